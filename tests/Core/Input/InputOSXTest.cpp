@@ -176,8 +176,9 @@ TEST_F(InputQueue, KeysWithoutEntryStillQueueCodeZero)
 
     for (unsigned code = 0; code < InputOSX::kKeyTableSize; ++code)
     {
-        if (!mapped.count(code))
-            EXPECT_EQ(KeyDownCode(static_cast<unsigned short>(code)), 0) << "scancode " << code;
+        if (mapped.count(code))
+            continue;
+        EXPECT_EQ(KeyDownCode(static_cast<unsigned short>(code)), 0) << "scancode " << code;
     }
 
     // Named ones, kept at 0 on purpose: grave, the ISO key left of Z,
