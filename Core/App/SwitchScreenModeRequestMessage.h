@@ -1,0 +1,5 @@
+#pragma once
+// Sent through base::Messenger when the player asks to toggle full screen.
+struct SwitchScreenModeRequestMessage
+{
+};
