@@ -1,0 +1,28 @@
+#include "GLTestWindow.h"
+
+#include "render/OpenGL/MacGLView.h"
+
+GLTestWindow::GLTestWindow(int width, int height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return;
+    static const int kAttributes[] = {MacGLView::kPFADoubleBuffer, MacGLView::kPFAEnd};
+    MacGLView::ApplyPixelFormat(kAttributes);
+    mWindow = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+}
+
+GLTestWindow::~GLTestWindow()
+{
+    if (mWindow != nullptr)
+        SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void app::SetContentView(app::Window* window, MacGLView* view)
+{
+    GLTestWindow* w = GLTestWindow::FromAppWindow(window);
+    ++w->mContentViewCalls;
+    view->AttachToWindow(w->GetNative());
+    SDL_ShowWindow(w->GetNative());
+    SDL_RaiseWindow(w->GetNative());
+}
