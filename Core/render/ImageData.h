@@ -1,0 +1,55 @@
+#pragma once
+// Decoded pixels on their way into a texture. The texture asks for the size,
+// allocates the pixel buffer and the visibility mask, and lets the decoder
+// fill both.
+//
+// Output pixels: one 32-bit value per pixel, rows top to bottom, value =
+// alpha << 24 | red << 16 | green << 8 | blue, so the bytes in memory read
+// blue, green, red, alpha. Mask bit y * width + x is set for a visible pixel.
+#include <cstddef>
+
+namespace base {
+class Stream;
+class BitContainer;
+} // namespace base
+
+namespace render {
+
+class ImageData
+{
+public:
+    // Pixel types: uncompressed 32-bit pixels, or compressed block data that
+    // a texture uploads as DXT1, DXT3 or DXT5.
+    enum EType
+    {
+        kTypePixels32 = 0,
+        kTypeDXT1 = 1,
+        kTypeDXT3 = 2,
+        kTypeDXT5 = 3,
+    };
+    static constexpr unsigned kBytesPerPixel = 4;
+
+    virtual ~ImageData() = default;
+
+    // 0 when the stream decodes; the stream must stay open until LoadData.
+    virtual int Init(base::Stream* stream, const wchar_t* ext) = 0;
+    // Writes height rows of width pixels, each row pitch bytes after the one
+    // before, and sets the mask (sized width * height by the caller). size
+    // receives the byte size of compressed data.
+    virtual int LoadData(int pitch, int level, void* pixels, base::BitContainer& mask, unsigned* size) = 0;
+    // width * height * 4, without overflow.
+    virtual std::size_t GetMinBufferSize();
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    int GetBytesPerPixel() const { return mBytesPerPixel; }
+    int GetType() const { return mType; }
+
+protected:
+    int mWidth = 0;
+    int mHeight = 0;
+    int mBytesPerPixel = 0;
+    int mType = kTypePixels32;
+};
+
+} // namespace render

@@ -1,0 +1,60 @@
+#pragma once
+// Image files decoded by DevIL (.bmp, .dds, .gif, .jpg, .png, .tga). Each
+// decode runs DevIL through a whole cycle: Init starts it and loads the file,
+// LoadData copies the pixels out and shuts it down again. Decoders therefore
+// run one after another, never interleaved.
+#include "render/ImageData.h"
+
+#include <string>
+
+namespace render {
+
+class ImageDataDevil : public ImageData
+{
+public:
+    // The DevIL image types, by the first four characters of an extension.
+    enum EFileType
+    {
+        kFileUnknown = 0,
+        kFileBmp,
+        kFileDds,
+        kFileGif,
+        kFileJpg,
+        kFilePng,
+        kFileTga,
+    };
+    // Alpha from which a pixel counts as visible to hit tests.
+    static constexpr unsigned kVisibleAlpha = 50;
+
+    ImageDataDevil() = default;
+    // Ends a cycle that LoadData did not end.
+    ~ImageDataDevil() override;
+    ImageDataDevil(const ImageDataDevil&) = delete;
+    ImageDataDevil& operator=(const ImageDataDevil&) = delete;
+
+    // Only the first four characters of ext count, in lower case: ".pngx"
+    // is a PNG, ".PNG" and ".jpeg" are nothing.
+    static EFileType GetFileType(const wchar_t* ext);
+
+    // 1 on any DevIL error; the size then stays 0 x 0.
+    int Init(base::Stream* stream, const wchar_t* ext) override;
+    // Rows come out top first whatever the file's origin; 1 without a decoded
+    // image.
+    int LoadData(int pitch, int level, void* pixels, base::BitContainer& mask, unsigned* size) override;
+
+    // Hooks of the loader's lifetime; DevIL is started per decode instead.
+    static void StaticInit() {}
+    static void StaticFree() {}
+
+private:
+    void EndCycle();
+
+    base::Stream* mStream = nullptr;
+    std::wstring mExt;
+    bool mFlip = false;
+    const unsigned char* mData = nullptr;
+    unsigned mImageName = 0;
+    bool mInCycle = false;
+};
+
+} // namespace render

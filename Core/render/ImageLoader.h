@@ -1,0 +1,28 @@
+#pragma once
+// Chooses the decoder for an image: raw pixels described by a record, or an
+// image file by its extension.
+#include "base/Singletone.h"
+
+namespace base {
+class Stream;
+class ImageInfo;
+} // namespace base
+
+namespace render {
+
+class ImageData;
+
+class ImageLoader : public base::Singletone<ImageLoader>
+{
+public:
+    ImageLoader();
+    ~ImageLoader() override;
+
+    // A new decoder, owned by the caller, that has already decoded the
+    // stream; null for a null or unknown extension and for data that does
+    // not decode, so that no empty image counts as loaded. A record with the
+    // raw-pixels flag reads raw pixels whatever the extension.
+    ImageData* CreateImageData(base::Stream* stream, const wchar_t* ext, base::ImageInfo* info);
+};
+
+} // namespace render

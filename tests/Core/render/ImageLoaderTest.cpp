@@ -1,0 +1,237 @@
+#include "render/ImageLoader.h"
+#include "render/ImageData.h"
+#include "render/ImageDataDevil.h"
+
+#include "base/BitContainer.h"
+#include "base/ImageInfo.h"
+#include "base/MemoryStream.h"
+
+#include "ImageFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testing_images::Packed;
+using testing_images::Rgba;
+
+struct Decoded
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<bool> visible;
+    int loadResult = -1;
+};
+
+render::ImageLoader& Loader()
+{
+    return *render::ImageLoader::Instance();
+}
+
+// Decodes like a texture does: size, buffer, mask, LoadData.
+bool Decode(const std::string& bytes, const wchar_t* ext, Decoded& out, base::ImageInfo* info = nullptr)
+{
+    base::MemoryStream stream(bytes.data(), bytes.size());
+    std::unique_ptr<render::ImageData> data(Loader().CreateImageData(&stream, ext, info));
+    if (!data)
+        return false;
+    out.width = data->GetWidth();
+    out.height = data->GetHeight();
+    EXPECT_EQ(static_cast<std::size_t>(out.width) * out.height * 4, data->GetMinBufferSize());
+    EXPECT_EQ(render::ImageData::kTypePixels32, data->GetType());
+    const unsigned count = static_cast<unsigned>(out.width * out.height);
+    out.pixels.assign(count, 0xDEADBEEFu);
+    base::BitContainer mask(count, false);
+    unsigned size = 0;
+    out.loadResult = data->LoadData(out.width * 4, 0, out.pixels.data(), mask, &size);
+    for (unsigned i = 0; i < count; ++i)
+        out.visible.push_back(mask.Get(i));
+    return true;
+}
+
+TEST(ImageLoaderTest, ExtensionIsJudgedByItsFirstFourCharactersInLowerCase)
+{
+    using T = render::ImageDataDevil;
+    struct Case
+    {
+        const wchar_t* ext;
+        T::EFileType type;
+    } cases[] = {
+        {L".bmp", T::kFileBmp},  {L".dds", T::kFileDds},      {L".gif", T::kFileGif},
+        {L".jpg", T::kFileJpg},  {L".png", T::kFilePng},      {L".tga", T::kFileTga},
+        {L".tgax", T::kFileTga}, {L".pngx", T::kFilePng},     {L".jpeg", T::kFileUnknown},
+        {L".PNG", T::kFileUnknown}, {L".jp", T::kFileUnknown}, {L"", T::kFileUnknown},
+        {L"png", T::kFileUnknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.type, T::GetFileType(c.ext)) << std::wstring(c.ext).size();
+    EXPECT_EQ(T::kFileUnknown, T::GetFileType(nullptr));
+}
+
+TEST(ImageLoaderTest, RefusedExtensionsAndNullGiveNoImageData)
+{
+    const std::string png = testing_images::WritePng(1, 1, {{1, 2, 3, 4}});
+    base::MemoryStream stream(png.data(), png.size());
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, nullptr, nullptr));
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".PNG", nullptr));
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".jpeg", nullptr));
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".psd", nullptr));
+}
+
+TEST(ImageLoaderTest, PngDecodesToBlueLowPixelsWithTheVisibilityThreshold)
+{
+    const std::vector<Rgba> px = {{255, 0, 0, 255}, {0, 255, 0, 49}, {0, 0, 255, 50}, {10, 20, 30, 0}};
+    Decoded d;
+    ASSERT_TRUE(Decode(testing_images::WritePng(2, 2, px), L".png", d));
+    EXPECT_EQ(0, d.loadResult);
+    ASSERT_EQ(2, d.width);
+    ASSERT_EQ(2, d.height);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        EXPECT_EQ(Packed(px[i]), d.pixels[i]) << i;
+    EXPECT_EQ(0xFFFF0000u, d.pixels[0]); // red: bytes in memory read 00 00 FF FF
+    const std::vector<bool> visible = {true, false, true, false};
+    EXPECT_EQ(visible, d.visible);
+}
+
+TEST(ImageLoaderTest, ImageWithoutAlphaIsOpaqueAndVisibleEverywhere)
+{
+    const std::vector<Rgba> px = {{1, 2, 3, 0}, {200, 100, 50, 0}};
+    Decoded d;
+    ASSERT_TRUE(Decode(testing_images::WritePng(2, 1, px, false), L".png", d));
+    EXPECT_EQ(0xFF010203u, d.pixels[0]);
+    EXPECT_EQ(0xFFC86432u, d.pixels[1]);
+    EXPECT_EQ(std::vector<bool>({true, true}), d.visible);
+}
+
+TEST(ImageLoaderTest, BottomUpTgaIsWrittenTopRowFirstWithItsMask)
+{
+    // Top row opaque red and green, bottom row transparent blue and opaque white.
+    const std::vector<Rgba> px = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 0}, {255, 255, 255, 255}};
+    for (bool bottomUp : {true, false}) {
+        for (const wchar_t* ext : {L".tga", L".tgax"}) {
+            Decoded d;
+            ASSERT_TRUE(Decode(testing_images::WriteTga(2, 2, px, bottomUp), ext, d)) << bottomUp;
+            ASSERT_EQ(4u, d.pixels.size());
+            for (std::size_t i = 0; i < px.size(); ++i)
+                EXPECT_EQ(Packed(px[i]), d.pixels[i]) << "bottomUp " << bottomUp << " pixel " << i;
+            EXPECT_EQ(std::vector<bool>({true, true, false, true}), d.visible) << bottomUp;
+        }
+    }
+}
+
+TEST(ImageLoaderTest, RowsFollowThePitch)
+{
+    const std::vector<Rgba> px = {{1, 1, 1, 255}, {2, 2, 2, 255}};
+    const std::string png = testing_images::WritePng(1, 2, px);
+    base::MemoryStream stream(png.data(), png.size());
+    std::unique_ptr<render::ImageData> data(Loader().CreateImageData(&stream, L".png", nullptr));
+    ASSERT_TRUE(data);
+    std::uint32_t buffer[6];
+    std::fill(std::begin(buffer), std::end(buffer), 0u);
+    base::BitContainer mask(2, false);
+    EXPECT_EQ(0, data->LoadData(3 * 4, 0, buffer, mask, nullptr));
+    EXPECT_EQ(Packed(px[0]), buffer[0]);
+    EXPECT_EQ(0u, buffer[1]);
+    EXPECT_EQ(Packed(px[1]), buffer[3]);
+}
+
+TEST(ImageLoaderTest, UndecodableFileGivesNoImageDataInsteadOfAnEmptyImage)
+{
+    const std::string png = testing_images::WritePng(2, 2, std::vector<Rgba>(4, Rgba{9, 9, 9, 255}));
+    const std::string cases[] = {
+        std::string(),                       // empty file
+        std::string("not an image at all"),  // garbage
+        png.substr(0, png.size() / 2),       // truncated
+    };
+    for (const std::string& bytes : cases) {
+        base::MemoryStream stream(bytes.data(), bytes.size());
+        EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".png", nullptr)) << bytes.size();
+    }
+    // A PNG named as a JPEG is decoded as a JPEG, and fails.
+    base::MemoryStream stream(png.data(), png.size());
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".jpg", nullptr));
+}
+
+TEST(ImageLoaderTest, EachDecodeRunsItsOwnDevilCycle)
+{
+    const std::vector<Rgba> px = {{7, 8, 9, 200}};
+    const std::string png = testing_images::WritePng(1, 1, px);
+    for (int i = 0; i < 5; ++i) {
+        Decoded d;
+        ASSERT_TRUE(Decode(png, L".png", d)) << i;
+        EXPECT_EQ(Packed(px[0]), d.pixels[0]) << i;
+    }
+    // A decoder dropped before LoadData ends its cycle too.
+    {
+        base::MemoryStream stream(png.data(), png.size());
+        std::unique_ptr<render::ImageData> dropped(Loader().CreateImageData(&stream, L".png", nullptr));
+        ASSERT_TRUE(dropped);
+    }
+    Decoded after;
+    ASSERT_TRUE(Decode(png, L".png", after));
+    EXPECT_EQ(Packed(px[0]), after.pixels[0]);
+}
+
+base::ImageInfo RawRecord(float width, float height)
+{
+    base::ImageInfo info;
+    info.mRawPixels = true;
+    info.mPixelRect = math::Rect<float>(0.0f, 0.0f, width, height);
+    return info;
+}
+
+std::string RawPixels(const std::vector<std::uint32_t>& values)
+{
+    std::string out;
+    for (std::uint32_t v : values) {
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+    return out;
+}
+
+TEST(ImageLoaderTest, RawPixelsTakeTheTruncatedRecordSizeAndTheAlphaTenThreshold)
+{
+    base::ImageInfo info = RawRecord(2.9f, 3.9f);
+    const std::vector<std::uint32_t> values = {0x0A000000u, 0x09FFFFFFu, 0xFF102030u, 0u, 0x12345678u, 0xFFFFFFFFu};
+    Decoded d;
+    // The record decides, whatever the extension says.
+    ASSERT_TRUE(Decode(RawPixels(values), L"", d, &info));
+    EXPECT_EQ(2, d.width);
+    EXPECT_EQ(3, d.height);
+    EXPECT_EQ(0, d.loadResult);
+    EXPECT_EQ(values, d.pixels);
+    EXPECT_EQ(std::vector<bool>({true, false, true, false, true, true}), d.visible);
+}
+
+TEST(ImageLoaderTest, ShortRawStreamFailsAfterThePixelsItHad)
+{
+    base::ImageInfo info = RawRecord(2, 2);
+    Decoded d;
+    // One whole pixel and part of the next.
+    ASSERT_TRUE(Decode(RawPixels({0xFF000001u}) + std::string("\x01\x02", 2), L"", d, &info));
+    EXPECT_EQ(1, d.loadResult);
+    EXPECT_EQ(0xFF000001u, d.pixels[0]);
+    EXPECT_EQ(0xDEADBEEFu, d.pixels[1]);
+    EXPECT_EQ(std::vector<bool>({true, false, false, false}), d.visible);
+}
+
+TEST(ImageLoaderTest, RawRecordWithAnImpossibleSizeIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float sizes[][2] = {{-1, 2}, {2, -0.5f}, {nan, 1}, {1, inf}, {3e9f, 1}};
+    for (const auto& s : sizes) {
+        base::ImageInfo info = RawRecord(s[0], s[1]);
+        base::MemoryStream stream(16u);
+        EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L"", &info)) << s[0] << " x " << s[1];
+    }
+}
+
+} // namespace
