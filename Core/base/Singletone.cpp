@@ -6,8 +6,9 @@ namespace base {
 
 namespace {
 
-// Set once the manager's destructor has finished; a trivially destructible
-// flag stays readable for code that runs later in the exit sequence.
+// Trivially destructible, so both stay readable for code that runs later in
+// the exit sequence than the manager's destruction.
+const SingletoneManager* g_processManager = nullptr;
 bool g_managerGone = false;
 
 // Extra sweeps allowed beyond the cubic bound, for very small lists.
@@ -18,12 +19,16 @@ const std::size_t kMinSortSweeps = 16;
 SingletoneManager& get_manager()
 {
     static SingletoneManager manager;
+    g_processManager = &manager;
     return manager;
 }
 
 SingletoneBase::SingletoneBase()
 {
-    get_manager().AddInstance(this);
+    // Once the manager is gone nothing would delete the object: it is left to
+    // the process's end rather than registered with a destroyed list.
+    if (!g_managerGone)
+        get_manager().AddInstance(this);
 }
 
 SingletoneBase::~SingletoneBase()
@@ -55,7 +60,8 @@ SingletoneManager::~SingletoneManager()
         delete front;
     }
     mPairs.clear();
-    g_managerGone = true;
+    if (this == g_processManager)
+        g_managerGone = true;
 }
 
 void SingletoneManager::AddInstance(SingletoneBase* instance)
