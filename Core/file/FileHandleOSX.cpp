@@ -1,50 +1,13 @@
 #include "file/FileHandleOSX.h"
 
+#include "base/StringConvert.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace file {
-
-namespace {
-
-// UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string PathToUtf8(const std::wstring& path)
-{
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        unsigned cp = static_cast<unsigned>(path[i]) & 0xFFFFu;
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < path.size()) {
-            const unsigned low = static_cast<unsigned>(path[i + 1]) & 0xFFFFu;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 FileHandleOSX::FileHandleOSX() = default;
 
@@ -82,7 +45,7 @@ int FileHandleOSX::Open(const std::wstring& path, EFileAccess access, EFileCreat
     // A NUL would silently cut the path short.
     if (fixed.empty() || fixed.find(L'\0') != std::wstring::npos)
         return 1;
-    const std::string native = PathToUtf8(fixed);
+    const std::string native = base::WStringToString(fixed, base::SE_UTF8);
 
     int fd;
     do {
