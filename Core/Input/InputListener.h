@@ -9,8 +9,9 @@ class InputListener
 public:
     virtual ~InputListener() = default;
 
-    // Every operation is pure; the ones with a default body below only write
-    // one line to the main log, for an implementation that wants to trace.
+    // Every operation is pure. The mouse and key operations have a body
+    // that an implementation may call to trace: it writes one line to the
+    // main log, does nothing else and returns 0.
     virtual int MouseDown(const math::Point2<float>& point, MouseButton button) = 0;
     virtual int MouseUp(const math::Point2<float>& point, MouseButton button) = 0;
     virtual int MouseDoubleClick(const math::Point2<float>& point, MouseButton button) = 0;
