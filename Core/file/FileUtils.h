@@ -1,0 +1,17 @@
+#pragma once
+// Folder creation and whole-file reading through the file manager, so that a
+// file may come from a mounted pack as well as from a loose file.
+#include <string>
+
+namespace file {
+
+// Creates the folder and every missing parent, from the top down; 0 when it
+// exists afterwards, else the failing creation's result (folders made before
+// the failure stay).
+int ValidatePath(const std::wstring& path);
+
+// The whole file as bytes, without a leading UTF-8 byte-order mark (bom is
+// then set) and up to its first zero byte; "" when it cannot be read.
+std::string GetFileAsString(const std::wstring& path, bool* bom);
+
+} // namespace file

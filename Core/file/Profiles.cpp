@@ -1,0 +1,278 @@
+#include "file/Profiles.h"
+
+#include "base/Stream.h"
+#include "base/StringConvert.h"
+#include "file/FileInfo.h"
+#include "file/FileManager.h"
+#include "file/UserDataFileContainer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <tinyxml2.h>
+#include <unistd.h>
+
+namespace file {
+
+const wchar_t* const Profiles::aFileName = L"profiles.xml";
+const wchar_t* const Profiles::sDefaultProfileName = L"Player01234567890123456789";
+const char* const Profiles::sProfileRoot = "Profiles";
+const char* const Profiles::sProfileItem = "Profile";
+const char* const Profiles::sProfileName = "name";
+const char* const Profiles::sProfileCurrent = "currentProfile";
+
+namespace {
+
+// Beside the document: the file a save writes before renaming it over the
+// document, and the names a damaged document is moved aside to.
+const char kTempSuffix[] = ".tmp";
+const wchar_t kAsideSuffix[] = L".bad";
+const unsigned kMaxAsideNames = 100;
+const mode_t kFileMode = 0644;
+
+std::string ToUtf8(const std::wstring& text)
+{
+    return base::WStringToString(text, base::SE_UTF8);
+}
+
+std::wstring FromUtf8(const char* text)
+{
+    return base::StringToWString(text ? text : "", base::SE_UTF8);
+}
+
+void Report(const std::wstring& message)
+{
+    std::fprintf(stderr, "%s\n", ToUtf8(message).c_str());
+}
+
+// The whole file through the user-data container; false when it cannot be read.
+bool ReadDocumentText(std::string& text)
+{
+    std::unique_ptr<FileInfo> info(
+        UserDataFileContainer::Instance()->CreateFileInfo(Profiles::aFileName, nullptr, 0, nullptr));
+    if (!info)
+        return false;
+    std::unique_ptr<base::Stream> stream(info->CreateStream());
+    if (!stream)
+        return false;
+    const unsigned size = stream->GetSize();
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(size) + 1]);
+    if (!buffer || stream->Read(buffer.get(), size) != size)
+        return false;
+    buffer[size] = '\0';
+    text = buffer.get();
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+Profiles::~Profiles()
+{
+    if (mDocument) {
+        Save();
+        delete mDocument;
+        mDocument = nullptr;
+    }
+}
+
+std::vector<base::SingletoneBase*> Profiles::GetDependedList()
+{
+    return {UserDataFileContainer::Instance()};
+}
+
+std::wstring Profiles::GetFilePath()
+{
+    return UserDataFileContainer::Instance()->GetAbsolutPath() + aFileName;
+}
+
+void Profiles::StartFreshDocument()
+{
+    mDocument->Clear();
+    mRoot = mDocument->NewElement(sProfileRoot);
+    mDocument->InsertEndChild(mRoot);
+    SetCurrentProfile(sDefaultProfileName);
+}
+
+bool Profiles::SetAsideDamagedFile(const std::wstring& reason)
+{
+    const std::wstring path = GetFilePath();
+    for (unsigned i = 0; i < kMaxAsideNames; ++i) {
+        const std::wstring aside = path + kAsideSuffix + (i == 0 ? std::wstring() : std::to_wstring(i));
+        // Never replaces an existing file, so every damaged copy is kept.
+        if (FileManager::Instance()->RenameFile(path, aside) == 0) {
+            Report(L"Profiles: " + path + L" " + reason + L"; kept as " + aside + L", starting afresh");
+            return true;
+        }
+    }
+    Report(L"Profiles: " + path + L" " + reason + L" and cannot be moved aside; it will not be overwritten");
+    mSaveBlocked = true;
+    return false;
+}
+
+void Profiles::Load()
+{
+    delete mDocument;
+    mDocument = new tinyxml2::XMLDocument(true);
+    mRoot = nullptr;
+    mCurrentProfile = nullptr;
+    mSaveBlocked = false;
+
+    if (!UserDataFileContainer::Instance()->IsFileExist(aFileName, nullptr, 0, nullptr)) {
+        StartFreshDocument();
+        return;
+    }
+    std::string text;
+    const wchar_t* damage = nullptr;
+    tinyxml2::XMLElement* root = nullptr;
+    if (!ReadDocumentText(text))
+        damage = L"cannot be read";
+    else if (mDocument->Parse(text.c_str()) != tinyxml2::XML_SUCCESS)
+        damage = L"does not parse";
+    else if (!(root = mDocument->FirstChildElement(sProfileRoot)))
+        damage = L"has no Profiles element";
+    else if (!root->Attribute(sProfileCurrent))
+        damage = L"names no current profile";
+    if (damage) {
+        SetAsideDamagedFile(damage);
+        StartFreshDocument();
+        return;
+    }
+    mRoot = root;
+    SetCurrentProfile(FromUtf8(root->Attribute(sProfileCurrent)));
+}
+
+int Profiles::Save()
+{
+    if (!mDocument)
+        return 1;
+    const std::string path = ToUtf8(GetFilePath());
+    if (mSaveBlocked) {
+        Report(L"Profiles: not saved, " + FromUtf8(path.c_str()) + L" is kept as it was");
+        return 1;
+    }
+    tinyxml2::XMLPrinter printer;
+    mDocument->Print(&printer);
+    const std::string temp = path + kTempSuffix;
+    // A fresh file: a leftover or a link in its place is not written through.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = WriteAll(fd, printer.CStr(), size_t(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+    }
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        Report(L"Profiles: cannot save " + FromUtf8(path.c_str()) + L" (" + FromUtf8(std::strerror(error)) +
+               L"); the file is kept as it was");
+        return 1;
+    }
+    SyncFolderOf(path);
+    return 0;
+}
+
+void Profiles::SetCurrentProfile(const std::wstring& name)
+{
+    if (!mRoot)
+        Load();
+    mCurrentProfile = GetProfile(name);
+    if (!mCurrentProfile) {
+        mCurrentProfile = mDocument->NewElement(sProfileItem);
+        mRoot->InsertEndChild(mCurrentProfile);
+        mCurrentProfile->SetAttribute(sProfileName, ToUtf8(name).c_str());
+    }
+    const char* current = mCurrentProfile->Attribute(sProfileName);
+    mRoot->SetAttribute(sProfileCurrent, current ? current : "");
+}
+
+tinyxml2::XMLElement* Profiles::GetProfile(const std::wstring& name)
+{
+    if (!mRoot)
+        return nullptr;
+    for (tinyxml2::XMLElement* e = mRoot->FirstChildElement(sProfileItem); e; e = e->NextSiblingElement(sProfileItem))
+        if (FromUtf8(e->Attribute(sProfileName)) == name)
+            return e;
+    return nullptr;
+}
+
+void Profiles::RenameCurrentProfile(const std::wstring& name)
+{
+    if (!mRoot || !mCurrentProfile)
+        return;
+    const std::string utf8 = ToUtf8(name);
+    mCurrentProfile->SetAttribute(sProfileName, utf8.c_str());
+    mRoot->SetAttribute(sProfileCurrent, utf8.c_str());
+}
+
+bool Profiles::IsNameValid(const std::wstring&)
+{
+    return true;
+}
+
+std::vector<std::wstring> Profiles::GetProfilesList()
+{
+    std::vector<std::wstring> names;
+    if (!mRoot)
+        return names;
+    for (tinyxml2::XMLElement* e = mRoot->FirstChildElement(sProfileItem); e; e = e->NextSiblingElement(sProfileItem))
+        names.push_back(FromUtf8(e->Attribute(sProfileName)));
+    return names;
+}
+
+void Profiles::DeleteProfile(const std::wstring& name)
+{
+    tinyxml2::XMLElement* found = GetProfile(name);
+    if (!found)
+        return;
+    const bool wasCurrent = found == mCurrentProfile;
+    mRoot->DeleteChild(found);
+    if (!wasCurrent)
+        return;
+    mCurrentProfile = nullptr;
+    const std::vector<std::wstring> left = GetProfilesList();
+    SetCurrentProfile(left.empty() ? std::wstring(sDefaultProfileName) : left.front());
+}
+
+std::wstring Profiles::GetCurrentProfileName()
+{
+    return mCurrentProfile ? FromUtf8(mCurrentProfile->Attribute(sProfileName)) : std::wstring();
+}
+
+std::wstring Profiles::GetDefaultProfileName()
+{
+    return sDefaultProfileName;
+}
+
+} // namespace file

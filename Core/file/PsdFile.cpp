@@ -1,0 +1,115 @@
+#include "file/PsdFile.h"
+
+#include "App/Application.h"
+#include "base/MemoryStream.h"
+#include "base/StringConvert.h"
+#include "file/Path.h"
+
+namespace file {
+
+namespace {
+
+const wchar_t kBoxMarker[] = L"|box";
+const wchar_t kCenterMarker[] = L"|center";
+
+} // namespace
+
+PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContainer(path, parent)
+{
+    // The path goes to the reader as UTF-8, so non-ASCII paths open too.
+    if (psd_image_load(&mDocument, base::WStringToString(mName, base::SE_UTF8).c_str()) != PSD_STATUS_OK)
+        mDocument = nullptr;
+    ReadLayers();
+}
+
+PsdFile::~PsdFile()
+{
+    if (mDocument)
+        psd_image_free(mDocument);
+}
+
+void PsdFile::ReadLayers()
+{
+    if (!mDocument)
+        return;
+    const float scale = app::GetApplication()->mImageScale;
+    std::vector<std::wstring> groups;
+    std::wstring prefix;
+    // Top to bottom; the bottom layer (index 0) is deliberately not read.
+    for (int i = mDocument->layer_count - 1; i >= 1; --i) {
+        psd_layer_record* layer = &mDocument->layer_records[i];
+        const std::wstring layerName = base::StringToWString(layer->layer_name, base::SE_ASCII);
+        if (layer->layer_type == PSD_LAYER_GROUP || layer->layer_type == PSD_LAYER_GROUP_END) {
+            if (layer->layer_type == PSD_LAYER_GROUP)
+                groups.push_back(layerName);
+            else if (!groups.empty())
+                groups.pop_back(); // an end without an open group is ignored
+            prefix.clear();
+            for (const std::wstring& group : groups)
+                prefix += group + L"/";
+            continue;
+        }
+        const std::wstring name = prefix + layerName;
+        if (mRecords.count(name) != 0)
+            continue; // the first layer of a name is the one kept
+        math::Rect<int> rect(layer->left, layer->top, layer->width, layer->height);
+        bool isImage = true;
+        if (name.find(kBoxMarker) != std::wstring::npos) {
+            isImage = false;
+        } else if (name.find(kCenterMarker) != std::wstring::npos) {
+            isImage = false;
+            rect = math::Rect<int>(layer->left + layer->width / 2, layer->top + layer->height / 2, 0, 0);
+        }
+        auto inserted = mRecords.emplace(
+            name, PsdFileLayer(base::ImageInfo(name, rect, layer->opacity, i, isImage, true, scale), layer));
+        mLayers.push_back(&inserted.first->second);
+    }
+}
+
+base::Stream* PsdFile::CreateStream(const std::wstring& name)
+{
+    auto it = mRecords.find(name);
+    if (it == mRecords.end() || !it->second.mLayer)
+        return nullptr;
+    const psd_layer_record* layer = it->second.mLayer;
+    const size_t count = layer->image_data ? size_t(layer->width) * size_t(layer->height) : 0;
+    base::MemoryStream* stream = new base::MemoryStream(unsigned(count * 4));
+    // Each pixel as the bytes B, G, R, A, whatever the machine's byte order.
+    unsigned char* out = stream->GetData();
+    for (size_t p = 0; p < count; ++p) {
+        const uint32_t v = layer->image_data[p];
+        out[4 * p + 0] = static_cast<unsigned char>(v);
+        out[4 * p + 1] = static_cast<unsigned char>(v >> 8);
+        out[4 * p + 2] = static_cast<unsigned char>(v >> 16);
+        out[4 * p + 3] = static_cast<unsigned char>(v >> 24);
+    }
+    return stream;
+}
+
+ImageFileInfo* PsdFile::CreateImageFileInfo(const std::wstring& name, const wchar_t** extensions, unsigned count,
+                                            unsigned* index)
+{
+    auto it = mRecords.find(name);
+    if (it == mRecords.end())
+        return nullptr;
+    // The pixels are served under the bare name: point the index at the
+    // last empty extension of the list.
+    if (index && extensions)
+        for (unsigned i = 0; i < count; ++i)
+            if (extensions[i] && extensions[i][0] == L'\0')
+                *index = i;
+    return new ImageFileInfo(GetFileName(name), name, this, it->second, true);
+}
+
+base::ImageInfo* PsdFile::GetImageInfo(const std::wstring& name)
+{
+    auto it = mRecords.find(name);
+    return it == mRecords.end() ? nullptr : &it->second;
+}
+
+base::ImageInfo* PsdFile::GetImageInfoByInd(unsigned index)
+{
+    return index < mLayers.size() ? mLayers[index] : nullptr;
+}
+
+} // namespace file

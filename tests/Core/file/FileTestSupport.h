@@ -1,0 +1,82 @@
+#pragma once
+// Helpers of the file-system tests: a temporary working folder for one test,
+// and wide-string shorthands.
+#include "TempDir.h"
+
+#include "base/StringConvert.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace file_test {
+
+// Makes a fresh temporary folder the working folder for the lifetime of the
+// object, and restores the previous one afterwards.
+class WorkingFolder
+{
+public:
+    WorkingFolder() : mSaved(std::filesystem::current_path())
+    {
+        if (::chdir(mDir.Path().c_str()) != 0)
+            std::abort();
+    }
+    ~WorkingFolder()
+    {
+        if (::chdir(mSaved.c_str()) != 0)
+            std::abort();
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    const std::string& Path() const { return mDir.Path(); }
+    std::string operator/(const std::string& name) const { return mDir / name; }
+
+private:
+    testing_support::TempDir mDir;
+    std::filesystem::path mSaved;
+};
+
+// Points an environment variable elsewhere for the lifetime of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : mName(name)
+    {
+        const char* old = std::getenv(name);
+        mHad = old != nullptr;
+        if (mHad)
+            mOld = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (mHad)
+            ::setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            ::unsetenv(mName.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHad = false;
+};
+
+inline std::wstring W(const std::string& utf8)
+{
+    return base::StringToWString(utf8, base::SE_UTF8);
+}
+
+inline std::string U(const std::wstring& wide)
+{
+    return base::WStringToString(wide, base::SE_UTF8);
+}
+
+} // namespace file_test
