@@ -1,0 +1,225 @@
+#include "particles/EffectsFileReader.h"
+
+#include "particles/Emitter.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace particles {
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr double kMinLife = 1.0;            // ms; a particle lives at least this long
+constexpr double kMinStep = 1.0;            // ms
+constexpr double kMaxTime = 24.0 * 3600e3;  // ms; longer times are clamped
+constexpr double kMaxRate = 1e6;            // particles per second
+constexpr float kDefaultSize = 16.0f;       // pixels
+constexpr float kWhite[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+
+double ReadDouble(const tinyxml2::XMLElement* e, const char* name, double fallback, double lo, double hi)
+{
+    double v = fallback;
+    if (e->QueryDoubleAttribute(name, &v) != tinyxml2::XML_SUCCESS || !std::isfinite(v))
+        return fallback;
+    return std::clamp(v, lo, hi);
+}
+
+bool ReadBool(const tinyxml2::XMLElement* e, const char* name, bool fallback)
+{
+    bool v = fallback;
+    if (e->QueryBoolAttribute(name, &v) != tinyxml2::XML_SUCCESS)
+        return fallback;
+    return v;
+}
+
+// Up to n comma-separated finite numbers; the count read, or -1 on junk.
+int ReadList(const char* text, double* out, int n)
+{
+    if (!text)
+        return 0;
+    int count = 0;
+    const char* p = text;
+    while (count < n) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p || !std::isfinite(v))
+            return -1;
+        out[count++] = v;
+        p = end;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p == '\0')
+            return count;
+        if (*p != ',')
+            return -1;
+        ++p;
+    }
+    return -1;
+}
+
+Curve ReadCurve(const tinyxml2::XMLElement* parent, const char* element, int components,
+                const float* fallback, double lo, double hi)
+{
+    Curve curve;
+    for (auto* k = parent->FirstChildElement(element); k; k = k->NextSiblingElement(element)) {
+        CurveKey key;
+        key.at = static_cast<float>(ReadDouble(k, "at", 0.0, 0.0, 1.0));
+        double v[4] = {0, 0, 0, 255};
+        const int read = ReadList(k->Attribute("value"), v, components);
+        // Colours may leave out alpha.
+        if (read != components && !(components == 4 && read == 3))
+            continue;
+        for (int i = 0; i < components; ++i)
+            key.value[i] = static_cast<float>(std::clamp(v[i], lo, hi));
+        curve.push_back(key);
+    }
+    std::stable_sort(curve.begin(), curve.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.at < b.at; });
+    if (curve.empty()) {
+        CurveKey key;
+        std::copy(fallback, fallback + components, key.value);
+        curve.push_back(key);
+    }
+    return curve;
+}
+
+ParticleTypeDefinition ReadParticles(const tinyxml2::XMLElement* e, const EffectsFile& file)
+{
+    ParticleTypeDefinition t;
+    unsigned atlas = 0;
+    if (e->QueryUnsignedAttribute("atlas", &atlas) == tinyxml2::XML_SUCCESS)
+        t.atlas = atlas;
+    double frame[4];
+    if (t.atlas < file.atlases.size() && ReadList(e->Attribute("frame"), frame, 4) == 4) {
+        const AtlasDefinition& a = file.atlases[t.atlas];
+        if (a.width > 0 && a.height > 0) {
+            t.u0 = static_cast<float>(frame[0] / a.width);
+            t.v0 = static_cast<float>(frame[1] / a.height);
+            t.u1 = static_cast<float>((frame[0] + frame[2]) / a.width);
+            t.v1 = static_cast<float>((frame[1] + frame[3]) / a.height);
+        }
+    }
+    t.intense = ReadBool(e, "intense", false);
+    t.rate = ReadDouble(e, "rate", 0.0, 0.0, kMaxRate);
+    t.burst = static_cast<std::uint32_t>(ReadDouble(e, "burst", 0.0, 0.0, Emitter::kMaxLiveParticles));
+    t.life = ReadDouble(e, "life", t.life, kMinLife, kMaxTime);
+    t.lifeVariation = ReadDouble(e, "lifeVariation", 0.0, 0.0, kMaxTime);
+    t.speed = ReadDouble(e, "speed", 0.0, -1e6, 1e6);
+    t.speedVariation = ReadDouble(e, "speedVariation", 0.0, 0.0, 1e6);
+    t.direction = ReadDouble(e, "direction", 0.0, -1e6, 1e6);
+    t.spread = ReadDouble(e, "spread", 0.0, 0.0, 360.0);
+    const float size[1] = {kDefaultSize};
+    t.size = ReadCurve(e, "size", 1, size, 0.0, 1e6);
+    t.color = ReadCurve(e, "color", 4, kWhite, 0.0, 255.0);
+    return t;
+}
+
+std::uint64_t NameSeed(const std::string& name)
+{
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::shared_ptr<EmitterDefinition> ReadEmitter(const tinyxml2::XMLElement* e, const EffectsFile& file)
+{
+    const char* name = e->Attribute("name");
+    if (!name || !*name)
+        return nullptr;
+    auto def = std::make_shared<EmitterDefinition>();
+    def->name = name;
+    def->delay = ReadDouble(e, "delay", 0.0, 0.0, kMaxTime);
+    def->duration = ReadDouble(e, "duration", def->duration, 0.0, kMaxTime);
+    int loop = kLoopOnce;
+    if (e->QueryIntAttribute("loop", &loop) == tinyxml2::XML_SUCCESS && loop >= kLoopOnce && loop <= kLoopForever)
+        def->loop = loop;
+    def->step = ReadDouble(e, "step", def->step, kMinStep, kMaxTime);
+    def->interpolation = ReadBool(e, "interpolation", false);
+    def->random = ReadBool(e, "random", true);
+    def->seed = NameSeed(def->name);
+    // One rendered list per distinct (atlas, intense), in order of first use.
+    std::vector<std::pair<std::uint32_t, bool>> groups;
+    for (auto* p = e->FirstChildElement("particles"); p; p = p->NextSiblingElement("particles")) {
+        ParticleTypeDefinition t = ReadParticles(p, file);
+        const std::pair<std::uint32_t, bool> key(t.atlas, t.intense);
+        auto it = std::find(groups.begin(), groups.end(), key);
+        t.group = static_cast<std::uint32_t>(it - groups.begin());
+        if (it == groups.end())
+            groups.push_back(key);
+        def->types.push_back(std::move(t));
+    }
+    def->groupCount = static_cast<std::uint32_t>(groups.size());
+    return def;
+}
+
+void ReadFolder(const tinyxml2::XMLElement* element, std::uint32_t folder, EffectsFile& file)
+{
+    for (auto* e = element->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::strcmp(e->Name(), "emitter") == 0) {
+            auto def = ReadEmitter(e, file);
+            if (!def)
+                continue;
+            FolderDefinition& f = file.folders[folder];
+            f.entries.push_back({true, static_cast<std::uint32_t>(f.emitters.size())});
+            f.emitters.push_back(std::move(def));
+        } else if (std::strcmp(e->Name(), "folder") == 0) {
+            const char* name = e->Attribute("name");
+            // "" and ".." name the root and the parent when walking.
+            if (!name || !*name || std::strcmp(name, "..") == 0)
+                continue;
+            const auto child = static_cast<std::uint32_t>(file.folders.size());
+            FolderDefinition sub;
+            sub.name = name;
+            sub.parent = folder;
+            file.folders.push_back(std::move(sub));
+            file.folders[folder].entries.push_back({false, child});
+            ReadFolder(e, child, file);
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<EffectsFile> ReadEffectsFile(const char* text)
+{
+    if (!text)
+        return nullptr;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text) != tinyxml2::XML_SUCCESS)
+        return nullptr;
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root || std::strcmp(root->Name(), "effects") != 0)
+        return nullptr;
+    int version = kFormatVersion;
+    const tinyxml2::XMLError rc = root->QueryIntAttribute("version", &version);
+    if (rc != tinyxml2::XML_NO_ATTRIBUTE && (rc != tinyxml2::XML_SUCCESS || version != kFormatVersion))
+        return nullptr;
+
+    auto file = std::make_unique<EffectsFile>();
+    if (const char* name = root->Attribute("name")) {
+        file->hasName = true;
+        file->name = name;
+    }
+    for (auto* a = root->FirstChildElement("atlas"); a; a = a->NextSiblingElement("atlas")) {
+        AtlasDefinition atlas;
+        if (const char* f = a->Attribute("file"))
+            atlas.file = f;
+        atlas.width = static_cast<int>(ReadDouble(a, "width", 0.0, 0.0, 1 << 20));
+        atlas.height = static_cast<int>(ReadDouble(a, "height", 0.0, 0.0, 1 << 20));
+        file->atlases.push_back(std::move(atlas));
+    }
+    file->folders.emplace_back();
+    ReadFolder(root, 0, *file);
+    return file;
+}
+
+} // namespace particles

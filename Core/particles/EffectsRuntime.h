@@ -1,0 +1,84 @@
+#pragma once
+// Our particle runtime: effects files in our XML format
+// (docs/particle-effects.md), emitters simulated by particles::Emitter.
+#include "particles/EffectDefinition.h"
+#include "particles/Emitter.h"
+#include "particles/Runtime.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace particles {
+
+class EffectsRuntime : public Runtime
+{
+public:
+    // The process-wide runtime behind particles::GetRuntime().
+    static EffectsRuntime& Instance();
+
+    EffectsRuntime() = default;
+    EffectsRuntime(const EffectsRuntime&) = delete;
+    EffectsRuntime& operator=(const EffectsRuntime&) = delete;
+
+    FileHandle OpenFileInMemory(const void* data) override;
+    int SetCurrentFolder(FileHandle file, const char* folder) override;
+    const char* FindFirst(FileHandle file, FindRecord* record, int mode) override;
+    const char* FindNext(FileHandle file, FindRecord* record) override;
+    EmitterHandle LoadEmitter(FileHandle file, const char* name) override;
+    const char* GetFileName(FileHandle file) override;
+    bool HasTextures(FileHandle file) override;
+    int GetStaticAtlasCount(FileHandle file) override;
+    int GetStaticAtlas(FileHandle file, int index, StaticAtlas* atlas) override;
+
+    void SetInterpolationMode(EmitterHandle emitter, bool on) override;
+    bool IsInterpolationMode(EmitterHandle emitter) override;
+    void SetLoopMode(EmitterHandle emitter, int mode) override;
+    void SetRandomMode(EmitterHandle emitter, bool on) override;
+    EmitterHandle DuplicateEmitter(EmitterHandle emitter) override;
+    void UnloadEmitter(EmitterHandle emitter) override;
+    bool IsInterval1(EmitterHandle emitter) override;
+    bool InInterval(EmitterHandle emitter) override;
+    bool IsInterrupt(EmitterHandle emitter) override;
+    void EmitterToInterval1(EmitterHandle emitter, float speed, const char* reserved) override;
+    void Restart(EmitterHandle emitter) override;
+    void SetInterrupt(EmitterHandle emitter, bool on) override;
+    void Stop(EmitterHandle emitter) override;
+    double GetUpdateTime(EmitterHandle emitter) override;
+    bool Update(EmitterHandle emitter, double milliseconds) override;
+    void GetEmitterPosition(EmitterHandle emitter, float* xy) override;
+    void SetEmitterPosition(EmitterHandle emitter, const float* xy) override;
+    void SetEmitterPositionMode(EmitterHandle emitter, bool moveParticles) override;
+    void SetEmitterDirection(EmitterHandle emitter, const float* degrees) override;
+    void CreateFirstRenderedParticlesList(EmitterHandle emitter, RenderedList* list) override;
+    void CreateNextRenderedParticlesList(RenderedList* list) override;
+    void GetNextParticleVertexes(ParticleVertexes* vertexes) override;
+
+    // Live particles of an emitter (0 for an unknown handle).
+    std::uint32_t LiveParticles(EmitterHandle emitter) const;
+
+private:
+    struct OpenFile
+    {
+        std::unique_ptr<EffectsFile> file;
+        std::uint32_t current = 0; // folder the find calls enumerate
+    };
+
+    OpenFile* FindFile(FileHandle file);
+    Emitter* FindEmitter(EmitterHandle emitter);
+    const Emitter* FindEmitter(EmitterHandle emitter) const;
+    EmitterHandle Add(std::unique_ptr<Emitter> emitter);
+    const char* Entry(const OpenFile& file, FindRecord* record);
+
+    std::vector<OpenFile> mFiles; // handle = index + 1
+    std::map<EmitterHandle, std::unique_ptr<Emitter>> mEmitters;
+    EmitterHandle mLastHandle = 0;
+    // The list that GetNextParticleVertexes walks.
+    EmitterHandle mListEmitter = 0;
+    std::uint32_t mListGroup = 0;
+    std::uint32_t mListType = 0;
+    std::uint32_t mListIndex = 0;
+};
+
+} // namespace particles

@@ -1,0 +1,82 @@
+#pragma once
+// One running emitter of our particle runtime: its timeline, its particles
+// and their look at the current time. Handles and lists live in
+// EffectsRuntime; this class only simulates.
+#include "particles/EffectDefinition.h"
+#include "particles/Runtime.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace particles {
+
+class Emitter
+{
+public:
+    // Live particles of one emitter, all types together; emission beyond it
+    // is dropped.
+    static constexpr std::uint32_t kMaxLiveParticles = 10000;
+
+    explicit Emitter(std::shared_ptr<const EmitterDefinition> definition);
+
+    const EmitterDefinition& Definition() const { return *mDef; }
+
+    void Restart();
+    void ToInterval1();
+    void Stop();
+    bool Update(double milliseconds);
+
+    bool HasInterval1() const { return mDef->delay > 0.0; }
+    bool InInterval() const { return mAlive && mTime >= mDef->delay; }
+    bool IsInterrupt() const { return mInterrupt; }
+    void SetInterrupt(bool on) { mInterrupt = on; }
+    bool IsInterpolation() const { return mInterpolation; }
+    void SetInterpolation(bool on) { mInterpolation = on; }
+    void SetLoop(int mode);
+    void SetRandom(bool on) { mRandom = on; }
+
+    void GetPosition(float* xy) const;
+    void SetPosition(const float* xy);
+    void SetPositionMode(bool moveParticles) { mMoveParticles = moveParticles; }
+    void SetDirection(float degrees) { mDirection = degrees; }
+
+    // Live particles in rendered list `group`.
+    std::uint32_t CountInGroup(std::uint32_t group) const;
+    std::uint32_t LiveCount() const;
+    // The particle after (type, index) in `group`; false when there is none.
+    // Start with type = 0, index = 0.
+    bool NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
+                     ParticleVertexes* out) const;
+
+private:
+    struct Particle
+    {
+        double x, y;   // pixels
+        double vx, vy; // pixels per millisecond
+        double age, life;
+    };
+
+    void Reseed();
+    double Random(); // [0, 1)
+    void Emit(std::uint32_t type, std::uint32_t count);
+    void FillVertexes(const ParticleTypeDefinition& type, const Particle& p, ParticleVertexes* out) const;
+
+    std::shared_ptr<const EmitterDefinition> mDef;
+    std::vector<std::vector<Particle>> mParticles; // per type, oldest first
+    std::vector<double> mEmitCarry;                // per type, fractional particles owed
+    double mTime = 0.0;                            // ms since the emitter's start
+    double mNextBurst = 0.0;
+    bool mAlive = true;
+    bool mInterrupt = false;
+    bool mInterpolation = false;
+    bool mRandom = true;
+    bool mMoveParticles = false;
+    int mLoop = kLoopOnce;
+    float mPosition[2] = {0.0f, 0.0f};
+    float mDirection = 0.0f;
+    std::uint64_t mSeed = 0;
+    std::uint64_t mDraws = 0;
+};
+
+} // namespace particles
