@@ -36,8 +36,9 @@ void ExpectZeroExcept(const Matrix4& m, std::initializer_list<int> named, const 
         bool isNamed = false;
         for (int n : named)
             isNamed = isNamed || n == i;
-        if (!isNamed)
+        if (!isNamed) {
             EXPECT_EQ(m.m[i], 0.0f) << what << " element " << i;
+        }
     }
 }
 

@@ -78,12 +78,15 @@ TEST_F(RandomTest, RangesHoldOverManyDraws)
     }
 }
 
-TEST_F(RandomTest, TopOfTheHashRangeRoundsToOne)
+TEST_F(RandomTest, TopOfTheHashRangeReachesTheUpperBound)
 {
-    // float(H) rounds up to 2^32 for H >= 2^32 - 128; callers must clamp
-    // indices made from a unit draw.
-    EXPECT_EQ(static_cast<float>(0xFFFFFF80u) * 2.3283064365386963e-10f, 1.0f);
-    EXPECT_LT(static_cast<float>(0xFFFFFF7Fu) * 2.3283064365386963e-10f, 1.0f);
+    // float(H) rounds up to 2^32 for H >= 2^32 - 128: callers that make an
+    // index from a unit draw must clamp it.
+    const uint32_t seed = 26244664;
+    ASSERT_EQ(math::Random(seed), 0xFFFFFFA2u);
+    EXPECT_EQ(math::RandomUnit(seed), 1.0f);
+    EXPECT_EQ(math::RandomInterval(2.0f, 6.0f, seed), 6.0f);
+    EXPECT_LT(math::RandomUnitD(seed), 1.0);
 }
 
 } // namespace
