@@ -121,9 +121,9 @@ bool SectionTypeOf(Cursor extra, int& layerType)
 {
     // Additional-info blocks: signature, key, length, data.
     while (extra.Left() >= 12) {
-        char signature[4];
-        char key[4];
-        uint32_t length;
+        char signature[4] = {};
+        char key[4] = {};
+        uint32_t length = 0;
         Cursor data(nullptr, nullptr);
         extra.Bytes(signature, 4);
         extra.Bytes(key, 4);
@@ -240,7 +240,7 @@ psd_status DecodeChannel(Cursor data, uint8_t* plane, size_t width, size_t heigh
         if (!data.Sub(uint64_t(height) * 2, counts))
             return PSD_STATUS_BAD_FORMAT;
         for (size_t row = 0; row < height; ++row) {
-            uint16_t rowBytes;
+            uint16_t rowBytes = 0;
             Cursor packed(nullptr, nullptr);
             counts.U16(rowBytes);
             if (!data.Sub(rowBytes, packed) || !UnpackRow(packed, plane + row * width, width))
