@@ -3,6 +3,7 @@
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileInfo.h"
+#include "file/FileLog.h"
 #include "file/FileManager.h"
 #include "file/UserDataFileContainer.h"
 
@@ -46,7 +47,7 @@ std::wstring FromUtf8(const char* text)
 
 void Report(const std::wstring& message)
 {
-    std::fprintf(stderr, "%s\n", ToUtf8(message).c_str());
+    LogFileMessage(message);
 }
 
 // The whole file through the user-data container; false when it cannot be read.

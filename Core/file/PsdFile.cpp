@@ -3,6 +3,7 @@
 #include "App/Application.h"
 #include "base/MemoryStream.h"
 #include "base/StringConvert.h"
+#include "file/FileLog.h"
 #include "file/Path.h"
 
 namespace file {
@@ -17,8 +18,11 @@ const wchar_t kCenterMarker[] = L"|center";
 PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContainer(path, parent)
 {
     // The path goes to the reader as UTF-8, so non-ASCII paths open too.
-    if (psd_image_load(&mDocument, base::WStringToString(mName, base::SE_UTF8).c_str()) != PSD_STATUS_OK)
+    const psd_status rc = psd_image_load(&mDocument, base::WStringToString(mName, base::SE_UTF8).c_str());
+    if (rc != PSD_STATUS_OK) {
         mDocument = nullptr;
+        LogFileMessage(L"PSD file " + mName + L" cannot be read (" + std::to_wstring(rc) + L"); it holds no images");
+    }
     ReadLayers();
 }
 
@@ -50,8 +54,10 @@ void PsdFile::ReadLayers()
             continue;
         }
         const std::wstring name = prefix + layerName;
-        if (mRecords.count(name) != 0)
+        if (mRecords.count(name) != 0) {
+            LogFileMessage(L"PSD file " + mName + L": second layer named '" + name + L"' skipped");
             continue; // the first layer of a name is the one kept
+        }
         math::Rect<int> rect(layer->left, layer->top, layer->width, layer->height);
         bool isImage = true;
         if (name.find(kBoxMarker) != std::wstring::npos) {

@@ -4,6 +4,7 @@
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileContainer.h"
+#include "file/FileLog.h"
 #include "file/FileManager.h"
 #include "file/Path.h"
 
@@ -95,8 +96,12 @@ void PsdFolder::ReadLayers()
         if (!nameUtf8)
             break; // a Layer without a name ends the list
         const std::wstring imageName = base::StringToWString(nameUtf8, base::SE_UTF8);
-        if (mRecords.count(imageName) != 0)
-            continue; // the first Layer of a name is the one kept
+        if (mRecords.count(imageName) != 0) {
+            // The first Layer of a name is the one kept, so that every
+            // record is in the layer order once.
+            LogFileMessage(L"layers.xml of " + mName + L": second layer named '" + imageName + L"' skipped");
+            continue;
+        }
         const math::Rect<int> rect(int(float(IntAttribute(layer, "x", 0)) * layoutScale),
                                    int(float(IntAttribute(layer, "y", 0)) * layoutScale),
                                    int(float(IntAttribute(layer, "width", 0)) * layoutScale),

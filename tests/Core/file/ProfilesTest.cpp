@@ -1,11 +1,14 @@
 #include "FileTestSupport.h"
 
+#include "base/Log.h"
 #include "file/Profiles.h"
 #include "file/UserDataFileContainer.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +26,27 @@ using testing_support::WriteFile;
 namespace {
 
 const std::wstring kDefault = L"Player01234567890123456789";
+
+// Everything the process log prints, from the first call on. The text is
+// never freed: the log prints to it until process exit.
+std::wstring& LogText()
+{
+    static std::wstring* text = [] {
+        struct Capture : base::LogOutput
+        {
+            explicit Capture(std::wstring* t) : mText(t) {}
+            void PrintString(const std::wstring& s) override { *mText += s; }
+            std::wstring* mText;
+        };
+        std::wstring* t = new std::wstring;
+        base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
+        if (!log)
+            log = base::MainLog::Create();
+        log->AddTextOutput(new Capture(t));
+        return t;
+    }();
+    return *text;
+}
 
 // Each test: a fresh user-data folder and a fresh document singleton.
 class ProfilesDoc : public ::testing::Test
@@ -195,7 +219,10 @@ TEST_F(ProfilesDoc, ADamagedFileIsKeptAsideAndTheGameGoesOn)
         SCOPED_TRACE(c.what);
         ::unlink((mFile + ".bad").c_str());
         ASSERT_TRUE(WriteFile(mFile, c.bytes));
+        LogText().clear();
         Doc()->Load();
+        EXPECT_NE(LogText().find(W(mFile) + L" "), std::wstring::npos) << U(LogText());
+        EXPECT_NE(LogText().find(L"kept as " + W(mFile) + L".bad"), std::wstring::npos) << U(LogText());
         ASSERT_NE(Doc()->mCurrentProfile, nullptr);
         EXPECT_EQ(Doc()->GetProfilesList(), std::vector<std::wstring>{kDefault});
         EXPECT_EQ(ReadFile(mFile + ".bad"), c.bytes);
@@ -233,7 +260,9 @@ TEST_F(ProfilesDoc, AFailedSaveLeavesTheOldFile)
     Doc()->SetCurrentProfile(L"b");
     // The temporary file's place is taken by a folder.
     ASSERT_EQ(::mkdir((mFile + ".tmp").c_str(), 0700), 0);
+    LogText().clear();
     EXPECT_EQ(Doc()->Save(), 1);
+    EXPECT_NE(LogText().find(L"cannot save " + W(mFile)), std::wstring::npos) << U(LogText());
     EXPECT_EQ(ReadFile(mFile), "<Profiles currentProfile=\"a\"><Profile name=\"a\"/></Profiles>");
     ::rmdir((mFile + ".tmp").c_str());
     EXPECT_EQ(Doc()->Save(), 0);
@@ -281,4 +310,21 @@ TEST_F(ProfilesDoc, TheDocumentGoesBeforeTheUserDataFolder)
     EXPECT_EQ(Doc()->Save(), 1);
     Exit();
     EXPECT_FALSE(Exists(mFile));
+}
+
+TEST_F(ProfilesDoc, TheDocumentIsSavedOnceMoreAtProcessExit)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Doc()->Load();
+        Doc()->SetCurrentProfile(L"written at exit");
+        std::exit(0); // the singleton manager deletes the document, then the user-data folder
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadFile(mFile).find("currentProfile=\"written at exit\""), std::string::npos);
 }
