@@ -2,9 +2,14 @@
 
 #include "App/Application.h"
 #include "base/MemoryStream.h"
+#include "base/Stream.h"
 #include "base/StringConvert.h"
+#include "file/FileContainer.h"
 #include "file/FileLog.h"
 #include "file/Path.h"
+
+#include <memory>
+#include <new>
 
 namespace file {
 
@@ -17,13 +22,36 @@ const wchar_t kCenterMarker[] = L"|center";
 
 PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContainer(path, parent)
 {
-    // The path goes to the reader as UTF-8, so non-ASCII paths open too.
-    const psd_status rc = psd_image_load(&mDocument, base::WStringToString(mName, base::SE_UTF8).c_str());
+    const psd_status rc = mParent ? LoadThroughParent() : LoadFromPath();
     if (rc != PSD_STATUS_OK) {
         mDocument = nullptr;
         LogFileMessage(L"PSD file " + mName + L" cannot be read (" + std::to_wstring(rc) + L"); it holds no images");
     }
     ReadLayers();
+}
+
+psd_status PsdFile::LoadFromPath()
+{
+    // The path goes to the reader as UTF-8, so non-ASCII paths open too.
+    return psd_image_load(&mDocument, base::WStringToString(mName, base::SE_UTF8).c_str());
+}
+
+psd_status PsdFile::LoadThroughParent()
+{
+    // Through the container that found the file, so that a PSD file inside
+    // a mounted pack is read from the pack.
+    std::unique_ptr<base::Stream> stream(mParent->CreateStream(mName));
+    if (!stream)
+        return PSD_STATUS_NO_FILE;
+    const unsigned size = stream->GetSize();
+    if (size > kPsdMaxFileBytes)
+        return PSD_STATUS_TOO_LARGE;
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size > 0 ? size : 1]);
+    if (!bytes)
+        return PSD_STATUS_TOO_LARGE;
+    if (stream->Read(bytes.get(), size) != size)
+        return PSD_STATUS_NO_FILE;
+    return psd_image_load_memory(&mDocument, bytes.get(), size);
 }
 
 PsdFile::~PsdFile()

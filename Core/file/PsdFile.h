@@ -23,9 +23,10 @@ public:
 class PsdFile : public ImageContainer
 {
 public:
-    // Reads the whole file at the path (relative to the working directory;
-    // the parent is not used to open it). A file that fails to load gives
-    // an empty container.
+    // Reads the whole file at the path, through the parent (the file manager
+    // opens it relative to the working directory), or straight from the
+    // local file system without one. A file that fails to load gives an
+    // empty container.
     PsdFile(const std::wstring& path, FileContainer* parent);
     ~PsdFile() override;
 
@@ -47,6 +48,8 @@ public:
     bool IsDirExist(const std::wstring&) override { return false; }
 
 private:
+    psd_status LoadFromPath();
+    psd_status LoadThroughParent();
     void ReadLayers();
 
     psd_context* mDocument = nullptr;

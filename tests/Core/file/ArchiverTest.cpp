@@ -35,21 +35,9 @@ int ReadDirectory(ArchiverHeader& header, const std::string& bytes)
     return header.ReadFromStream(&in);
 }
 
-// A pack file holding the given files, directory first.
 std::string Pack(const std::map<std::wstring, std::string>& files)
 {
-    ArchiverHeader header;
-    for (const auto& f : files)
-        header.mRecords[f.first] = FileRecord();
-    uint32_t offset = header.GetHeaderSize();
-    std::string data;
-    for (const auto& f : files) {
-        FileRecord& r = header.mRecords[f.first];
-        r.mSize = uint32_t(f.second.size());
-        r.mOffset = offset + uint32_t(data.size());
-        data += f.second;
-    }
-    return StoredDirectory(header) + data;
+    return file_test::PackBytes(files);
 }
 
 std::string ReadAll(base::Stream* s)

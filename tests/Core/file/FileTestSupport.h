@@ -3,10 +3,13 @@
 // and wide-string shorthands.
 #include "TempDir.h"
 
+#include "base/MemoryStream.h"
 #include "base/StringConvert.h"
+#include "file/ArchiverHeader.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -77,6 +80,26 @@ inline std::wstring W(const std::string& utf8)
 inline std::string U(const std::wstring& wide)
 {
     return base::WStringToString(wide, base::SE_UTF8);
+}
+
+// The stored bytes of a pack holding the files, the directory first.
+inline std::string PackBytes(const std::map<std::wstring, std::string>& files)
+{
+    file::ArchiverHeader header;
+    for (const auto& f : files)
+        header.mRecords[f.first] = file::FileRecord();
+    uint32_t offset = header.GetHeaderSize();
+    std::string data;
+    for (const auto& f : files) {
+        file::FileRecord& r = header.mRecords[f.first];
+        r.mSize = uint32_t(f.second.size());
+        r.mOffset = offset + uint32_t(data.size());
+        data += f.second;
+    }
+    base::MemoryStream out;
+    if (header.WriteToStream(&out) != 0)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize()) + data;
 }
 
 } // namespace file_test

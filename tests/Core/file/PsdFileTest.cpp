@@ -221,3 +221,23 @@ TEST(PsdFile, NonAsciiPathsOpenAndTheImageScaleApplies)
     EXPECT_EQ(psd->GetImageInfo(L"a")->mScale, 0.5f);
     EXPECT_EQ(psd->GetAbsolutPath(), W("men\xC3\xBC.psd/"));
 }
+
+TEST(PsdFile, APsdFileInsideAMountedPackIsReadFromThePack)
+{
+    WorkingFolder wd;
+    Document d;
+    d.layers = {Plain("bottom", 0, 0, 1, 1), Plain("packed", 0, 0, 2, 2, true)};
+    ASSERT_TRUE(WriteFile(wd / "data.pak", file_test::PackBytes({{L"ui/sheet.psd", psd_writer::Write(d)}})));
+    file::FileManager::Instance()->AddMount(L"data/", L"data.pak");
+    {
+        std::unique_ptr<file::ImageContainer> psd(
+            file::FileManager::Instance()->CreateImageContainer(L"data/ui/sheet"));
+        ASSERT_NE(dynamic_cast<file::PsdFile*>(psd.get()), nullptr);
+        EXPECT_EQ(Names(*psd), std::vector<std::wstring>{L"packed"});
+        EXPECT_EQ(psd->GetAbsolutPath(), L"data/ui/sheet.psd/");
+        std::unique_ptr<base::Stream> s(psd->CreateStream(L"packed"));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetSize(), 16u);
+    }
+    delete file::FileManager::sm_pInstance; // the next test starts without the mount
+}
