@@ -87,11 +87,13 @@ TEST(AudioSdl, NoDeviceLeavesEverythingSilent)
 {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     AudioDevice dev;
-    std::vector<std::wstring> lines;
+    // The log keeps its outputs until the process ends, so the lines must too.
+    static auto* captured = new std::vector<std::wstring>;
+    const std::vector<std::wstring>& lines = *captured;
     base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
     if (!log)
         log = base::MainLog::Create();
-    log->AddTextOutput(new LogLines(&lines));
+    log->AddTextOutput(new LogLines(captured));
     EXPECT_FALSE(dev.Init(kDefaultDevice, kRate, 0));
     EXPECT_FALSE(dev.Init(kDefaultDevice, kRate, 0));
     // Logged once per process.
