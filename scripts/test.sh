@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Sets up and builds the project, then runs every test (windowed tests under
-# a private Xvfb). Extra arguments go to ctest, e.g. -R Profiles.
+# a private Xvfb) twice: the normal build in build/, and the same suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
+# Extra arguments go to both ctest runs, e.g. -R Profiles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+
+BUILD_DIR=build-asan TD_CMAKE_ARGS="-DTD_SANITIZE=ON" scripts/setup.sh
+source scripts/sanitizer-env.sh
+scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"

@@ -1,6 +1,8 @@
 #include "Resource/ResourceManager.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,15 +71,16 @@ protected:
     }
 };
 
-// Collects what the main log prints.
+// Collects what the main log prints. The log owns the output and keeps
+// printing into it until the process exits, so the lines are shared.
 class CaptureOutput : public base::LogOutput
 {
 public:
-    explicit CaptureOutput(std::vector<std::wstring>* lines) : mLines(lines) {}
+    explicit CaptureOutput(std::shared_ptr<std::vector<std::wstring>> lines) : mLines(std::move(lines)) {}
     void PrintString(const std::wstring& text) override { mLines->push_back(text); }
 
 private:
-    std::vector<std::wstring>* mLines;
+    std::shared_ptr<std::vector<std::wstring>> mLines;
 };
 
 } // namespace
@@ -221,8 +224,9 @@ TEST_F(ResourceManagerTest, RepeatedLoadAndUnloadLogAndSucceed)
 {
     if (!base::Singletone<base::MainLog>::sm_pInstance)
         base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
-    std::vector<std::wstring> lines;
-    base::Singletone<base::MainLog>::sm_pInstance->AddTextOutput(new CaptureOutput(&lines));
+    auto captured = std::make_shared<std::vector<std::wstring>>();
+    base::Singletone<base::MainLog>::sm_pInstance->AddTextOutput(new CaptureOutput(captured));
+    std::vector<std::wstring>& lines = *captured;
     lines.clear(); // the head line
 
     ResPtr<ProbeA> handle = Manager().Get<ProbeA>(L"fonts/big");
@@ -248,6 +252,7 @@ TEST_F(ResourceManagerTest, ShutdownEmptiesTablesAndLaterReleasesAreHarmless)
     EXPECT_EQ(ProbeA::counters.deletes, 0);
 
     ProbeA* leaked = survivor.Get();
+    int* leakedCount = survivor.GetCount();
     survivor.Release(); // after shutdown: no lookup in a freed table
     EXPECT_EQ(ProbeA::counters.deletes, 0);
     EXPECT_EQ(ResourceManager::sm_pInstance, nullptr);
@@ -258,4 +263,5 @@ TEST_F(ResourceManagerTest, ShutdownEmptiesTablesAndLaterReleasesAreHarmless)
     next.Release();
     EXPECT_EQ(ProbeA::counters.deletes, 1);
     delete leaked;
+    delete leakedCount;
 }

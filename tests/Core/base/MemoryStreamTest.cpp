@@ -75,7 +75,7 @@ TEST(MemoryStreamTest, SeekClampsToTheStream)
         {0, 0, base::SEEK_OFFSET_END, 10},
         {0, 4, base::SEEK_OFFSET_END, 10},
         {0, -20, base::SEEK_OFFSET_END, 0},
-        {6, 1, static_cast<base::ESeekOffset>(7), 6},
+        {6, 1, static_cast<base::ESeekOffset>(3), 6}, // unknown origin; 3 is still in the enum's range
     };
     const auto data = Bytes(10);
     for (const SeekCase& c : cases) {
