@@ -9,8 +9,10 @@ namespace particles {
 
 EffectsRuntime& EffectsRuntime::Instance()
 {
-    static EffectsRuntime runtime;
-    return runtime;
+    // Never destroyed: the particle singleton unloads its emitters late in
+    // the exit sequence, after function statics made later are gone.
+    static EffectsRuntime* runtime = new EffectsRuntime;
+    return *runtime;
 }
 
 FileHandle EffectsRuntime::OpenFileInMemory(const void* data)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace sound {
@@ -48,8 +49,15 @@ void SdlCallback(void* device, Uint8* stream, int length)
 
 AudioDevice& AudioDevice::Instance()
 {
-    static AudioDevice device;
-    return device;
+    // Never destroyed: the sound singleton still calls in while the exit
+    // sequence deletes it. The output closes at exit, before that, and every
+    // later call is a quiet no-op.
+    static AudioDevice* device = [] {
+        auto* created = new AudioDevice;
+        std::atexit([] { Instance().Free(); });
+        return created;
+    }();
+    return *device;
 }
 
 AudioDevice::AudioDevice() = default;

@@ -33,6 +33,7 @@ constexpr unsigned kDeviceBufferFrames = 1024;
 class AudioDevice
 {
 public:
+    // The process-wide device; it outlives every singleton.
     static AudioDevice& Instance();
 
     AudioDevice();

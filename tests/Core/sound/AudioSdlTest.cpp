@@ -3,6 +3,7 @@
 #include "sound/AudioDevice.h"
 
 #include "base/Log.h"
+#include "base/Singletone.h"
 
 #include "SoundTestUtil.h"
 #include "TempDir.h"
@@ -69,6 +70,38 @@ TEST(AudioSdl, DummyDeviceDeliversSyncsOnTheMainThread)
         EXPECT_EQ(call.thread, std::this_thread::get_id());
     EXPECT_EQ(dev.ChannelIsActive(c), kActiveStopped);
     dev.Free();
+}
+
+// Like the sound singleton: made first, it opens the device, and its
+// destructor, run by the singleton manager at exit, still calls in.
+class ExitUser : public base::Singletone<ExitUser>
+{
+public:
+    ExitUser()
+    {
+        AudioDevice& dev = AudioDevice::Instance();
+        if (!dev.IsOpen())
+            dev.Init(kDefaultDevice, kRate, 0);
+        const std::string wav = ToneWav(10 * kRate, 0.5);
+        mChannel = dev.SampleGetChannel(
+            dev.SampleLoad(true, wav.data(), 0, static_cast<std::uint32_t>(wav.size()), 65535, 0), true);
+        dev.ChannelPlay(mChannel, true);
+    }
+    ~ExitUser() override
+    {
+        AudioDevice& dev = AudioDevice::Instance();
+        dev.ChannelStop(mChannel);
+        dev.ChannelFree(mChannel);
+        dev.Poll();
+    }
+    Handle mChannel = 0;
+};
+
+TEST(AudioSdl, SingletonsMayUseTheDeviceWhileTheProcessEnds)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(ExitUser::Instance()->mChannel, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 TEST(AudioSdl, ProcessEndsCleanlyWithSoundsPlaying)
