@@ -41,7 +41,7 @@ float Clamp(float v, float lo, float hi)
 
 void SdlCallback(void* device, Uint8* stream, int length)
 {
-    const auto frames = static_cast<std::uint32_t>(length / static_cast<int>(2 * sizeof(float)));
+    const auto frames = static_cast<std::uint32_t>(length / static_cast<int>(kOutputChannels * sizeof(float)));
     static_cast<AudioDevice*>(device)->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
@@ -87,7 +87,7 @@ bool AudioDevice::Init(int device, unsigned frequency, unsigned)
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(frequency);
     want.format = AUDIO_F32SYS;
-    want.channels = 2;
+    want.channels = kOutputChannels;
     want.samples = kDeviceBufferFrames;
     want.callback = SdlCallback;
     want.userdata = this;

@@ -29,6 +29,8 @@ class VorbisStream;
 constexpr unsigned kStreamBufferSeconds = 2;
 // Frames mixed per SDL callback.
 constexpr unsigned kDeviceBufferFrames = 1024;
+// The mixer's frames are interleaved stereo floats, whatever the sources.
+constexpr unsigned kOutputChannels = 2;
 
 class AudioDevice
 {
