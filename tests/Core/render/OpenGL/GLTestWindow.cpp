@@ -13,6 +13,7 @@ GLTestWindow::GLTestWindow(int width, int height)
 
 GLTestWindow::~GLTestWindow()
 {
+    delete mView;
     if (mWindow != nullptr)
         SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -22,6 +23,10 @@ void app::SetContentView(app::Window* window, MacGLView* view)
 {
     GLTestWindow* w = GLTestWindow::FromAppWindow(window);
     ++w->mContentViewCalls;
+    if (w->mView != view) {
+        delete w->mView;
+        w->mView = view;
+    }
     view->AttachToWindow(w->GetNative());
     SDL_ShowWindow(w->GetNative());
     SDL_RaiseWindow(w->GetNative());

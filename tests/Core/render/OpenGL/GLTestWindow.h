@@ -1,8 +1,11 @@
 #pragma once
 // A hidden SDL window with what the renderer asks of the application's
-// window: it takes the OpenGL view as its content view. Tests hand it to
+// window: it takes the OpenGL view as its content view and owns it, so the
+// context lives until the window goes (after the renderer). Tests hand it to
 // RenderOSX::InitRender in place of the application's window.
 #include <SDL.h>
+
+class MacGLView;
 
 namespace app {
 class Window;
@@ -25,6 +28,8 @@ public:
     static GLTestWindow* FromAppWindow(app::Window* w) { return reinterpret_cast<GLTestWindow*>(w); }
 
     int mContentViewCalls = 0;
+    // The content view, owned.
+    MacGLView* mView = nullptr;
 
 private:
     SDL_Window* mWindow = nullptr;

@@ -20,9 +20,11 @@ protected:
 
 TEST_F(MacGLViewTest, PlacingTheViewMakesACompatibilityContextWithShadersAndObjects)
 {
-    MacGLView view(math::Rect<float>(0, 0, 1024, 768), kDoubleBuffered);
+    MacGLView* owned = new MacGLView(math::Rect<float>(0, 0, 1024, 768), kDoubleBuffered);
+    MacGLView& view = *owned;
     EXPECT_FALSE(view.HasContext());
-    app::SetContentView(mWindow.AsAppWindow(), &view);
+    app::SetContentView(mWindow.AsAppWindow(), owned);
+    EXPECT_EQ(owned, mWindow.mView);
     ASSERT_TRUE(view.HasContext()) << SDL_GetError();
 
     const render::GLSupport support = render::GLSupport::Query();
