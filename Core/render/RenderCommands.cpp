@@ -1,0 +1,577 @@
+// Recording into the command stream and its replay.
+#include <algorithm>
+
+#include "render/Buffer.h"
+#include "render/BufferCache.h"
+#include "render/Render.h"
+#include "render/ShaderImpl.h"
+#include "render/Texture.h"
+
+namespace render {
+
+namespace {
+
+using detail::ERenderCommand;
+
+template <typename T> ZUResultEnum Put(base::Stream& stream, const T& value)
+{
+    return stream.Write(&value, sizeof(T)) == sizeof(T) ? 0 : 1;
+}
+
+template <typename T> ZUResultEnum Take(base::Stream& stream, T& value)
+{
+    return stream.Read(&value, sizeof(T)) == sizeof(T) ? 0 : 1;
+}
+
+ZUResultEnum PutFlag(base::Stream& stream, bool flag)
+{
+    const unsigned char byte = flag ? 1 : 0;
+    return Put(stream, byte);
+}
+
+// Contiguous draws of list primitives merge; the step is the number of
+// vertices (or indices) one primitive takes. Strips and fans never merge.
+unsigned PrimitiveStep(EPrimitiveType type)
+{
+    switch (type)
+    {
+    case PRIMITIVE_TRIANGLE_LIST:
+        return 3;
+    case PRIMITIVE_LINE_LIST:
+        return 2;
+    case PRIMITIVE_POINT_LIST:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+ZUResultEnum Render::WriteCommandType(base::Stream& stream, detail::ERenderCommand command)
+{
+    const unsigned code = command;
+    return Put(stream, code);
+}
+
+ZUResultEnum Render::WritePtr(base::Stream& stream, const void* pointer)
+{
+    return Put(stream, pointer);
+}
+
+ZUResultEnum Render::ReadCommandType(base::Stream& stream, detail::ERenderCommand& command)
+{
+    unsigned code = 0;
+    if (Take(stream, code) != 0)
+        return 1;
+    command = static_cast<detail::ERenderCommand>(code);
+    return 0;
+}
+
+ZUResultEnum Render::WriteTargetSwitch(Texture* target)
+{
+    if (target)
+    {
+        if (WriteCommandType(mCommandBuffer, detail::RC_SET_TARGET) != 0)
+            return 1;
+        return WritePtr(mCommandBuffer, target);
+    }
+    return WriteCommandType(mCommandBuffer, detail::RC_SET_BACK_BUFFER);
+}
+
+ZUResultEnum Render::LockCaches()
+{
+    for (BufferDoubleCacheBase* cache : mVertexCaches)
+    {
+        if (!cache)
+            continue;
+        const ZUResultEnum result = cache->Lock();
+        if (result != 0)
+            return result;
+    }
+    if (mIndexCache16)
+    {
+        const ZUResultEnum result = mIndexCache16->Lock();
+        if (result != 0)
+            return result;
+    }
+    if (mIndexCache32)
+    {
+        const ZUResultEnum result = mIndexCache32->Lock();
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+ZUResultEnum Render::UnLockCaches()
+{
+    // Every cache is unlocked even after a failure, so none stays mapped.
+    ZUResultEnum first = 0;
+    auto unlock = [&first](BufferDoubleCacheBase* cache) {
+        if (!cache)
+            return;
+        const ZUResultEnum result = cache->UnLock();
+        if (first == 0)
+            first = result;
+    };
+    for (BufferDoubleCacheBase* cache : mVertexCaches)
+        unlock(cache);
+    unlock(mIndexCache16);
+    unlock(mIndexCache32);
+    return first;
+}
+
+ZUResultEnum Render::BeginScene()
+{
+    mInScene = true;
+    if (WriteCommandType(mCommandBuffer, detail::RC_BEGIN_SCENE) != 0)
+        return 1;
+    const ZUResultEnum result = LockCaches();
+    if (result != 0)
+        return result;
+    if (mResetStateOnBeginScene)
+    {
+        // The new scene starts from the default state, and the program in
+        // use sends its variables again.
+        if (mCurState.mShader)
+            mCurState.mShader->mChanged = true;
+        ResetCurNewState();
+        mExternalState = nullptr;
+        mLastTarget = nullptr;
+        mStateDirty = true;
+        DoResetRenderState();
+    }
+    return 0;
+}
+
+ZUResultEnum Render::EndScene()
+{
+    mInScene = false;
+    const ZUResultEnum result = UnLockCaches();
+    if (result != 0)
+        return result;
+    const ZUResultEnum flushed = DrawBatch();
+    if (flushed != 0)
+        return flushed;
+    return WriteCommandType(mCommandBuffer, detail::RC_END_SCENE);
+}
+
+ZUResultEnum Render::Present()
+{
+    return WriteCommandType(mCommandBuffer, detail::RC_PRESENT);
+}
+
+ZUResultEnum Render::Clear(unsigned flags, const Color& color, float depth, unsigned stencil)
+{
+    ZUResultEnum result = DrawBatch();
+    if (result != 0)
+        return result;
+    Texture* target = mNewState.mTargetInfo.mTarget;
+    if (target != mLastTarget)
+    {
+        // The current target info stays, so the next state flush still
+        // re-emits state for the switch without writing it again.
+        result = WriteTargetSwitch(target);
+        if (result != 0)
+            return result;
+        mLastTarget = target;
+        mStateDirty = true;
+    }
+    if (WriteCommandType(mCommandBuffer, detail::RC_CLEAR) != 0 || Put(mCommandBuffer, flags) != 0 ||
+        Put(mCommandBuffer, color.r) != 0 || Put(mCommandBuffer, color.g) != 0 ||
+        Put(mCommandBuffer, color.b) != 0 || Put(mCommandBuffer, color.a) != 0 ||
+        Put(mCommandBuffer, depth) != 0 || Put(mCommandBuffer, stencil) != 0)
+        return 1;
+    return 0;
+}
+
+ZUResultEnum Render::Draw(EPrimitiveType type, unsigned startVertex, unsigned primitiveCount)
+{
+    // Nothing to draw from: refused before anything is recorded.
+    if (!mNewState.mShader || !mNewState.mVertexBuffer)
+        return 1;
+    const bool changed = mStateDirty || mNewState.mShader->mChanged;
+    const unsigned step = PrimitiveStep(type);
+    if (!mBatchIndexed && mBatchPrimitive == type && mBatchCount != 0 && step != 0 &&
+        startVertex == mBatchStart + step * mBatchCount && !changed)
+    {
+        mBatchCount += primitiveCount;
+        return 0;
+    }
+
+    ZUResultEnum result = DrawBatch();
+    if (result != 0)
+        return result;
+    if (changed)
+    {
+        result = ApplyRenderStateChanges();
+        if (result != 0)
+            return result;
+    }
+    mBatchIndexed = false;
+    mBatchPrimitive = type;
+    mBatchStart = startVertex;
+    mBatchCount = primitiveCount;
+    mBatchMinVertex = 0;
+    mBatchVertexCount = 0;
+    return 0;
+}
+
+ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsigned primitiveCount,
+                                 unsigned minVertex, unsigned vertexCount)
+{
+    if (!mNewState.mShader || !mNewState.mVertexBuffer || !mNewState.mIndexBuffer)
+        return 1;
+    const bool changed = mStateDirty || mNewState.mShader->mChanged;
+    const unsigned step = PrimitiveStep(type);
+    if (mBatchIndexed && mBatchPrimitive == type && mBatchCount != 0 && step != 0 &&
+        startIndex == mBatchStart + step * mBatchCount && !changed)
+    {
+        mBatchCount += primitiveCount;
+        const unsigned oldEnd = mBatchMinVertex + mBatchVertexCount;
+        const unsigned newMin = std::min(mBatchMinVertex, minVertex);
+        mBatchVertexCount = std::max(oldEnd, minVertex + vertexCount) - newMin;
+        mBatchMinVertex = newMin;
+        return 0;
+    }
+
+    ZUResultEnum result = DrawBatch();
+    if (result != 0)
+        return result;
+    if (changed)
+    {
+        result = ApplyRenderStateChanges();
+        if (result != 0)
+            return result;
+    }
+    mBatchIndexed = true;
+    mBatchPrimitive = type;
+    mBatchStart = startIndex;
+    mBatchCount = primitiveCount;
+    mBatchMinVertex = minVertex;
+    mBatchVertexCount = vertexCount;
+    return 0;
+}
+
+ZUResultEnum Render::DrawBatch()
+{
+    ZUResultEnum result = 0;
+    if (mBatchCount != 0)
+    {
+        const unsigned type = mBatchPrimitive;
+        if (mBatchIndexed)
+        {
+            const unsigned indexSize = mCurState.mIndexBuffer ? mCurState.mIndexBuffer->mElementSize : 0;
+            if (WriteCommandType(mCommandBuffer, detail::RC_DRAW_INDEXED) != 0 || Put(mCommandBuffer, type) != 0 ||
+                Put(mCommandBuffer, indexSize) != 0 || Put(mCommandBuffer, mBatchStart) != 0 ||
+                Put(mCommandBuffer, mBatchCount) != 0 || Put(mCommandBuffer, mBatchMinVertex) != 0 ||
+                Put(mCommandBuffer, mBatchVertexCount) != 0)
+                result = 1;
+        }
+        else
+        {
+            if (WriteCommandType(mCommandBuffer, detail::RC_DRAW) != 0 || Put(mCommandBuffer, type) != 0 ||
+                Put(mCommandBuffer, mBatchStart) != 0 || Put(mCommandBuffer, mBatchCount) != 0)
+                result = 1;
+        }
+    }
+    mBatchIndexed = false;
+    mBatchPrimitive = PRIMITIVE_NONE;
+    mBatchStart = 0;
+    mBatchCount = 0;
+    mBatchMinVertex = 0;
+    mBatchVertexCount = 0;
+    return result;
+}
+
+ZUResultEnum Render::ApplyRenderStateChanges()
+{
+    RenderState& cur = mCurState;
+    const RenderState& next = mNewState;
+    if (mStateDirty)
+    {
+        if (next.mTargetInfo.mTarget != mLastTarget)
+        {
+            if (WriteTargetSwitch(next.mTargetInfo.mTarget) != 0)
+                return 1;
+        }
+        const bool switched = cur.mTargetInfo.mTarget != next.mTargetInfo.mTarget;
+        const bool all = switched && mReapplyStateOnTargetChange;
+        const bool scissor = switched && mReapplyScissorOnTargetChange;
+        cur.mTargetInfo = next.mTargetInfo;
+        mLastTarget = next.mTargetInfo.mTarget;
+
+        if (cur.mShader != next.mShader || all)
+        {
+            if (WriteCommandType(mCommandBuffer, detail::RC_SET_SHADER) != 0 || WritePtr(mCommandBuffer, next.mShader) != 0)
+                return 1;
+            if (cur.mShader)
+                cur.mShader->OnUnset();
+            if (next.mShader)
+                next.mShader->OnSet();
+            cur.mShader = next.mShader;
+        }
+
+        const bool buffers = cur.mVertexBuffer != next.mVertexBuffer || cur.mIndexBuffer != next.mIndexBuffer || all;
+        if (buffers)
+        {
+            if (next.mVertexBuffer && (!cur.mVertexBuffer || cur.mVertexBuffer->mVertexTypeId != next.mVertexBuffer->mVertexTypeId))
+            {
+                const unsigned typeId = next.mVertexBuffer->mVertexTypeId;
+                if (WriteCommandType(mCommandBuffer, detail::RC_VERTEX_TYPE) != 0 || Put(mCommandBuffer, typeId) != 0)
+                    return 1;
+            }
+            if (WriteCommandType(mCommandBuffer, detail::RC_VERTEX_BUFFER) != 0 ||
+                WritePtr(mCommandBuffer, next.mVertexBuffer) != 0)
+                return 1;
+            cur.mVertexBuffer = next.mVertexBuffer;
+        }
+        if (buffers || cur.mIndexBuffer != next.mIndexBuffer)
+        {
+            if (WriteCommandType(mCommandBuffer, detail::RC_INDEX_BUFFER) != 0 ||
+                WritePtr(mCommandBuffer, next.mIndexBuffer) != 0)
+                return 1;
+            cur.mIndexBuffer = next.mIndexBuffer;
+        }
+
+        if (cur.mBlend != next.mBlend || all)
+        {
+            const unsigned blend = next.mBlend;
+            if (WriteCommandType(mCommandBuffer, detail::RC_BLEND) != 0 || Put(mCommandBuffer, blend) != 0)
+                return 1;
+            cur.mBlend = next.mBlend;
+        }
+
+        if (cur.mScissorEnable != next.mScissorEnable || all || scissor)
+        {
+            if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_ENABLE) != 0 ||
+                PutFlag(mCommandBuffer, next.mScissorEnable) != 0)
+                return 1;
+            cur.mScissorEnable = next.mScissorEnable;
+        }
+
+        bool rect = all || scissor;
+        if (cur.mScissorEnable)
+        {
+            const math::Rect<float>& a = cur.mScissorRect;
+            const math::Rect<float>& b = next.mScissorRect;
+            rect = rect || !(a.x == b.x) || !(a.y == b.y) || !(a.width == b.width) || !(a.height == b.height);
+        }
+        if (rect)
+        {
+            math::Rect<int> device;
+            const ZUResultEnum converted = DoConvertScissorRect(next.mScissorRect, device);
+            if (converted != 0)
+                return converted;
+            if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_RECT) != 0 || Put(mCommandBuffer, device.x) != 0 ||
+                Put(mCommandBuffer, device.y) != 0 || Put(mCommandBuffer, device.width) != 0 ||
+                Put(mCommandBuffer, device.height) != 0)
+                return 1;
+            cur.mScissorRect = next.mScissorRect;
+        }
+
+        if (cur.mZEnable != next.mZEnable || all || (next.mZEnable && cur.mZWrite != next.mZWrite))
+        {
+            if (WriteCommandType(mCommandBuffer, detail::RC_DEPTH) != 0 || PutFlag(mCommandBuffer, next.mZEnable) != 0)
+                return 1;
+            if (next.mZEnable && PutFlag(mCommandBuffer, next.mZWrite) != 0)
+                return 1;
+            cur.mZEnable = next.mZEnable;
+            cur.mZWrite = next.mZWrite;
+        }
+        mStateDirty = false;
+    }
+
+    if (next.mShader && next.mShader->mChanged)
+    {
+        if (WriteCommandType(mCommandBuffer, detail::RC_SHADER_VARIABLES) != 0 ||
+            WritePtr(mCommandBuffer, next.mShader) != 0)
+            return 1;
+        return next.mShader->WriteToStream(&mCommandBuffer);
+    }
+    return 0;
+}
+
+ZUResultEnum Render::EnableScissorImpl(bool enable)
+{
+    if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_ENABLE) != 0)
+        return 1;
+    return PutFlag(mCommandBuffer, enable);
+}
+
+ZUResultEnum Render::SetScissorRectImpl(const math::Rect<float>& rect)
+{
+    math::Rect<int> device;
+    const ZUResultEnum converted = DoConvertScissorRect(rect, device);
+    if (converted != 0)
+        return converted;
+    if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_RECT) != 0 || Put(mCommandBuffer, device.x) != 0 ||
+        Put(mCommandBuffer, device.y) != 0 || Put(mCommandBuffer, device.width) != 0 ||
+        Put(mCommandBuffer, device.height) != 0)
+        return 1;
+    return 0;
+}
+
+ZUResultEnum Render::EnableZBufferImpl(bool test, bool write)
+{
+    if (WriteCommandType(mCommandBuffer, detail::RC_DEPTH) != 0 || PutFlag(mCommandBuffer, test) != 0)
+        return 1;
+    if (test && PutFlag(mCommandBuffer, write) != 0)
+        return 1;
+    return 0;
+}
+
+ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
+{
+    base::Stream& in = mCommandBuffer;
+    switch (command)
+    {
+    case detail::RC_CLEAR:
+    {
+        unsigned flags = 0;
+        Color color;
+        float depth = 0.0f;
+        unsigned stencil = 0;
+        if (Take(in, flags) != 0 || Take(in, color.r) != 0 || Take(in, color.g) != 0 || Take(in, color.b) != 0 ||
+            Take(in, color.a) != 0 || Take(in, depth) != 0 || Take(in, stencil) != 0)
+            return 1;
+        return DoClear(flags, color, depth, stencil);
+    }
+    case detail::RC_BEGIN_SCENE:
+        return DoBeginScene();
+    case detail::RC_END_SCENE:
+        return DoEndScene();
+    case detail::RC_PRESENT:
+        return DoPresent();
+    case detail::RC_SET_TARGET:
+    {
+        Texture* target = nullptr;
+        if (Take(in, target) != 0)
+            return 1;
+        return DoSetRenderTarget(target);
+    }
+    case detail::RC_SET_BACK_BUFFER:
+        return DoSetRenderTarget(nullptr);
+    case detail::RC_SET_SHADER:
+    {
+        ShaderImpl* program = nullptr;
+        if (Take(in, program) != 0)
+            return 1;
+        return DoSetShader(program);
+    }
+    case detail::RC_SHADER_VARIABLES:
+    {
+        ShaderImpl* program = nullptr;
+        if (Take(in, program) != 0 || !program)
+            return 1;
+        return program->ReadFromStreamAndApply(&in);
+    }
+    case detail::RC_VERTEX_TYPE:
+    {
+        unsigned typeId = 0;
+        if (Take(in, typeId) != 0)
+            return 1;
+        return DoSetVertexType(typeId);
+    }
+    case detail::RC_VERTEX_BUFFER:
+    {
+        VertexBufferImpl* buffer = nullptr;
+        if (Take(in, buffer) != 0)
+            return 1;
+        return DoSetVertexBuffer(buffer);
+    }
+    case detail::RC_INDEX_BUFFER:
+    {
+        IndexBufferImpl* buffer = nullptr;
+        if (Take(in, buffer) != 0)
+            return 1;
+        return DoSetIndexBuffer(buffer);
+    }
+    case detail::RC_BLEND:
+    {
+        unsigned blend = 0;
+        if (Take(in, blend) != 0)
+            return 1;
+        return DoSetBlend(static_cast<EBlendType>(blend));
+    }
+    case detail::RC_SCISSOR_ENABLE:
+    {
+        unsigned char enable = 0;
+        if (Take(in, enable) != 0)
+            return 1;
+        return DoEnableScissor(enable != 0);
+    }
+    case detail::RC_SCISSOR_RECT:
+    {
+        math::Rect<int> rect;
+        if (Take(in, rect.x) != 0 || Take(in, rect.y) != 0 || Take(in, rect.width) != 0 || Take(in, rect.height) != 0)
+            return 1;
+        return DoSetScissorRect(rect);
+    }
+    case detail::RC_DEPTH:
+    {
+        unsigned char test = 0;
+        unsigned char write = 0;
+        if (Take(in, test) != 0)
+            return 1;
+        if (test != 0 && Take(in, write) != 0)
+            return 1;
+        return DoEnableZBuffer(test != 0, test != 0 && write != 0);
+    }
+    case detail::RC_DRAW:
+    {
+        unsigned type = 0;
+        unsigned start = 0;
+        unsigned count = 0;
+        if (Take(in, type) != 0 || Take(in, start) != 0 || Take(in, count) != 0)
+            return 1;
+        return DoDraw(static_cast<EPrimitiveType>(type), start, count);
+    }
+    case detail::RC_DRAW_INDEXED:
+    {
+        unsigned type = 0;
+        unsigned indexSize = 0;
+        unsigned start = 0;
+        unsigned count = 0;
+        unsigned minVertex = 0;
+        unsigned vertexCount = 0;
+        if (Take(in, type) != 0 || Take(in, indexSize) != 0 || Take(in, start) != 0 || Take(in, count) != 0 ||
+            Take(in, minVertex) != 0 || Take(in, vertexCount) != 0)
+            return 1;
+        return DoDrawIndexed(static_cast<EPrimitiveType>(type), indexSize, start, count, minVertex, vertexCount);
+    }
+    case detail::RC_END_OF_FRAME:
+        endOfFrame = true;
+        return 0;
+    default:
+        return 0; // an unknown code is skipped as a bare word
+    }
+}
+
+ZUResultEnum Render::ExecuteCommandsBuffer()
+{
+    ZUResultEnum result = WriteCommandType(mCommandBuffer, detail::RC_END_OF_FRAME);
+    if (result == 0)
+    {
+        mCommandBuffer.Seek(0, base::SEEK_OFFSET_BEGIN);
+        bool endOfFrame = false;
+        while (result == 0 && !endOfFrame)
+        {
+            detail::ERenderCommand command = detail::RC_END_OF_FRAME;
+            result = ReadCommandType(mCommandBuffer, command);
+            if (result == 0)
+                result = ReplayOne(command, endOfFrame);
+        }
+    }
+    // Whether the replay finished or failed, the next frame records from the
+    // start; after a failure the device state is unknown, so the cache starts
+    // over too instead of trusting what the stopped replay left.
+    mCommandBuffer.Seek(0, base::SEEK_OFFSET_BEGIN);
+    if (result != 0)
+        ResetRenderState();
+    FlushDeferredDeletes();
+    return result;
+}
+
+} // namespace render
