@@ -381,15 +381,28 @@ void Render::RemoveShader(ShaderImpl* program)
 
 void Render::ForgetStateObject(const void* object)
 {
+    // The device may still be bound to a target that is going away: the
+    // current and last recorded targets become one no texture can be, so
+    // that the next flush writes a switch and re-emits what the back end asks.
+    Texture* const unknownTarget = reinterpret_cast<Texture*>(&mLastTarget);
     bool changed = false;
-    const RenderState::RenderTargetInfo screen = GetScreenTargetInfo();
+    if (mCurState.mTargetInfo.mTarget == object)
+    {
+        mCurState.mTargetInfo.mTarget = unknownTarget;
+        changed = true;
+    }
+    if (mNewState.mTargetInfo.mTarget == object)
+    {
+        mNewState.mTargetInfo = GetScreenTargetInfo();
+        changed = true;
+    }
+    if (mLastTarget == object)
+    {
+        mLastTarget = unknownTarget;
+        changed = true;
+    }
     for (RenderState* state : {&mCurState, &mNewState})
     {
-        if (state->mTargetInfo.mTarget == object)
-        {
-            state->mTargetInfo = screen;
-            changed = true;
-        }
         if (state->mShader == object)
         {
             state->mShader = nullptr;
@@ -405,11 +418,6 @@ void Render::ForgetStateObject(const void* object)
             state->mIndexBuffer = nullptr;
             changed = true;
         }
-    }
-    if (mLastTarget == object)
-    {
-        mLastTarget = nullptr;
-        changed = true;
     }
     if (changed)
     {

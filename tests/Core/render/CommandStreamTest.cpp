@@ -611,3 +611,32 @@ TEST(CommandStream, DeletedObjectsLeaveTheStateCache)
     EXPECT_EQ(r.GetNewState().mVertexBuffer, nullptr);
     EXPECT_TRUE(r.IsStateDirty());
 }
+
+TEST(CommandStream, DeletingTheCurrentTargetSwitchesBackExplicitly)
+{
+    RecordingRender r(false); // keeps its state across scenes
+    ASSERT_EQ(r.Init(), 0);
+    resource::ResPtr<Shader> geom;
+    r.GetDefaultShaderGeom(geom);
+    Texture* target = nullptr;
+    r.CreateTexture(target);
+    target->InitRenderTarget(8, 8);
+    RenderState s;
+    s.mShader = geom->GetImpl();
+    s.mVertexBuffer = r.GetVertexCache<SVertexGeom>()->GetMainBuffer(0)->GetImpl();
+    s.mTargetInfo.mTarget = target;
+    ASSERT_EQ(r.BeginScene(), 0);
+    ASSERT_EQ(r.SetExternalState(&s, true), 0);
+    ASSERT_EQ(r.Draw(PRIMITIVE_LINE_LIST, 0, 1), 0);
+    ASSERT_EQ(r.EndScene(), 0);
+    ASSERT_EQ(r.ExecuteCommandsBuffer(), 0);
+
+    DeleteGpuObject(target); // the device is still bound to it
+    RenderState back = s;
+    back.mTargetInfo = r.GetScreenTargetInfo();
+    ASSERT_EQ(r.BeginScene(), 0);
+    ASSERT_EQ(r.SetExternalState(&back, true), 0);
+    ASSERT_EQ(r.Draw(PRIMITIVE_LINE_LIST, 0, 1), 0);
+    ASSERT_EQ(r.EndScene(), 0);
+    EXPECT_EQ(r.Decode(), (Lines{"BeginScene", "BackBuffer", "Draw 1 0 1", "EndScene"}));
+}
