@@ -1,0 +1,102 @@
+#include "widget/WidgetHitTestListener.h"
+
+#include "widget/DragInfo.h"
+#include "widget/Frame.h"
+#include "widget/FrameManager.h"
+#include "widget/Widget.h"
+
+namespace widget {
+
+ZUResultEnum WidgetHitTestListener::ActivateFrame()
+{
+    if (mWidget == nullptr || mWidget->mFrame == nullptr || mWidget->mFrame->mFrameManager == nullptr)
+        return 0;
+    return mWidget->mFrame->mFrameManager->SetActiveFrame(mWidget->mFrame);
+}
+
+ZUResultEnum WidgetHitTestListener::OnMouseDown(const math::Point3& point, input::MouseButton button)
+{
+    ZUResultEnum r = ActivateFrame();
+    if (r != 0)
+        return r;
+    if (mWidget == nullptr || mWidget->IsDisabled())
+        return 0;
+    if (mWidget->mDraggable && mWidget->mFrame != nullptr && mWidget->mFrame->mFrameManager != nullptr) {
+        DragInfo info;
+        r = InitDragInfo(point, info);
+        if (r != 0)
+            return r;
+        r = mWidget->mFrame->mFrameManager->StartDrag(info);
+        if (r != 0)
+            return r;
+    }
+    return OnWidgetMouseDown(point, button);
+}
+
+ZUResultEnum WidgetHitTestListener::OnMouseUp(const math::Point3& point, input::MouseButton button)
+{
+    if (mWidget == nullptr || mWidget->IsDisabled())
+        return 0;
+    return OnWidgetMouseUp(point, button);
+}
+
+ZUResultEnum WidgetHitTestListener::OnMouseDoubleClick(const math::Point3& point, input::MouseButton button)
+{
+    const ZUResultEnum r = ActivateFrame();
+    if (r != 0)
+        return r;
+    if (mWidget == nullptr || mWidget->IsDisabled())
+        return 0;
+    return OnWidgetMouseDoubleClick(point, button);
+}
+
+ZUResultEnum WidgetHitTestListener::OnMouseMove(const math::Point3& point)
+{
+    if (mWidget == nullptr)
+        return 0;
+    // Also for a disabled widget: it still shows where the pointer is.
+    if (mWidget->mFrame != nullptr) {
+        const ZUResultEnum r = mWidget->mFrame->SetOverWidget(mWidget);
+        if (r != 0)
+            return r;
+    }
+    if (mWidget->IsDisabled())
+        return 0;
+    return OnWidgetMouseMove(point);
+}
+
+ZUResultEnum WidgetHitTestListener::OnMouseDrag(const math::Point3& point)
+{
+    if (mWidget == nullptr)
+        return 0;
+    if (mWidget->mFrame != nullptr) {
+        const ZUResultEnum r = mWidget->mFrame->SetOverWidget(mWidget);
+        if (r != 0)
+            return r;
+    }
+    if (mWidget->IsDisabled())
+        return 0;
+    return OnWidgetMouseDrag(point);
+}
+
+ZUResultEnum WidgetHitTestListener::OnMouseWheel(const math::Point3& point, short units)
+{
+    if (mWidget == nullptr || mWidget->IsDisabled())
+        return 0;
+    return OnWidgetMouseWheel(point, units);
+}
+
+ZUResultEnum WidgetHitTestListener::OnWidgetMouseDown(const math::Point3&, input::MouseButton) { return 0; }
+ZUResultEnum WidgetHitTestListener::OnWidgetMouseUp(const math::Point3&, input::MouseButton) { return 0; }
+ZUResultEnum WidgetHitTestListener::OnWidgetMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
+ZUResultEnum WidgetHitTestListener::OnWidgetMouseMove(const math::Point3&) { return 0; }
+ZUResultEnum WidgetHitTestListener::OnWidgetMouseDrag(const math::Point3&) { return 0; }
+ZUResultEnum WidgetHitTestListener::OnWidgetMouseWheel(const math::Point3&, short) { return 0; }
+
+ZUResultEnum WidgetHitTestListener::InitDragInfo(const math::Point3& point, DragInfo& info)
+{
+    info.Init(mWidget, mDispatchLayer, point, true);
+    return 0;
+}
+
+} // namespace widget
