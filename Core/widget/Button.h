@@ -10,7 +10,7 @@ namespace widget {
 class Button;
 class ButtonMediator;
 
-enum EButtonState
+enum EButtonState : int
 {
     ButtonStateNormal = 0,
     ButtonStateOver = 1,

@@ -13,7 +13,7 @@ namespace widget {
 class Slider;
 
 // Kept for subclasses; the slider itself uses only 0.
-enum ESliderState
+enum ESliderState : int
 {
     SliderStateNormal = 0,
 };
