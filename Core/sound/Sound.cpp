@@ -1,0 +1,107 @@
+#include "sound/Sound.h"
+
+#include "sound/AudioDevice.h"
+
+namespace {
+
+constexpr float kMillisecondsPerSecond = 1000.0f;
+
+sound::AudioDevice& Device()
+{
+    return sound::AudioDevice::Instance();
+}
+
+} // namespace
+
+namespace SoundCallbacks {
+
+void SoundEndPlay(sound::Handle, sound::Handle, std::uint32_t, void* user)
+{
+    const auto* data = static_cast<const Sound::SyncData*>(user);
+    if (data && data->listener)
+        data->listener->OnSoundPlayEnd(data->sound);
+}
+
+void SoundEndFade(sound::Handle, sound::Handle, std::uint32_t, void* user)
+{
+    const auto* data = static_cast<const Sound::SyncData*>(user);
+    if (data && data->listener)
+        data->listener->OnSoundFadeEnd(data->sound);
+}
+
+} // namespace SoundCallbacks
+
+Sound::Sound(const resource::ResPtr<resource::ResourceSound>& sample) : mResource(sample)
+{
+    if (mResource)
+        mChannel = Device().SampleGetChannel(mResource->GetSampleHandle(), true);
+}
+
+Sound::~Sound()
+{
+    Device().ChannelStop(mChannel);
+    mSyncData.listener = nullptr;
+    RemoveSyncs();
+    // Channels are only ever made new, so each one must be given back.
+    Device().ChannelFree(mChannel);
+    mResource.Release();
+}
+
+void Sound::Play()
+{
+    Device().ChannelPlay(mChannel, true);
+}
+
+void Sound::Stop()
+{
+    Device().ChannelPause(mChannel);
+}
+
+bool Sound::IsPlaying()
+{
+    return Device().ChannelIsActive(mChannel) == sound::kActivePlaying;
+}
+
+void Sound::SetVolume(float volume, float seconds)
+{
+    if (seconds > 0.0f)
+        Device().ChannelSlideAttribute(mChannel, sound::kAttribVolume, volume,
+                                       static_cast<std::uint32_t>(seconds * kMillisecondsPerSecond));
+    else
+        Device().ChannelSetAttribute(mChannel, sound::kAttribVolume, volume);
+}
+
+float Sound::GetVolume()
+{
+    float volume = 0.0f;
+    Device().ChannelGetAttribute(mChannel, sound::kAttribVolume, &volume);
+    return volume;
+}
+
+void Sound::SetPan(float pan)
+{
+    Device().ChannelSetAttribute(mChannel, sound::kAttribPan, pan);
+}
+
+void Sound::SetListener(SoundListener* listener)
+{
+    mSyncData.listener = listener;
+    mSyncData.sound = this;
+    // A second listener replaces the first instead of being notified beside it.
+    RemoveSyncs();
+    if (!listener)
+        return;
+    mEndSync = Device().ChannelSetSync(mChannel, sound::kSyncEnd, 0, SoundCallbacks::SoundEndPlay, &mSyncData);
+    mSlideSync = Device().ChannelSetSync(mChannel, sound::kSyncSlide | sound::kSyncMixTime, 0,
+                                         SoundCallbacks::SoundEndFade, &mSyncData);
+}
+
+void Sound::RemoveSyncs()
+{
+    if (mEndSync)
+        Device().ChannelRemoveSync(mChannel, mEndSync);
+    if (mSlideSync)
+        Device().ChannelRemoveSync(mChannel, mSlideSync);
+    mEndSync = 0;
+    mSlideSync = 0;
+}
