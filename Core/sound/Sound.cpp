@@ -2,9 +2,13 @@
 
 #include "sound/AudioDevice.h"
 
+#include <limits>
+
 namespace {
 
 constexpr float kMillisecondsPerSecond = 1000.0f;
+// 2^32: the first float beyond the back end's range of milliseconds.
+constexpr float kBeyondLongestSlide = 4294967296.0f;
 
 sound::AudioDevice& Device()
 {
@@ -47,6 +51,17 @@ Sound::~Sound()
     mResource.Release();
 }
 
+std::uint32_t Sound::SlideMilliseconds(float seconds)
+{
+    // In float, as the times are given: 0.7 s is 700 ms, not 699.
+    const float ms = seconds * kMillisecondsPerSecond;
+    if (!(ms > 0.0f))
+        return 0;
+    if (ms >= kBeyondLongestSlide)
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(ms);
+}
+
 void Sound::Play()
 {
     Device().ChannelPlay(mChannel, true);
@@ -65,8 +80,7 @@ bool Sound::IsPlaying()
 void Sound::SetVolume(float volume, float seconds)
 {
     if (seconds > 0.0f)
-        Device().ChannelSlideAttribute(mChannel, sound::kAttribVolume, volume,
-                                       static_cast<std::uint32_t>(seconds * kMillisecondsPerSecond));
+        Device().ChannelSlideAttribute(mChannel, sound::kAttribVolume, volume, SlideMilliseconds(seconds));
     else
         Device().ChannelSetAttribute(mChannel, sound::kAttribVolume, volume);
 }

@@ -59,6 +59,10 @@ public:
     // Null removes the notifications.
     void SetListener(SoundListener* listener);
 
+    // Whole milliseconds of a slide, truncated; times beyond the back end's
+    // range take its longest.
+    static std::uint32_t SlideMilliseconds(float seconds);
+
     sound::Handle GetChannel() const { return mChannel; }
     // 0 when the notification could not be set.
     sound::Handle GetEndSync() const { return mEndSync; }

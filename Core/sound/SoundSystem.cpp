@@ -18,7 +18,6 @@ constexpr unsigned kOutputFrequency = 44100; // Hz
 // always was, nothing depends on it.
 constexpr unsigned kDeviceConfigOption = 34;
 constexpr unsigned kDeviceConfigValue = 4;
-constexpr float kMillisecondsPerSecond = 1000.0f;
 
 sound::AudioDevice& Device()
 {
@@ -198,7 +197,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
     if (mMusicStream) {
         if (Device().ChannelIsActive(mMusicStream) != sound::kActiveStopped && !name.empty()) {
             Device().ChannelSlideAttribute(mMusicStream, sound::kAttribVolume, 0.0f,
-                                           static_cast<std::uint32_t>(mMusicMixTime * kMillisecondsPerSecond));
+                                           Sound::SlideMilliseconds(mMusicMixTime));
             // One slide notification per stream, however many switches wait.
             if (!mMusicSlideSync)
                 mMusicSlideSync = Device().ChannelSetSync(mMusicStream, sound::kSyncSlide | sound::kSyncMixTime, 0,

@@ -203,3 +203,16 @@ TEST_F(SoundTest, DestroyedSoundGivesItsChannelBackAndHearsNothingMore)
     SoundSystem::Poll();
     EXPECT_TRUE(heard.ends.empty());
 }
+
+TEST(SoundSlide, WholeMillisecondsOfTheGivenTime)
+{
+    const struct
+    {
+        float seconds;
+        std::uint32_t ms;
+    } table[] = {
+        {0.5f, 500u}, {0.7f, 700u}, {1.0f, 1000u}, {0.0004f, 0u}, {1e7f, 0xFFFFFFFFu}, {1e30f, 0xFFFFFFFFu},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(Sound::SlideMilliseconds(row.seconds), row.ms) << row.seconds;
+}
