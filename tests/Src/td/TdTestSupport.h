@@ -5,6 +5,7 @@
 
 #include "base/StringConvert.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,36 @@ inline std::wstring W(const std::string& utf8)
 inline std::string U(const std::wstring& wide)
 {
     return base::WStringToString(wide, base::SE_UTF8);
+}
+
+// A mono 16-bit PCM WAV file of frames samples of a constant level.
+inline std::string FlatWav(std::uint32_t frames, std::uint32_t rate = 44100, std::int16_t level = 1000)
+{
+    std::string out;
+    auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&out](std::uint32_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    const std::uint32_t dataBytes = frames * 2;
+    out += "RIFF";
+    u32(36 + dataBytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(dataBytes);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        u16(static_cast<std::uint16_t>(level));
+    return out;
 }
 
 } // namespace td_test

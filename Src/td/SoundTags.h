@@ -1,0 +1,66 @@
+#pragma once
+// Sound effects by tag: game code never names a sound file. The sound sheet
+// maps each tag to a file below kSoundFolder; each row's sound is made once,
+// when the sheet is loaded. Music is started through here as well.
+#include "base/Singletone.h"
+
+#include <string>
+#include <vector>
+
+class Sound;
+
+namespace r7 {
+
+// One row of the sound sheet.
+struct SoundTag
+{
+    SoundTag(const std::wstring& tag, const std::wstring& fileName, Sound* sound);
+    ~SoundTag();
+    SoundTag(const SoundTag&) = delete;
+    SoundTag& operator=(const SoundTag&) = delete;
+
+    // Compared exactly, letter case included.
+    std::wstring tag;
+    // Relative to kSoundFolder, extension included; a row without one is
+    // never played.
+    std::wstring fileName;
+    // Owned; null when the row names no file.
+    Sound* sound;
+};
+
+class SoundTags : public base::Singletone<SoundTags>
+{
+public:
+    // An empty table: the level map loads the sheet.
+    SoundTags();
+    ~SoundTags() override;
+
+    // The sounds must be deleted while the sound system still exists.
+    std::vector<base::SingletoneBase*> GetDependedList() override;
+
+    // Replaces the table with the rows of the sheet; a missing sheet leaves
+    // it empty. Returns 1.
+    int loadConfig(const std::wstring& path);
+
+    // Plays the sound of the first row that carries the tag and names a
+    // file, from the start at the profile's sound volume. True when such a
+    // row exists, also when its file could not be loaded (nothing is heard).
+    bool playTag(const std::wstring& tag);
+
+    // Makes the file (relative to the resources folder) the only music and
+    // sets the profile's music volume.
+    void playMusic(const std::wstring& path);
+
+    // In sheet order.
+    const std::vector<SoundTag*>& getTags() const { return tags; }
+
+    static const char* const kSoundFolder;
+    static const wchar_t* const kSoundSheet;
+
+private:
+    void clear();
+
+    std::vector<SoundTag*> tags;
+};
+
+} // namespace r7
