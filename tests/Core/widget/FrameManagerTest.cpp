@@ -127,6 +127,27 @@ TEST(FrameManagerTest, AMoveOverNothingClearsTheHoverOfTheFrameThatHadIt)
               Containing(journal, "Over"));
 }
 
+TEST(FrameManagerTest, HoverMovesBetweenFrames)
+{
+    Journal journal;
+    FrameManager manager;
+    TestFrame left("left", &journal, 0, 0, 100, 100), right("right", &journal, 100, 0, 100, 100);
+    RectWidget a("a", &journal, 10, 10, 20, 20), b("b", &journal, 110, 10, 20, 20);
+    left.AddWidget(&a, nullptr);
+    right.AddWidget(&b, nullptr);
+    manager.AddFrame(&left, false, false, false);
+    manager.AddFrame(&right, false, false, false);
+    journal.clear();
+
+    manager.MouseMove(P(15, 15));
+    manager.MouseMove(P(115, 15));
+    EXPECT_EQ(nullptr, left.GetOverWidget());
+    EXPECT_EQ(&b, right.GetOverWidget());
+    EXPECT_EQ(&right, manager.GetOverFrame());
+    EXPECT_EQ((Journal{"a:Over1", "left:ChildOver1", "a:Over0", "left:ChildOver0", "b:Over1", "right:ChildOver1"}),
+              Containing(journal, "Over"));
+}
+
 TEST(FrameManagerTest, AQueuedFrameJoinsAtTheNextUpdate)
 {
     Journal journal;
