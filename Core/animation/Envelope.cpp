@@ -36,6 +36,15 @@ int WholeSpans(float ratio)
     return static_cast<int>(f);
 }
 
+// A span shape read from text. Numbers no unsigned can hold (negative, huge,
+// NaN) read as 0, like a missing number.
+unsigned ShapeNumber(float number)
+{
+    if (!(number >= 0.0f) || number >= 4294967296.0f)
+        return Envelope::SHAPE_TCB;
+    return static_cast<unsigned>(number);
+}
+
 // a / b, with coincident key times giving 0 rather than a division by zero.
 float SafeRatio(float a, float b)
 {
@@ -141,7 +150,7 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
             tagEnvKey key{};
             key.value = numbers[0];
             key.time = numbers[1];
-            key.shape = static_cast<unsigned>(numbers[2]);
+            key.shape = ShapeNumber(numbers[2]);
             const float* p = &numbers[3];
             switch (key.shape)
             {

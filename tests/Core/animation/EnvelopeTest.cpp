@@ -288,6 +288,16 @@ TEST(Envelope, LoadFromString)
     EXPECT_EQ(e.mKeys[2].value, 4.0f);
     EXPECT_EQ(e.mKeys[2].time, 2.0f);
 
+    // Shape numbers no unsigned can hold read as 0, like a missing number.
+    Envelope odd;
+    ASSERT_EQ(odd.LoadFromString("{ Envelope\n4\nKey 1 0 -50.1\nKey 2 1 nan\nKey 3 2 1e20\nKey 4 3 4.7\n"
+                                 "Behaviors 0 0\n}\n"),
+              0);
+    ASSERT_EQ(odd.mKeys.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(odd.mKeys[i].shape, unsigned(Envelope::SHAPE_TCB)) << i;
+    EXPECT_EQ(odd.mKeys[3].shape, unsigned(Envelope::SHAPE_STEPPED));
+
     Envelope bad;
     EXPECT_EQ(bad.LoadFromString("Envelope\n1\nKey 0 0 0\nBehaviors 1 1\n"), 1);
     EXPECT_EQ(bad.LoadFromString("{ Curve\n1\nKey 0 0 0\nBehaviors 1 1\n"), 1);
