@@ -167,6 +167,14 @@ void Profiles::Load()
         StartFreshDocument();
         return;
     }
+    // tinyxml2 takes text beside the root element (after a stray end tag, for
+    // one) but refuses it once printed: dropped, so that a save loads again.
+    for (tinyxml2::XMLNode* node = mDocument->FirstChild(); node;) {
+        tinyxml2::XMLNode* next = node->NextSibling();
+        if (node->ToText())
+            mDocument->DeleteChild(node);
+        node = next;
+    }
     mRoot = root;
     SetCurrentProfile(FromUtf8(root->Attribute(sProfileCurrent)));
 }

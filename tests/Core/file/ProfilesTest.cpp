@@ -192,6 +192,24 @@ TEST_F(ProfilesDoc, CommentsDeclarationsAndOtherElementsSurvive)
     EXPECT_EQ(ReadFile(mFile), saved);
 }
 
+TEST_F(ProfilesDoc, TextBesideTheRootIsDroppedSoThatTheSavedFileLoadsAgain)
+{
+    // Found by fuzzing: the parser takes text after a stray end tag, but the
+    // printed document with that text in it did not parse on the next start.
+    for (const char* original : {"<Profiles currentProfile=\"a\"><Profile name=\"a\"/></Profiles>\nleft</Profiles>",
+                                 "junk<Profiles currentProfile=\"a\"><Profile name=\"a\"/></Profiles>x</a>"}) {
+        SCOPED_TRACE(original);
+        ASSERT_TRUE(WriteFile(mFile, original));
+        Doc()->Load();
+        ASSERT_EQ(Doc()->Save(), 0);
+        Forget();
+        Doc()->Load();
+        EXPECT_EQ(Doc()->GetProfilesList(), std::vector<std::wstring>{L"a"});
+        EXPECT_FALSE(Exists(mFile + ".bad"));
+        Forget();
+    }
+}
+
 TEST_F(ProfilesDoc, ACurrentProfileThatIsMissingIsCreated)
 {
     ASSERT_TRUE(WriteFile(mFile, "<Profiles currentProfile=\"gone\"><Profile name=\"a\"/><Profile/></Profiles>"));
