@@ -5,6 +5,7 @@
 // run one after another, never interleaved.
 #include "render/ImageData.h"
 
+#include <cstddef>
 #include <string>
 
 namespace render {
@@ -25,6 +26,11 @@ public:
     };
     // Alpha from which a pixel counts as visible to hit tests.
     static constexpr unsigned kVisibleAlpha = 50;
+    // Largest image a file may declare. DevIL allocates what a header
+    // declares before it reads the pixels, so a header past these caps fails
+    // the load instead of making a small damaged file claim gigabytes.
+    static constexpr unsigned kMaxDecodeSide = 16384;                 // pixels
+    static constexpr std::size_t kMaxDecodePixels = 8192u * 8192u;   // 256 MB as RGBA
 
     ImageDataDevil() = default;
     // Ends a cycle that LoadData did not end.

@@ -1,7 +1,7 @@
 #pragma once
 // Writes small image files for tests: uncompressed TGA and PNG (stored
-// deflate blocks, so no compressor is needed). Pixels are given as RGBA
-// bytes, rows top to bottom.
+// deflate blocks, so no compressor is needed) and palette GIF. Pixels are
+// given as RGBA bytes, rows top to bottom.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,6 +127,60 @@ inline std::uint32_t Packed(const Rgba& p)
 {
     return (static_cast<std::uint32_t>(p.a) << 24) | (static_cast<std::uint32_t>(p.r) << 16) |
            (static_cast<std::uint32_t>(p.g) << 8) | p.b;
+}
+
+// GIF89a with a palette of up to four colours and one frame at (left, top)
+// of a screen of the given size; indices are frame pixels, rows top first.
+// The codes go out with a clear code after every two, so the code width
+// stays at three bits and no string table is needed.
+inline std::string WriteGif(int screenWidth, int screenHeight, int left, int top, int width, int height,
+                            const std::vector<Rgba>& palette, const std::vector<unsigned char>& indices)
+{
+    constexpr unsigned kMinCodeBits = 2;
+    constexpr unsigned kClear = 1u << kMinCodeBits;
+    constexpr unsigned kEnd = kClear + 1;
+    constexpr unsigned kCodeBits = kMinCodeBits + 1;
+    std::string out = "GIF89a";
+    PutLE16(out, static_cast<unsigned>(screenWidth));
+    PutLE16(out, static_cast<unsigned>(screenHeight));
+    out += {static_cast<char>(0x81), 0, 0}; // global table of 4 colours
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Rgba p = i < palette.size() ? palette[i] : Rgba{0, 0, 0, 255};
+        out += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
+    }
+    out.push_back(0x2C);
+    PutLE16(out, static_cast<unsigned>(left));
+    PutLE16(out, static_cast<unsigned>(top));
+    PutLE16(out, static_cast<unsigned>(width));
+    PutLE16(out, static_cast<unsigned>(height));
+    out += {0, static_cast<char>(kMinCodeBits)};
+    std::string packed;
+    std::uint32_t bits = 0;
+    unsigned count = 0;
+    auto code = [&](unsigned c) {
+        bits |= c << count;
+        count += kCodeBits;
+        while (count >= 8) {
+            packed.push_back(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (i % 2 == 0)
+            code(kClear);
+        code(indices[i] & 3u);
+    }
+    code(kEnd);
+    if (count > 0)
+        packed.push_back(static_cast<char>(bits & 0xFF));
+    for (std::size_t at = 0; at < packed.size(); at += 255) {
+        const std::string block = packed.substr(at, 255);
+        out.push_back(static_cast<char>(block.size()));
+        out += block;
+    }
+    out += {0, 0x3B};
+    return out;
 }
 
 } // namespace testing_images

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -156,6 +157,150 @@ TEST(ImageLoaderTest, UndecodableFileGivesNoImageDataInsteadOfAnEmptyImage)
     // A PNG named as a JPEG is decoded as a JPEG, and fails.
     base::MemoryStream stream(png.data(), png.size());
     EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".jpg", nullptr));
+}
+
+// An uncompressed 32-bit DDS file with an alpha mask; bitCount as stored.
+std::string Dds(unsigned width, unsigned height, unsigned bitCount, const std::vector<Rgba>& pixels)
+{
+    std::string out = "DDS ";
+    const unsigned header[31] = {124, 0x100F, height, width, width * 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 32, 0x41, 0, bitCount, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000};
+    for (unsigned v : header) {
+        testing_images::PutLE16(out, v & 0xFFFF);
+        testing_images::PutLE16(out, v >> 16);
+    }
+    for (const Rgba& p : pixels)
+        out += {char(p.b), char(p.g), char(p.r), char(p.a)};
+    return out;
+}
+
+// A 24-bit BMP with the 40-byte info header, rows bottom up.
+std::string Bmp(unsigned width, unsigned height, const std::vector<Rgba>& pixels)
+{
+    const unsigned rowBytes = (width * 3 + 3) & ~3u;
+    std::string out = "BM";
+    const unsigned fields[] = {54 + rowBytes * height, 0, 54, 40, width, height};
+    auto put32 = [&out](unsigned v) {
+        testing_images::PutLE16(out, v & 0xFFFF);
+        testing_images::PutLE16(out, v >> 16);
+    };
+    for (unsigned v : fields)
+        put32(v);
+    testing_images::PutLE16(out, 1);  // planes
+    testing_images::PutLE16(out, 24); // bits per pixel
+    for (int i = 0; i < 6; ++i)
+        put32(0); // no compression, sizes and palette left to the reader
+    for (unsigned y = height; y-- > 0;) {
+        std::string row;
+        for (unsigned x = 0; x < width; ++x) {
+            const Rgba& p = pixels[y * width + x];
+            row += {char(p.b), char(p.g), char(p.r)};
+        }
+        row.resize(rowBytes, '\0');
+        out += row;
+    }
+    return out;
+}
+
+TEST(ImageLoaderTest, DdsDecodesAndAHeaderDeclaringGigabytesFailsWithoutAllocatingThem)
+{
+    const std::vector<Rgba> px = {{1, 2, 3, 255}, {4, 5, 6, 0}, {7, 8, 9, 128}, {10, 11, 12, 255}};
+    Decoded d;
+    ASSERT_TRUE(Decode(Dds(2, 2, 32, px), L".dds", d));
+    EXPECT_EQ(2, d.width);
+    EXPECT_EQ(Packed(px[2]), d.pixels[2]);
+
+    // Found by fuzzing: a bit count of 0x65FFFFFF made DevIL ask for 1.2 GB
+    // for a 4 x 4 image. (The sanitized run fails any single allocation
+    // above 1 GB.)
+    const std::string huge = Dds(4, 4, 0x65FFFFFFu, std::vector<Rgba>(16, Rgba{9, 9, 9, 9}));
+    base::MemoryStream stream(huge.data(), huge.size());
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".dds", nullptr));
+}
+
+TEST(ImageLoaderTest, HeadersDeclaringHugeImagesFailBeforeDevilAllocatesThem)
+{
+    using render::ImageDataDevil;
+    const std::vector<Rgba> one = {{1, 2, 3, 255}};
+    auto patched = [](std::string bytes, std::size_t at, std::initializer_list<int> values) {
+        for (int v : values)
+            bytes[at++] = static_cast<char>(v);
+        return bytes;
+    };
+    const std::string png = testing_images::WritePng(1, 1, one);
+    const std::string tga = testing_images::WriteTga(1, 1, one, false);
+    const std::string dds = Dds(1, 1, 32, one);
+    const std::string bmp = Bmp(1, 1, one);
+    const std::string gif = testing_images::WriteGif(2, 2, 0, 0, 2, 2, {}, {0, 1, 2, 3});
+    const std::string jpegFrame("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03", 12);
+    struct Case
+    {
+        const char* name;
+        const wchar_t* ext;
+        std::string bytes;
+    };
+    // Unpatched, each decodes.
+    for (const Case& c : {Case{"png", L".png", png}, Case{"tga", L".tga", tga}, Case{"dds", L".dds", dds},
+                          Case{"bmp", L".bmp", bmp}, Case{"gif", L".gif", gif}}) {
+        Decoded d;
+        EXPECT_TRUE(Decode(c.bytes, c.ext, d)) << c.name;
+    }
+    const Case cases[] = {
+        {"png wider than the side cap", L".png", patched(png, 16, {0, 1, 0, 0})},
+        {"tga of 65535 x 65535", L".tga", patched(tga, 12, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"tga of zero width", L".tga", patched(tga, 12, {0, 0})},
+        {"dds of 16384 x 16384", L".dds", patched(dds, 12, {0, 0x40, 0, 0, 0, 0x40, 0, 0})},
+        {"dds volume of 4096 x 4096 x 8", L".dds", patched(dds, 12, {0, 0x10, 0, 0, 0, 0x10, 0, 0, 4, 0, 0, 0, 8})},
+        {"dds with a linear size of 4 GB", L".dds", patched(dds, 20, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"gif screen of 65535 x 65535", L".gif", patched(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"jpeg frame of 65535 x 65535", L".jpg", jpegFrame},
+        {"bmp too short for its header", L".bmp", std::string("BM\x10\0\0\0", 6)},
+        // Found by fuzzing: DevIL allocated 1.7 GB for this palette.
+        {"bmp palette of 1.5 billion colours", L".bmp", patched(bmp, 46, {0x28, 0xFF, 0xC8, 0x5A})},
+    };
+    for (const Case& c : cases) {
+        base::MemoryStream stream(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, c.ext, nullptr)) << c.name;
+    }
+    // The caps leave room for any image of the game.
+    EXPECT_GE(ImageDataDevil::kMaxDecodeSide, 8192u);
+    EXPECT_GE(ImageDataDevil::kMaxDecodePixels, std::size_t(4096) * 4096);
+}
+
+TEST(ImageLoaderTest, GifFramesReachingOutsideTheScreenNeverGetToTheDecoder)
+{
+    const std::vector<Rgba> palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    const std::vector<unsigned char> indices = {1, 2, 3, 1, 2, 3};
+    Decoded d;
+    ASSERT_TRUE(Decode(testing_images::WriteGif(3, 2, 0, 0, 3, 2, palette, indices), L".gif", d));
+    EXPECT_EQ(3, d.width);
+    EXPECT_EQ(2, d.height);
+    EXPECT_EQ(Packed(palette[3]), d.pixels[2]);
+
+    // Found by fuzzing: DevIL writes a frame into the screen's buffer
+    // unchecked, so a frame placed below a 4 x 4 screen crashed the decoder.
+    std::string noTrailer = testing_images::WriteGif(3, 2, 0, 0, 3, 2, palette, indices);
+    noTrailer.pop_back();
+    std::string oddCodeSize = testing_images::WriteGif(3, 2, 0, 0, 3, 2, palette, indices);
+    oddCodeSize[6 + 7 + 12 + 10] = 12;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"frame below the screen",
+         testing_images::WriteGif(4, 4, 0, 0x2F00, 4, 4, palette, std::vector<unsigned char>(16, 1))},
+        {"frame wider than the screen", testing_images::WriteGif(2, 2, 0, 0, 3, 2, palette, indices)},
+        {"frame past the right edge", testing_images::WriteGif(3, 2, 1, 0, 3, 2, palette, indices)},
+        {"empty frame", testing_images::WriteGif(3, 2, 0, 0, 0, 2, palette, {})},
+        {"no trailer", noTrailer},
+        {"code size past 8 bits", oddCodeSize},
+    };
+    for (const Case& c : cases) {
+        base::MemoryStream stream(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".gif", nullptr)) << c.name;
+    }
 }
 
 TEST(ImageLoaderTest, EachDecodeRunsItsOwnDevilCycle)
