@@ -1,0 +1,280 @@
+// Writes the binary seeds of the fuzz targets into <folder>/<target>/: small
+// valid files of every kind a target reads, made by the test writers (PSD,
+// PNG, TGA, GIF), libjpeg, or by hand from the stored layouts (BMP, DDS,
+// pack directories, binary envelopes). The text seeds are committed instead.
+#include "ImageFileWriter.h"
+#include "PsdWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+using testing_images::Rgba;
+
+std::filesystem::path gRoot;
+bool gFailed = false;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path dir = gRoot / target;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out)
+        gFailed = true;
+}
+
+void PutLE32(std::string& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(char((v >> shift) & 0xFF));
+}
+
+void PutFloat(std::string& out, float f)
+{
+    uint32_t v = 0;
+    static_assert(sizeof(v) == sizeof(f), "32-bit floats");
+    std::memcpy(&v, &f, sizeof(v));
+    PutLE32(out, v);
+}
+
+std::vector<Rgba> Checker(int width, int height)
+{
+    std::vector<Rgba> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back((x + y) % 2 ? Rgba{255, 40, 0, 255} : Rgba{0, 90, 200, uint8_t(x * 30)});
+    return pixels;
+}
+
+void PsdSeeds()
+{
+    using namespace psd_writer;
+    Document plain;
+    plain.width = 16;
+    plain.height = 16;
+    plain.layers = {Plain("background", 0, 0, 16, 16), Plain("raw", 2, 3, 5, 4), Plain("packed", 1, 1, 6, 3, true)};
+    Put("psd", "plain.psd", Write(plain));
+
+    Document groups;
+    groups.width = 12;
+    groups.height = 12;
+    // Bottom first: "menu" holds "pivot|center" and the group "sub".
+    groups.layers = {Plain("bottom", 0, 0, 4, 4),      GroupEnd(),          Plain("pivot|center", 2, 2, 4, 4),
+                     GroupEnd(),                       Plain("inner", 1, 1, 3, 3, true),
+                     Plain("area|box", 0, 0, 8, 2),    GroupStart("sub"),   GroupStart("menu"),
+                     Plain("top", 0, 0, 2, 2)};
+    Put("psd", "groups.psd", Write(groups));
+
+    Document noAlpha;
+    noAlpha.width = 4;
+    noAlpha.height = 4;
+    Layer flat = Plain("flat", 0, 0, 4, 4);
+    flat.alpha = false;
+    noAlpha.layers = {Plain("bottom", 0, 0, 1, 1), flat};
+    Put("psd", "noalpha.psd", Write(noAlpha));
+}
+
+std::string Bmp(int width, int height)
+{
+    // 24-bit bottom-up rows padded to 4 bytes.
+    const uint32_t rowBytes = uint32_t((width * 3 + 3) & ~3);
+    const uint32_t dataBytes = rowBytes * uint32_t(height);
+    std::string out = "BM";
+    PutLE32(out, 54 + dataBytes);
+    PutLE32(out, 0);
+    PutLE32(out, 54);
+    PutLE32(out, 40);
+    PutLE32(out, uint32_t(width));
+    PutLE32(out, uint32_t(height));
+    testing_images::PutLE16(out, 1);
+    testing_images::PutLE16(out, 24);
+    for (int i = 0; i < 6; ++i)
+        PutLE32(out, i == 1 ? dataBytes : 0);
+    const std::vector<Rgba> pixels = Checker(width, height);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            const Rgba& p = pixels[size_t(y * width + x)];
+            row += {char(p.b), char(p.g), char(p.r)};
+        }
+        row.resize(rowBytes, '\0');
+        out += row;
+    }
+    return out;
+}
+
+std::string Dds(int width, int height)
+{
+    // Uncompressed 32-bit pixels with an alpha mask.
+    std::string out = "DDS ";
+    PutLE32(out, 124);
+    PutLE32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000); // caps, height, width, pitch, pixel format
+    PutLE32(out, uint32_t(height));
+    PutLE32(out, uint32_t(width));
+    PutLE32(out, uint32_t(width * 4));
+    PutLE32(out, 0); // depth
+    PutLE32(out, 0); // mipmaps
+    for (int i = 0; i < 11; ++i)
+        PutLE32(out, 0);
+    PutLE32(out, 32);          // pixel format size
+    PutLE32(out, 0x40 | 0x1);  // RGB with alpha
+    PutLE32(out, 0);           // no FourCC
+    PutLE32(out, 32);
+    PutLE32(out, 0x00FF0000);
+    PutLE32(out, 0x0000FF00);
+    PutLE32(out, 0x000000FF);
+    PutLE32(out, 0xFF000000);
+    PutLE32(out, 0x1000); // texture
+    for (int i = 0; i < 4; ++i)
+        PutLE32(out, 0);
+    for (const Rgba& p : Checker(width, height))
+        out += {char(p.b), char(p.g), char(p.r), char(p.a)};
+    return out;
+}
+
+std::string Jpeg(int width, int height)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 80, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const std::vector<Rgba> pixels = Checker(width, height);
+    std::vector<unsigned char> row(size_t(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba& p = pixels[size_t(info.next_scanline) * size_t(width) + size_t(x)];
+            row[size_t(x) * 3] = p.r;
+            row[size_t(x) * 3 + 1] = p.g;
+            row[size_t(x) * 3 + 2] = p.b;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+void ImageSeeds()
+{
+    // The first byte picks the type: png, jpg, tga, bmp, dds, gif.
+    Put("image", "rgba.png", std::string(1, '\0') + testing_images::WritePng(4, 3, Checker(4, 3)));
+    Put("image", "rgb.png", std::string(1, '\0') + testing_images::WritePng(3, 2, Checker(3, 2), false));
+    Put("image", "photo.jpg", std::string(1, '\1') + Jpeg(8, 8));
+    Put("image", "top.tga", std::string(1, '\2') + testing_images::WriteTga(3, 3, Checker(3, 3), false));
+    Put("image", "bottom.tga", std::string(1, '\2') + testing_images::WriteTga(2, 4, Checker(2, 4), true));
+    Put("image", "rows.bmp", std::string(1, '\3') + Bmp(3, 2));
+    Put("image", "plain.dds", std::string(1, '\4') + Dds(4, 4));
+    std::vector<unsigned char> indices;
+    for (int i = 0; i < 12; ++i)
+        indices.push_back(static_cast<unsigned char>((i + i / 4) % 4));
+    const std::vector<Rgba> palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    Put("image", "palette.gif", std::string(1, '\5') + testing_images::WriteGif(6, 5, 1, 2, 4, 3, palette, indices));
+}
+
+struct PackEntry
+{
+    std::u16string name;
+    std::string data;
+};
+
+std::string Pack(const std::vector<PackEntry>& entries)
+{
+    std::string out;
+    PutLE32(out, 6);
+    out += "zupack";
+    PutLE32(out, uint32_t(entries.size()));
+    size_t directory = out.size();
+    for (const PackEntry& e : entries)
+        directory += 4 + 2 * e.name.size() + 13;
+    uint32_t offset = uint32_t(directory);
+    for (const PackEntry& e : entries) {
+        PutLE32(out, uint32_t(e.name.size()));
+        for (char16_t unit : e.name)
+            testing_images::PutLE16(out, unit);
+        PutLE32(out, uint32_t(e.data.size()));
+        PutLE32(out, offset);
+        out.push_back('\0');
+        PutLE32(out, 0);
+        offset += uint32_t(e.data.size());
+    }
+    for (const PackEntry& e : entries)
+        out += e.data;
+    return out;
+}
+
+void PackSeeds()
+{
+    Put("pack", "empty.pack", Pack({}));
+    Put("pack", "files.pack",
+        Pack({{u"data/game.xml", "<game/>"},
+              {u"td/strings.csv", "key;text\ngame_caption;Towers\n"},
+              {u"td/fx/fx2.ptc", "<effects version=\"1\"/>"},
+              {u"ui/menu/layers.xml", "<Layers><Layer name=\"a\"/></Layers>"},
+              {u"\u00e9t\u00e9/caf\u00e9.txt", "utf-16 names"},
+              {u"empty", ""}}));
+    // An entry named like the pack, so that a mount of the pack inside itself nests.
+    Put("pack", "nested.pack", Pack({{u"input.pack", "inner"}, {u"a/b/c", "deep"}}));
+}
+
+std::string BinaryEnvelope(uint32_t pre, uint32_t post, const std::vector<std::vector<float>>& keys)
+{
+    std::string out(1, '\0'); // even first byte: the binary form
+    PutLE32(out, uint32_t(keys.size()));
+    PutLE32(out, pre);
+    PutLE32(out, post);
+    for (const std::vector<float>& k : keys) {
+        PutFloat(out, k[0]);               // value
+        PutFloat(out, k[1]);               // time
+        PutLE32(out, uint32_t(k[2]));      // shape
+        for (size_t i = 3; i < 9; ++i)
+            PutFloat(out, i < k.size() ? k[i] : 0.0f);
+    }
+    return out;
+}
+
+void EnvelopeSeeds()
+{
+    Put("envelope", "tcb.bin", BinaryEnvelope(1, 2, {{0, 0, 0, 0.5f, 0, 0}, {1, 1, 0, 0, 0.5f, 0}, {0, 2, 0}}));
+    Put("envelope", "bezier2d.bin",
+        BinaryEnvelope(3, 4, {{0, 0, 5, -0.2f, 0, 0.3f, 0.1f}, {2, 1, 5, -0.3f, 0.5f, 0.2f, 0}, {1, 3, 2, 1, -1}}));
+    Put("envelope", "linear.bin", BinaryEnvelope(5, 5, {{0, 0, 3}, {4, 2, 3}, {4, 3, 4}, {1, 4, 1, 0.5f, -0.5f}}));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    gRoot = argv[1];
+    PsdSeeds();
+    ImageSeeds();
+    PackSeeds();
+    EnvelopeSeeds();
+    return gFailed ? 1 : 0;
+}
