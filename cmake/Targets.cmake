@@ -32,6 +32,12 @@ target_link_libraries(core PUBLIC PkgConfig::TINYXML2 PkgConfig::VORBISFILE SDL2
 
 add_library(framework STATIC ${TD_FRAMEWORK_SOURCES} ${TD_EMPTY_SOURCE})
 target_include_directories(framework PUBLIC ${CMAKE_SOURCE_DIR}/Framework)
+# The shell finds the installed data folder relative to the executable.
+set(TD_DATA_FOLDER_NAME kr-pv)
+target_compile_definitions(framework PRIVATE
+  TD_INSTALL_BINDIR="${CMAKE_INSTALL_BINDIR}"
+  TD_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
+  TD_DATA_FOLDER_NAME="${TD_DATA_FOLDER_NAME}")
 # The two engine layers call into each other (image containers ask the
 # application for its scale, the shell drives the renderer): CMake repeats
 # mutually dependent static libraries on the link line.
@@ -49,4 +55,4 @@ target_link_libraries(td-game PRIVATE td)
 add_custom_target(td-resources ALL
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/Resources ${CMAKE_BINARY_DIR}/Resources)
 install(TARGETS td-game RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kr-pv)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${TD_DATA_FOLDER_NAME})

@@ -1,9 +1,10 @@
-// Entry point of the game. Until the application shell exists it only
-// proves that the engine libraries link.
-#include <cstdio>
+// Entry point of the game.
+#include "App/Application.h"
+#include "App/ApplicationMain.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("td-game: engine built\n");
-    return 0;
+    // The application singleton comes from the game's factory.
+    app::GetApplication();
+    return app::ApplicationMain(argc, argv);
 }

@@ -1,0 +1,78 @@
+#include "App/OSX/ApplicationOSX.h"
+
+#include "App/AppLog.h"
+#include "App/OSX/AppDelegate.h"
+#include "App/OSX/PlatformApplication.h"
+#include "App/OSX/ResourcesFolder.h"
+#include "App/OSX/TickSchedule.h"
+#include "base/StringConvert.h"
+#include "file/Path.h"
+
+namespace app {
+
+ApplicationOSX* gApp = nullptr;
+
+namespace {
+
+std::string& ResourcesFolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+} // namespace
+
+ApplicationOSX::ApplicationOSX(bool shutdownWhenNoMainChild) : Thread(false, shutdownWhenNoMainChild, true, true)
+{
+    gApp = this;
+}
+
+ApplicationOSX::~ApplicationOSX()
+{
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+void ApplicationOSX::SetResourcesFolder(const std::string& folder)
+{
+    ResourcesFolderOverride() = folder;
+}
+
+int ApplicationOSX::Run()
+{
+    PlatformApplication& shared = PlatformApplication::Shared();
+    shared.SetDelegate(new AppDelegate);
+    shared.Run();
+    return 0;
+}
+
+int ApplicationOSX::UtilMain(int, char**)
+{
+    return 0;
+}
+
+int ApplicationOSX::UpdateOSX()
+{
+    return Update(kFrameStep);
+}
+
+int ApplicationOSX::DoPreInitApplication()
+{
+    std::string folder = ResourcesFolderOverride();
+    if (folder.empty())
+        folder = FindResourcesFolder(GetExecutableFolder());
+    mDataPath.clear();
+    if (!folder.empty())
+        mDataPath = file::FixPath(base::StringToWString(folder, base::SE_UTF8)) + L"/";
+
+    base::MainLog* log = base::Singletone<base::MainLog>::sm_pInstance;
+    if (log == nullptr)
+        log = base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
+    base::LogNSLog* output = new base::LogNSLog;
+    output->mUseNSLog = false;
+    log->AddTextOutput(output);
+    APP_LOG(L"Data path: %s") % mDataPath;
+    return mDataPath.empty() ? kPreInitNoResourcesFolder : 0;
+}
+
+} // namespace app

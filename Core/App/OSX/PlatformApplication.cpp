@@ -1,0 +1,360 @@
+#include "App/OSX/PlatformApplication.h"
+
+#include "App/AppLog.h"
+#include "App/OSX/AppDelegate.h"
+#include "App/OSX/MacWindow.h"
+#include "App/OSX/UrlOpener.h"
+#include "base/StringConvert.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace app {
+
+namespace {
+
+// The longest the loop waits for an event while no timer is scheduled, in
+// milliseconds; it only bounds how often the loop looks again.
+constexpr int kIdleWaitMs = 100;
+constexpr std::int64_t kNsPerMs = 1000000;
+
+unsigned ShortcutModifiers(Uint16 sdlModifiers)
+{
+    unsigned mods = ModNone;
+    if (sdlModifiers & KMOD_CTRL)
+        mods |= ModCtrl;
+    if (sdlModifiers & KMOD_ALT)
+        mods |= ModAlt;
+    if (sdlModifiers & KMOD_SHIFT)
+        mods |= ModShift;
+    if (sdlModifiers & KMOD_GUI)
+        mods |= ModSuper;
+    return mods;
+}
+
+std::int64_t SteadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::uint32_t EventWindowID(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+PlatformApplication& PlatformApplication::Shared()
+{
+    // Never destroyed: singletons still reach it while the process ends.
+    static PlatformApplication* shared = new PlatformApplication;
+    return *shared;
+}
+
+PlatformApplication::PlatformApplication() : mClock(SteadyNowNs) {}
+
+int PlatformApplication::InitVideo()
+{
+    if (mVideoReady)
+        return 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        APP_LOG(L"SDL video could not be started: %s") % base::StringToWString(SDL_GetError(), base::SE_UTF8);
+        return 1;
+    }
+    mVideoReady = true;
+    // Text arrives as its own events after the key presses that made it.
+    SDL_StartTextInput();
+    return 0;
+}
+
+void PlatformApplication::SetDelegate(AppDelegate* delegate)
+{
+    mDelegate.reset(delegate);
+}
+
+void PlatformApplication::Run()
+{
+    FinishLaunching();
+    while (!mTerminating) {
+        FireDueTimers();
+        if (mTerminating)
+            break;
+        SDL_Event event;
+        const std::int64_t waitNs = TimeToNextTick();
+        // Round up, so that a wait never ends just before the tick.
+        const int waitMs = static_cast<int>((waitNs + kNsPerMs - 1) / kNsPerMs);
+        if (mVideoReady && SDL_WaitEventTimeout(&event, waitMs) == 1) {
+            DispatchEvent(event);
+            PumpEvents();
+        } else if (!mVideoReady) {
+            SDL_Delay(static_cast<Uint32>(waitMs));
+        }
+    }
+}
+
+void PlatformApplication::FinishLaunching()
+{
+    if (mLaunched)
+        return;
+    mLaunched = true;
+    InitVideo();
+    if (mDelegate)
+        mDelegate->applicationDidFinishLaunching();
+}
+
+void PlatformApplication::PumpEvents()
+{
+    if (!mVideoReady)
+        return;
+    SDL_Event event;
+    while (!mTerminating && SDL_PollEvent(&event) == 1)
+        DispatchEvent(event);
+}
+
+bool PlatformApplication::HandleShortcut(const SDL_Event& event)
+{
+    if (event.type == SDL_KEYUP)
+        return mConsumedKeys.erase(event.key.keysym.scancode) > 0;
+    const CommandTable::Command* command =
+        mMainMenu.Match(event.key.keysym.sym, ShortcutModifiers(event.key.keysym.mod));
+    if (command == nullptr)
+        return false;
+    mConsumedKeys.insert(event.key.keysym.scancode);
+    // A held shortcut repeats; it runs once per press.
+    if (!event.key.repeat)
+        mMainMenu.Invoke(command->mTitle);
+    return true;
+}
+
+MacWindow* PlatformApplication::FindWindow(std::uint32_t windowID) const
+{
+    for (MacWindow* window : mWindows)
+        if (window->GetWindowID() == windowID)
+            return window;
+    return nullptr;
+}
+
+MacWindow* PlatformApplication::TargetWindow(std::uint32_t windowID) const
+{
+    // Events of no window (a key press while no window has the focus) go
+    // to the key window.
+    return windowID == 0 ? mKeyWindow : FindWindow(windowID);
+}
+
+void PlatformApplication::DispatchEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        Terminate();
+        return;
+    }
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && HandleShortcut(event))
+        return;
+    MacWindow* window = TargetWindow(EventWindowID(event));
+    if (window == nullptr)
+        return;
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            mKeyWindow = window;
+            SetActive(true);
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetActive(false);
+            if (mHideFullScreenOnDeactivate && window->IsFullScreenStyle())
+                window->Miniaturize();
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            WindowClosed(window);
+            return;
+        default:
+            break;
+        }
+    }
+    window->HandleEvent(event);
+}
+
+void PlatformApplication::WindowClosed(MacWindow* window)
+{
+    window->OrderOut();
+    for (MacWindow* w : mWindows)
+        if (w->IsVisible())
+            return;
+    if (mDelegate && mDelegate->applicationShouldTerminateAfterLastWindowClosed())
+        Terminate();
+}
+
+void PlatformApplication::SetActive(bool active)
+{
+    if (active == mActive)
+        return;
+    mActive = active;
+    if (!mDelegate)
+        return;
+    if (active)
+        mDelegate->applicationDidBecomeActive();
+    else
+        mDelegate->applicationDidResignActive();
+}
+
+void PlatformApplication::Tick()
+{
+    for (size_t i = 0; i < mTimers.size(); ++i) {
+        if (!mTimers[i]->mValid)
+            continue;
+        // A copy: the action may invalidate or schedule timers.
+        const std::function<void()> action = mTimers[i]->mAction;
+        if (action)
+            action();
+    }
+}
+
+void PlatformApplication::FireDueTimers()
+{
+    const std::int64_t now = Now();
+    for (size_t i = 0; i < mTimers.size() && !mTerminating; ++i) {
+        FrameTimer& timer = *mTimers[i];
+        if (!timer.mValid || !timer.mSchedule.IsDue(now))
+            continue;
+        timer.mSchedule.Fire(now);
+        const std::function<void()> action = timer.mAction;
+        if (action)
+            action();
+    }
+}
+
+std::int64_t PlatformApplication::TimeToNextTick() const
+{
+    std::int64_t wait = kIdleWaitMs * kNsPerMs;
+    const std::int64_t now = Now();
+    for (const auto& timer : mTimers)
+        if (timer->mValid)
+            wait = std::min(wait, timer->mSchedule.TimeToNext(now));
+    return wait;
+}
+
+void PlatformApplication::Terminate()
+{
+    if (mTerminating)
+        return;
+    mTerminating = true;
+    if (mDelegate)
+        mDelegate->applicationWillTerminate();
+}
+
+FrameTimer* PlatformApplication::ScheduleTimer(std::function<void()> action)
+{
+    auto timer = std::make_unique<FrameTimer>();
+    timer->mAction = std::move(action);
+    timer->mSchedule.Start(Now());
+    mTimers.push_back(std::move(timer));
+    return mTimers.back().get();
+}
+
+void PlatformApplication::InvalidateTimer(FrameTimer* timer)
+{
+    // Kept until teardown: a running action may still hold it.
+    for (auto& t : mTimers)
+        if (t.get() == timer) {
+            t->mValid = false;
+            t->mSchedule.Stop();
+        }
+}
+
+void PlatformApplication::AddWindow(MacWindow* window)
+{
+    mWindows.push_back(window);
+    if (mKeyWindow == nullptr)
+        mKeyWindow = window;
+}
+
+void PlatformApplication::RemoveWindow(MacWindow* window)
+{
+    mWindows.erase(std::remove(mWindows.begin(), mWindows.end(), window), mWindows.end());
+    mKept.erase(std::remove(mKept.begin(), mKept.end(), window), mKept.end());
+    if (mKeyWindow == window)
+        mKeyWindow = mWindows.empty() ? nullptr : mWindows.front();
+}
+
+void PlatformApplication::KeepUntilTeardown(MacWindow* window)
+{
+    if (window == nullptr)
+        return;
+    window->OrderOut();
+    if (std::find(mKept.begin(), mKept.end(), window) == mKept.end())
+        mKept.push_back(window);
+}
+
+void PlatformApplication::MeasureFrameExtents(MacWindow* window)
+{
+    if (window == nullptr || window->GetNative() == nullptr || window->IsFullScreenStyle())
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Fails without a window manager, which draws no decorations.
+    if (SDL_GetWindowBordersSize(window->GetNative(), &top, &left, &bottom, &right) == 0) {
+        mFrameExtraWidth = left + right;
+        mFrameExtraHeight = top + bottom;
+    }
+}
+
+void PlatformApplication::ShowAboutPanel()
+{
+    const std::string name = mKeyWindow != nullptr ? mKeyWindow->GetTitle() : std::string();
+    const std::string title = std::string(kMenuAbout) + (name.empty() ? std::string() : " " + name);
+    if (mMessageBox) {
+        mMessageBox(title, name);
+        return;
+    }
+    SDL_Window* parent = mKeyWindow != nullptr ? mKeyWindow->GetNative() : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), name.c_str(), parent) != 0)
+        APP_LOG(L"About: no message box: %s") % base::StringToWString(SDL_GetError(), base::SE_UTF8);
+}
+
+UrlOpener& PlatformApplication::GetUrlOpener()
+{
+    static XdgUrlOpener desktopOpener;
+    return mUrlOpener != nullptr ? *mUrlOpener : desktopOpener;
+}
+
+std::int64_t PlatformApplication::Now() const
+{
+    return mClock ? mClock() : SteadyNowNs();
+}
+
+void PlatformApplication::Teardown()
+{
+    mDelegate.reset();
+    mTimers.clear();
+    // Deleting a window removes it from the lists. Windows still owned by
+    // a live window task stay theirs.
+    while (!mKept.empty())
+        delete mKept.back();
+    mKeyWindow = nullptr;
+    mConsumedKeys.clear();
+    mMainMenu.Clear();
+    if (mVideoReady)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    mVideoReady = false;
+    // The audio device closes itself when its owner is done with it.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+    mLaunched = false;
+    mTerminating = false;
+    mActive = false;
+}
+
+} // namespace app

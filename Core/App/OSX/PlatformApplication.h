@@ -1,0 +1,138 @@
+#pragma once
+// The shared application of our platform layer over SDL, in the role of the
+// original platform's application object: it owns the main loop, the frame
+// timers scheduled on it, the menu (a command table with keyboard
+// shortcuts), the list of windows and the key window, and termination.
+//
+// The loop waits for window-system events until the next timer tick and
+// hands each event to its window; ticks follow their own schedule (see
+// TickSchedule). Tests drive the same machinery by hand: FinishLaunching
+// once, then PumpEvents and Tick as often as they like, with no clock.
+//
+// Teardown is explicit and last: the windows (with the views' OpenGL
+// contexts) are destroyed and SDL is shut down only after the process's
+// singletons are gone.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "App/OSX/CommandTable.h"
+#include "App/OSX/TickSchedule.h"
+
+union SDL_Event;
+class AppDelegate;
+class MacWindow;
+
+namespace app {
+
+class UrlOpener;
+
+// A repeating timer on the main loop.
+struct FrameTimer
+{
+    TickSchedule mSchedule;
+    std::function<void()> mAction;
+    bool mValid = true;
+};
+
+class PlatformApplication
+{
+public:
+    using MessageBoxFunction = std::function<void(const std::string& title, const std::string& text)>;
+    using Clock = std::function<std::int64_t()>;
+
+    // Made on first use and never destroyed; Teardown releases what it holds.
+    static PlatformApplication& Shared();
+
+    // SDL's video and event services, started once; 0 when they run.
+    int InitVideo();
+    bool IsVideoReady() const { return mVideoReady; }
+
+    // The delegate, owned from now on.
+    void SetDelegate(AppDelegate* delegate);
+    AppDelegate* GetDelegate() const { return mDelegate.get(); }
+
+    // Launches (the delegate's launch notification) and runs the loop until
+    // the application terminates.
+    void Run();
+    void FinishLaunching();
+    // Handles every event already queued, without waiting.
+    void PumpEvents();
+    void DispatchEvent(const SDL_Event& event);
+    // Runs the action of every valid timer once, whatever the time.
+    void Tick();
+    // Stops the loop after telling the delegate; later calls do nothing.
+    void Terminate();
+    bool IsTerminating() const { return mTerminating; }
+
+    // Timers are owned here; an invalidated one stops firing at once.
+    FrameTimer* ScheduleTimer(std::function<void()> action);
+    void InvalidateTimer(FrameTimer* timer);
+
+    CommandTable& GetMainMenu() { return mMainMenu; }
+
+    void AddWindow(MacWindow* window);
+    void RemoveWindow(MacWindow* window);
+    // A released window: hidden at once, destroyed at teardown.
+    void KeepUntilTeardown(MacWindow* window);
+    void SetKeyWindow(MacWindow* window) { mKeyWindow = window; }
+    MacWindow* GetKeyWindow() const { return mKeyWindow; }
+    MacWindow* FindWindow(std::uint32_t windowID) const;
+
+    // Decoration sizes of a window as last measured (0 without a window
+    // manager), added to a client size to give its frame size.
+    int GetFrameExtraWidth() const { return mFrameExtraWidth; }
+    int GetFrameExtraHeight() const { return mFrameExtraHeight; }
+    void MeasureFrameExtents(MacWindow* window);
+
+    bool IsActive() const { return mActive; }
+    // Activation changes of the application, passed on only when they change.
+    void SetActive(bool active);
+    // Full-screen windows are minimised when the application is deactivated.
+    bool mHideFullScreenOnDeactivate = true;
+
+    void ShowAboutPanel();
+    void SetMessageBox(MessageBoxFunction function) { mMessageBox = std::move(function); }
+    // Not owned; null restores the desktop's opener.
+    void SetUrlOpener(UrlOpener* opener) { mUrlOpener = opener; }
+    UrlOpener& GetUrlOpener();
+
+    // Replaces the loop's monotonic clock (nanoseconds).
+    void SetClock(Clock clock) { mClock = std::move(clock); }
+    std::int64_t Now() const;
+
+    // Windows, views and contexts, then SDL.
+    void Teardown();
+
+private:
+    PlatformApplication();
+
+    void WindowClosed(MacWindow* window);
+    bool HandleShortcut(const SDL_Event& event);
+    MacWindow* TargetWindow(std::uint32_t windowID) const;
+    void FireDueTimers();
+    std::int64_t TimeToNextTick() const;
+
+    std::unique_ptr<AppDelegate> mDelegate;
+    std::vector<std::unique_ptr<FrameTimer>> mTimers;
+    CommandTable mMainMenu;
+    std::vector<MacWindow*> mWindows;
+    std::vector<MacWindow*> mKept;
+    MacWindow* mKeyWindow = nullptr;
+    // Scancodes whose press ran a command; their release is swallowed too.
+    std::set<int> mConsumedKeys;
+    MessageBoxFunction mMessageBox;
+    UrlOpener* mUrlOpener = nullptr;
+    Clock mClock;
+    int mFrameExtraWidth = 0;
+    int mFrameExtraHeight = 0;
+    bool mVideoReady = false;
+    bool mLaunched = false;
+    bool mTerminating = false;
+    bool mActive = false;
+};
+
+} // namespace app

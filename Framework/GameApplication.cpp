@@ -1,0 +1,462 @@
+#include "GameApplication.h"
+
+#include "GameWindow.h"
+
+#include "App/AppLog.h"
+#include "App/SwitchScreenModeMessage.h"
+#include "App/SwitchScreenModeRequestMessage.h"
+#include "Input/InputOSX.h"
+#include "Resource/ResourceManager.h"
+#include "base/Messenger.h"
+#include "file/FileManager.h"
+#include "file/FileUtils.h"
+#include "file/UserDataFileContainer.h"
+#include "render/Color.h"
+#include "render/Render.h"
+#include "widget/BaseBoard.h"
+#include "widget/FrameManager.h"
+
+namespace framework {
+
+GameApplication* GameApplication::mInstance = nullptr;
+
+namespace {
+
+// Result of a post-initialisation whose resources folder cannot be entered.
+constexpr int kNoResourcesFolder = 1;
+// The data file with the dialog effects.
+constexpr wchar_t kGameXmlPath[] = L"data/game.xml";
+// Clear values of every frame.
+constexpr float kClearDepth = 1.0f;
+constexpr unsigned kClearStencil = 0;
+constexpr unsigned kClearAll = render::CLEAR_COLOR | render::CLEAR_DEPTH | render::CLEAR_STENCIL;
+
+} // namespace
+
+GameApplication::GameApplication()
+{
+    mInstance = this;
+    resource::ResourceManager* resources = resource::ResourceManager::Instance();
+    base::SingletoneBase::delete_order(this, resources);
+    base::Messenger::RegisterHandler(this, &GameApplication::OnSwitchScreenModeRequest);
+}
+
+GameApplication::~GameApplication()
+{
+    ProcessDeferredDeletable();
+    // The render target is the renderer's until it lands.
+    mRenderTarget = nullptr;
+    delete mInputOSX;
+    mInputOSX = nullptr;
+    delete mFrameManager;
+    mFrameManager = nullptr;
+    delete mRender;
+    mRender = nullptr;
+    delete mWindow;
+    mWindow = nullptr;
+    if (mInstance == this)
+        mInstance = nullptr;
+}
+
+void GameApplication::OnSwitchScreenModeRequest(const SwitchScreenModeRequestMessage&)
+{
+    SwitchScreenMode();
+}
+
+render::Render* GameApplication::CreateRender()
+{
+    // Waits for the OpenGL back end: until it is part of the engine the
+    // application runs without a renderer and draws nothing.
+    return nullptr;
+}
+
+std::vector<app::MonitorData> GameApplication::ReadMonitors()
+{
+    std::vector<app::MonitorData> monitors;
+    const int count = mMonitorInfo.GetMonitorCount();
+    for (int i = 0; i < count; ++i)
+        if (const app::MonitorData* data = mMonitorInfo.GetMonitorData(i))
+            monitors.push_back(*data);
+    return monitors;
+}
+
+ScreenFitInput GameApplication::MakeFitInput(bool windowed)
+{
+    ScreenFitInput in;
+    in.mWindowed = windowed;
+    in.mBaseWidth = mBaseWidth;
+    in.mBaseHeight = mBaseHeight;
+    in.mWideWidth = mWideWidth;
+    in.mUseSideBars = mUseSideBars;
+    in.mMonitors = ReadMonitors();
+    GameWindow* window = mWindow;
+    in.mFrameSize = [window](const math::Point2<int>& client) {
+        return window != nullptr ? window->GetWindowSizeByClientSize(client) : client;
+    };
+    render::Render* render = mRender;
+    in.mOrtho = [render](float width, float height, bool yUp, math::Matrix4& out) -> int {
+        if (render != nullptr)
+            return render->BuildOrthoProjectionMatrix(width, height, yUp, out);
+        // The renderer's own projection, for a fit made before it exists.
+        out.MakeIdentity();
+        out.m[0] = 2.0f / width;
+        out.m[5] = (yUp ? 2.0f : -2.0f) / height;
+        out.m[12] = -1.0f;
+        out.m[13] = yUp ? -1.0f : 1.0f;
+        return 0;
+    };
+    return in;
+}
+
+void GameApplication::CommitFit(const ScreenFitMembers& fit)
+{
+    mViewRect = fit.mViewRect;
+    mPointScale = fit.mPointScale;
+    mPointOffset = fit.mPointOffset;
+    mHasBars = fit.mHasBars;
+    mBarsLeftRight = fit.mBarsLeftRight;
+    mBarRect1 = fit.mBarRect1;
+    mBarRect2 = fit.mBarRect2;
+    mTargetScale = fit.mTargetScale;
+    mTargetOffset = fit.mTargetOffset;
+}
+
+ScreenFitMembers GameApplication::CurrentFit() const
+{
+    ScreenFitMembers fit;
+    fit.mViewRect = mViewRect;
+    fit.mPointScale = mPointScale;
+    fit.mPointOffset = mPointOffset;
+    fit.mHasBars = mHasBars;
+    fit.mBarsLeftRight = mBarsLeftRight;
+    fit.mBarRect1 = mBarRect1;
+    fit.mBarRect2 = mBarRect2;
+    fit.mTargetScale = mTargetScale;
+    fit.mTargetOffset = mTargetOffset;
+    return fit;
+}
+
+int GameApplication::ComputeInitInfo(bool windowed, InitInfo& info, ScreenFitMembers& fit)
+{
+    return FitScreen(MakeFitInput(windowed), info, fit);
+}
+
+int GameApplication::GetInitInfo(bool windowed, InitInfo& info)
+{
+    ScreenFitMembers fit;
+    if (const int rc = ComputeInitInfo(windowed, info, fit))
+        return rc;
+    CommitFit(fit);
+    mCurrentInfo = info;
+    return 0;
+}
+
+bool GameApplication::IsForceFullScreen()
+{
+    return IsWindowTooLarge(MakeFitInput(true));
+}
+
+int GameApplication::CheckRenderTarget(const InitInfo& info)
+{
+    if (!info.mUseRenderTarget)
+        return 0;
+    // Waits for the renderer's render-target images: until then the frames
+    // are drawn straight to the screen.
+    return 0;
+}
+
+int GameApplication::PostInitApplication()
+{
+    // 1-3: the resources folder becomes the current folder, the user-data
+    // folder is set up.
+    file::FileManager* files = file::FileManager::Instance();
+    if (files->SetCurrentFolder(mDataPath) != 0) {
+        APP_LOG(L"resources folder %s cannot be entered") % mDataPath;
+        return kNoResourcesFolder;
+    }
+    file::UserDataFileContainer::Instance()->SetCurrentFolder(mCompanyName + L"/" + mProductName + L"/");
+    app::Application::PostInitApplication();
+
+    // 4
+    if (const int rc = ApplySettings())
+        return rc;
+
+    // 5: the wide area centred on the design area.
+    mWideRect = math::Rect<float>(
+        (static_cast<float>(mBaseWidth) - static_cast<float>(mWideWidth)) * 0.5f, 0.0f,
+        static_cast<float>(mWideWidth), static_cast<float>(mBaseHeight));
+
+    // 6-10
+    mInputOSX = new input::InputOSX(this, this);
+    mWindow = new GameWindow(mInputOSX);
+    mMonitorInfo.Init();
+    InitInfo info;
+    mRender = CreateRender();
+
+    // 11-13
+    if (const int rc = GetInitInfo(mWindowed, info))
+        return rc;
+    const math::Rect<int> rect(info.mWindowX, info.mWindowY, info.ClientWidth(), info.ClientHeight());
+    if (const int rc = mWindow->InitWindow(rect, !info.mWindowed, mWindowTitle))
+        return rc;
+    mWindow->SetFullScreenOrigin(math::Point2<int>(info.mMonitorX, info.mMonitorY));
+    if (mRender != nullptr) {
+        if (const int rc = mRender->InitRender(mWindow, info.mRenderParam))
+            return rc;
+    } else {
+        // No renderer to place its view: the window is shown empty.
+        mWindow->SetContentView(nullptr);
+    }
+
+    // 14
+    if (const int rc = CheckRenderTarget(info))
+        return rc;
+
+    // 15-16: the window task joins on the next tick.
+    AddTask(mWindow);
+    mFrameManager = new widget::FrameManager;
+
+    // 17: dialog effects. A missing or malformed file means no effects.
+    const std::string xml = file::GetFileAsString(kGameXmlPath, nullptr);
+    mGameXml.Parse(xml.c_str(), xml.size());
+    if (tinyxml2::XMLElement* root = mGameXml.FirstChildElement("Game")) {
+        if (root->FirstChildElement("DialogEffects") != nullptr) {
+            // Waits for the dialog effects manager: its descriptions are
+            // not read yet, so dialogs show without effects.
+        }
+    }
+
+    // 18
+    return InitGame();
+}
+
+int GameApplication::ToBoard(widget::BaseBoard* board)
+{
+    if (board == nullptr || mFrameManager == nullptr)
+        return 1;
+    board->SetRect(mWideRect);
+    if (const int rc = board->Init()) {
+        // Never shown: it goes, and the current board stays.
+        delete board;
+        return rc;
+    }
+    if (mBoard != nullptr) {
+        if (const int rc = mFrameManager->RemoveFrame(mBoard, true, true)) {
+            delete board;
+            return rc;
+        }
+    }
+    mBoard = board;
+    return mFrameManager->AddFrame(board, false, true, true);
+}
+
+int GameApplication::DrawSideRects(render::Graphics*)
+{
+    // Waits for the drawing context: the bars keep the frame's black clear.
+    return 0;
+}
+
+int GameApplication::DrawFrames()
+{
+    // Waits for the drawing context: the frames are walked (their draw
+    // hooks run) with no context to draw into.
+    render::Graphics* screen = nullptr;
+    if (const int rc = mFrameManager->DrawAll(screen))
+        return rc;
+    if (mHasBars)
+        return DrawSideRects(screen);
+    return 0;
+}
+
+int GameApplication::OnWindowUpdate(float dt)
+{
+    if (mRender != nullptr && !mRender->CheckDevice())
+        return 0;
+    if (mInputOSX != nullptr)
+        mInputOSX->ProcessEvents();
+    if (const int rc = UpdateGame(dt))
+        return rc;
+    if (mFrameManager != nullptr)
+        if (const int rc = mFrameManager->Update(dt))
+            return rc;
+    ProcessDeferredDeletable();
+
+    if (mRender != nullptr) {
+        if (const int rc = mRender->BeginScene())
+            return rc;
+        if (const int rc = mRender->Clear(kClearAll, render::Color::Black, kClearDepth, kClearStencil))
+            return rc;
+    }
+    if (mFrameManager != nullptr)
+        if (const int rc = DrawFrames())
+            return rc;
+    if (mRender == nullptr)
+        return 0;
+    if (const int rc = mRender->EndScene())
+        return rc;
+    if (const int rc = mRender->Present())
+        return rc;
+    return mRender->ExecuteCommandsBuffer();
+}
+
+math::Point2<float> GameApplication::RealPointToGame(const math::Point2<float>& p)
+{
+    return math::Point2<float>((p.x + mPointOffset.x) * mPointScale.x, (p.y + mPointOffset.y) * mPointScale.y);
+}
+
+math::Point2<float> GameApplication::RotateCoords(const math::Point2<float>& p, input::ERotateCoordAng ang)
+{
+    const float width = mWindow != nullptr ? static_cast<float>(mWindow->GetWidth()) : 0.0f;
+    const float height = mWindow != nullptr ? static_cast<float>(mWindow->GetHeight()) : 0.0f;
+    switch (ang) {
+    case input::RotateAng1: return math::Point2<float>(width - p.y, p.x);
+    case input::RotateAng3: return math::Point2<float>(p.y, height - p.x);
+    default: return p;
+    }
+}
+
+int GameApplication::MouseDown(const math::Point2<float>& p, input::MouseButton b)
+{
+    return mFrameManager != nullptr ? mFrameManager->MouseDown(p, b) : 0;
+}
+
+int GameApplication::MouseUp(const math::Point2<float>& p, input::MouseButton b)
+{
+    return mFrameManager != nullptr ? mFrameManager->MouseUp(p, b) : 0;
+}
+
+int GameApplication::MouseMove(const math::Point2<float>& p)
+{
+    return mFrameManager != nullptr ? mFrameManager->MouseMove(p) : 0;
+}
+
+int GameApplication::MouseDrag(const math::Point2<float>& p)
+{
+    return mFrameManager != nullptr ? mFrameManager->MouseDrag(p) : 0;
+}
+
+int GameApplication::MouseDoubleClick(const math::Point2<float>& p, input::MouseButton b)
+{
+    return mFrameManager != nullptr ? mFrameManager->MouseDoubleClick(p, b) : 0;
+}
+
+int GameApplication::MouseWheel(const math::Point2<float>& p, short units)
+{
+    return mFrameManager != nullptr ? mFrameManager->MouseWheel(p, units) : 0;
+}
+
+int GameApplication::MouseExit(const math::Point2<float>&)
+{
+    return 0;
+}
+
+int GameApplication::KeyDown(input::KeyboardButton key)
+{
+    return mFrameManager != nullptr ? mFrameManager->KeyDown(key) : 0;
+}
+
+int GameApplication::KeyUp(input::KeyboardButton key)
+{
+    return mFrameManager != nullptr ? mFrameManager->KeyUp(key) : 0;
+}
+
+int GameApplication::KeyChar(wchar_t ch)
+{
+    return mFrameManager != nullptr ? mFrameManager->KeyChar(ch) : 0;
+}
+
+int GameApplication::TouchesBegan(input::Touch** touches, unsigned count)
+{
+    return mFrameManager != nullptr ? mFrameManager->TouchesBegan(touches, static_cast<int>(count)) : 0;
+}
+
+int GameApplication::TouchesMoved(input::Touch** touches, unsigned count)
+{
+    return mFrameManager != nullptr ? mFrameManager->TouchesMoved(touches, static_cast<int>(count)) : 0;
+}
+
+int GameApplication::TouchesEnded(input::Touch** touches, unsigned count)
+{
+    return mFrameManager != nullptr ? mFrameManager->TouchesEnded(touches, static_cast<int>(count)) : 0;
+}
+
+int GameApplication::TouchesCancelled(input::Touch** touches, unsigned count)
+{
+    return mFrameManager != nullptr ? mFrameManager->TouchesCancelled(touches, static_cast<int>(count)) : 0;
+}
+
+void GameApplication::ShowSystemCursors(bool show)
+{
+    if (mWindow != nullptr)
+        mWindow->ShowSystemCursors(show);
+}
+
+} // namespace framework
+
+namespace framework {
+
+int GameApplication::ApplyScreenMode(bool wasWindowed, const InitInfo& info)
+{
+    const math::Point2<int> client(info.ClientWidth(), info.ClientHeight());
+    if (wasWindowed) {
+        APP_LOG(L"SwitchWindowMode(false)\n");
+        mWindow->SetFullScreenOrigin(math::Point2<int>(info.mMonitorX, info.mMonitorY));
+        if (const int rc = mWindow->SwitchWindowMode(client, false))
+            return rc;
+        APP_LOG(L"mRender->SwitchScreenMode()\n");
+        if (mRender != nullptr)
+            if (const int rc = mRender->SwitchScreenMode(info.mRenderParam))
+                return rc;
+        return 0;
+    }
+    APP_LOG(L"mWindow->SetWindowedSize()\n");
+    mWindow->SetWindowedSize(client);
+    APP_LOG(L"mRender->SwitchScreenMode()\n");
+    if (mRender != nullptr)
+        if (const int rc = mRender->SwitchScreenMode(info.mRenderParam))
+            return rc;
+    APP_LOG(L"SwitchWindowMode(true)\n");
+    mWindow->SetDefaultWindowedOrigin(math::Point2<int>(info.mWindowX, info.mWindowY));
+    return mWindow->SwitchWindowMode(client, true);
+}
+
+int GameApplication::SwitchScreenMode()
+{
+    if (mWindow == nullptr)
+        return 1;
+    const bool wasWindowed = mWindow->mIsWindowed;
+    InitInfo info;
+    ScreenFitMembers fit;
+    if (const int rc = ComputeInitInfo(!wasWindowed, info, fit))
+        return rc;
+    // A window that would not fit: nothing changes.
+    if (info.mForcedFullScreen)
+        return 0;
+
+    const InitInfo oldInfo = mCurrentInfo;
+    // Waits for the renderer's render-target images (mRenderTarget stays null).
+    mRenderTarget = nullptr;
+    APP_LOG(L"mRender->PrepareSwitchScreenMode()\n");
+    int rc = mRender != nullptr ? mRender->PrepareSwitchScreenMode() : 0;
+    if (rc == 0)
+        rc = ApplyScreenMode(wasWindowed, info);
+    if (rc == 0)
+        rc = CheckRenderTarget(info);
+    if (rc != 0) {
+        // Back to the fit in force before, which the members still hold.
+        APP_LOG(L"screen mode switch failed: code %d") % rc;
+        if (mWindow->mIsWindowed != wasWindowed)
+            ApplyScreenMode(mWindow->mIsWindowed, oldInfo);
+        else if (mRender != nullptr)
+            mRender->SwitchScreenMode(oldInfo.mRenderParam);
+        CheckRenderTarget(oldInfo);
+        return rc;
+    }
+    CommitFit(fit);
+    mCurrentInfo = info;
+    if (mWindow->mIsWindowed != wasWindowed)
+        base::Messenger::Send(SwitchScreenModeMessage(mWindow->mIsWindowed));
+    return 0;
+}
+
+} // namespace framework

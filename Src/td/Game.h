@@ -1,0 +1,33 @@
+#pragma once
+// The game's application object, for now a stand-in: it sets the design
+// size and the user-data folders, takes the window title and the screen
+// mode from the data and the profile, shows a main board and stores every
+// screen-mode change in the profile. The game's own main board and level
+// map replace the board.
+#include "GameApplication.h"
+
+namespace widget {
+class BaseBoard;
+}
+
+class Game : public framework::GameApplication
+{
+public:
+    Game();
+    ~Game() override;
+
+    int ApplySettings() override;
+    int InitGame() override;
+    int UpdateGame(float dt) override;
+    int SwitchScreenMode() override;
+    int KeyDown(input::KeyboardButton key) override;
+    int KeyUp(input::KeyboardButton key) override;
+    int KeyChar(wchar_t ch) override;
+
+    // The text of a key of "td/strings.csv"; "???" when it has none.
+    static std::wstring LookUpText(const std::wstring& key);
+
+    static Game* mGame;
+
+    widget::BaseBoard* mGameWindow = nullptr;
+};
