@@ -101,6 +101,8 @@ public:
     int CheckRenderTarget(const InitInfo& info);
 
     void OnSwitchScreenModeRequest(const SwitchScreenModeRequestMessage& message);
+    // The fit in force.
+    const InitInfo& GetCurrentInfo() const { return mCurrentInfo; }
 
     static GameApplication* mInstance;
 

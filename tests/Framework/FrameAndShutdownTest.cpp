@@ -1,0 +1,191 @@
+// A failing frame, closing the window, quitting, and start-ups that fail,
+// in a child process on a private X server.
+#include "ShellHarness.h"
+#include "ShellTestApp.h"
+
+#include "App/ApplicationMain.h"
+#include "App/OSX/MacWindow.h"
+#include "App/OSX/PlatformApplication.h"
+#include "App/OSX/UrlOpener.h"
+#include "GameWindow.h"
+#include "App/OSX/ResourcesFolder.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+using shell_test::AppConfig;
+using shell_test::PumpAndTick;
+using shell_test::RunOnDisplay;
+using shell_test::RunScenario;
+using shell_test::ShellTestApp;
+
+namespace {
+
+std::string Failure(const shell_test::ChildResult& r)
+{
+    return "child exit " + std::to_string(r.exitCode) + "\n--- stdout\n" + r.out + "\n--- stderr\n" + r.err;
+}
+
+// Writes each address it is given to standard output.
+class PrintingOpener : public app::UrlOpener
+{
+public:
+    int OpenUrl(const std::string& url) override
+    {
+        std::printf("OPENED %s\n", url.c_str());
+        std::fflush(stdout);
+        return 0;
+    }
+};
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool EndsWithLogTerminated(const std::string& out)
+{
+    const std::string end = "log terminated\n\n";
+    return out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+TEST(Frame, AFailingUpdatePresentsNothingThatTickAndRecovers)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        AppConfig config;
+        // Frames are counted from 1 (tick 2); frames 4 to 6 fail, then 9.
+        config.failingFrames = {4, 5, 6, 9};
+        return RunScenario(config, [](ShellTestApp& app) {
+            PumpAndTick(4); // frames 1-3
+            EXPECT_EQ(3, app.mFramesFinished);
+            const int updates = app.mRecordingBoard->mUpdates;
+            PumpAndTick(); // frame 4 fails before the frames are updated or drawn
+            EXPECT_EQ(3, app.mFramesFinished);
+            EXPECT_EQ(updates, app.mRecordingBoard->mUpdates);
+            PumpAndTick(2);
+            EXPECT_EQ(3, app.mFramesFinished);
+            PumpAndTick(); // frame 7 is whole again
+            EXPECT_EQ(4, app.mFramesFinished);
+            EXPECT_EQ(updates + 1, app.mRecordingBoard->mUpdates);
+            PumpAndTick(3); // 8 ok, 9 fails, 10 ok
+            EXPECT_EQ(6, app.mFramesFinished);
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    // Once per run of failing frames.
+    EXPECT_EQ(2u, Count(r.out, "frame failed: code 1")) << r.out;
+}
+
+TEST(Shutdown, ClosingTheWindowOpensPlayUrlAndEndsTheLoop)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        PrintingOpener opener;
+        app::PlatformApplication::Shared().SetUrlOpener(&opener);
+        const int rc = RunScenario(AppConfig(), [](ShellTestApp&) {
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            PumpAndTick(3);
+            SDL_Event e;
+            std::memset(&e, 0, sizeof e);
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = shared.GetKeyWindow()->GetWindowID();
+            SDL_PushEvent(&e);
+            // The loop, as the entry point runs it, ends at once.
+            shared.Run();
+            EXPECT_TRUE(shared.IsTerminating());
+        });
+        app::PlatformApplication::Shared().SetUrlOpener(nullptr);
+        return rc;
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    EXPECT_EQ(1u, Count(r.out, "OPENED https://example.org/play\n")) << r.out;
+    EXPECT_TRUE(EndsWithLogTerminated(r.out)) << r.out;
+}
+
+TEST(Shutdown, QuitEndsTheLoopWithoutOpeningAnything)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        PrintingOpener opener;
+        app::PlatformApplication::Shared().SetUrlOpener(&opener);
+        const int rc = RunScenario(AppConfig(), [](ShellTestApp&) {
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            PumpAndTick(3);
+            EXPECT_TRUE(shared.GetMainMenu().Invoke("Quit"));
+            shared.Run();
+        });
+        app::PlatformApplication::Shared().SetUrlOpener(nullptr);
+        return rc;
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    EXPECT_EQ(0u, Count(r.out, "OPENED")) << r.out;
+}
+
+TEST(Shutdown, AResourcesFolderThatCannotBeEnteredEndsTheProcessWithAnError)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        app::ApplicationOSX::SetResourcesFolder(shell_test::FixtureResources() + "/missing");
+        app::Application::sm_pInstance = new ShellTestApp(AppConfig());
+        return app::ApplicationMain(0, nullptr);
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(app::kExitPostInitFailed, r.exitCode) << Failure(r);
+    EXPECT_NE(std::string::npos, r.out.find("cannot be entered")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("post-initialisation failed: code 1")) << r.out;
+    EXPECT_TRUE(EndsWithLogTerminated(r.out)) << r.out;
+}
+
+TEST(Shutdown, NoDisplayEndsTheProcessWithAnError)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        setenv("DISPLAY", ":65000", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        app::ApplicationOSX::SetResourcesFolder(shell_test::FixtureResources());
+        app::Application::sm_pInstance = new ShellTestApp(AppConfig());
+        return app::ApplicationMain(0, nullptr);
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(app::kExitPostInitFailed, r.exitCode) << Failure(r);
+    EXPECT_NE(std::string::npos, r.out.find("post-initialisation failed")) << r.out;
+}
+
+TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
+{
+    // The real program on the bundled data, windowed by its profile.
+    ASSERT_TRUE(testing_support::WriteFile(
+        std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml",
+        "<Profiles currentProfile=\"P\"><Profile name=\"P\"><fs v=\"false\"/></Profile></Profiles>"));
+    const std::string game = app::GetExecutableFolder() + "/../td-game";
+    shell_test::PrivateDisplay display(1366, 768);
+    ASSERT_TRUE(display.IsRunning());
+    shell_test::Child child;
+    ASSERT_TRUE(child.Exec(display.Name(), {game}));
+    const std::string ids = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'KR-PV'");
+    ASSERT_FALSE(ids.empty()) << child.Out() << child.Err();
+    // One window.
+    EXPECT_EQ(ids.size() - 1, ids.find('\n')) << ids;
+    const unsigned long window = std::stoul(ids);
+    EXPECT_EQ("1366x768", shell_test::LinesStartingWith(
+                              shell_test::Xdotool(display.Name(), "getwindowgeometry " + ids.substr(0, ids.find('\n'))),
+                              "  Geometry: ")
+                              .at(0));
+    shell_test::XClient x(display.Name());
+    ASSERT_TRUE(x.IsOpen());
+    ASSERT_TRUE(x.SendDeleteWindow(window));
+    ASSERT_TRUE(child.Wait(20000)) << child.Out();
+    EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
+    EXPECT_EQ(0u, child.Out().find("log initialized")) << child.Out();
+    EXPECT_TRUE(EndsWithLogTerminated(child.Out())) << child.Out();
+}

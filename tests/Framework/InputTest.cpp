@@ -1,0 +1,207 @@
+// Input through SDL's events and through real X events, in a child process
+// on a private X server.
+#include "ShellHarness.h"
+#include "ShellTestApp.h"
+
+#include "App/OSX/MacWindow.h"
+#include "App/OSX/PlatformApplication.h"
+#include "GameWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+using shell_test::AppConfig;
+using shell_test::Events;
+using shell_test::PumpAndTick;
+using shell_test::RunOnDisplay;
+using shell_test::RunScenario;
+using shell_test::ShellTestApp;
+
+namespace {
+
+std::string Failure(const shell_test::ChildResult& r)
+{
+    return "child exit " + std::to_string(r.exitCode) + "\n--- stdout\n" + r.out + "\n--- stderr\n" + r.err;
+}
+
+Uint32 WindowID()
+{
+    return app::PlatformApplication::Shared().GetKeyWindow()->GetWindowID();
+}
+
+void PushMouseButton(Uint32 type, Uint8 button, int x, int y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.button.windowID = WindowID();
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(Uint32 type, SDL_Scancode code, SDL_Keycode sym, Uint16 mods = KMOD_NONE, bool repeat = false)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.windowID = WindowID();
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mods;
+    SDL_PushEvent(&e);
+}
+
+void PushText(const char* utf8)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = WindowID();
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+}
+
+void PushWheel(float y)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = WindowID();
+    e.wheel.y = static_cast<Sint32>(y);
+    e.wheel.preciseY = y;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
+void Flush()
+{
+    SDL_PumpEvents();
+    Events().clear();
+}
+
+} // namespace
+
+TEST(Input, SdlEventsReachTheBoardInGameCoordinates)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp&) {
+            PumpAndTick(2); // the board joins in the first frame
+            Flush();
+
+            // The window's top-left corner is the wide area's.
+            PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0);
+            PushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 683, 384);
+            // Only the primary button reaches the game.
+            PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);
+            PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 10, 10);
+            // One notch is 100 units, at (0, 0).
+            PushWheel(1.0f);
+            PumpAndTick();
+            EXPECT_EQ((std::vector<std::string>{"down -171 0 1", "up 512 384 1", "wheel 0 0 100"}), Events());
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    // Every wheel delta also goes to standard error.
+    EXPECT_NE(std::string::npos, r.err.find("1.000000\n")) << r.err;
+}
+
+TEST(Input, KeysArriveAsDownCharAndUpWithoutModifierKeys)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp&) {
+            PumpAndTick(2);
+            Flush();
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+            PushText("a");
+            PushKey(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+            // F9 has no engine code: it still arrives, as 0.
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_F9, SDLK_F9);
+            // Text outside the basic plane arrives as two UTF-16 units.
+            PushText("\xf0\x9f\x98\x80");
+            PumpAndTick();
+            EXPECT_EQ((std::vector<std::string>{"keydown 97", "char 97", "keyup 97", "keydown 0", "char 55357",
+                                                "char 56832"}),
+                      Events());
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+TEST(Input, ShortcutsRunTheirCommandAndAreNotQueuedAsKeys)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp& app) {
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            std::vector<std::string> boxes;
+            shared.SetMessageBox([&](const std::string& title, const std::string&) { boxes.push_back(title); });
+            PumpAndTick(2);
+            Flush();
+
+            // Ctrl+M minimises; its key up is swallowed with it.
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL);
+            PushKey(SDL_KEYUP, SDL_SCANCODE_M, SDLK_m, KMOD_LCTRL);
+            // A plain M is a key.
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m);
+            PumpAndTick();
+            EXPECT_EQ((std::vector<std::string>{"keydown 109"}), Events());
+
+            EXPECT_TRUE(shared.GetMainMenu().Invoke("About"));
+            EXPECT_EQ((std::vector<std::string>{"About Shell Test"}), boxes);
+
+            // Ctrl+Q quits.
+            EXPECT_FALSE(shared.IsTerminating());
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_RCTRL);
+            PumpAndTick();
+            EXPECT_TRUE(shared.IsTerminating());
+            EXPECT_EQ((std::vector<std::string>{"keydown 109"}), Events());
+            (void)app;
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
+{
+    shell_test::PrivateDisplay display(1366, 768);
+    ASSERT_TRUE(display.IsRunning());
+    shell_test::Child child;
+    ASSERT_TRUE(child.Start(display.Name(), [] {
+        AppConfig config;
+        config.echoEvents = true;
+        return RunScenario(config, [](ShellTestApp&) { app::PlatformApplication::Shared().Run(); });
+    }));
+    const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
+    ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
+    const std::string window = id.substr(0, id.find('\n'));
+    // The first frames have run once the board has been drawn.
+    ASSERT_TRUE(child.WaitForOutput("EVENT InitGame", 10000)) << child.Out();
+    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + window + " 0 0");
+    shell_test::Xdotool(display.Name(), "click 1");
+    EXPECT_TRUE(child.WaitForOutput("EVENT up -171 0 1", 10000)) << child.Out();
+    shell_test::Xdotool(display.Name(), "key b");
+    EXPECT_TRUE(child.WaitForOutput("EVENT keyup 98", 10000)) << child.Out();
+    shell_test::Xdotool(display.Name(), "key ctrl+q");
+    ASSERT_TRUE(child.Wait(10000)) << child.Out();
+    EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
+    const std::vector<std::string> events = shell_test::LinesStartingWith(child.Out(), "EVENT ");
+    const std::vector<std::string> wanted = {"down -171 0 1", "up -171 0 1", "keydown 98", "char 98", "keyup 98"};
+    auto first = std::find(events.begin(), events.end(), wanted.front());
+    ASSERT_NE(events.end(), first) << child.Out();
+    EXPECT_EQ(wanted, std::vector<std::string>(first, first + std::min<long>(wanted.size(), events.end() - first)));
+    // The quit shortcut reached no one.
+    EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), "keydown 113"));
+}

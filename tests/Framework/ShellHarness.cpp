@@ -1,0 +1,321 @@
+#include "ShellHarness.h"
+
+#include "TempDir.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace shell_test {
+
+namespace {
+
+constexpr int kDisplayStartTimeoutMs = 10000;
+constexpr int kPollStepMs = 20;
+
+int g_childCounter = 0;
+
+std::string TempPath(const std::string& name)
+{
+    char cwd[4096];
+    const std::string base = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string("/tmp");
+    return base + "/" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++g_childCounter);
+}
+
+} // namespace
+
+PrivateDisplay::PrivateDisplay(int width, int height)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, 0);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    mPid = pid;
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDisplayStartTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::poll(&p, 1, kPollStepMs) <= 0)
+            continue;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1)
+            break;
+        if (c == '\n')
+            break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (!number.empty())
+        mName = ":" + number;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (mPid > 0) {
+        ::kill(mPid, SIGTERM);
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+    }
+}
+
+Child::~Child()
+{
+    if (mPid > 0) {
+        ::kill(mPid, SIGKILL);
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+    }
+    if (!mOutPath.empty())
+        std::remove(mOutPath.c_str());
+    if (!mErrPath.empty())
+        std::remove(mErrPath.c_str());
+}
+
+bool Child::Launch(const std::string& display, const std::function<void()>& run)
+{
+    mOutPath = TempPath("child-out");
+    mErrPath = TempPath("child-err");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        const int out = ::open(mOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        run();
+        ::_exit(126);
+    }
+    mPid = pid;
+    return true;
+}
+
+bool Child::Start(const std::string& display, const std::function<int()>& body)
+{
+    return Launch(display, [&body] {
+        const int rc = body();
+        std::fflush(nullptr);
+        ::_exit(rc);
+    });
+}
+
+bool Child::Exec(const std::string& display, const std::vector<std::string>& argv)
+{
+    return Launch(display, [&argv] {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    });
+}
+
+std::string Child::Out() const
+{
+    return testing_support::ReadFile(mOutPath);
+}
+
+std::string Child::Err() const
+{
+    return testing_support::ReadFile(mErrPath);
+}
+
+bool Child::Running()
+{
+    if (mPid <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = ::waitpid(mPid, &status, WNOHANG);
+    if (r == 0)
+        return true;
+    if (r == mPid) {
+        mSignalled = WIFSIGNALED(status);
+        mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    mPid = -1;
+    return false;
+}
+
+bool Child::WaitForOutput(const std::string& text, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Out().find(text) != std::string::npos)
+            return true;
+        if (!Running())
+            return Out().find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+    }
+    return false;
+}
+
+bool Child::Wait(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(mPid, SIGKILL);
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+            mPid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+    }
+    return true;
+}
+
+ChildResult RunOnDisplay(int screenWidth, int screenHeight, const std::function<int()>& body, int timeoutMs)
+{
+    ChildResult result;
+    PrivateDisplay display(screenWidth, screenHeight);
+    if (!display.IsRunning()) {
+        result.err = "no X server";
+        return result;
+    }
+    Child child;
+    if (!child.Start(display.Name(), body))
+        return result;
+    result.finished = child.Wait(timeoutMs);
+    result.exitCode = child.ExitCode();
+    result.out = child.Out();
+    result.err = child.Err();
+    return result;
+}
+
+std::string Xdotool(const std::string& display, const std::string& arguments, int* exitCode)
+{
+    const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return std::string();
+    std::string out;
+    char buffer[256];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (exitCode != nullptr)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+namespace {
+
+template <typename F> F Symbol(void* library, const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(library, name));
+}
+
+} // namespace
+
+XClient::XClient(const std::string& display)
+{
+    mLibrary = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (mLibrary == nullptr)
+        return;
+    auto open = Symbol<Display* (*)(const char*)>(mLibrary, "XOpenDisplay");
+    if (open != nullptr)
+        mDisplay = open(display.c_str());
+}
+
+XClient::~XClient()
+{
+    if (mDisplay != nullptr) {
+        auto close = Symbol<int (*)(Display*)>(mLibrary, "XCloseDisplay");
+        if (close != nullptr)
+            close(static_cast<Display*>(mDisplay));
+    }
+    if (mLibrary != nullptr)
+        ::dlclose(mLibrary);
+}
+
+bool XClient::SendDeleteWindow(unsigned long window)
+{
+    if (mDisplay == nullptr)
+        return false;
+    Display* d = static_cast<Display*>(mDisplay);
+    auto internAtom = Symbol<Atom (*)(Display*, const char*, Bool)>(mLibrary, "XInternAtom");
+    auto sendEvent = Symbol<Status (*)(Display*, Window, Bool, long, XEvent*)>(mLibrary, "XSendEvent");
+    auto flush = Symbol<int (*)(Display*)>(mLibrary, "XFlush");
+    if (internAtom == nullptr || sendEvent == nullptr || flush == nullptr)
+        return false;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = internAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(internAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status ok = sendEvent(d, window, False, NoEventMask, &event);
+    flush(d);
+    return ok != 0;
+}
+
+long XClient::ReadPixel(unsigned long window, int x, int y)
+{
+    if (mDisplay == nullptr)
+        return -1;
+    Display* d = static_cast<Display*>(mDisplay);
+    auto getImage = Symbol<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+        mLibrary, "XGetImage");
+    if (getImage == nullptr)
+        return -1;
+    XImage* image = getImage(d, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return -1;
+    const unsigned long pixel = image->f.get_pixel(image, 0, 0);
+    image->f.destroy_image(image);
+    return static_cast<long>(pixel & 0xffffff);
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            lines.push_back(line.substr(prefix.size()));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace shell_test

@@ -1,0 +1,101 @@
+#pragma once
+// Running the application shell in tests: a private X server of a chosen
+// screen size, a forked child process per scenario (the singletons live
+// until the child ends) whose output is captured, and a small X client that
+// finds, closes and reads back windows the way a window manager or a
+// screenshot tool would.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell_test {
+
+class PrivateDisplay
+{
+public:
+    PrivateDisplay(int width, int height);
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool IsRunning() const { return !mName.empty(); }
+    // ":N"
+    const std::string& Name() const { return mName; }
+
+private:
+    int mPid = -1;
+    std::string mName;
+};
+
+class Child
+{
+public:
+    Child() = default;
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Forks; the child sets DISPLAY, sends its output to files and ends
+    // with body's result without running the parent's exit handlers.
+    bool Start(const std::string& display, const std::function<int()>& body);
+    // Starts a program with arguments instead.
+    bool Exec(const std::string& display, const std::vector<std::string>& argv);
+
+    std::string Out() const;
+    std::string Err() const;
+    // Waits until the output holds the text; false on timeout or exit.
+    bool WaitForOutput(const std::string& text, int timeoutMs);
+    // Waits for the end; false on timeout (the child is then killed).
+    bool Wait(int timeoutMs);
+    bool Running();
+    int ExitCode() const { return mExitCode; }
+    bool Signalled() const { return mSignalled; }
+
+private:
+    bool Launch(const std::string& display, const std::function<void()>& run);
+
+    int mPid = -1;
+    int mExitCode = -1;
+    bool mSignalled = false;
+    std::string mOutPath;
+    std::string mErrPath;
+};
+
+// Runs body in a child on a private display and waits for it.
+struct ChildResult
+{
+    bool finished = false;
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+ChildResult RunOnDisplay(int screenWidth, int screenHeight, const std::function<int()>& body,
+                         int timeoutMs = 60000);
+
+// Runs xdotool with the arguments on a display; its standard output.
+std::string Xdotool(const std::string& display, const std::string& arguments, int* exitCode = nullptr);
+
+// An X client reached through the system's X library at run time.
+class XClient
+{
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool IsOpen() const { return mDisplay != nullptr; }
+    // Asks the window to close, as a window manager's close button does.
+    bool SendDeleteWindow(unsigned long window);
+    // The pixel at x, y of the window as 0xRRGGBB; -1 when it cannot be read.
+    long ReadPixel(unsigned long window, int x, int y);
+
+private:
+    void* mLibrary = nullptr;
+    void* mDisplay = nullptr;
+};
+
+// Every line of a text that begins with prefix, without the prefix.
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix);
+
+} // namespace shell_test

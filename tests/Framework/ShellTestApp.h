@@ -1,0 +1,79 @@
+#pragma once
+// A small game application for the shell's tests: its board records what
+// reaches it, its hooks record when they ran, and a scenario drives the
+// platform application by hand (no clock) or through its real loop.
+#include "GameApplication.h"
+#include "widget/BaseBoard.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell_test {
+
+struct AppConfig
+{
+    std::wstring title = L"Shell Test";
+    bool windowed = true;
+    // UpdateGame fails on these ticks (counted from 1, the first frame's tick 2).
+    std::vector<int> failingFrames;
+    // Every recorded event is also written to standard output ("EVENT ...").
+    bool echoEvents = false;
+};
+
+class RecordingBoard : public widget::BaseBoard
+{
+public:
+    ZUResultEnum Update(float dt) override;
+    ZUResultEnum PreDraw(render::Graphics* graphics, layer::Layer* layer) override;
+    ZUResultEnum OnWidgetMouseDown(const math::Point3& point, input::MouseButton button) override;
+    ZUResultEnum OnWidgetMouseUp(const math::Point3& point, input::MouseButton button) override;
+    ZUResultEnum OnWidgetMouseWheel(const math::Point3& point, short units) override;
+    ZUResultEnum OnKeyDown(input::KeyboardButton key) override;
+    ZUResultEnum OnKeyUp(input::KeyboardButton key) override;
+    ZUResultEnum OnKeyChar(wchar_t ch) override;
+
+    int mUpdates = 0;
+    float mLastDt = 0.0f;
+    int mDraws = 0;
+};
+
+class ShellTestApp : public framework::GameApplication
+{
+public:
+    explicit ShellTestApp(const AppConfig& config);
+
+    int ApplySettings() override;
+    int InitGame() override;
+    int UpdateGame(float dt) override;
+    int OnWindowUpdate(float dt) override;
+    int KeyDown(input::KeyboardButton key) override;
+    int KeyUp(input::KeyboardButton key) override;
+    int KeyChar(wchar_t ch) override;
+
+    AppConfig mConfig;
+    RecordingBoard* mRecordingBoard = nullptr;
+    // Frames run to their end, and frames begun.
+    int mFramesFinished = 0;
+    int mFramesBegun = 0;
+    // What existed when the hooks ran.
+    bool mSettingsBeforeWindow = false;
+    bool mInitGameWithWindowPending = false;
+};
+
+// Everything the board and the hooks saw, in order.
+std::vector<std::string>& Events();
+void Record(const std::string& event);
+
+// The test fixture's resources folder.
+std::string FixtureResources();
+
+// Makes the application, runs pre- and post-initialisation as the entry
+// point and the delegate do, then the scenario; tears everything down.
+// The child's result: 0 when no expectation failed.
+int RunScenario(const AppConfig& config, const std::function<void(ShellTestApp&)>& scenario);
+
+// Hand driving: pending events, then one tick.
+void PumpAndTick(int ticks = 1);
+
+} // namespace shell_test

@@ -1,0 +1,70 @@
+// Start-up and the frame, in a child process on a private X server.
+#include "ShellHarness.h"
+#include "ShellTestApp.h"
+
+#include "App/OSX/MacWindow.h"
+#include "App/OSX/PlatformApplication.h"
+#include "GameWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+using shell_test::AppConfig;
+using shell_test::Events;
+using shell_test::PumpAndTick;
+using shell_test::RunOnDisplay;
+using shell_test::RunScenario;
+using shell_test::ShellTestApp;
+
+namespace {
+
+constexpr int kScreenW = 1366;
+constexpr int kScreenH = 768;
+
+std::string Failure(const shell_test::ChildResult& r)
+{
+    return "child exit " + std::to_string(r.exitCode) + "\n--- stdout\n" + r.out + "\n--- stderr\n" + r.err;
+}
+
+} // namespace
+
+TEST(StartUp, StepsRunInOrderAndTheFirstFrameComesOnTheSecondTick)
+{
+    const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp& app) {
+            EXPECT_TRUE(app.mSettingsBeforeWindow);
+            EXPECT_TRUE(app.mInitGameWithWindowPending);
+            EXPECT_EQ((std::vector<std::string>{"ApplySettings", "InitGame"}), Events());
+
+            // One window, shown, titled, of the wide area, centred.
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            MacWindow* window = shared.GetKeyWindow();
+            ASSERT_NE(nullptr, window);
+            EXPECT_EQ(window, app.mWindow->GetNSWindow());
+            EXPECT_TRUE(window->IsVisible());
+            EXPECT_EQ("Shell Test", window->GetTitle());
+            EXPECT_EQ(math::Point2<int>(1366, 768), window->GetContentSize());
+            EXPECT_EQ(math::Point2<int>(0, 0), window->GetFrameOrigin());
+            EXPECT_TRUE(app.mWindow->IsWindowed());
+
+            EXPECT_EQ(0, app.mFramesBegun);
+            PumpAndTick();
+            EXPECT_EQ(0, app.mFramesBegun);
+            PumpAndTick();
+            EXPECT_EQ(1, app.mFramesFinished);
+            EXPECT_EQ(1, app.mRecordingBoard->mDraws);
+            EXPECT_EQ(0, app.mRecordingBoard->mUpdates);
+            PumpAndTick();
+            EXPECT_EQ(2, app.mFramesFinished);
+            EXPECT_EQ(2, app.mRecordingBoard->mDraws);
+            EXPECT_EQ(1, app.mRecordingBoard->mUpdates);
+            EXPECT_EQ(0.016666668f, app.mRecordingBoard->mLastDt);
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    EXPECT_EQ(0u, r.out.find("log initialized")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("Data path: " + shell_test::FixtureResources() + "/\n")) << r.out;
+    EXPECT_EQ(r.out.size() - std::string("log terminated\n\n").size(), r.out.rfind("log terminated")) << r.out;
+}
