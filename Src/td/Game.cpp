@@ -1,11 +1,10 @@
-#include "Game.h"
+#include "td/Game.h"
 
-#include "MainBoard.h"
+#include "td/LocalStrings.h"
+#include "td/MainBoard.h"
 
 #include "App/Window.h"
 #include "GameWindow.h"
-#include "base/StringConvert.h"
-#include "file/FileUtils.h"
 #include "file/Profiles.h"
 #include "widget/FrameManager.h"
 
@@ -20,32 +19,12 @@ constexpr unsigned kDesignHeight = 768;
 constexpr unsigned kWideWidth = 1366;
 constexpr wchar_t kCompanyName[] = L"Vandel";
 constexpr wchar_t kProductName[] = L"KR-PV";
-constexpr wchar_t kStringsFile[] = L"td/strings.csv";
 constexpr wchar_t kCaptionKey[] = L"game_caption";
-constexpr wchar_t kMissingText[] = L"???";
 // The profile's full-screen flag: element "fs", attribute "v".
 constexpr char kFullScreenElement[] = "fs";
 constexpr char kFullScreenValue[] = "v";
 
-std::string Trim(const std::string& s)
-{
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && (s[begin] == ' ' || s[begin] == '\t'))
-        ++begin;
-    while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t'))
-        --end;
-    return s.substr(begin, end - begin);
-}
-
 } // namespace
-
-app::Application* app::Application::Create()
-{
-    Game* game = new Game;
-    Game::mGame = game;
-    return game;
-}
 
 Game::Game()
 {
@@ -68,35 +47,9 @@ Game::~Game()
         mGame = nullptr;
 }
 
-std::wstring Game::LookUpText(const std::wstring& key)
-{
-    // The table's lines are "key;text"; the last line of a key wins.
-    const std::string text = file::GetFileAsString(kStringsFile, nullptr);
-    std::wstring found = kMissingText;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
-        start = end + 1;
-        const size_t semicolon = line.find(';');
-        if (semicolon == std::string::npos)
-            continue;
-        if (base::StringToWString(Trim(line.substr(0, semicolon)), base::SE_UTF8) != key)
-            continue;
-        std::string value = line.substr(semicolon + 1);
-        value = Trim(value.substr(0, value.find(';')));
-        if (!value.empty() && value.back() == '\r')
-            value.pop_back();
-        found = base::StringToWString(value, base::SE_UTF8);
-    }
-    return found;
-}
-
 int Game::ApplySettings()
 {
-    mWindowTitle = LookUpText(kCaptionKey);
+    mWindowTitle = LocalStrings::Instance()->getString(kCaptionKey);
     file::Profiles* profiles = file::Profiles::Instance();
     profiles->Load();
     // Without a stored choice the game starts full screen.

@@ -24,9 +24,6 @@ public:
     int KeyUp(input::KeyboardButton key) override;
     int KeyChar(wchar_t ch) override;
 
-    // The text of a key of "td/strings.csv"; "???" when it has none.
-    static std::wstring LookUpText(const std::wstring& key);
-
     static Game* mGame;
 
     widget::BaseBoard* mGameWindow = nullptr;

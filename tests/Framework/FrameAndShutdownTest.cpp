@@ -164,26 +164,50 @@ TEST(Shutdown, NoDisplayEndsTheProcessWithAnError)
 TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
 {
     // The real program on the bundled data, windowed by its profile.
+    const std::string profiles = std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml";
     ASSERT_TRUE(testing_support::WriteFile(
-        std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml",
-        "<Profiles currentProfile=\"P\"><Profile name=\"P\"><fs v=\"false\"/></Profile></Profiles>"));
+        profiles, "<Profiles currentProfile=\"P\"><Profile name=\"P\"><fs v=\"false\"/></Profile></Profiles>"));
     const std::string game = app::GetExecutableFolder() + "/../td-game";
-    shell_test::PrivateDisplay display(1366, 768);
+    shell_test::PrivateDisplay display(1920, 1080);
     ASSERT_TRUE(display.IsRunning());
     shell_test::Child child;
     ASSERT_TRUE(child.Exec(display.Name(), {game}));
-    const std::string ids = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'KR-PV'");
+    const std::string ids = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Tower Keep'");
     ASSERT_FALSE(ids.empty()) << child.Out() << child.Err();
-    // One window.
+    // One window, of the wide area, centred.
     EXPECT_EQ(ids.size() - 1, ids.find('\n')) << ids;
-    const unsigned long window = std::stoul(ids);
-    EXPECT_EQ("1366x768", shell_test::LinesStartingWith(
-                              shell_test::Xdotool(display.Name(), "getwindowgeometry " + ids.substr(0, ids.find('\n'))),
-                              "  Geometry: ")
-                              .at(0));
+    const std::string id = ids.substr(0, ids.find('\n'));
+    const auto geometry = [&] {
+        const std::string text = shell_test::Xdotool(display.Name(), "getwindowgeometry " + id);
+        const auto position = shell_test::LinesStartingWith(text, "  Position: ");
+        const auto size = shell_test::LinesStartingWith(text, "  Geometry: ");
+        return (position.empty() ? std::string() : position[0].substr(0, position[0].find(' '))) + " " +
+               (size.empty() ? std::string() : size[0]);
+    };
+    EXPECT_EQ("277,156 1366x768", geometry());
+
+    // The full-screen shortcut through the X server's own key events; the
+    // choice is stored in the profile.
+    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id + " 100 100");
+    const auto waitForProfile = [&](const std::string& text) {
+        for (int i = 0; i < 500; ++i) {
+            if (testing_support::ReadFile(profiles).find(text) != std::string::npos)
+                return true;
+            SDL_Delay(20);
+        }
+        return false;
+    };
+    shell_test::Xdotool(display.Name(), "key F11");
+    EXPECT_TRUE(waitForProfile("<fs v=\"true\"/>")) << testing_support::ReadFile(profiles) << child.Out();
+    EXPECT_EQ("0,0 1920x1080", geometry());
+    shell_test::Xdotool(display.Name(), "mousemove --sync 500 500");
+    shell_test::Xdotool(display.Name(), "key alt+Return");
+    EXPECT_TRUE(waitForProfile("<fs v=\"false\"/>")) << testing_support::ReadFile(profiles) << child.Out();
+    EXPECT_EQ("277,156 1366x768", geometry());
+
     shell_test::XClient x(display.Name());
     ASSERT_TRUE(x.IsOpen());
-    ASSERT_TRUE(x.SendDeleteWindow(window));
+    ASSERT_TRUE(x.SendDeleteWindow(std::stoul(id)));
     ASSERT_TRUE(child.Wait(20000)) << child.Out();
     EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
     EXPECT_EQ(0u, child.Out().find("log initialized")) << child.Out();
