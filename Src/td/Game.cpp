@@ -6,6 +6,7 @@
 #include "App/Window.h"
 #include "GameWindow.h"
 #include "file/Profiles.h"
+#include "sound/SoundSystem.h"
 #include "widget/FrameManager.h"
 
 #include <tinyxml2.h>
@@ -111,4 +112,14 @@ int Game::KeyUp(input::KeyboardButton key)
 int Game::KeyChar(wchar_t ch)
 {
     return mGameWindow != nullptr ? mGameWindow->OnKeyChar(ch) : 0;
+}
+
+void Game::OnApplicationActivate()
+{
+    SoundSystem::Instance()->OnApplicationActivate();
+}
+
+void Game::OnApplicationDeactivate()
+{
+    SoundSystem::Instance()->OnApplicationDeactivate();
 }

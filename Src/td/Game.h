@@ -20,6 +20,9 @@ public:
     int InitGame() override;
     int UpdateGame(float dt) override;
     int SwitchScreenMode() override;
+    // Sound pauses while the application is not active.
+    void OnApplicationActivate() override;
+    void OnApplicationDeactivate() override;
     int KeyDown(input::KeyboardButton key) override;
     int KeyUp(input::KeyboardButton key) override;
     int KeyChar(wchar_t ch) override;

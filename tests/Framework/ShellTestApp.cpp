@@ -52,6 +52,22 @@ std::string FixtureResources()
     return testing_support::SourceDir() + "/Framework/fixtures/resources";
 }
 
+RecordingBoard::RecordingBoard(const std::string& name, ZUResultEnum initResult)
+    : mName(name), mInitResult(initResult)
+{
+}
+
+RecordingBoard::~RecordingBoard()
+{
+    Record("deleted " + mName);
+}
+
+ZUResultEnum RecordingBoard::Init()
+{
+    Record("init " + mName);
+    return mInitResult;
+}
+
 ZUResultEnum RecordingBoard::Update(float dt)
 {
     ++mUpdates;
@@ -110,6 +126,14 @@ ShellTestApp::ShellTestApp(const AppConfig& config) : mConfig(config)
     mProductName = L"KR-PV";
 }
 
+ShellTestApp::~ShellTestApp()
+{
+    if (mFrameManager != nullptr)
+        mFrameManager->RemoveAllFrames(true, false);
+    mRecordingBoard = nullptr;
+    mBoard = nullptr;
+}
+
 int ShellTestApp::ApplySettings()
 {
     mSettingsBeforeWindow = mWindow == nullptr && mInputOSX == nullptr && mRender == nullptr;
@@ -158,6 +182,16 @@ int ShellTestApp::KeyUp(input::KeyboardButton key)
 int ShellTestApp::KeyChar(wchar_t ch)
 {
     return mRecordingBoard != nullptr ? mRecordingBoard->OnKeyChar(ch) : 0;
+}
+
+void ShellTestApp::OnApplicationActivate()
+{
+    Record("activate");
+}
+
+void ShellTestApp::OnApplicationDeactivate()
+{
+    Record("deactivate");
 }
 
 void PumpAndTick(int ticks)

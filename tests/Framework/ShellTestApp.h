@@ -24,6 +24,9 @@ struct AppConfig
 class RecordingBoard : public widget::BaseBoard
 {
 public:
+    explicit RecordingBoard(const std::string& name = "board", ZUResultEnum initResult = 0);
+    ~RecordingBoard() override;
+    ZUResultEnum Init() override;
     ZUResultEnum Update(float dt) override;
     ZUResultEnum PreDraw(render::Graphics* graphics, layer::Layer* layer) override;
     ZUResultEnum OnWidgetMouseDown(const math::Point3& point, input::MouseButton button) override;
@@ -33,6 +36,8 @@ public:
     ZUResultEnum OnKeyUp(input::KeyboardButton key) override;
     ZUResultEnum OnKeyChar(wchar_t ch) override;
 
+    std::string mName;
+    ZUResultEnum mInitResult;
     int mUpdates = 0;
     float mLastDt = 0.0f;
     int mDraws = 0;
@@ -42,6 +47,8 @@ class ShellTestApp : public framework::GameApplication
 {
 public:
     explicit ShellTestApp(const AppConfig& config);
+    // The boards go with the frames, as in a game.
+    ~ShellTestApp() override;
 
     int ApplySettings() override;
     int InitGame() override;
@@ -50,6 +57,8 @@ public:
     int KeyDown(input::KeyboardButton key) override;
     int KeyUp(input::KeyboardButton key) override;
     int KeyChar(wchar_t ch) override;
+    void OnApplicationActivate() override;
+    void OnApplicationDeactivate() override;
 
     AppConfig mConfig;
     RecordingBoard* mRecordingBoard = nullptr;

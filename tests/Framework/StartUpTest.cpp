@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 using shell_test::AppConfig;
 using shell_test::Events;
 using shell_test::PumpAndTick;
@@ -35,7 +37,7 @@ TEST(StartUp, StepsRunInOrderAndTheFirstFrameComesOnTheSecondTick)
         return RunScenario(AppConfig(), [](ShellTestApp& app) {
             EXPECT_TRUE(app.mSettingsBeforeWindow);
             EXPECT_TRUE(app.mInitGameWithWindowPending);
-            EXPECT_EQ((std::vector<std::string>{"ApplySettings", "InitGame"}), Events());
+            EXPECT_EQ((std::vector<std::string>{"ApplySettings", "InitGame", "init board"}), Events());
 
             // One window, shown, titled, of the wide area, centred.
             app::PlatformApplication& shared = app::PlatformApplication::Shared();
@@ -67,4 +69,67 @@ TEST(StartUp, StepsRunInOrderAndTheFirstFrameComesOnTheSecondTick)
     EXPECT_EQ(0u, r.out.find("log initialized")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("Data path: " + shell_test::FixtureResources() + "/\n")) << r.out;
     EXPECT_EQ(r.out.size() - std::string("log terminated\n\n").size(), r.out.rfind("log terminated")) << r.out;
+}
+
+TEST(StartUp, ANewBoardReplacesTheCurrentOneAtTheNextFrame)
+{
+    const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp& app) {
+            PumpAndTick(3);
+            widget::BaseBoard* first = app.mBoard;
+            Events().clear();
+            // A board whose Init fails is never shown and the current one stays.
+            EXPECT_EQ(5, app.ToBoard(new shell_test::RecordingBoard("broken", 5)));
+            EXPECT_EQ(first, app.mBoard);
+            EXPECT_EQ((std::vector<std::string>{"init broken", "deleted broken"}), Events());
+
+            Events().clear();
+            auto* second = new shell_test::RecordingBoard("second");
+            EXPECT_EQ(0, app.ToBoard(second));
+            EXPECT_EQ(second, app.mBoard);
+            EXPECT_EQ(app.mWideRect, second->GetRect());
+            EXPECT_EQ((std::vector<std::string>{"init second"}), Events());
+            // Both happen in the next frame manager update.
+            PumpAndTick();
+            EXPECT_EQ((std::vector<std::string>{"init second", "deleted board"}), Events());
+            EXPECT_EQ(1, second->mDraws);
+            EXPECT_EQ(0, second->mUpdates);
+            PumpAndTick();
+            EXPECT_EQ(1, second->mUpdates);
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+TEST(StartUp, ActivationChangesReachTheApplicationOncePerChange)
+{
+    const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp& app) {
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            PumpAndTick(3);
+            const Uint32 id = shared.GetKeyWindow()->GetWindowID();
+            const auto push = [id](Uint8 what) {
+                SDL_Event e;
+                std::memset(&e, 0, sizeof e);
+                e.type = SDL_WINDOWEVENT;
+                e.window.event = what;
+                e.window.windowID = id;
+                SDL_PushEvent(&e);
+            };
+            // The window system's own focus changes first.
+            PumpAndTick();
+            shared.SetActive(false);
+            Events().clear();
+            push(SDL_WINDOWEVENT_FOCUS_GAINED);
+            push(SDL_WINDOWEVENT_FOCUS_GAINED);
+            push(SDL_WINDOWEVENT_FOCUS_LOST);
+            push(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PumpAndTick();
+            EXPECT_EQ((std::vector<std::string>{"activate", "deactivate", "activate"}), Events());
+            (void)app;
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
