@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -85,6 +86,37 @@ TEST(Frame, AFailingUpdatePresentsNothingThatTickAndRecovers)
     EXPECT_EQ(0, r.exitCode) << Failure(r);
     // Once per run of failing frames.
     EXPECT_EQ(2u, Count(r.out, "frame failed: code 1")) << r.out;
+}
+
+TEST(Frame, TheRunningLoopDoesNotMakeUpMissedTicks)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point stallEnd;
+        int framesAfterStall = 0;
+        AppConfig config;
+        config.onFrame = [&](int frame) {
+            if (frame == 1) {
+                // Frame 1 takes as long as eighteen ticks.
+                SDL_Delay(300);
+                stallEnd = Clock::now();
+                return;
+            }
+            if (frame > 1 && Clock::now() - stallEnd <= std::chrono::milliseconds(100))
+                ++framesAfterStall;
+            else if (frame > 1)
+                app::PlatformApplication::Shared().Terminate();
+        };
+        return RunScenario(config, [&](ShellTestApp&) {
+            app::PlatformApplication::Shared().Run();
+            // One late tick, then one every 1/60 s: seven at most in 100 ms
+            // (made-up ticks would bring eighteen more at once).
+            EXPECT_GE(framesAfterStall, 1);
+            EXPECT_LE(framesAfterStall, 8);
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
 
 TEST(Shutdown, ClosingTheWindowOpensPlayUrlAndEndsTheLoop)

@@ -155,6 +155,8 @@ int ShellTestApp::InitGame()
 int ShellTestApp::UpdateGame(float)
 {
     const int frame = mFramesBegun;
+    if (mConfig.onFrame)
+        mConfig.onFrame(frame);
     if (std::find(mConfig.failingFrames.begin(), mConfig.failingFrames.end(), frame) != mConfig.failingFrames.end())
         return 1;
     return 0;

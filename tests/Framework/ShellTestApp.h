@@ -19,6 +19,8 @@ struct AppConfig
     std::vector<int> failingFrames;
     // Every recorded event is also written to standard output ("EVENT ...").
     bool echoEvents = false;
+    // Called at the start of each frame's game update with the frame's number.
+    std::function<void(int frame)> onFrame;
 };
 
 class RecordingBoard : public widget::BaseBoard
