@@ -109,6 +109,7 @@ TEST(LocalStrings, SingletonLoadsOnFirstUse)
 {
     WorkingFolder wd;
     ASSERT_TRUE(wd.Write("td/strings.csv", "game_caption;Caption\n"));
+    delete LocalStrings::sm_pInstance;
     ASSERT_EQ(LocalStrings::sm_pInstance, nullptr);
     EXPECT_EQ(LocalStrings::Instance()->getString(L"game_caption"), L"Caption");
     delete LocalStrings::sm_pInstance;
