@@ -337,6 +337,8 @@ std::int64_t PlatformApplication::Now() const
 
 void PlatformApplication::Teardown()
 {
+    // The menu's actions call the delegate: they go first.
+    mMainMenu.Clear();
     mDelegate.reset();
     mTimers.clear();
     // Deleting a window removes it from the lists. Windows still owned by
@@ -345,7 +347,6 @@ void PlatformApplication::Teardown()
         delete mKept.back();
     mKeyWindow = nullptr;
     mConsumedKeys.clear();
-    mMainMenu.Clear();
     if (mVideoReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     mVideoReady = false;
