@@ -42,6 +42,14 @@ namespace resource {
 template <typename T> class ResPtr;
 }
 
+namespace base {
+class ImageInfo;
+}
+
+namespace file {
+class ImageContainer;
+}
+
 namespace render {
 
 class Buffer;
@@ -51,6 +59,9 @@ class Texture;
 class ShaderImpl;
 class Shader;
 class ShaderTextured;
+class Image;
+class RenderTargetImage;
+class DynamicImage;
 class BufferDoubleCacheBase;
 class BufferDoubleCacheCreatorCont;
 template <typename B> class BufferDoubleCache;
@@ -136,7 +147,19 @@ public:
     // False when the device cannot be drawn to; what was recorded is dropped.
     bool CheckDevice();
 
+    // --- images (render/RenderImages.cpp); the caller owns the image
+    // The texture resource named by the path, or with a container by its
+    // absolute path + the path, bound to this renderer and loaded.
+    ZUResultEnum CreateImage(const std::wstring& path, file::ImageContainer* container, Image*& out,
+                             base::ImageInfo* info);
+    // With ownProjection the image gets the y-up projection of its size.
+    ZUResultEnum CreateRenderTargetImage(unsigned width, unsigned height, RenderTargetImage*& out,
+                                         bool ownProjection);
+    ZUResultEnum CreateDynamicImage(unsigned width, unsigned height, DynamicImage*& out);
+
     // --- state setters: they record nothing and mark dirty only on a change
+    // The image's texture with its target scale and offset; null: the back buffer.
+    void SetRenderTarget(RenderTargetImage* image);
     void SetRenderTargetInfo(const RenderState::RenderTargetInfo& info);
     void SetRenderTargetFromExternalState(RenderState* state);
     ZUResultEnum SetExternalState(RenderState* state, bool force);

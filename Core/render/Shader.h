@@ -63,6 +63,9 @@ public:
 
     // Marks the texture variable only when the texture changes.
     ZUResultEnum SetTexture(Texture* texture);
+    // The texture that holds the image's pixels (the atlas's, for an atlas
+    // member); defined with the images (render/RenderImages.cpp).
+    ZUResultEnum SetImage(Image* image);
 
     std::string mTextureName = "TextureSampler";
     ShaderTextureVariable<true>* mTextureVar = nullptr; // owned by the program

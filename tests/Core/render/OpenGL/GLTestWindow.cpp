@@ -2,9 +2,22 @@
 
 #include "render/OpenGL/MacGLView.h"
 
+namespace {
+
+// Video starts once per process and stays up, as in the application: every
+// start and stop of SDL's video leaves X connections of the GL library
+// behind, and a long test process would run the server out of clients.
+bool StartVideo()
+{
+    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return started;
+}
+
+} // namespace
+
 GLTestWindow::GLTestWindow(int width, int height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartVideo())
         return;
     static const int kAttributes[] = {MacGLView::kPFADoubleBuffer, MacGLView::kPFAEnd};
     MacGLView::ApplyPixelFormat(kAttributes);
@@ -16,7 +29,6 @@ GLTestWindow::~GLTestWindow()
     delete mView;
     if (mWindow != nullptr)
         SDL_DestroyWindow(mWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void app::SetContentView(app::Window* window, MacGLView* view)

@@ -1,0 +1,409 @@
+#include "render/OpenGL/RenderOSX.h"
+
+#include "render/OpenGL/GLHeaders.h"
+#include "render/OpenGL/GLSupport.h"
+#include "render/OpenGL/IndexBufferImplOSX.h"
+#include "render/OpenGL/MacGLView.h"
+#include "render/OpenGL/ShaderImplOSX.h"
+#include "render/OpenGL/TextureOSX.h"
+#include "render/OpenGL/VertexBufferImplOSX.h"
+
+#include "base/Log.h"
+#include "base/StringConvert.h"
+
+#include <cstdint>
+
+namespace render {
+
+namespace {
+
+const int kViewAttributes[] = {MacGLView::kPFADoubleBuffer, MacGLView::kPFAEnd};
+
+constexpr unsigned kIndexSizeByte = 1;
+constexpr unsigned kIndexSizeInt = 4;
+
+// Toward zero; a value that is not a number or beyond an int (a rectangle
+// from bad layout data) becomes 0 instead of undefined behaviour.
+int Trunc(float v)
+{
+    if (!(v > -2147483520.0f && v < 2147483520.0f))
+        return 0;
+    return static_cast<int>(v);
+}
+
+void LogFailure(const std::string& text)
+{
+    if (!base::Singletone<base::MainLog>::sm_pInstance)
+        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
+    base::LogMultiFormat(*base::Singletone<base::MainLog>::sm_pInstance, L"%s", __FILE__, "", nullptr, __LINE__)
+        % base::StringToWString(text, base::SE_UTF8);
+}
+
+} // namespace
+
+RenderOSX::RenderOSX()
+{
+    mResetStateOnBeginScene = true;
+    mReapplyStateOnTargetChange = true;
+    mReapplyScissorOnTargetChange = true;
+}
+
+RenderOSX::~RenderOSX()
+{
+    if (mView != nullptr)
+        mView->MakeCurrent();
+    UnloadResources();
+}
+
+ZUResultEnum RenderOSX::InitRender(app::Window* window, const RenderInitParam& param)
+{
+    mWindow = window;
+    mViewWidth = param.mWidth;
+    mViewHeight = param.mHeight;
+    if (window == nullptr)
+        return 1;
+    if (mView == nullptr) {
+        mView = new MacGLView(math::Rect<float>(0.0f, 0.0f, static_cast<float>(param.mWidth),
+                                                static_cast<float>(param.mHeight)),
+                              kViewAttributes);
+        app::SetContentView(window, mView);
+    }
+    if (!mView->MakeCurrent()) {
+        LogFailure("OpenGL: no context could be made for the window");
+        return 1;
+    }
+    const GLSupport support = GLSupport::Query();
+    if (!support.IsEnough()) {
+        LogFailure(support.Describe());
+        return 1;
+    }
+
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    mMaxTextureWidth = static_cast<unsigned>(maxSize);
+    mMaxTextureHeight = static_cast<unsigned>(maxSize);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mDefaultFramebuffer);
+    return Render::InitRender(window, param);
+}
+
+ZUResultEnum RenderOSX::SwitchScreenMode(const RenderInitParam& param)
+{
+    mViewWidth = param.mWidth;
+    mViewHeight = param.mHeight;
+    mScreenScaleX = param.mScaleX;
+    mScreenScaleY = param.mScaleY;
+    mScreenOffsetX = param.mOffsetX;
+    mScreenOffsetY = param.mOffsetY;
+    if (param.mBuildOrthoProjection)
+        BuildOrthoProjectionMatrix(static_cast<float>(param.mWidth), static_cast<float>(param.mHeight), false,
+                                   mProjection);
+    else
+        mProjection = param.mProjection;
+    return 0;
+}
+
+ZUResultEnum RenderOSX::BuildOrthoProjectionMatrix(float width, float height, bool forTarget, math::Matrix4& out)
+{
+    out.MakeIdentity();
+    out[0] = 2.0f / width;
+    out[5] = (forTarget ? 2.0f : -2.0f) / height;
+    out[10] = 1.0f;
+    out[12] = -1.0f;
+    out[13] = forTarget ? -1.0f : 1.0f;
+    out[14] = 0.0f;
+    return 0;
+}
+
+ZUResultEnum RenderOSX::CreateTexture(Texture*& out)
+{
+    out = new TextureOSX(this);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::MakeProgram(const char* vertexSource, const char* pixelSource, ShaderImpl*& out)
+{
+    ShaderImplOSX* program = new ShaderImplOSX(this);
+    const ZUResultEnum result = program->Init(vertexSource, pixelSource);
+    if (result != 0) {
+        delete program;
+        return result;
+    }
+    out = program;
+    return 0;
+}
+
+ZUResultEnum RenderOSX::CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
+                                         ShaderImpl*& out)
+{
+    return MakeProgram(vertexSource.c_str(), pixelSource.c_str(), out);
+}
+
+ZUResultEnum RenderOSX::CreateShaderDefaultGeomImpl(ShaderImpl*& out)
+{
+    return MakeProgram(ShaderImplOSX::kGeomVertexSource, ShaderImplOSX::kGeomPixelSource, out);
+}
+
+ZUResultEnum RenderOSX::CreateShaderDefaultTexMultImpl(ShaderImpl*& out)
+{
+    return MakeProgram(ShaderImplOSX::kTexMultVertexSource, ShaderImplOSX::kTexMultPixelSource, out);
+}
+
+ZUResultEnum RenderOSX::CreateShaderDefaultTexTintImpl(ShaderImpl*& out)
+{
+    return MakeProgram(ShaderImplOSX::kTexTintVertexSource, ShaderImplOSX::kTexTintPixelSource, out);
+}
+
+ZUResultEnum RenderOSX::CreateVertexBufferImpl(const tagVertexTypeInfo& type, unsigned count, bool dynamic,
+                                               VertexBufferImpl*& out)
+{
+    VertexBufferImplOSX* buffer = new VertexBufferImplOSX(this);
+    const ZUResultEnum result = buffer->Create(type, count, dynamic);
+    if (result != 0) {
+        delete buffer;
+        return result;
+    }
+    out = buffer;
+    return 0;
+}
+
+ZUResultEnum RenderOSX::CreateIndexBufferImpl(unsigned indexSize, unsigned count, bool dynamic,
+                                              IndexBufferImpl*& out)
+{
+    IndexBufferImplOSX* buffer = new IndexBufferImplOSX(this);
+    const ZUResultEnum result = buffer->Create(indexSize, count, dynamic);
+    if (result != 0) {
+        delete buffer;
+        return result;
+    }
+    out = buffer;
+    return 0;
+}
+
+TextureOSX* RenderOSX::CastTexture(Texture* t)
+{
+    return static_cast<TextureOSX*>(t);
+}
+
+ShaderImplOSX* RenderOSX::CastShaderImpl(ShaderImpl* s)
+{
+    return static_cast<ShaderImplOSX*>(s);
+}
+
+VertexBufferImplOSX* RenderOSX::CastVertexBufferImpl(VertexBufferImpl* b)
+{
+    return static_cast<VertexBufferImplOSX*>(b);
+}
+
+IndexBufferImplOSX* RenderOSX::CastIndexBufferImpl(IndexBufferImpl* b)
+{
+    return static_cast<IndexBufferImplOSX*>(b);
+}
+
+unsigned RenderOSX::ConvertPrimitiveType(EPrimitiveType type)
+{
+    switch (type) {
+    case PRIMITIVE_POINT_LIST: return GL_POINTS;
+    case PRIMITIVE_LINE_LIST: return GL_LINES;
+    case PRIMITIVE_LINE_STRIP: return GL_LINE_STRIP;
+    case PRIMITIVE_TRIANGLE_LIST: return GL_TRIANGLES;
+    case PRIMITIVE_TRIANGLE_STRIP: return GL_TRIANGLE_STRIP;
+    case PRIMITIVE_TRIANGLE_FAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+unsigned RenderOSX::GetElementsCount(EPrimitiveType type, unsigned n)
+{
+    switch (type) {
+    case PRIMITIVE_POINT_LIST: return n;
+    case PRIMITIVE_LINE_LIST: return 2 * n;
+    case PRIMITIVE_LINE_STRIP: return n + 1;
+    case PRIMITIVE_TRIANGLE_LIST: return 3 * n;
+    case PRIMITIVE_TRIANGLE_STRIP:
+    case PRIMITIVE_TRIANGLE_FAN: return n + 2;
+    default: return 3 * n;
+    }
+}
+
+unsigned RenderOSX::GetIndexSize(unsigned indexSize)
+{
+    if (indexSize == kIndexSizeByte)
+        return GL_UNSIGNED_BYTE;
+    if (indexSize == kIndexSizeInt)
+        return GL_UNSIGNED_INT;
+    return GL_UNSIGNED_SHORT;
+}
+
+math::Rect<int> RenderOSX::ViewRect() const
+{
+    if (mView == nullptr)
+        return math::Rect<int>();
+    const math::Rect<float>& f = mView->GetFrame();
+    return math::Rect<int>(static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
+                           static_cast<int>(f.height));
+}
+
+ZUResultEnum RenderOSX::DoClear(unsigned flags, const Color& color, float, unsigned)
+{
+    GLbitfield mask = 0;
+    if (flags & CLEAR_COLOR) {
+        glClearColor(color.r, color.g, color.b, color.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & CLEAR_DEPTH)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & CLEAR_STENCIL)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    glClear(mask);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoBeginScene()
+{
+    if (mView != nullptr) {
+        mView->MakeCurrent();
+        mView->LockContext();
+    }
+    // The state the core's cache takes for granted after its reset at scene
+    // start, whatever the last scene or a render target made outside the
+    // replay left bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mDefaultFramebuffer));
+    const math::Rect<int> view = ViewRect();
+    glViewport(view.x, view.y, view.width, view.height);
+    glScissor(0, 0, static_cast<GLsizei>(mViewWidth), static_cast<GLsizei>(mViewHeight));
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoEndScene()
+{
+    if (mView != nullptr)
+        mView->UnlockContext();
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoPresent()
+{
+    if (mView != nullptr)
+        mView->FlushDrawable();
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoSetRenderTarget(Texture* target)
+{
+    if (target != nullptr) {
+        TextureOSX* t = CastTexture(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->GetFramebuffer());
+        glViewport(0, 0, static_cast<GLsizei>(t->mWidth), static_cast<GLsizei>(t->mHeight));
+        glScissor(0, 0, static_cast<GLsizei>(t->mWidth), static_cast<GLsizei>(t->mHeight));
+        return 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mDefaultFramebuffer));
+    const math::Rect<int> view = ViewRect();
+    glViewport(view.x, view.y, view.width, view.height);
+    glScissor(view.x, view.y, view.width, view.height);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoSetShader(ShaderImpl* program)
+{
+    glUseProgram(program != nullptr ? CastShaderImpl(program)->GetProgram() : 0);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoSetVertexBuffer(VertexBufferImpl* buffer)
+{
+    if (buffer == nullptr) {
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return 0;
+    }
+    VertexBufferImplOSX* b = CastVertexBufferImpl(buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, b->GetGLBuffer());
+    glBindVertexArray(b->GetVertexArray());
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoSetIndexBuffer(IndexBufferImpl* buffer)
+{
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer != nullptr ? CastIndexBufferImpl(buffer)->GetGLBuffer() : 0);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoSetBlend(EBlendType blend)
+{
+    switch (blend) {
+    case BLEND_NONE:
+        glDisable(GL_BLEND);
+        break;
+    case BLEND_ALPHA:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        break;
+    case BLEND_ADDITIVE:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoEnableScissor(bool enable)
+{
+    if (enable)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoSetScissorRect(const math::Rect<int>& rect)
+{
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoDraw(EPrimitiveType type, unsigned startVertex, unsigned primitiveCount)
+{
+    glDrawArrays(ConvertPrimitiveType(type), static_cast<GLint>(startVertex),
+                 static_cast<GLsizei>(GetElementsCount(type, primitiveCount)));
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoDrawIndexed(EPrimitiveType type, unsigned indexSize, unsigned startIndex,
+                                      unsigned primitiveCount, unsigned, unsigned)
+{
+    const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * indexSize;
+    glDrawElements(ConvertPrimitiveType(type), static_cast<GLsizei>(GetElementsCount(type, primitiveCount)),
+                   GetIndexSize(indexSize), reinterpret_cast<const void*>(offset));
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoResetRenderState()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mDefaultFramebuffer));
+    return 0;
+}
+
+ZUResultEnum RenderOSX::DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out)
+{
+    const RenderState::RenderTargetInfo& t = mNewState.mTargetInfo;
+    out.x = Trunc((in.x + t.mOffsetX) * t.mScaleX);
+    out.width = Trunc(in.width * t.mScaleX);
+    out.height = Trunc(in.height * t.mScaleY);
+    const float y0 = (in.y + t.mOffsetY) * t.mScaleY;
+    if (t.mTarget != nullptr) {
+        out.y = y0 < 0.0f ? 0 : Trunc(y0);
+    } else {
+        // Flipped to OpenGL's bottom-left origin.
+        const float y1 = static_cast<float>(mViewHeight) - y0 - in.height * t.mScaleY;
+        out.y = y1 < 0.0f ? 0 : Trunc(y1);
+    }
+    return 0;
+}
+
+} // namespace render

@@ -1,0 +1,104 @@
+#pragma once
+// The OpenGL 2.x back end of the renderer.
+//
+// The core records each frame into its command stream; the replay calls the
+// Do operations below, the only places that draw. They rely on nothing the
+// previous frame left behind: each scene starts by binding the screen, the
+// full viewport and scissor box, and blending and the scissor test off, which
+// is the state the core's cache assumes after its reset at scene start.
+// Depth testing, culling and the alpha test stay off throughout; texture
+// unit 0 is the only one used. Errors are not queried during the replay.
+//
+// Platform side: the back end creates the OpenGL view (MacGLView) and hands
+// it to the application's window, whose placing of the view creates the
+// context. Initialisation fails when that context cannot be made or lacks
+// programmable shaders, framebuffer objects or vertex array objects.
+// Vertex array objects come from the GL 3.0 entry points of the
+// compatibility context.
+#include "render/Render.h"
+
+class MacGLView;
+
+namespace render {
+
+class TextureOSX;
+class ShaderImplOSX;
+class VertexBufferImplOSX;
+class IndexBufferImplOSX;
+
+class RenderOSX : public Render
+{
+public:
+    RenderOSX();
+    // Unloads the core's resources while the context lives; the view and its
+    // context stay with the window.
+    ~RenderOSX() override;
+
+    ZUResultEnum InitRender(app::Window* window, const RenderInitParam& param) override;
+    ZUResultEnum PrepareSwitchScreenMode() override { return 0; }
+    ZUResultEnum SwitchScreenMode(const RenderInitParam& param) override;
+    // forTarget gives the y-up projection of render targets, so that they
+    // come out upright when drawn as textures.
+    ZUResultEnum BuildOrthoProjectionMatrix(float width, float height, bool forTarget, math::Matrix4& out) override;
+
+    ZUResultEnum CreateTexture(Texture*& out) override;
+    ZUResultEnum CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
+                                  ShaderImpl*& out) override;
+    ZUResultEnum CreateShaderDefaultGeomImpl(ShaderImpl*& out) override;
+    ZUResultEnum CreateShaderDefaultTexMultImpl(ShaderImpl*& out) override;
+    ZUResultEnum CreateShaderDefaultTexTintImpl(ShaderImpl*& out) override;
+    ZUResultEnum CreateVertexBufferImpl(const tagVertexTypeInfo& type, unsigned count, bool dynamic,
+                                        VertexBufferImpl*& out) override;
+    ZUResultEnum CreateIndexBufferImpl(unsigned indexSize, unsigned count, bool dynamic,
+                                       IndexBufferImpl*& out) override;
+
+    static TextureOSX* CastTexture(Texture* t);
+    static ShaderImplOSX* CastShaderImpl(ShaderImpl* s);
+    static VertexBufferImplOSX* CastVertexBufferImpl(VertexBufferImpl* b);
+    static IndexBufferImplOSX* CastIndexBufferImpl(IndexBufferImpl* b);
+    // The GL mode, element count and index type of a draw.
+    static unsigned ConvertPrimitiveType(EPrimitiveType type);
+    static unsigned GetElementsCount(EPrimitiveType type, unsigned primitiveCount);
+    static unsigned GetIndexSize(unsigned indexSize);
+    ZUResultEnum SetupRenderStates() { return 0; }
+
+    MacGLView* GetView() const { return mView; }
+    unsigned GetViewWidth() const { return mViewWidth; }
+    unsigned GetViewHeight() const { return mViewHeight; }
+    int GetDefaultFramebuffer() const { return mDefaultFramebuffer; }
+
+    // The replay operations are public on this class so that tests can
+    // drive a single one against the device.
+    bool DoCheckDevice() override { return true; }
+    ZUResultEnum DoClear(unsigned flags, const Color& color, float depth, unsigned stencil) override;
+    ZUResultEnum DoBeginScene() override;
+    ZUResultEnum DoEndScene() override;
+    ZUResultEnum DoPresent() override;
+    ZUResultEnum DoSetRenderTarget(Texture* target) override;
+    ZUResultEnum DoSetShader(ShaderImpl* program) override;
+    ZUResultEnum DoSetVertexType(unsigned) override { return 0; }
+    ZUResultEnum DoSetVertexBuffer(VertexBufferImpl* buffer) override;
+    ZUResultEnum DoSetIndexBuffer(IndexBufferImpl* buffer) override;
+    ZUResultEnum DoSetBlend(EBlendType blend) override;
+    ZUResultEnum DoEnableScissor(bool enable) override;
+    ZUResultEnum DoSetScissorRect(const math::Rect<int>& rect) override;
+    ZUResultEnum DoEnableZBuffer(bool, bool) override { return 0; }
+    ZUResultEnum DoDraw(EPrimitiveType type, unsigned startVertex, unsigned primitiveCount) override;
+    ZUResultEnum DoDrawIndexed(EPrimitiveType type, unsigned indexSize, unsigned startIndex,
+                               unsigned primitiveCount, unsigned minVertex, unsigned vertexCount) override;
+    ZUResultEnum DoResetRenderState() override;
+    ZUResultEnum DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out) override;
+
+private:
+    // The view's frame in whole pixels; all zero without a view.
+    math::Rect<int> ViewRect() const;
+    ZUResultEnum MakeProgram(const char* vertexSource, const char* pixelSource, ShaderImpl*& out);
+
+    app::Window* mWindow = nullptr;
+    MacGLView* mView = nullptr;
+    unsigned mViewWidth = 0;
+    unsigned mViewHeight = 0;
+    int mDefaultFramebuffer = 0;
+};
+
+} // namespace render

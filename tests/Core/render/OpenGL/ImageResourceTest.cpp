@@ -1,0 +1,231 @@
+// Texture resources found by name, images over them, atlas members and
+// render-target images, on the OpenGL back end.
+#include "render/Image.h"
+#include "render/OpenGL/RenderOSX.h"
+#include "render/OpenGL/TextureOSX.h"
+#include "render/VertexTypes.h"
+
+#include "Resource/ResourceManager.h"
+#include "Resource/ResourceTexture.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+
+#include "../ImageFileWriter.h"
+#include "GLTestContext.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using testing_images::Rgba;
+
+class ImageResourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mGL.IsReady()); }
+
+    ZUResultEnum Create(const std::wstring& path, std::unique_ptr<render::Image>& out,
+                        file::ImageContainer* container = nullptr)
+    {
+        render::Image* image = nullptr;
+        const ZUResultEnum result = mGL.Render().CreateImage(path, container, image, nullptr);
+        out.reset(image);
+        return result;
+    }
+
+    resource::ResMap<resource::ResourceTexture>& Textures()
+    {
+        return resource::ResourceManager::Instance()->GetResMap<resource::ResourceTexture>();
+    }
+
+    GLTestContext mGL;
+};
+
+TEST_F(ImageResourceTest, PlainImagesAreFoundThroughTheExtensionList)
+{
+    ASSERT_TRUE(testing_support::WriteFile("ui/button.png",
+                                           testing_images::WritePng(3, 2, std::vector<Rgba>(6, {9, 9, 9, 255}))));
+    ASSERT_TRUE(testing_support::WriteFile("ui/logo.png", testing_images::WritePng(5, 1, std::vector<Rgba>(5, {1, 1, 1, 255}))));
+    ASSERT_TRUE(testing_support::WriteFile("ui/bottom.tga", testing_images::WriteTga(1, 4, std::vector<Rgba>(4, {1, 1, 1, 255}), true)));
+
+    std::unique_ptr<render::Image> button;
+    ASSERT_EQ(0, Create(L"ui/button", button));
+    EXPECT_EQ(3, button->GetWidth());
+    EXPECT_EQ(2, button->GetHeight());
+    const resource::ResourceTexture* res = button->mResource.Get();
+    ASSERT_NE(nullptr, res);
+    EXPECT_EQ(3.0f, res->mPixelRect.width) << "the decoded size";
+    EXPECT_EQ(button->GetTexture(), res->mTexture);
+    EXPECT_EQ(0, button->mAtlasX);
+    EXPECT_EQ(1.0f, button->mAtlasScaleX);
+
+    // A name with its own extension matches the empty entry and decodes by it.
+    std::unique_ptr<render::Image> logo;
+    ASSERT_EQ(0, Create(L"ui/logo.png", logo));
+    EXPECT_EQ(5, logo->GetWidth());
+    std::unique_ptr<render::Image> bottom;
+    ASSERT_EQ(0, Create(L"ui/bottom", bottom));
+    EXPECT_EQ(4, bottom->GetHeight());
+
+    // The same name gives the same resource; another spelling another one.
+    std::unique_ptr<render::Image> again;
+    ASSERT_EQ(0, Create(L"ui/button", again));
+    EXPECT_EQ(button->mResource.Get(), again->mResource.Get());
+    EXPECT_EQ(2, *again->mResource.GetCount());
+    std::unique_ptr<render::Image> missing;
+    EXPECT_EQ(1, Create(L"ui/Button", missing));
+    EXPECT_EQ(nullptr, missing);
+}
+
+TEST_F(ImageResourceTest, UndecodableFileFailsInsteadOfLoadingEmpty)
+{
+    ASSERT_TRUE(testing_support::WriteFile("ui/broken.png", "this is not a png"));
+    std::unique_ptr<render::Image> image;
+    EXPECT_EQ(1, Create(L"ui/broken", image));
+    EXPECT_EQ(nullptr, image);
+    EXPECT_EQ(0u, Textures().count(L"ui/broken")) << "the failed resource is not kept";
+}
+
+TEST_F(ImageResourceTest, UnloadDeletesTheTextureAndALaterLoadMakesANewOne)
+{
+    ASSERT_TRUE(testing_support::WriteFile("ui/dot.png", testing_images::WritePng(1, 1, {{1, 2, 3, 255}})));
+    resource::ResPtr<resource::ResourceTexture> tex =
+        resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(L"ui/dot");
+    tex->InitTexture(&mGL.Render());
+    ASSERT_EQ(0, tex->Load());
+    ASSERT_NE(nullptr, tex->mTexture);
+    const std::size_t live = mGL.Render().GetTextures().size();
+    ASSERT_EQ(0, tex->UnLoad());
+    EXPECT_EQ(nullptr, tex->mTexture);
+    EXPECT_EQ(live - 1, mGL.Render().GetTextures().size());
+    ASSERT_EQ(0, tex->Load());
+    EXPECT_NE(nullptr, tex->mTexture);
+}
+
+class AtlasTest : public ImageResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        ImageResourceTest::SetUp();
+        // A 512 x 512 atlas, clear except pixel (266, 133).
+        std::vector<Rgba> pixels(512 * 512, Rgba{0, 0, 0, 0});
+        pixels[133 * 512 + 266] = Rgba{255, 255, 255, 255};
+        ASSERT_TRUE(testing_support::WriteFile("menu/atlas.png", testing_images::WritePng(512, 512, pixels)));
+        // tu1, tv1, tu2, tv2 give the rectangle (0.5, 0.25, 0.1953125, 0.078125).
+        ASSERT_TRUE(testing_support::WriteFile(
+            "menu/layers.xml",
+            "<Layers>"
+            "<Layer name=\"play\" x=\"0\" y=\"0\" width=\"100\" height=\"40\" opacity=\"255\" ind=\"0\" "
+            "atlas=\"atlas.png\" tu1=\"0.5\" tv1=\"0.671875\" tu2=\"0.6953125\" tv2=\"0.75\"/>"
+            "<Layer name=\"quit\" x=\"0\" y=\"50\" width=\"512\" height=\"512\" opacity=\"255\" ind=\"1\" "
+            "atlas=\"atlas.png\" tu1=\"0\" tv1=\"0\" tu2=\"1\" tv2=\"1\"/>"
+            "<Layer name=\"loop\" x=\"0\" y=\"0\" width=\"4\" height=\"4\" opacity=\"255\" ind=\"2\" "
+            "atlas=\"loop\"/>"
+            "</Layers>"));
+        mContainer.reset(file::FileManager::Instance()->CreateImageContainer(L"menu"));
+        ASSERT_TRUE(mContainer);
+    }
+
+    std::unique_ptr<file::ImageContainer> mContainer;
+};
+
+TEST_F(AtlasTest, MembersShareTheAtlasTextureAndMapPointsIntoIt)
+{
+    std::unique_ptr<render::Image> play;
+    std::unique_ptr<render::Image> quit;
+    ASSERT_EQ(0, Create(L"play", play, mContainer.get()));
+    ASSERT_EQ(0, Create(L"quit", quit, mContainer.get()));
+    resource::ResourceTexture* playRes = play->mResource.Get();
+    resource::ResourceTexture* quitRes = quit->mResource.Get();
+    EXPECT_EQ(mContainer->GetAbsolutPath() + L"play", playRes->GetName());
+    EXPECT_EQ(nullptr, playRes->mTexture) << "a member makes no texture of its own";
+    EXPECT_EQ(nullptr, quitRes->mTexture);
+    ASSERT_TRUE(playRes->mAtlas);
+    EXPECT_EQ(playRes->mAtlas.Get(), quitRes->mAtlas.Get()) << "one atlas resource";
+    EXPECT_EQ(play->GetTexture(), quit->GetTexture());
+    EXPECT_EQ(play->GetTexture(), playRes->mAtlas->mTexture);
+
+    EXPECT_EQ(100, play->GetWidth());
+    EXPECT_EQ(40, play->GetHeight());
+    EXPECT_EQ(256, play->mAtlasX);
+    EXPECT_EQ(128, play->mAtlasY);
+    EXPECT_FLOAT_EQ(1.0f, play->mAtlasScaleX);
+    EXPECT_FLOAT_EQ(1.0f, play->mAtlasScaleY);
+    EXPECT_TRUE(play->IsPixelVisible(10, 5)) << "texture pixel (266, 133)";
+    EXPECT_FALSE(play->IsPixelVisible(11, 5));
+    EXPECT_FALSE(play->IsPixelVisible(-1, 0));
+    EXPECT_FALSE(play->IsPixelVisible(100, 0));
+    EXPECT_FALSE(play->IsPixelVisible(0, 40));
+    EXPECT_TRUE(quit->IsPixelVisible(266, 133));
+
+    // Texture coordinates written relative to the image land in its rectangle.
+    render::SVertex2D v[2] = {};
+    v[1].tutv = math::Point2<float>(1.0f, 1.0f);
+    ASSERT_EQ(0, play->FixTexCoords(v, 2, 0, render::BaseVertex<render::SVertex2D>::mTypeInfo));
+    EXPECT_FLOAT_EQ(0.5f, v[0].tutv.x);
+    EXPECT_FLOAT_EQ(0.25f, v[0].tutv.y);
+    EXPECT_FLOAT_EQ(0.6953125f, v[1].tutv.x);
+    EXPECT_FLOAT_EQ(0.328125f, v[1].tutv.y);
+    render::SVertexGeom g[1] = {};
+    EXPECT_EQ(1, play->FixTexCoords(g, 1, 0, render::BaseVertex<render::SVertexGeom>::mTypeInfo))
+        << "a format without texture coordinates";
+
+    // Releasing both members releases the atlas too.
+    play.reset();
+    quit.reset();
+    EXPECT_TRUE(Textures().empty());
+}
+
+TEST_F(AtlasTest, AnImageThatIsItsOwnAtlasFailsInsteadOfRecursing)
+{
+    std::unique_ptr<render::Image> loop;
+    EXPECT_EQ(1, Create(L"loop", loop, mContainer.get()));
+    EXPECT_EQ(nullptr, loop);
+    EXPECT_TRUE(Textures().empty());
+}
+
+TEST_F(ImageResourceTest, ImagesOutsideAnAtlasKeepTheirCoordinates)
+{
+    ASSERT_TRUE(testing_support::WriteFile("ui/dot.png", testing_images::WritePng(1, 1, {{1, 2, 3, 255}})));
+    std::unique_ptr<render::Image> dot;
+    ASSERT_EQ(0, Create(L"ui/dot", dot));
+    render::SVertex2D v[1] = {};
+    v[0].tutv = math::Point2<float>(0.3f, 0.7f);
+    ASSERT_EQ(0, dot->FixTexCoords(v, 1, 0, render::BaseVertex<render::SVertex2D>::mTypeInfo));
+    EXPECT_EQ(0.3f, v[0].tutv.x);
+    EXPECT_EQ(0.7f, v[0].tutv.y);
+}
+
+TEST_F(ImageResourceTest, RenderTargetImagesOwnTheirTexture)
+{
+    render::RenderOSX& r = mGL.Render();
+    const std::size_t live = r.GetTextures().size();
+    render::RenderTargetImage* plain = nullptr;
+    ASSERT_EQ(0, r.CreateRenderTargetImage(32, 16, plain, false));
+    EXPECT_EQ(32, plain->GetWidth());
+    EXPECT_EQ(16, plain->GetHeight());
+    EXPECT_EQ(math::Matrix4(), plain->mProjection) << "identity without its own projection";
+    EXPECT_FALSE(plain->mResource);
+    EXPECT_FALSE(plain->IsPixelVisible(1, 1));
+    EXPECT_EQ(live + 1, r.GetTextures().size());
+    delete plain;
+    EXPECT_EQ(live, r.GetTextures().size()) << "deleting the image deletes its texture";
+
+    render::RenderTargetImage* own = nullptr;
+    ASSERT_EQ(0, r.CreateRenderTargetImage(32, 16, own, true));
+    math::Matrix4 expected;
+    r.BuildOrthoProjectionMatrix(32, 16, true, expected);
+    EXPECT_EQ(expected, own->mProjection);
+    delete own;
+
+    render::RenderTargetImage* none = nullptr;
+    EXPECT_EQ(1, r.CreateRenderTargetImage(0, 0, none, true));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(live, r.GetTextures().size()) << "the failed target's texture is deleted";
+}
+
+} // namespace
