@@ -10,6 +10,7 @@
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
 
+#include "../../file/PsdWriter.h"
 #include "../ImageFileWriter.h"
 #include "GLTestContext.h"
 #include "TempDir.h"
@@ -186,6 +187,35 @@ TEST_F(AtlasTest, AnImageThatIsItsOwnAtlasFailsInsteadOfRecursing)
     EXPECT_EQ(1, Create(L"loop", loop, mContainer.get()));
     EXPECT_EQ(nullptr, loop);
     EXPECT_TRUE(Textures().empty());
+}
+
+TEST_F(ImageResourceTest, PsdLayersAreReadAsRawPixelsWithTheirRecordsSize)
+{
+    psd_writer::Document doc;
+    doc.width = 16;
+    doc.height = 16;
+    psd_writer::Layer dot = psd_writer::Plain("dot", 2, 3, 3, 2);
+    // Alpha 10 is the first that counts as visible in raw pixels.
+    dot.pixels = {0xFF0000FFu, 0x0A00FF00u, 0x09FF0000u, 0x00000000u, 0xFFFFFFFFu, 0x80808080u};
+    // The lowest layer is the document's background and names no image.
+    doc.layers = {psd_writer::Plain("bottom", 0, 0, 1, 1), dot};
+    ASSERT_TRUE(testing_support::WriteFile("art.psd", psd_writer::Write(doc)));
+    std::unique_ptr<file::ImageContainer> psd(file::FileManager::Instance()->CreateImageContainer(L"art"));
+    ASSERT_TRUE(psd);
+    ASSERT_EQ(1u, psd->GetImageInfoCount());
+
+    std::unique_ptr<render::Image> image;
+    ASSERT_EQ(0, Create(L"dot", image, psd.get()));
+    EXPECT_TRUE(image->mResource->mRawPixels);
+    EXPECT_EQ(3, image->GetWidth());
+    EXPECT_EQ(2, image->GetHeight());
+    ASSERT_NE(nullptr, image->GetTexture());
+    EXPECT_EQ(3u, image->GetTexture()->mWidth);
+    const bool visible[2][3] = {{true, true, false}, {false, true, true}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(visible[y][x], image->IsPixelVisible(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(ImageResourceTest, ImagesOutsideAnAtlasKeepTheirCoordinates)
