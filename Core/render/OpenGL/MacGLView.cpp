@@ -116,6 +116,10 @@ void MacGLView::reshape()
 {
     if (!MakeCurrent())
         return;
+    // The whole of the window's own framebuffer, whatever the last scene or
+    // render target left bound or clipped.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
     glViewport(static_cast<GLint>(mFrame.x), static_cast<GLint>(mFrame.y), static_cast<GLsizei>(mFrame.width),
                static_cast<GLsizei>(mFrame.height));
     LockContext();

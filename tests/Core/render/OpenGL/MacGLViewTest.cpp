@@ -3,7 +3,7 @@
 
 #include "GLTestWindow.h"
 
-#include <GL/gl.h>
+#include "render/OpenGL/GLHeaders.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +49,25 @@ TEST_F(MacGLViewTest, PlacingTheViewMakesACompatibilityContextWithShadersAndObje
     EXPECT_EQ(0, viewport[1]);
     EXPECT_EQ(1024, viewport[2]);
     EXPECT_EQ(768, viewport[3]);
+}
+
+TEST_F(MacGLViewTest, ReshapeClearsTheWholeWindowWhateverWasBound)
+{
+    MacGLView* view = new MacGLView(math::Rect<float>(0, 0, 64, 64), kDoubleBuffered);
+    app::SetContentView(mWindow.AsAppWindow(), view);
+    ASSERT_TRUE(view->HasContext());
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+
+    view->WindowResized();
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    glDeleteFramebuffers(1, &fbo);
 }
 
 TEST_F(MacGLViewTest, WithoutAContextNothingIsCurrentAndSupportIsNone)
