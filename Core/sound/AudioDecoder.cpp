@@ -71,6 +71,41 @@ void PlanarToStereo(float** pcm, int channels, int right, long frames, std::vect
     (void)channels;
 }
 
+bool RateAccepted(long rate)
+{
+    return rate >= long(kMinSourceRate) && rate <= long(kMaxSourceRate);
+}
+
+// RIFF: "RIFF", size, "WAVE", then chunks of a 4-byte id, a 32-bit
+// little-endian length and the data, padded to an even length.
+constexpr std::size_t kRiffHeaderBytes = 12;
+constexpr std::size_t kChunkHeaderBytes = 8;
+
+// SDL allocates a chunk's stated length before it reads the chunk, so a cut
+// or damaged file could claim gigabytes. Returns the file with its last
+// chunk's length cut to the bytes there are (SDL then takes the part that
+// is there, as for any cut file), or empty when nothing needs cutting.
+std::vector<unsigned char> WavCutToItsBytes(const unsigned char* data, std::size_t size)
+{
+    std::size_t at = kRiffHeaderBytes;
+    while (size - at >= kChunkHeaderBytes) {
+        const unsigned char* length = data + at + 4;
+        const std::size_t stated =
+            length[0] | (std::size_t(length[1]) << 8) | (std::size_t(length[2]) << 16) | (std::size_t(length[3]) << 24);
+        const std::size_t left = size - at - kChunkHeaderBytes;
+        if (stated > left) {
+            std::vector<unsigned char> cut(data, data + size);
+            for (int i = 0; i < 4; ++i)
+                cut[at + 4 + i] = static_cast<unsigned char>(left >> (8 * i));
+            return cut;
+        }
+        at += kChunkHeaderBytes + stated + (stated & 1);
+        if (at > size)
+            break;
+    }
+    return {};
+}
+
 bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector<float>& out)
 {
     MemoryFile file{static_cast<const unsigned char*>(data), size, 0};
@@ -79,7 +114,7 @@ bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector
     if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
         return false;
     const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->rate <= 0 || info->channels <= 0) {
+    if (!info || !RateAccepted(info->rate) || info->channels <= 0) {
         ov_clear(&vf);
         return false;
     }
@@ -111,6 +146,9 @@ bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<fl
 {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
+    const std::vector<unsigned char> cut = WavCutToItsBytes(static_cast<const unsigned char*>(data), size);
+    if (!cut.empty())
+        data = cut.data();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
         return false;
@@ -119,7 +157,7 @@ bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<fl
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
         return false;
-    bool ok = spec.channels > 0 && spec.freq > 0;
+    bool ok = spec.channels > 0 && RateAccepted(spec.freq);
     SDL_AudioCVT cvt;
     std::vector<Uint8> converted;
     if (ok && SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
@@ -140,7 +178,9 @@ bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<fl
         return false;
 
     const std::size_t channels = spec.channels;
-    const std::size_t frames = converted.size() / (sizeof(float) * channels);
+    // Frames past the longest sample are never resampled.
+    const std::size_t frames = std::min(converted.size() / (sizeof(float) * channels),
+                                        static_cast<std::size_t>(kMaxSampleSeconds) * std::size_t(spec.freq));
     const std::size_t right = channels > 1 ? kWavRightOfMany : 0;
     const float* in = reinterpret_cast<const float*>(converted.data());
     std::vector<float> stereo;
@@ -251,7 +291,7 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(const FileProcs& procs, void* u
         return nullptr;
     s.open = true;
     const vorbis_info* info = ov_info(&s.vf, -1);
-    if (!info || info->rate <= 0 || info->channels <= 0)
+    if (!info || !RateAccepted(info->rate) || info->channels <= 0)
         return nullptr;
     s.channels = info->channels;
     s.resampler = std::make_unique<AudioResampler>(static_cast<unsigned>(info->rate), rate);

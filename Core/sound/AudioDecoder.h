@@ -15,6 +15,10 @@ namespace sound {
 
 // Longest sample kept; longer data is cut (music is streamed, not loaded).
 constexpr unsigned kMaxSampleSeconds = 600;
+// Sample rates a sound file may have; others are refused, since resampling
+// from a damaged header's 1 Hz would turn a few bytes into gigabytes.
+constexpr unsigned kMinSourceRate = 1000;   // Hz
+constexpr unsigned kMaxSourceRate = 384000; // Hz
 
 // False when the data is neither format or cannot be decoded.
 bool DecodeSample(const void* data, std::size_t size, unsigned rate, std::vector<float>& out);

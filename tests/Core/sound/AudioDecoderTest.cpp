@@ -1,4 +1,5 @@
 // Decoding our sound fixtures and streaming music through file procedures.
+#include "sound/AudioDecoder.h"
 #include "sound/AudioDevice.h"
 
 #include "SoundTestUtil.h"
@@ -262,4 +263,44 @@ TEST_F(Decoders, SyncMayFreeItsStream)
     dev.Mix(out.data(), 1000);
     dev.Poll();
     EXPECT_EQ(ctx.calls, 1);
+}
+
+TEST(DecodeSample, AWavWhoseDataClaimsMoreThanItHoldsDecodesTheFramesThere)
+{
+    const std::string wav = ToneWav(100, 0.5);
+    std::vector<float> whole;
+    ASSERT_TRUE(sound::DecodeSample(wav.data(), wav.size(), kRate, whole));
+    ASSERT_EQ(whole.size(), 200u);
+
+    // Found by fuzzing: SDL allocated the 3.5 GB that a damaged data chunk
+    // claimed before reading it. (The sanitized run fails any single
+    // allocation above 1 GB.)
+    const std::size_t kDataLengthAt = 40;
+    std::string claims = wav;
+    const unsigned char huge[4] = {0x80, 0x01, 0x00, 0xD1};
+    std::memcpy(&claims[kDataLengthAt], huge, 4);
+    std::vector<float> out;
+    ASSERT_TRUE(sound::DecodeSample(claims.data(), claims.size(), kRate, out));
+    EXPECT_EQ(out, whole);
+
+    // A file cut in its data keeps the frames before the cut.
+    const std::string cut = wav.substr(0, 44 + 2 * 60);
+    ASSERT_TRUE(sound::DecodeSample(cut.data(), cut.size(), kRate, out));
+    EXPECT_EQ(out, std::vector<float>(whole.begin(), whole.begin() + 120));
+}
+
+TEST(DecodeSample, RatesOutsideTheAcceptedRangeAreRefused)
+{
+    // Found by fuzzing alike: at 1 Hz a few bytes resample into gigabytes.
+    const struct
+    {
+        unsigned rate;
+        bool decodes;
+    } cases[] = {{1, false}, {kMinSourceRate - 1, false}, {kMinSourceRate, true},
+                 {kMaxSourceRate, true}, {kMaxSourceRate + 1, false}};
+    for (const auto& c : cases) {
+        const std::string wav = MakeWav(c.rate, 1, 4, [](std::uint32_t, unsigned) { return 0.25; });
+        std::vector<float> out;
+        EXPECT_EQ(sound::DecodeSample(wav.data(), wav.size(), kRate, out), c.decodes) << c.rate;
+    }
 }
