@@ -159,6 +159,8 @@ constexpr std::size_t kPngWidthAt = 16;
 constexpr std::size_t kBmpInfoSizeAt = 14;
 constexpr std::size_t kBmpWidthAt = 18;
 constexpr std::uint32_t kBmpCoreInfoBytes = 12;
+// Where the pixels start, which DevIL seeks to unchecked.
+constexpr std::size_t kBmpPixelsAt = 10;
 // The palette's entry count, which DevIL allocates by.
 constexpr std::size_t kBmpColoursUsedAt = 46;
 constexpr std::uint32_t kBmpMaxColours = 256;
@@ -171,6 +173,10 @@ constexpr std::size_t kDdsLinearSizeAt = 20;
 constexpr std::size_t kDdsDepthAt = 24;
 constexpr std::size_t kDdsMipmapsAt = 28;
 constexpr std::size_t kDdsBitCountAt = 88;
+// Cube maps and volumes have no use in a 2D renderer, and DevIL's cube map
+// reader crashes on faces the file does not hold: only plain 2D files pass.
+constexpr std::size_t kDdsCaps2At = 112;
+constexpr std::uint32_t kDdsCubeMapOrVolume = 0x200 | 0x200000;
 constexpr std::size_t kDdsHeaderBytes = 128;
 constexpr std::uint32_t kDdsMaxBitCount = 128;
 constexpr std::uint32_t kDdsMaxMipmaps = 32;
@@ -225,6 +231,8 @@ bool DeclaredSizeFits(ImageDataDevil::EFileType type, const unsigned char* data,
             return false;
         if (LE32(data + kBmpInfoSizeAt) == kBmpCoreInfoBytes)
             return SizeFits(LE16(data + kBmpWidthAt), LE16(data + kBmpWidthAt + 2));
+        if (LE32(data + kBmpPixelsAt) > size)
+            return false;
         if (size < kBmpColoursUsedAt + 4 || LE32(data + kBmpColoursUsedAt) > kBmpMaxColours)
             return false;
         const std::int64_t height = std::int32_t(LE32(data + kBmpWidthAt + 4));
@@ -239,7 +247,8 @@ bool DeclaredSizeFits(ImageDataDevil::EFileType type, const unsigned char* data,
         const std::uint32_t depth = LE32(data + kDdsDepthAt);
         return SizeFits(LE32(data + kDdsHeightAt + 4), LE32(data + kDdsHeightAt), depth == 0 ? 1 : depth) &&
                LE32(data + kDdsLinearSizeAt) <= kDdsMaxLinearBytes &&
-               LE32(data + kDdsMipmapsAt) <= kDdsMaxMipmaps && LE32(data + kDdsBitCountAt) <= kDdsMaxBitCount;
+               LE32(data + kDdsMipmapsAt) <= kDdsMaxMipmaps && LE32(data + kDdsBitCountAt) <= kDdsMaxBitCount &&
+               (LE32(data + kDdsCaps2At) & kDdsCubeMapOrVolume) == 0;
     }
     case ImageDataDevil::kFileJpg:
         return JpegSizeFits(data, size);

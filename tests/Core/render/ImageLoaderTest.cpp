@@ -218,7 +218,7 @@ TEST(ImageLoaderTest, DdsDecodesAndAHeaderDeclaringGigabytesFailsWithoutAllocati
     EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".dds", nullptr));
 }
 
-TEST(ImageLoaderTest, HeadersDeclaringHugeImagesFailBeforeDevilAllocatesThem)
+TEST(ImageLoaderTest, HeadersDevilCannotBeTrustedWithFailBeforeItReadsThem)
 {
     using render::ImageDataDevil;
     const std::vector<Rgba> one = {{1, 2, 3, 255}};
@@ -252,11 +252,16 @@ TEST(ImageLoaderTest, HeadersDeclaringHugeImagesFailBeforeDevilAllocatesThem)
         {"dds of 16384 x 16384", L".dds", patched(dds, 12, {0, 0x40, 0, 0, 0, 0x40, 0, 0})},
         {"dds volume of 4096 x 4096 x 8", L".dds", patched(dds, 12, {0, 0x10, 0, 0, 0, 0x10, 0, 0, 4, 0, 0, 0, 8})},
         {"dds with a linear size of 4 GB", L".dds", patched(dds, 20, {0xFF, 0xFF, 0xFF, 0xFF})},
+        // Found by fuzzing: DevIL's cube map reader crashed on missing faces.
+        {"dds cube map", L".dds", patched(dds, 112, {0x00, 0xFE})},
+        {"dds volume", L".dds", patched(dds, 112, {0x00, 0x00, 0x20})},
         {"gif screen of 65535 x 65535", L".gif", patched(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF})},
         {"jpeg frame of 65535 x 65535", L".jpg", jpegFrame},
         {"bmp too short for its header", L".bmp", std::string("BM\x10\0\0\0", 6)},
         // Found by fuzzing: DevIL allocated 1.7 GB for this palette.
         {"bmp palette of 1.5 billion colours", L".bmp", patched(bmp, 46, {0x28, 0xFF, 0xC8, 0x5A})},
+        // Found by fuzzing: DevIL read 2 GB before the file for these pixels.
+        {"bmp pixels past the end of the file", L".bmp", patched(bmp, 10, {0x32, 0, 0, 0x80})},
     };
     for (const Case& c : cases) {
         base::MemoryStream stream(c.bytes.data(), c.bytes.size());
