@@ -1,7 +1,7 @@
 // Writes the binary seeds of the fuzz targets into <folder>/<target>/: small
 // valid files of every kind a target reads, made by the test writers (PSD,
 // PNG, TGA, GIF), libjpeg, or by hand from the stored layouts (BMP, DDS,
-// pack directories, binary envelopes). The text seeds are committed instead.
+// pack directories, binary envelopes, WAV files). The text seeds are committed instead.
 #include "ImageFileWriter.h"
 #include "PsdWriter.h"
 
@@ -263,6 +263,46 @@ void EnvelopeSeeds()
     Put("envelope", "linear.bin", BinaryEnvelope(5, 5, {{0, 0, 3}, {4, 2, 3}, {4, 3, 4}, {1, 4, 1, 0.5f, -0.5f}}));
 }
 
+// A RIFF WAVE file: format tag 1 (integer PCM) or 3 (IEEE float).
+std::string Wav(unsigned format, unsigned channels, unsigned rate, unsigned bits, unsigned frames)
+{
+    const unsigned blockAlign = channels * bits / 8;
+    std::string samples;
+    for (unsigned f = 0; f < frames; ++f) {
+        for (unsigned c = 0; c < channels; ++c) {
+            const float value = float((f * 7 + c * 3) % 32) / 16.0f - 1.0f;
+            if (format == 3) {
+                PutFloat(samples, value * 0.5f);
+            } else if (bits == 8) {
+                samples.push_back(char(uint8_t(128 + int(value * 100))));
+            } else {
+                testing_images::PutLE16(samples, unsigned(uint16_t(int16_t(value * 12000))));
+            }
+        }
+    }
+    std::string out = "RIFF";
+    PutLE32(out, uint32_t(4 + 8 + 16 + 8 + samples.size()));
+    out += "WAVEfmt ";
+    PutLE32(out, 16);
+    testing_images::PutLE16(out, format);
+    testing_images::PutLE16(out, channels);
+    PutLE32(out, rate);
+    PutLE32(out, rate * blockAlign);
+    testing_images::PutLE16(out, blockAlign);
+    testing_images::PutLE16(out, bits);
+    out += "data";
+    PutLE32(out, uint32_t(samples.size()));
+    return out + samples;
+}
+
+void SoundSeeds()
+{
+    Put("sound", "pcm8_mono_8k.wav", Wav(1, 1, 8000, 8, 64));
+    Put("sound", "pcm16_stereo_48k.wav", Wav(1, 2, 48000, 16, 96));
+    Put("sound", "float_mono_22k.wav", Wav(3, 1, 22050, 32, 40));
+    Put("sound", "pcm16_mono_1k.wav", Wav(1, 1, 1000, 16, 10));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -276,5 +316,6 @@ int main(int argc, char** argv)
     ImageSeeds();
     PackSeeds();
     EnvelopeSeeds();
+    SoundSeeds();
     return gFailed ? 1 : 0;
 }
