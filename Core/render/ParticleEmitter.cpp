@@ -1,0 +1,266 @@
+#include "render/ParticleEmitter.h"
+
+#include <algorithm>
+
+#include "math/BBox.h"
+#include "particles/Runtime.h"
+#include "render/BufferCache.h"
+#include "render/DrawParam.h"
+#include "render/Graphics.h"
+#include "render/ParticleSystem.h"
+#include "render/Render.h"
+#include "render/Shader.h"
+#include "render/VertexColor.h"
+#include "render/VertexTypes.h"
+
+namespace render {
+
+namespace {
+
+constexpr double MILLISECONDS_PER_SECOND = 1000.0;
+constexpr float INTERVAL_SPEED = 1.0f;
+constexpr unsigned QUAD_VERTICES = 4;
+constexpr unsigned QUAD_INDICES = 6;
+constexpr unsigned QUAD_TRIANGLES = 2;
+// Secondary colour of particle vertices.
+constexpr unsigned PARTICLE_SPEC = 0xFFFFFFFFu;
+constexpr float COLOR_BYTE_MAX = 255.0f;
+
+particles::Runtime& Runtime()
+{
+    return particles::GetRuntime();
+}
+
+void ExtendBox(math::BBox* box, const SVertex2D* v, unsigned count)
+{
+    if (!box)
+        return;
+    for (unsigned k = 0; k < count; ++k)
+        box->Update(math::Point3(v[k].pos.x, v[k].pos.y, v[k].pos.z));
+}
+
+} // namespace
+
+ParticleEmitter::ParticleEmitter(std::uint32_t handle) : mHandle(handle)
+{
+}
+
+ParticleEmitter::ParticleEmitter(ParticleEmitter* prototype)
+    : GraphicsFriend(*prototype), mHandle(Runtime().DuplicateEmitter(prototype->mHandle)),
+      mTextureFileName(prototype->mTextureFileName), mUsesStaticAtlas(prototype->mUsesStaticAtlas)
+{
+}
+
+ParticleEmitter::~ParticleEmitter()
+{
+    if (mHandle != 0)
+        Runtime().UnloadEmitter(mHandle);
+}
+
+void ParticleEmitter::Update(double seconds)
+{
+    if (mState != STATE_PLAYING && mState != STATE_INTERRUPTED)
+        return;
+    particles::Runtime& runtime = Runtime();
+    // With interpolation the runtime follows the caller's clock; without it
+    // the emitter moves by its own fixed step whatever time passed.
+    const double step =
+        runtime.IsInterpolationMode(mHandle) ? seconds * MILLISECONDS_PER_SECOND : runtime.GetUpdateTime(mHandle);
+    if (!runtime.Update(mHandle, step))
+    {
+        if (mState == STATE_PLAYING)
+            runtime.Stop(mHandle);
+        mState = STATE_STOPPED;
+    }
+}
+
+void ParticleEmitter::SetState(TEmitterState state)
+{
+    if (state == mState)
+        return;
+    particles::Runtime& runtime = Runtime();
+    switch (state)
+    {
+    case STATE_STOPPED:
+        // An interrupted emitter's live particles are simply no longer
+        // updated or drawn.
+        if (mState == STATE_PLAYING)
+            runtime.Stop(mHandle);
+        break;
+    case STATE_PLAYING:
+        if (runtime.IsInterrupt(mHandle))
+            runtime.SetInterrupt(mHandle, false);
+        if (mState == STATE_STOPPED || !runtime.InInterval(mHandle))
+            runtime.EmitterToInterval1(mHandle, INTERVAL_SPEED, nullptr);
+        break;
+    case STATE_INTERRUPTED:
+        if (mState == STATE_STOPPED || !runtime.InInterval(mHandle))
+            runtime.EmitterToInterval1(mHandle, INTERVAL_SPEED, nullptr);
+        runtime.SetInterrupt(mHandle, true);
+        break;
+    default:
+        return;
+    }
+    mState = state;
+}
+
+void ParticleEmitter::Restart()
+{
+    particles::Runtime& runtime = Runtime();
+    if (runtime.IsInterval1(mHandle))
+        runtime.EmitterToInterval1(mHandle, INTERVAL_SPEED, nullptr);
+    else
+        runtime.Restart(mHandle);
+    SetState(STATE_PLAYING);
+}
+
+math::Point2<float> ParticleEmitter::GetPosition()
+{
+    float xy[2] = {0.0f, 0.0f};
+    Runtime().GetEmitterPosition(mHandle, xy);
+    return math::Point2<float>(xy[0], xy[1]);
+}
+
+void ParticleEmitter::SetPosition(const math::Point2<float>& p, bool mode)
+{
+    particles::Runtime& runtime = Runtime();
+    runtime.SetEmitterPositionMode(mHandle, mode);
+    const float xy[2] = {p.x, p.y};
+    runtime.SetEmitterPosition(mHandle, xy);
+}
+
+void ParticleEmitter::SetRotate(float angle)
+{
+    Runtime().SetEmitterDirection(mHandle, &angle);
+}
+
+void ParticleEmitter::SetLoop(TLoopMode mode)
+{
+    const int value = mode >= 0 && mode <= LOOP_FOREVER ? mode : LOOP_ONCE;
+    Runtime().SetLoopMode(mHandle, value);
+}
+
+void ParticleEmitter::SetRandomMode(bool on)
+{
+    Runtime().SetRandomMode(mHandle, on);
+}
+
+ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, ParticlesOutputInfo* info)
+{
+    if (!g || !g->mShaderTex || !g->mRender)
+        return 1;
+    SetGraphics(g);
+    ShaderTextured* shader = g->mShaderTex;
+    SetShader(shader->GetImpl());
+    ZUResultEnum result = UpdateProjectionPtr(shader);
+    if (result != 0)
+        return result;
+    const EBlendType savedBlend = g->mState.mBlend;
+    if (info)
+    {
+        if (info->mBox)
+            *info->mBox = math::BBox();
+        if (info->mTransformedBox)
+            *info->mTransformedBox = math::BBox();
+    }
+
+    // The runtime's count is 16 bits wide.
+    unsigned short drawn = 0;
+    particles::Runtime& runtime = Runtime();
+    if (mState != STATE_STOPPED && runtime.InInterval(mHandle))
+    {
+        BufferDoubleCache<VertexBuffer<SVertex2D>>* vertexCache = mRender->GetVertexCache<SVertex2D>();
+        BufferDoubleCache<IndexBuffer<unsigned short>>* indexCache = mRender->GetIndexCache16();
+        // Lists are reserved in chunks that one overflow piece of both
+        // caches holds, so a big list still finds room on a full frame.
+        const unsigned chunkQuads =
+            vertexCache && indexCache ? std::min(vertexCache->GetPieceSize() / QUAD_VERTICES,
+                                                 indexCache->GetPieceSize() / QUAD_INDICES)
+                                      : 0;
+        const tagVertexTypeInfo& type = SVertex2D::mTypeInfo;
+        particles::RenderedList list;
+        runtime.CreateFirstRenderedParticlesList(mHandle, &list);
+        while (result == 0 && list.count != 0)
+        {
+            const unsigned n = list.count;
+            // A list whose atlas image is missing is skipped.
+            Image* atlas = ParticleSystem::Instance()->GetAtlas(list.atlas);
+            if (atlas)
+            {
+                g->SetBlend(list.intense ? BLEND_ADDITIVE : BLEND_ALPHA);
+                result = shader->SetImage(atlas);
+                if (result == 0 && chunkQuads == 0)
+                    result = 1;
+                for (unsigned done = 0; result == 0 && done < n;)
+                {
+                    const unsigned quads = std::min(n - done, chunkQuads);
+                    SVertex2D* v = nullptr;
+                    unsigned short* indices = nullptr;
+                    BufferDrawInfo<VertexBuffer<SVertex2D>> vertexInfo;
+                    BufferDrawInfo<IndexBuffer<unsigned short>> indexInfo;
+                    result = vertexCache->GetNextPointerOnePiece(quads * QUAD_VERTICES, v, vertexInfo);
+                    if (result == 0)
+                        result = indexCache->GetNextPointerOnePiece(quads * QUAD_INDICES, indices, indexInfo);
+                    if (result != 0)
+                        break;
+                    for (unsigned p = 0; p < quads; ++p)
+                    {
+                        particles::ParticleVertexes particle;
+                        runtime.GetNextParticleVertexes(&particle);
+                        const std::uint32_t argb = particle.color;
+                        Color color(static_cast<float>((argb >> 16) & 0xFF) / COLOR_BYTE_MAX,
+                                    static_cast<float>((argb >> 8) & 0xFF) / COLOR_BYTE_MAX,
+                                    static_cast<float>(argb & 0xFF) / COLOR_BYTE_MAX,
+                                    static_cast<float>((argb >> 24) & 0xFF) / COLOR_BYTE_MAX);
+                        color.Mult(color, g->mColor);
+                        const unsigned diff = PackVertexColor(color);
+                        SVertex2D* quad = v + QUAD_VERTICES * p;
+                        for (unsigned c = 0; c < QUAD_VERTICES; ++c)
+                        {
+                            const particles::ParticleVertexes::Corner& corner = particle.corners[c];
+                            quad[c].pos = math::Point4(corner.x, corner.y, 0.0f, 1.0f);
+                            quad[c].diff = diff;
+                            quad[c].spec = PARTICLE_SPEC;
+                            quad[c].tutv = math::Point2<float>(corner.u, corner.v);
+                        }
+                        const unsigned short b = static_cast<unsigned short>(vertexInfo.start + QUAD_VERTICES * p);
+                        unsigned short* idx = indices + QUAD_INDICES * p;
+                        idx[0] = b;
+                        idx[1] = static_cast<unsigned short>(b + 1);
+                        idx[2] = static_cast<unsigned short>(b + 2);
+                        idx[3] = b;
+                        idx[4] = static_cast<unsigned short>(b + 2);
+                        idx[5] = static_cast<unsigned short>(b + 3);
+                    }
+                    const unsigned vertexCount = quads * QUAD_VERTICES;
+                    ExtendBox(info ? info->mBox : nullptr, v, vertexCount);
+                    if (outer)
+                        outer->TransformVerts(v, type, vertexCount);
+                    ExtendBox(info ? info->mTransformedBox : nullptr, v, vertexCount);
+                    g->TransformVerts(v, type, vertexCount);
+                    g->TransformVertsForDraw(v, type, vertexCount);
+                    SetVB(vertexInfo.buffer->GetImpl());
+                    SetIB(indexInfo.buffer->GetImpl());
+                    result = SetExternalStateToRender();
+                    if (result == 0)
+                        result = mRender->DrawIndexed(PRIMITIVE_TRIANGLE_LIST, indexInfo.start, quads * QUAD_TRIANGLES,
+                                                      vertexInfo.start, vertexCount);
+                    done += quads;
+                }
+                if (result == 0)
+                    drawn = static_cast<unsigned short>(drawn + n);
+            }
+            if (result == 0)
+                runtime.CreateNextRenderedParticlesList(&list);
+        }
+    }
+
+    // Restored on every path, errors included.
+    if (g->mState.mBlend != savedBlend)
+        g->SetBlend(savedBlend);
+    if (info)
+        info->mCount = drawn;
+    return result;
+}
+
+} // namespace render
