@@ -43,6 +43,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/td-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/logs"
 pids=()
+corpora=()
 for name in "${targets[@]}"; do
   exe=$build/tests/fuzz/fuzz_$name
   [ -x "$exe" ] || { echo "fuzz: no target fuzz_$name" >&2; exit 2; }
@@ -53,6 +54,7 @@ for name in "${targets[@]}"; do
   fi
   artifacts=$build/artifacts/$name
   mkdir -p "$corpus" "$artifacts"
+  corpora+=("$corpus")
   seeds=()
   for dir in "$root/tests/fuzz/seeds/$name" "$build/fuzz-seeds/$name" "$root/tests/fuzz/regressions/$name"; do
     [ -d "$dir" ] && seeds+=("$dir")
@@ -72,7 +74,7 @@ for i in "${!targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
     printf 'fuzz_%-10s ok    %3ss  %s runs  %s  corpus %s\n' "$name" "$seconds" "${runs:-?}" "${cov:-}" \
-      "$(find "$build/corpus/$name" "$scratch/corpus-$name" -type f 2>/dev/null | wc -l)"
+      "$(find "${corpora[$i]}" -type f | wc -l)"
   else
     failed=1
     printf 'fuzz_%-10s FAILED, see %s and %s\n' "$name" "$log" "$build/artifacts/$name/"

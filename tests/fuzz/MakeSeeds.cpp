@@ -1,8 +1,11 @@
 // Writes the binary seeds of the fuzz targets into <folder>/<target>/: small
 // valid files of every kind a target reads, made by the test writers (PSD,
-// PNG, TGA, GIF), libjpeg, or by hand from the stored layouts (BMP, DDS,
-// pack directories, binary envelopes, WAV files). The text seeds are committed instead.
+// PNG, TGA, GIF, mesh libraries, animation data), by libjpeg, or by hand
+// from the stored layouts (BMP, DDS, pack directories, binary envelopes, WAV
+// files). The text seeds are committed instead.
+#include "AnimFileWriter.h"
 #include "ImageFileWriter.h"
+#include "MeshFileWriter.h"
 #include "PsdWriter.h"
 
 #include <cstdint>
@@ -303,6 +306,44 @@ void SoundSeeds()
     Put("sound", "pcm16_mono_1k.wav", Wav(1, 1, 1000, 16, 10));
 }
 
+void MeshSeeds()
+{
+    Put("mesh", "two_quads.lib", testing_lightwave::TwoQuadLibrary().Bytes());
+    testing_lightwave::MeshFile old = testing_lightwave::TwoQuadLibrary();
+    old.version = 2011;
+    old.meshes.resize(1);
+    Put("mesh", "one_quad_2011.lib", old.Bytes());
+    Put("mesh", "empty.lib", testing_lightwave::MeshFile().Bytes());
+}
+
+void AnimSeeds()
+{
+    using namespace testing_animation;
+    AnimFile plain;
+    plain.objects.resize(2);
+    plain.objects[0].name = "root";
+    plain.objects[0].channels[0] = Linear(0.0f, 100.0f, 1.0f);
+    plain.objects[1].name = "child";
+    plain.objects[1].parent = 1;
+    plain.objects[1].channels[3] = Linear(0.0f, 3.14f, 0.5f);
+    Put("anim", "two_objects.anim", plain.Bytes());
+
+    AnimFile coloured;
+    coloured.start = 0.25f;
+    coloured.end = 2.0f;
+    coloured.objects.resize(1);
+    coloured.objects[0].colourFlag = 1;
+    coloured.objects[0].colour = {Linear(1, 0, 2), Constant(0.5f), Constant(0.25f), Linear(0, 1, 1)};
+    coloured.objects[0].lib = "screen_res";
+    Put("anim", "coloured.anim", coloured.Bytes());
+
+    AnimFile meshes;
+    meshes.objects.resize(1);
+    meshes.objects[0].lib = "units";
+    meshes.objects[0].mesh = "body";
+    Put("anim", "with_mesh.anim", meshes.Bytes());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -317,5 +358,7 @@ int main(int argc, char** argv)
     PackSeeds();
     EnvelopeSeeds();
     SoundSeeds();
+    MeshSeeds();
+    AnimSeeds();
     return gFailed ? 1 : 0;
 }
