@@ -12,6 +12,8 @@
 #include "file/FileUtils.h"
 #include "file/UserDataFileContainer.h"
 #include "render/Color.h"
+#include "render/Image.h"
+#include "render/OpenGL/RenderOSX.h"
 #include "render/Render.h"
 #include "widget/BaseBoard.h"
 #include "widget/FrameManager.h"
@@ -44,7 +46,7 @@ GameApplication::GameApplication()
 GameApplication::~GameApplication()
 {
     ProcessDeferredDeletable();
-    // The render target is the renderer's until it lands.
+    delete mRenderTarget;
     mRenderTarget = nullptr;
     delete mInputOSX;
     mInputOSX = nullptr;
@@ -65,9 +67,7 @@ void GameApplication::OnSwitchScreenModeRequest(const SwitchScreenModeRequestMes
 
 render::Render* GameApplication::CreateRender()
 {
-    // Waits for the OpenGL back end: until it is part of the engine the
-    // application runs without a renderer and draws nothing.
-    return nullptr;
+    return new render::RenderOSX;
 }
 
 std::vector<app::MonitorData> GameApplication::ReadMonitors()
@@ -158,10 +158,17 @@ bool GameApplication::IsForceFullScreen()
 
 int GameApplication::CheckRenderTarget(const InitInfo& info)
 {
-    if (!info.mUseRenderTarget)
+    if (!info.mUseRenderTarget || mRender == nullptr)
         return 0;
-    // Waits for the renderer's render-target images: until then the frames
-    // are drawn straight to the screen.
+    delete mRenderTarget;
+    mRenderTarget = nullptr;
+    if (const int rc = mRender->CreateRenderTargetImage(info.mTargetWidth, info.mTargetHeight, mRenderTarget, false))
+        return rc;
+    mRenderTarget->mProjection = info.mTargetViewMatrix;
+    mRenderTarget->mTargetScaleX = info.mTargetScaleX;
+    mRenderTarget->mTargetScaleY = info.mTargetScaleY;
+    mRenderTarget->mTargetOffsetX = info.mTargetOffsetX;
+    mRenderTarget->mTargetOffsetY = info.mTargetOffsetY;
     return 0;
 }
 
@@ -434,7 +441,7 @@ int GameApplication::SwitchScreenMode()
         return 0;
 
     const InitInfo oldInfo = mCurrentInfo;
-    // Waits for the renderer's render-target images (mRenderTarget stays null).
+    delete mRenderTarget;
     mRenderTarget = nullptr;
     APP_LOG(L"mRender->PrepareSwitchScreenMode()\n");
     int rc = mRender != nullptr ? mRender->PrepareSwitchScreenMode() : 0;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -217,7 +219,11 @@ int RunScenario(const AppConfig& config, const std::function<void(ShellTestApp&)
     shared.FinishLaunching();
     scenario(*application);
     app::DeleteSingletons();
+    // Every texture and shader went while the OpenGL context still lived;
+    // the context goes with the windows.
+    EXPECT_NE(nullptr, SDL_GL_GetCurrentContext());
     shared.Teardown();
+    EXPECT_EQ(nullptr, SDL_GL_GetCurrentContext());
     return ::testing::Test::HasFailure() ? 1 : 0;
 }
 
