@@ -187,8 +187,8 @@ TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
     const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
     ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
     const std::string window = id.substr(0, id.find('\n'));
-    // The first frames have run once the board has been drawn.
-    ASSERT_TRUE(child.WaitForOutput("EVENT InitGame", 10000)) << child.Out();
+    // The board takes input once it has joined the frames.
+    ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
     shell_test::Xdotool(display.Name(), "mousemove --sync --window " + window + " 0 0");
     shell_test::Xdotool(display.Name(), "click 1");
     EXPECT_TRUE(child.WaitForOutput("EVENT up -171 0 1", 10000)) << child.Out();

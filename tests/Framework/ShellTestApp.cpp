@@ -74,6 +74,12 @@ ZUResultEnum RecordingBoard::Update(float dt)
 {
     ++mUpdates;
     mLastDt = dt;
+    // Input from here on reaches the board.
+    ShellTestApp* app = TestApp();
+    if (mUpdates == 1 && app != nullptr && app->mConfig.echoEvents) {
+        std::printf("BOARD UPDATED %s\n", mName.c_str());
+        std::fflush(stdout);
+    }
     return 0;
 }
 
