@@ -7,11 +7,14 @@
 #include "App/SwitchScreenModeRequestMessage.h"
 #include "Input/InputOSX.h"
 #include "Resource/ResourceManager.h"
+#include "Resource/ResourceTexture.h"
 #include "base/Messenger.h"
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
+#include "file/ImageContainer.h"
 #include "file/UserDataFileContainer.h"
 #include "render/Color.h"
+#include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/OpenGL/RenderOSX.h"
 #include "render/Render.h"
@@ -257,21 +260,36 @@ int GameApplication::ToBoard(widget::BaseBoard* board)
     return mFrameManager->AddFrame(board, false, true, true);
 }
 
-int GameApplication::DrawSideRects(render::Graphics*)
+int GameApplication::DrawSideRects(render::Graphics* graphics)
 {
-    // Waits for the drawing context: the bars keep the frame's black clear.
+    if (graphics == nullptr)
+        return 0;
+    const render::Color previous = graphics->mColor;
+    graphics->SetColor(render::Color::Black);
+    graphics->FillRect(mBarRect1);
+    graphics->FillRect(mBarRect2);
+    graphics->SetColor(previous);
     return 0;
 }
 
-int GameApplication::DrawFrames()
+int GameApplication::DrawFrames(render::Graphics& screen)
 {
-    // Waits for the drawing context: the frames are walked (their draw
-    // hooks run) with no context to draw into.
-    render::Graphics* screen = nullptr;
-    if (const int rc = mFrameManager->DrawAll(screen))
+    if (mRenderTarget == nullptr)
+        return mFrameManager->DrawAll(&screen);
+    int rc = 0;
+    {
+        render::Graphics target(mRenderTarget);
+        rc = target.Clear(kClearAll, render::Color::Black, kClearDepth, kClearStencil);
+        if (rc == 0)
+            rc = mFrameManager->DrawAll(&target);
+    }
+    if (rc != 0)
         return rc;
-    if (mHasBars)
-        return DrawSideRects(screen);
+    // The target's middle on the client area's middle.
+    auto draw = screen.DrawImage(mRenderTarget);
+    draw->mAlignX = render::DrawImageParam::ALIGN_CENTER;
+    draw->mAlignY = render::DrawImageParam::ALIGN_CENTER;
+    draw.Scale2D(mTargetScale).Translate2D(mTargetOffset.x, mTargetOffset.y);
     return 0;
 }
 
@@ -287,23 +305,46 @@ int GameApplication::OnWindowUpdate(float dt)
         if (const int rc = mFrameManager->Update(dt))
             return rc;
     ProcessDeferredDeletable();
-
-    if (mRender != nullptr) {
-        if (const int rc = mRender->BeginScene())
-            return rc;
-        if (const int rc = mRender->Clear(kClearAll, render::Color::Black, kClearDepth, kClearStencil))
-            return rc;
-    }
-    if (mFrameManager != nullptr)
-        if (const int rc = DrawFrames())
-            return rc;
-    if (mRender == nullptr)
+    if (mRender == nullptr || mFrameManager == nullptr)
         return 0;
+
+    if (const int rc = mRender->BeginScene())
+        return rc;
+    {
+        render::Graphics screen(mRender);
+        if (const int rc = screen.Clear(kClearAll, render::Color::Black, kClearDepth, kClearStencil))
+            return rc;
+        if (const int rc = DrawFrames(screen))
+            return rc;
+        if (mHasBars)
+            if (const int rc = DrawSideRects(&screen))
+                return rc;
+    }
     if (const int rc = mRender->EndScene())
         return rc;
     if (const int rc = mRender->Present())
         return rc;
     return mRender->ExecuteCommandsBuffer();
+}
+
+render::Image* GameApplication::GetImage(const std::wstring& name, file::ImageContainer* container)
+{
+    if (mRender == nullptr)
+        return nullptr;
+    render::Image* image = nullptr;
+    if (mRender->CreateImage(name, container, image, nullptr) != 0) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
+bool GameApplication::IsImageExists(const std::wstring& name, file::ImageContainer* container)
+{
+    if (container != nullptr)
+        return container->IsImageInfoExist(name);
+    return file::FileManager::Instance()->IsFileExist(name, resource::ResourceTexture::GetExtStrs(),
+                                                      resource::ResourceTexture::GetExtCount(), nullptr);
 }
 
 math::Point2<float> GameApplication::RealPointToGame(const math::Point2<float>& p)

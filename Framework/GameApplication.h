@@ -23,11 +23,15 @@
 
 struct SwitchScreenModeRequestMessage;
 
+namespace file {
+class ImageContainer;
+}
 namespace input {
 class InputOSX;
 }
 namespace render {
 class Graphics;
+class Image;
 class Render;
 class RenderTargetImage;
 } // namespace render
@@ -92,6 +96,12 @@ public:
     // Whether a window of the wide area would not fit the monitor.
     bool IsForceFullScreen();
     void ShowSystemCursors(bool show);
+    // An image of the named texture in the container (a plain path without
+    // one), owned by the caller; null on failure.
+    render::Image* GetImage(const std::wstring& name, file::ImageContainer* container = nullptr);
+    // Whether the container has the image, or the file manager finds the
+    // name with one of the texture extensions.
+    bool IsImageExists(const std::wstring& name, file::ImageContainer* container = nullptr);
 
     // Fits for the asked mode and takes the fit as the current one.
     int GetInitInfo(bool windowed, InitInfo& info);
@@ -143,7 +153,8 @@ protected:
     ScreenFitMembers CurrentFit() const;
     // The renderer's and the window's part of a switch; 0 or the failing code.
     int ApplyScreenMode(bool wasWindowed, const InitInfo& info);
-    int DrawFrames();
+    // The frames, straight to the screen or through the off-screen target.
+    int DrawFrames(render::Graphics& screen);
 
 private:
     // The last fit that was applied, for restoring a failed switch.

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using shell_test::AppConfig;
@@ -33,6 +34,16 @@ struct ModeMessages
     void OnMode(const SwitchScreenModeMessage& m) { modes.push_back(m.mIsWindowed); }
     std::vector<bool> modes;
 };
+
+// The pixel of the application's window as the X server shows it.
+long Pixel(int x, int y)
+{
+    shell_test::XClient x11(std::getenv("DISPLAY"));
+    return x11.ReadPixel(shell_test::NativeWindowId(), x, y);
+}
+
+constexpr long kBlack = 0x000000;
+constexpr long kWhite = 0xffffff;
 
 void PushF11()
 {
@@ -63,7 +74,9 @@ void Settle()
 TEST(ScreenMode, ShortcutSwitchesToFullScreenAndBackToTheEarlierOrigin)
 {
     const shell_test::ChildResult r = RunOnDisplay(2560, 1080, [] {
-        return RunScenario(AppConfig(), [](ShellTestApp& app) {
+        AppConfig config;
+        config.fillWhite = true;
+        return RunScenario(config, [](ShellTestApp& app) {
             ModeMessages messages;
             base::Messenger::RegisterHandler(&messages, &ModeMessages::OnMode);
             MacWindow* window = app.mWindow->GetNSWindow();
@@ -89,6 +102,16 @@ TEST(ScreenMode, ShortcutSwitchesToFullScreenAndBackToTheEarlierOrigin)
             EXPECT_TRUE(app.mBarsLeftRight);
             // The point conversion follows the new fit.
             EXPECT_NEAR(-171.0f, app.RealPointToGame(math::Point2<float>(320.0f, 0.0f)).x, 1e-3f);
+            // The wide area, scaled up from the target, between black bars.
+            EXPECT_NE(nullptr, app.mRenderTarget);
+            EXPECT_EQ(kBlack, Pixel(0, 540));
+            EXPECT_EQ(kBlack, Pixel(316, 540));
+            EXPECT_EQ(kWhite, Pixel(324, 540));
+            EXPECT_EQ(kWhite, Pixel(1280, 0));
+            EXPECT_EQ(kWhite, Pixel(1280, 1076));
+            EXPECT_EQ(kWhite, Pixel(2236, 540));
+            EXPECT_EQ(kBlack, Pixel(2244, 540));
+            EXPECT_EQ(kBlack, Pixel(2559, 1079));
 
             PushF11();
             Settle();
@@ -98,7 +121,10 @@ TEST(ScreenMode, ShortcutSwitchesToFullScreenAndBackToTheEarlierOrigin)
             EXPECT_EQ(math::Point2<int>(1366, 768), window->GetContentSize());
             EXPECT_EQ(0u, SDL_GetWindowFlags(window->GetNative()) & SDL_WINDOW_BORDERLESS);
             EXPECT_FALSE(app.GetCurrentInfo().mUseRenderTarget);
+            EXPECT_EQ(nullptr, app.mRenderTarget);
             EXPECT_EQ((std::vector<bool>{false, true}), messages.modes);
+            EXPECT_EQ(kWhite, Pixel(0, 0));
+            EXPECT_EQ(kWhite, Pixel(1362, 764));
             EXPECT_FLOAT_EQ(-171.0f, app.RealPointToGame(math::Point2<float>(0.0f, 0.0f)).x);
             EXPECT_EQ(1366, app.mWindow->GetWidth());
         });
@@ -121,7 +147,9 @@ TEST(ScreenMode, ShortcutSwitchesToFullScreenAndBackToTheEarlierOrigin)
 TEST(ScreenMode, AWindowTooLargeForTheScreenStartsFullScreenAndNeverSwitches)
 {
     const shell_test::ChildResult r = RunOnDisplay(1280, 1024, [] {
-        return RunScenario(AppConfig(), [](ShellTestApp& app) {
+        AppConfig config;
+        config.fillWhite = true;
+        return RunScenario(config, [](ShellTestApp& app) {
             MacWindow* window = app.mWindow->GetNSWindow();
             PumpAndTick(3);
             EXPECT_FALSE(app.mWindow->IsWindowed());
@@ -129,6 +157,16 @@ TEST(ScreenMode, AWindowTooLargeForTheScreenStartsFullScreenAndNeverSwitches)
             EXPECT_EQ(math::Point2<int>(1280, 1024), window->GetContentSize());
             EXPECT_TRUE(app.mHasBars);
             EXPECT_FALSE(app.mBarsLeftRight);
+            // The design area, scaled 1.25 from the target, between bars
+            // of 32 rows above and below.
+            Settle();
+            EXPECT_EQ(kBlack, Pixel(640, 0));
+            EXPECT_EQ(kBlack, Pixel(640, 30));
+            EXPECT_EQ(kWhite, Pixel(640, 34));
+            EXPECT_EQ(kWhite, Pixel(0, 512));
+            EXPECT_EQ(kWhite, Pixel(1276, 988));
+            EXPECT_EQ(kBlack, Pixel(640, 992));
+            EXPECT_EQ(kBlack, Pixel(1279, 1023));
             const math::Point2<float> scale = app.mPointScale;
             EXPECT_EQ(0, app.SwitchScreenMode());
             Settle();

@@ -2,15 +2,18 @@
 
 #include "App/ApplicationMain.h"
 #include "App/OSX/AppDelegate.h"
+#include "App/OSX/MacWindow.h"
 #include "App/OSX/PlatformApplication.h"
 #include "App/Window.h"
 #include "GameWindow.h"
 #include "TempDir.h"
+#include "render/Graphics.h"
 #include "widget/FrameManager.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,9 +86,14 @@ ZUResultEnum RecordingBoard::Update(float dt)
     return 0;
 }
 
-ZUResultEnum RecordingBoard::PreDraw(render::Graphics*, layer::Layer*)
+ZUResultEnum RecordingBoard::PreDraw(render::Graphics* graphics, layer::Layer*)
 {
     ++mDraws;
+    ShellTestApp* app = TestApp();
+    if (graphics != nullptr && app != nullptr && app->mConfig.fillWhite) {
+        graphics->SetColor(render::Color::White);
+        graphics->FillRect(GetRect());
+    }
     return 0;
 }
 
@@ -211,6 +219,16 @@ void PumpAndTick(int ticks)
         shared.PumpEvents();
         shared.Tick();
     }
+}
+
+unsigned long NativeWindowId()
+{
+    MacWindow* window = app::PlatformApplication::Shared().GetKeyWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window->GetNative(), &info))
+        return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
 }
 
 int RunScenario(const AppConfig& config, const std::function<void(ShellTestApp&)>& scenario)

@@ -19,6 +19,8 @@ struct AppConfig
     std::vector<int> failingFrames;
     // Every recorded event is also written to standard output ("EVENT ...").
     bool echoEvents = false;
+    // The board fills the wide area with white when drawn.
+    bool fillWhite = false;
     // Called at the start of each frame's game update with the frame's number.
     std::function<void(int frame)> onFrame;
 };
@@ -86,5 +88,8 @@ int RunScenario(const AppConfig& config, const std::function<void(ShellTestApp&)
 
 // Hand driving: pending events, then one tick.
 void PumpAndTick(int ticks = 1);
+
+// The X window of the application's window.
+unsigned long NativeWindowId();
 
 } // namespace shell_test
