@@ -19,6 +19,7 @@
 #include "render/OpenGL/RenderOSX.h"
 #include "render/Render.h"
 #include "widget/BaseBoard.h"
+#include "widget/DialogEffectsManager.h"
 #include "widget/FrameManager.h"
 
 namespace framework {
@@ -31,6 +32,8 @@ namespace {
 constexpr int kNoResourcesFolder = 1;
 // The data file with the dialog effects.
 constexpr wchar_t kGameXmlPath[] = L"data/game.xml";
+constexpr char kGameXmlRoot[] = "Game";
+constexpr char kDialogEffectsElement[] = "DialogEffects";
 // Clear values of every frame.
 constexpr float kClearDepth = 1.0f;
 constexpr unsigned kClearStencil = 0;
@@ -229,10 +232,11 @@ int GameApplication::PostInitApplication()
     // 17: dialog effects. A missing or malformed file means no effects.
     const std::string xml = file::GetFileAsString(kGameXmlPath, nullptr);
     mGameXml.Parse(xml.c_str(), xml.size());
-    if (tinyxml2::XMLElement* root = mGameXml.FirstChildElement("Game")) {
-        if (root->FirstChildElement("DialogEffects") != nullptr) {
-            // Waits for the dialog effects manager: its descriptions are
-            // not read yet, so dialogs show without effects.
+    if (tinyxml2::XMLElement* root = mGameXml.FirstChildElement(kGameXmlRoot)) {
+        if (tinyxml2::XMLElement* effects = root->FirstChildElement(kDialogEffectsElement)) {
+            widget::DialogEffectsManager* manager = widget::DialogEffectsManager::Instance();
+            if (const int rc = manager->InitFromXml(effects))
+                return rc;
         }
     }
 

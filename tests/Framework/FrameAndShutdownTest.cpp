@@ -179,6 +179,23 @@ TEST(Shutdown, AResourcesFolderThatCannotBeEnteredEndsTheProcessWithAnError)
     EXPECT_TRUE(EndsWithLogTerminated(r.out)) << r.out;
 }
 
+TEST(Shutdown, BadDialogEffectsEndTheProcessWithAnError)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        app::ApplicationOSX::SetResourcesFolder(testing_support::SourceDir() + "/Framework/fixtures/bad-effects");
+        AppConfig config;
+        config.echoEvents = true;
+        app::Application::sm_pInstance = new ShellTestApp(config);
+        return app::ApplicationMain(0, nullptr);
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(app::kExitPostInitFailed, r.exitCode) << Failure(r);
+    EXPECT_NE(std::string::npos, r.out.find("post-initialisation failed: code 1")) << r.out;
+    // Post-initialisation stopped before the game's start.
+    EXPECT_NE(std::string::npos, r.out.find("EVENT ApplySettings")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("EVENT InitGame")) << r.out;
+}
+
 TEST(Shutdown, NoDisplayEndsTheProcessWithAnError)
 {
     const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
