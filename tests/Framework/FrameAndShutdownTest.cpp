@@ -234,6 +234,15 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
                (size.empty() ? std::string() : size[0]);
     };
     EXPECT_EQ("277,156 1366x768", geometry());
+    // The main board shows: the window is not black.
+    shell_test::XClient x(display.Name());
+    ASSERT_TRUE(x.IsOpen());
+    long pixel = 0;
+    for (int i = 0; i < 200 && pixel <= 0; ++i) {
+        SDL_Delay(20);
+        pixel = x.ReadPixel(std::stoul(id), 683, 384);
+    }
+    EXPECT_GT(pixel, 0);
 
     // The full-screen shortcut through the X server's own key events; the
     // choice is stored in the profile.
@@ -254,8 +263,6 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
     EXPECT_TRUE(waitForProfile("<fs v=\"false\"/>")) << testing_support::ReadFile(profiles) << child.Out();
     EXPECT_EQ("277,156 1366x768", geometry());
 
-    shell_test::XClient x(display.Name());
-    ASSERT_TRUE(x.IsOpen());
     ASSERT_TRUE(x.SendDeleteWindow(std::stoul(id)));
     ASSERT_TRUE(child.Wait(20000)) << child.Out();
     EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
