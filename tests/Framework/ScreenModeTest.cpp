@@ -200,3 +200,49 @@ TEST(ScreenMode, AFirstWindowAfterAFullScreenStartIsCentred)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
+
+TEST(ScreenMode, AFailedSwitchRestoresTheWindowAndTheFit)
+{
+    const shell_test::ChildResult r = RunOnDisplay(2560, 1080, [] {
+        AppConfig config;
+        config.fillWhite = true;
+        config.failRenderSwitch = 7;
+        return RunScenario(config, [](ShellTestApp& app) {
+            ModeMessages messages;
+            base::Messenger::RegisterHandler(&messages, &ModeMessages::OnMode);
+            MacWindow* window = app.mWindow->GetNSWindow();
+            PumpAndTick(3);
+            const math::Point2<float> scale = app.mPointScale;
+            const math::Point2<float> offset = app.mPointOffset;
+
+            // The window went full screen, then the renderer refused.
+            EXPECT_EQ(7, app.SwitchScreenMode());
+            EXPECT_EQ(1, app.mRefusedSwitches);
+            Settle();
+            EXPECT_TRUE(app.mWindow->IsWindowed());
+            EXPECT_FALSE(window->IsFullScreenStyle());
+            EXPECT_EQ(math::Point2<int>(597, 156), window->GetFrameOrigin());
+            EXPECT_EQ(math::Point2<int>(1366, 768), window->GetContentSize());
+            EXPECT_EQ(scale, app.mPointScale);
+            EXPECT_EQ(offset, app.mPointOffset);
+            EXPECT_FALSE(app.mHasBars);
+            EXPECT_EQ(nullptr, app.mRenderTarget);
+            EXPECT_TRUE(messages.modes.empty());
+            // Frames go on as before.
+            EXPECT_EQ(kWhite, Pixel(0, 0));
+            EXPECT_EQ(kWhite, Pixel(1362, 764));
+
+            // The next switch goes through.
+            EXPECT_EQ(0, app.SwitchScreenMode());
+            Settle();
+            EXPECT_FALSE(app.mWindow->IsWindowed());
+            EXPECT_NE(nullptr, app.mRenderTarget);
+            EXPECT_EQ(kBlack, Pixel(100, 540));
+            EXPECT_EQ(kWhite, Pixel(1280, 540));
+            EXPECT_EQ((std::vector<bool>{false}), messages.modes);
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    EXPECT_NE(std::string::npos, r.out.find("screen mode switch failed: code 7")) << r.out;
+}

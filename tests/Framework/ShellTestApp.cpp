@@ -8,6 +8,7 @@
 #include "GameWindow.h"
 #include "TempDir.h"
 #include "render/Graphics.h"
+#include "render/OpenGL/RenderOSX.h"
 #include "widget/FrameManager.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,22 @@ ShellTestApp* TestApp()
 {
     return static_cast<ShellTestApp*>(framework::GameApplication::mInstance);
 }
+
+// The OpenGL back end, refusing switches while the application asks it to.
+class SwitchRefusingRender : public render::RenderOSX
+{
+public:
+    ZUResultEnum SwitchScreenMode(const render::RenderInitParam& param) override
+    {
+        ShellTestApp* app = TestApp();
+        if (app != nullptr && app->mConfig.failRenderSwitch != 0 && app->mWindow->IsWindowed() == false &&
+            app->mRefusedSwitches == 0) {
+            ++app->mRefusedSwitches;
+            return app->mConfig.failRenderSwitch;
+        }
+        return RenderOSX::SwitchScreenMode(param);
+    }
+};
 
 } // namespace
 
@@ -200,6 +217,11 @@ int ShellTestApp::KeyUp(input::KeyboardButton key)
 int ShellTestApp::KeyChar(wchar_t ch)
 {
     return mRecordingBoard != nullptr ? mRecordingBoard->OnKeyChar(ch) : 0;
+}
+
+render::Render* ShellTestApp::CreateRender()
+{
+    return new SwitchRefusingRender;
 }
 
 void ShellTestApp::OnApplicationActivate()

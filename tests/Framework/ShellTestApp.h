@@ -21,6 +21,8 @@ struct AppConfig
     bool echoEvents = false;
     // The board fills the wide area with white when drawn.
     bool fillWhite = false;
+    // The renderer refuses screen-mode switches with this code (0: never).
+    int failRenderSwitch = 0;
     // Called at the start of each frame's game update with the frame's number.
     std::function<void(int frame)> onFrame;
 };
@@ -63,9 +65,12 @@ public:
     int KeyChar(wchar_t ch) override;
     void OnApplicationActivate() override;
     void OnApplicationDeactivate() override;
+    render::Render* CreateRender() override;
 
     AppConfig mConfig;
     RecordingBoard* mRecordingBoard = nullptr;
+    // Switches the renderer refused.
+    int mRefusedSwitches = 0;
     // Frames run to their end, and frames begun.
     int mFramesFinished = 0;
     int mFramesBegun = 0;
