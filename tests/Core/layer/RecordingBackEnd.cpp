@@ -1,0 +1,2 @@
+// The renderer core's recording back end, built into this test executable too.
+#include "../render/RecordingRender.cpp"
