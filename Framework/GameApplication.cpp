@@ -11,7 +11,9 @@
 #include "base/Messenger.h"
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
+#include "base/ImageInfo.h"
 #include "file/ImageContainer.h"
+#include "layer/ImageLayer.h"
 #include "file/UserDataFileContainer.h"
 #include "render/Color.h"
 #include "render/Graphics.h"
@@ -341,6 +343,28 @@ render::Image* GameApplication::GetImage(const std::wstring& name, file::ImageCo
         return nullptr;
     }
     return image;
+}
+
+int GameApplication::CreateImageLayer(const std::wstring& name, file::ImageContainer* container,
+                                      layer::ImageLayer*& layer, bool place, base::ImageInfo* info)
+{
+    if (mRender == nullptr)
+        return 1;
+    render::Image* image = nullptr;
+    base::ImageInfo record;
+    if (const int rc = mRender->CreateImage(name, container, image, &record))
+        return rc;
+    layer = new layer::ImageLayer;
+    layer->SetImage(image, true);
+    if (place) {
+        const math::Point3& at = layer->GetPosition();
+        // Only a real move marks the layer's transform changed.
+        if (at.x != record.mPixelRect.x || at.y != record.mPixelRect.y)
+            layer->SetPosition(record.mPixelRect.x, record.mPixelRect.y);
+    }
+    if (info != nullptr)
+        *info = record;
+    return 0;
 }
 
 bool GameApplication::IsImageExists(const std::wstring& name, file::ImageContainer* container)

@@ -23,8 +23,14 @@
 
 struct SwitchScreenModeRequestMessage;
 
+namespace base {
+class ImageInfo;
+}
 namespace file {
 class ImageContainer;
+}
+namespace layer {
+class ImageLayer;
 }
 namespace input {
 class InputOSX;
@@ -99,6 +105,11 @@ public:
     // An image of the named texture in the container (a plain path without
     // one), owned by the caller; null on failure.
     render::Image* GetImage(const std::wstring& name, file::ImageContainer* container = nullptr);
+    // A new image layer (in layer) owning the image of the named texture in
+    // the container, placed at the image's layout position when place is
+    // set; info receives the image's layout record. On failure nothing is made.
+    int CreateImageLayer(const std::wstring& name, file::ImageContainer* container, layer::ImageLayer*& layer,
+                         bool place, base::ImageInfo* info = nullptr);
     // Whether the container has the image, or the file manager finds the
     // name with one of the texture extensions.
     bool IsImageExists(const std::wstring& name, file::ImageContainer* container = nullptr);

@@ -255,7 +255,7 @@ unsigned long NativeWindowId()
 
 int RunScenario(const AppConfig& config, const std::function<void(ShellTestApp&)>& scenario)
 {
-    app::ApplicationOSX::SetResourcesFolder(FixtureResources());
+    app::ApplicationOSX::SetResourcesFolder(config.resources.empty() ? FixtureResources() : config.resources);
     ShellTestApp* application = new ShellTestApp(config);
     app::Application::sm_pInstance = application;
     if (application->PreInitApplication() != 0)

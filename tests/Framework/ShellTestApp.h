@@ -21,6 +21,8 @@ struct AppConfig
     bool echoEvents = false;
     // The board fills the wide area with white when drawn.
     bool fillWhite = false;
+    // The resources folder; empty: the test fixture's.
+    std::string resources;
     // The renderer refuses screen-mode switches with this code (0: never).
     int failRenderSwitch = 0;
     // Called at the start of each frame's game update with the frame's number.

@@ -5,12 +5,20 @@
 #include "App/OSX/MacWindow.h"
 #include "App/OSX/PlatformApplication.h"
 #include "GameWindow.h"
+#include "TempDir.h"
+#include "base/ImageInfo.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "layer/ImageLayer.h"
+#include "render/Image.h"
+#include "tests/Core/render/ImageFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
 
 using shell_test::AppConfig;
 using shell_test::Events;
@@ -128,6 +136,57 @@ TEST(StartUp, ActivationChangesReachTheApplicationOncePerChange)
             PumpAndTick();
             EXPECT_EQ((std::vector<std::string>{"activate", "deactivate", "activate"}), Events());
             (void)app;
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+TEST(StartUp, ImageLayersAreMadeFromImagesOfAContainer)
+{
+    const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [] {
+        // A resources folder of its own, with a layer folder of one image.
+        testing_support::TempDir resources;
+        AppConfig config;
+        config.resources = resources.Path();
+        const std::vector<testing_images::Rgba> pixels(8, testing_images::Rgba{255, 0, 0, 255});
+        if (!testing_support::WriteFile(resources / "ctl/btn.png", testing_images::WritePng(4, 2, pixels)) ||
+            !testing_support::WriteFile(resources / "ctl/layers.xml",
+                                        "<Layers><Layer name=\"btn\" x=\"100\" y=\"50\" width=\"4\" "
+                                        "height=\"2\" opacity=\"255\" ind=\"3\"/></Layers>"))
+            return 20;
+        return RunScenario(config, [](ShellTestApp& app) {
+            std::unique_ptr<file::ImageContainer> container(
+                file::FileManager::Instance()->CreateImageContainer(L"ctl"));
+            ASSERT_NE(nullptr, container);
+            EXPECT_TRUE(app.IsImageExists(L"btn", container.get()));
+            EXPECT_FALSE(app.IsImageExists(L"missing", container.get()));
+            EXPECT_TRUE(app.IsImageExists(L"ctl/btn"));
+
+            layer::ImageLayer* placed = nullptr;
+            base::ImageInfo info;
+            ASSERT_EQ(0, app.CreateImageLayer(L"btn", container.get(), placed, true, &info));
+            ASSERT_NE(nullptr, placed);
+            EXPECT_NE(nullptr, placed->mImage);
+            EXPECT_TRUE(placed->mOwnsImage);
+            EXPECT_EQ(math::Point3(100.0f, 50.0f, 0.0f), placed->GetPosition());
+            EXPECT_EQ(L"btn", info.mName);
+            EXPECT_EQ(math::Rect<float>(100.0f, 50.0f, 4.0f, 2.0f), info.mPixelRect);
+            EXPECT_EQ(3, info.mIndex);
+            delete placed;
+
+            layer::ImageLayer* unplaced = nullptr;
+            ASSERT_EQ(0, app.CreateImageLayer(L"btn", container.get(), unplaced, false));
+            EXPECT_EQ(math::Point3(0.0f, 0.0f, 0.0f), unplaced->GetPosition());
+            delete unplaced;
+
+            layer::ImageLayer* none = nullptr;
+            EXPECT_NE(0, app.CreateImageLayer(L"missing", container.get(), none, true));
+            EXPECT_EQ(nullptr, none);
+            render::Image* image = app.GetImage(L"btn", container.get());
+            EXPECT_NE(nullptr, image);
+            delete image;
+            EXPECT_EQ(nullptr, app.GetImage(L"missing"));
         });
     });
     ASSERT_TRUE(r.finished) << Failure(r);
