@@ -1,0 +1,28 @@
+#include "td/TDMap.h"
+
+#include "td/TDLinks.h"
+#include "td/TDPoints.h"
+#include "td/TDPrecalcPath.h"
+#include "td/TDScoreCounter.h"
+#include "td/TDUnlocks.h"
+
+TDMap::TDMap()
+{
+    pathCache = new TDPrecalcPath(this);
+    unlocks = new TDUnlocks(this);
+    scoreCounter = new TDScoreCounter(this);
+    pointSet = new TDPoints;
+    linkSet = new TDLinks;
+    mapScale = 1.0f;
+    loadConfig();
+}
+
+TDMap::~TDMap()
+{
+    delete unlocks;
+    delete scoreCounter;
+    delete linkSet;
+    delete pointSet;
+    // Its entries point at links but never touch them when deleted.
+    delete pathCache;
+}

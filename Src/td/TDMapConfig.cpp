@@ -1,0 +1,112 @@
+#include "td/TDMap.h"
+
+#include "td/ScanNumber.h"
+#include "td/TDMapHooks.h"
+
+#include "base/ValChain.h"
+#include "file/FileUtils.h"
+
+#include <algorithm>
+#include <string>
+
+const wchar_t* const TDMap::kSetupSheet = L"td/setup_sheet.csv";
+
+namespace {
+
+// Episode id, normal levels, hardcore levels, unlock stars, and one unused.
+constexpr int kSetupFields = 5;
+// A line with this episode id is passed over (a header, say).
+constexpr int kSkippedEpisodeId = -1;
+constexpr float kDefaultSellRatio = 0.5f;
+constexpr int kDefaultStartGems = 0;
+constexpr int kHardcoreStarsPerLevel = 3;
+// All episodes, for the profile's star count.
+constexpr int kAllEpisodes = -1;
+
+int ReadInt(const std::string& field)
+{
+    int value = 0;
+    td::ScanInt(field.c_str(), value);
+    return value;
+}
+
+} // namespace
+
+void TDMap::loadConfig()
+{
+    std::string text = file::GetFileAsString(kSetupSheet, nullptr);
+    base::basic_val_chain<char>::trim(text);
+    base::basic_val_chain<char> lines(text, '\n');
+    std::string line;
+    while (lines.get(&line)) {
+        // Blanks go, tabs and carriage returns stay.
+        line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+        if (std::count(line.begin(), line.end(), ';') != kSetupFields - 1)
+            continue;
+        base::basic_val_chain<char> fields(line, ';');
+        int values[kSetupFields] = {};
+        std::string field;
+        for (int& value : values) {
+            fields.get(&field);
+            value = ReadInt(field);
+        }
+        if (values[0] == kSkippedEpisodeId)
+            continue;
+        TEpisodeInfo& info = episodes[values[0]];
+        info.levelCount = values[1];
+        info.hardcoreLevelCount = values[2];
+        info.unlockStars = values[3];
+    }
+    sellRatio = kDefaultSellRatio;
+    startGems = kDefaultStartGems;
+}
+
+int TDMap::getEpisodeCount() const
+{
+    return static_cast<int>(episodes.size());
+}
+
+int TDMap::getTotalLevelsCount() const
+{
+    int total = 0;
+    for (int id = 0;; ++id) {
+        const auto found = episodes.find(id);
+        if (found == episodes.end())
+            return total;
+        if (found->second.levelCount > 0)
+            total += found->second.levelCount + found->second.hardcoreLevelCount;
+    }
+}
+
+int TDMap::getEpisodeLevelsCount(int episode) const
+{
+    const auto found = episodes.find(episode);
+    return found == episodes.end() ? -1 : found->second.levelCount;
+}
+
+int TDMap::getEpisodeHardcoreLevelsCount(int episode) const
+{
+    const auto found = episodes.find(episode);
+    return found == episodes.end() ? -1 : found->second.hardcoreLevelCount;
+}
+
+int TDMap::getEpisodeUnlockStarsCount(int episode) const
+{
+    const auto found = episodes.find(episode);
+    return found == episodes.end() ? -1 : found->second.unlockStars;
+}
+
+bool TDMap::isEpisodeUnlocked(int episode) const
+{
+    const auto found = episodes.find(episode);
+    if (found == episodes.end() || found->second.levelCount <= 0)
+        return false;
+    const int have = hooks ? hooks->getOverallStars(kAllEpisodes) : 0;
+    return have >= found->second.unlockStars;
+}
+
+bool TDMap::isHardcoreLevelsUnlockedForEpisode(int episode) const
+{
+    const int have = hooks ? hooks->getOverallStars(episode) : 0;
+    return have >= kHardcoreStarsPerLevel * getEpisodeLevelsCount(episode);
+}
