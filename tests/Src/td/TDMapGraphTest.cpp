@@ -29,13 +29,13 @@ std::wstring& LogLines()
         void PrintString(const std::wstring& line) override { *text += line + L"\n"; }
         std::wstring* text;
     };
-    static std::wstring lines;
-    static bool attached = false;
-    if (!attached) {
-        td::MapLog().AddTextOutput(new Capture(&lines));
-        attached = true;
+    // Never freed: the log prints its last line into it at process exit.
+    static std::wstring* lines = nullptr;
+    if (lines == nullptr) {
+        lines = new std::wstring;
+        td::MapLog().AddTextOutput(new Capture(lines));
     }
-    return lines;
+    return *lines;
 }
 
 Ids IdsOf(const std::vector<TDPoint*>& points)
