@@ -1,5 +1,6 @@
 #include "App/ThreadOSX.h"
 
+#include "App/Application.h"
 #include "App/ThreadOSXProc.h"
 
 namespace app {
@@ -13,6 +14,12 @@ ThreadOSX::~ThreadOSX()
 {
     // The platform thread goes first: its loop still uses this task.
     mNSThread.reset();
+}
+
+int ThreadOSX::InitThread(EThreadPriority priority)
+{
+    GetApplication()->AddThread(this);
+    return CreateThread(priority);
 }
 
 int ThreadOSX::CreateThread(EThreadPriority priority)

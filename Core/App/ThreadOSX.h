@@ -22,6 +22,9 @@ public:
     // Waits for a started thread: the owner finishes the task first.
     ~ThreadOSX() override;
 
+    // Registers with the application's thread list, then makes the platform
+    // thread (not started) with the priority; returns 1.
+    int InitThread(EThreadPriority priority) override;
     // Makes the platform thread (not started) with the priority; returns 1.
     int CreateThread(EThreadPriority priority);
     // Starts the platform thread; 0 when there is none.

@@ -1,3 +1,4 @@
+#include "App/Application.h"
 #include "App/Thread.h"
 #include "App/ThreadOSXProc.h"
 
@@ -148,6 +149,18 @@ TEST(ThreadRun, WithoutAPlatformThreadNothingStarts)
     CountingThread t(1);
     EXPECT_EQ(t.Run(), 0);
     EXPECT_EQ(t.updates, 0);
+}
+
+TEST(ThreadRun, InitThreadJoinsTheApplicationsThreadListAndMakesThePlatformThread)
+{
+    CountingThread t(1);
+    EXPECT_EQ(t.InitThread(app::ThreadPriorityHigh), 1);
+    app::Application* application = app::GetApplication();
+    EXPECT_EQ(application->mThreads.back(), &t);
+    EXPECT_EQ(t.Run(), 1);
+    t.WaitForLoop();
+    EXPECT_EQ(t.updates, 1);
+    application->mThreads.remove(&t);
 }
 
 TEST(ThreadRun, RunsTheLoopOnItsOwnThreadAndPauses)
