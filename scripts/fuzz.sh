@@ -78,7 +78,7 @@ for i in "${!targets[@]}"; do
   else
     failed=1
     printf 'fuzz_%-10s FAILED, see %s and %s\n' "$name" "$log" "$build/artifacts/$name/"
-    grep -E 'ERROR|runtime error|SUMMARY|Test unit written|^(profiles|pack|text):' "$log" | head -20 || true
+    grep -E 'ERROR|runtime error|SUMMARY|Test unit written|^(profiles|pack|text|mesh): ' "$log" | head -20 || true
   fi
 done
 exit $failed
