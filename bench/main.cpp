@@ -1,0 +1,293 @@
+// td-bench: what one frame costs through our engine (path A: the command
+// stream and the OpenGL back end) against SDL's own 2D renderer (path B),
+// the same frames drawn through both in alternation, A B A B, so that drift
+// of the machine falls on both alike.
+//
+//   td-bench                       every scene, both paths
+//   td-bench --scene quads5000p4   only the scenes whose id contains the text
+//   td-bench --frames 60           timed frames per path and scene
+//   td-bench --only-a quads5000p1 --frames 100
+//                                  path A alone, a fixed number of frames,
+//                                  for valgrind --tool=callgrind
+//                                  --collect-atstart=no: only those frames
+//                                  are counted
+//
+// Time per frame runs from the start of recording until the swap returns.
+// "wall" is elapsed time, "cpu" the main thread's processor time (the
+// software rasteriser's own threads excluded).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define BENCH_TOGGLE_COLLECT() ((void)0)
+#endif
+
+#include "Atlas.h"
+#include "BenchWindow.h"
+#include "EnginePath.h"
+#include "Scene.h"
+#include "SdlPath.h"
+
+#include "render/OpenGL/GLHeaders.h"
+
+namespace {
+
+constexpr int kDefaultFrames = 30;
+constexpr int kWarmupFrames = 3;
+constexpr double kNanosPerMilli = 1.0e6;
+
+struct Options
+{
+    std::string filter;
+    std::string onlyA;
+    int frames = kDefaultFrames;
+    bool list = false;
+};
+
+struct Timing
+{
+    double wall; // ms
+    double cpu;  // ms
+};
+
+struct Stats
+{
+    double median, p25, p75;
+};
+
+Stats Summarise(std::vector<double> values)
+{
+    if (values.empty())
+        return Stats{0.0, 0.0, 0.0};
+    std::sort(values.begin(), values.end());
+    auto at = [&values](double q) {
+        const double pos = q * static_cast<double>(values.size() - 1);
+        const size_t lo = static_cast<size_t>(pos);
+        const size_t hi = std::min(lo + 1, values.size() - 1);
+        const double t = pos - static_cast<double>(lo);
+        return values[lo] * (1.0 - t) + values[hi] * t;
+    };
+    return Stats{at(0.5), at(0.25), at(0.75)};
+}
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (static_cast<double>(ts.tv_sec) * 1.0e9 + static_cast<double>(ts.tv_nsec)) / kNanosPerMilli;
+}
+
+template <typename F> Timing TimeFrame(F&& frame, bool& ok)
+{
+    const double cpu0 = ThreadCpuMs();
+    const auto wall0 = std::chrono::steady_clock::now();
+    ok = frame() && ok;
+    const auto wall1 = std::chrono::steady_clock::now();
+    const double cpu1 = ThreadCpuMs();
+    return Timing{std::chrono::duration<double, std::milli>(wall1 - wall0).count(), cpu1 - cpu0};
+}
+
+double PeakMemoryMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--scene" && hasValue)
+            options.filter = argv[++i];
+        else if (arg == "--only-a" && hasValue)
+            options.onlyA = argv[++i];
+        else if (arg == "--frames" && hasValue)
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--list")
+            options.list = true;
+        else {
+            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--only-a SCENE] [--list]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Scene> MakeScenes()
+{
+    std::vector<Scene> scenes;
+    for (unsigned count : {1000u, 5000u, 20000u})
+        for (int pages : {1, kMaxPages})
+            scenes.push_back(MakeQuadScene(count, pages));
+    return scenes;
+}
+
+// A private working folder for the generated atlas files, removed at exit.
+class WorkFolder
+{
+public:
+    WorkFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "td-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr && chdir(pattern.c_str()) == 0)
+            mPath = pattern;
+    }
+    ~WorkFolder()
+    {
+        if (mPath.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    bool IsReady() const { return !mPath.empty(); }
+
+private:
+    std::string mPath;
+};
+
+void PrintCounts(const Scene& scene, const DrawCounts& counts)
+{
+    const unsigned sceneChanges = CountTextureChanges(scene.quads);
+    // Batching works when every draw but the first follows a change.
+    const bool batched = counts.draws == counts.changedDraws + 1;
+    std::printf("  path A: %u GL draw calls per frame; %u texture changes (scene: %u), %u other state changes; "
+                "draws = changes + 1: %s\n",
+                counts.draws, counts.textureChanges, sceneChanges, counts.stateChanges,
+                batched && counts.textureChanges == sceneChanges ? "yes" : "NO");
+}
+
+int RunOnlyA(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, const AtlasSet& atlas)
+{
+    const Scene* scene = nullptr;
+    for (const Scene& s : scenes)
+        if (s.id == options.onlyA)
+            scene = &s;
+    if (scene == nullptr) {
+        std::fprintf(stderr, "td-bench: no scene %s (see --list)\n", options.onlyA.c_str());
+        return 2;
+    }
+    engine.MakeCurrent();
+    for (int i = 0; i < kWarmupFrames; ++i)
+        engine.DrawFrame(*scene, atlas);
+    engine.Render().StartCounting(false);
+    bool ok = true;
+    BENCH_TOGGLE_COLLECT();
+    for (int i = 0; i < options.frames; ++i)
+        ok = engine.DrawFrame(*scene, atlas) == 0 && ok;
+    BENCH_TOGGLE_COLLECT();
+    std::printf("%s: %d frames of %zu quads through path A, %u GL draw calls%s\n", scene->name.c_str(),
+                options.frames, scene->quads.size(), engine.Render().GetCounts().draws, ok ? "" : ", FAILED");
+    return ok ? 0 : 1;
+}
+
+int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, SdlPath& sdl,
+            const AtlasSet& atlas)
+{
+    bool allOk = true;
+    for (const Scene& scene : scenes) {
+        if (!options.filter.empty() && scene.id.find(options.filter) == std::string::npos)
+            continue;
+        std::printf("%s (%s): %zu quads\n", scene.name.c_str(), scene.id.c_str(), scene.quads.size());
+        bool ok = true;
+        engine.MakeCurrent();
+        engine.Render().StartCounting(true);
+        ok = engine.DrawFrame(scene, atlas) == 0 && ok;
+        const DrawCounts counts = engine.Render().GetCounts();
+
+        std::vector<double> wallA, wallB, cpuA, cpuB;
+        for (int i = 0; i < kWarmupFrames + options.frames; ++i) {
+            engine.MakeCurrent();
+            engine.Render().StartCounting(false);
+            const Timing a = TimeFrame([&] { return engine.DrawFrame(scene, atlas) == 0; }, ok);
+            ok = engine.Render().GetCounts().draws == counts.draws && ok;
+            sdl.MakeCurrent();
+            const Timing b = TimeFrame([&] { return sdl.DrawFrame(scene); }, ok);
+            if (i < kWarmupFrames)
+                continue;
+            wallA.push_back(a.wall);
+            cpuA.push_back(a.cpu);
+            wallB.push_back(b.wall);
+            cpuB.push_back(b.cpu);
+        }
+        const Stats wa = Summarise(wallA), wb = Summarise(wallB), ca = Summarise(cpuA), cb = Summarise(cpuB);
+        std::printf("  wall ms/frame  A %7.3f (IQR %7.3f-%7.3f)  B %7.3f (IQR %7.3f-%7.3f)  A/B %.2f\n", wa.median,
+                    wa.p25, wa.p75, wb.median, wb.p25, wb.p75, wb.median > 0.0 ? wa.median / wb.median : 0.0);
+        std::printf("  cpu  ms/frame  A %7.3f (IQR %7.3f-%7.3f)  B %7.3f (IQR %7.3f-%7.3f)  A/B %.2f\n", ca.median,
+                    ca.p25, ca.p75, cb.median, cb.p25, cb.p75, cb.median > 0.0 ? ca.median / cb.median : 0.0);
+        PrintCounts(scene, counts);
+        std::printf("  peak memory %.1f MiB%s\n", PeakMemoryMiB(), ok ? "" : "  (a frame FAILED)");
+        std::fflush(stdout);
+        allOk = allOk && ok;
+    }
+    return allOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
+    const std::vector<Scene> scenes = MakeScenes();
+    if (options.list) {
+        for (const Scene& s : scenes)
+            std::printf("%-16s %6zu  %s\n", s.id.c_str(), s.quads.size(), s.name.c_str());
+        return 0;
+    }
+
+    WorkFolder folder;
+    AtlasSet atlas;
+    if (!folder.IsReady() || atlas.WriteFiles() != 0) {
+        std::fprintf(stderr, "td-bench: cannot write the atlas files\n");
+        return 1;
+    }
+    BenchWindow window;
+    if (!window.IsOpen()) {
+        std::fprintf(stderr, "td-bench: no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 1;
+    {
+        EnginePath engine;
+        if (engine.Init(window) != 0 || atlas.LoadImages(engine.Render()) != 0) {
+            std::fprintf(stderr, "td-bench: the engine's renderer or its images failed\n");
+            return 1;
+        }
+        SDL_version sdlVersion;
+        SDL_GetVersion(&sdlVersion);
+        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d\n", BenchWindow::kWidth, BenchWindow::kHeight,
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sdlVersion.major, sdlVersion.minor,
+                    sdlVersion.patch);
+        if (!options.onlyA.empty()) {
+            status = RunOnlyA(options, scenes, engine, atlas);
+        } else {
+            SdlPath sdl;
+            if (!sdl.Init(window.GetNative(), atlas)) {
+                std::fprintf(stderr, "td-bench: no SDL OpenGL renderer: %s\n", SDL_GetError());
+                return 1;
+            }
+            status = RunBoth(options, scenes, engine, sdl, atlas);
+        }
+        engine.MakeCurrent();
+        atlas.ReleaseImages();
+    }
+    return status;
+}
