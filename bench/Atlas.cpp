@@ -59,17 +59,19 @@ std::vector<uint32_t> MakePage(int page)
     return pixels;
 }
 
-bool WriteTga(const std::string& path, const std::vector<uint32_t>& pixels)
+} // namespace
+
+bool WriteTga(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
     unsigned char header[kTgaHeaderSize] = {};
     header[2] = kTgaTrueColour;
-    header[12] = static_cast<unsigned char>(kPageSize & 0xFF);
-    header[13] = static_cast<unsigned char>(kPageSize >> 8);
-    header[14] = static_cast<unsigned char>(kPageSize & 0xFF);
-    header[15] = static_cast<unsigned char>(kPageSize >> 8);
+    header[12] = static_cast<unsigned char>(width & 0xFF);
+    header[13] = static_cast<unsigned char>(width >> 8);
+    header[14] = static_cast<unsigned char>(height & 0xFF);
+    header[15] = static_cast<unsigned char>(height >> 8);
     header[16] = kTgaBitsPerPixel;
     header[17] = kTgaDescriptor;
     bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
@@ -85,7 +87,14 @@ bool WriteTga(const std::string& path, const std::vector<uint32_t>& pixels)
     return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+bool WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
 
 AtlasSet::AtlasSet()
 {
@@ -107,7 +116,7 @@ ZUResultEnum AtlasSet::WriteFiles()
     std::string xml = "<Layers>\n";
     int index = 0;
     for (int page = 0; page < kMaxPages; ++page) {
-        if (!WriteTga(folder + PageFileName(page), mPixels[page]))
+        if (!WriteTga(folder + PageFileName(page), kPageSize, kPageSize, mPixels[page]))
             return 1;
         for (int cell = 0; cell < kImagesPerPage; ++cell) {
             const CellRect r = Cell(cell);
@@ -126,11 +135,7 @@ ZUResultEnum AtlasSet::WriteFiles()
         }
     }
     xml += "</Layers>\n";
-    std::FILE* f = std::fopen((folder + "layers.xml").c_str(), "wb");
-    if (!f)
-        return 1;
-    const bool ok = std::fwrite(xml.data(), 1, xml.size(), f) == xml.size();
-    return std::fclose(f) == 0 && ok ? 0 : 1;
+    return WriteTextFile(folder + "layers.xml", xml) ? 0 : 1;
 }
 
 ZUResultEnum AtlasSet::LoadImages(render::Render& render)

@@ -30,6 +30,10 @@ struct CellRect
     int x, y, w, h;
 };
 
+// 32-bit pixels, red in the low byte, rows top to bottom.
+bool WriteTga(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
+bool WriteTextFile(const std::string& path, const std::string& text);
+
 class AtlasSet
 {
 public:

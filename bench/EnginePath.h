@@ -1,15 +1,15 @@
 #pragma once
 // Path A: our engine on the benchmark window. A frame is what the
 // application's frame does with the renderer: begin the scene, clear, the
-// scene's draws, end the scene, present, and the replay of the recorded
-// stream, whose present swaps the buffers.
+// scene's draws through a drawing context, end the scene, present, and the
+// replay of the recorded stream, whose present swaps the buffers.
 #include <memory>
 
 #include "base/ZUResultEnum.h"
 
 #include "CountingRender.h"
 
-class AtlasSet;
+struct BenchAssets;
 class BenchWindow;
 struct Scene;
 
@@ -22,15 +22,17 @@ public:
     ZUResultEnum Init(BenchWindow& window);
     // Before the clock starts: the path's context becomes current.
     void MakeCurrent();
-    ZUResultEnum DrawFrame(const Scene& scene, const AtlasSet& atlas);
+    ZUResultEnum DrawFrame(const Scene& scene, const BenchAssets& assets);
 
     CountingRender& Render() { return *mRender; }
+    // Particles the last frame drew.
+    unsigned ParticlesDrawn() const { return mParticlesDrawn; }
 
 private:
     // Everything up to the replay; kept out of line so that a profile
     // shows recording and replay apart.
-    [[gnu::noinline]] ZUResultEnum RecordFrame(const Scene& scene, const AtlasSet& atlas);
-    ZUResultEnum DrawQuads(const Scene& scene, const AtlasSet& atlas);
+    [[gnu::noinline]] ZUResultEnum RecordFrame(const Scene& scene, const BenchAssets& assets);
 
     std::unique_ptr<CountingRender> mRender;
+    unsigned mParticlesDrawn = 0;
 };

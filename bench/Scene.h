@@ -1,15 +1,26 @@
 #pragma once
-// What one benchmark scene draws, as the list of textured quads that both
-// paths draw in the same order: atlas page, cell and top-left corner.
+// What one benchmark scene draws. Quad and text scenes carry the list of
+// textured quads that path B draws in order (texture, source rectangle on
+// it, top-left corner); path A draws the same through the engine: quad
+// scenes as atlas images, text scenes as the lines through the bench font.
+// The particle scene draws whatever the emitter holds.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Atlas.h"
+
+// Texture numbers of the quads: atlas pages first.
+constexpr int kFontTexture = kMaxPages;
+constexpr int kParticleTexture = kMaxPages + 1;
+constexpr int kTextureCount = kMaxPages + 2;
+
 struct Quad
 {
     float x, y;
-    int page;
-    int cell;
+    int texture;
+    int cell; // atlas cell of an atlas page, else -1
+    CellRect src;
 };
 
 enum ESceneKind
@@ -24,14 +35,24 @@ struct Scene
     std::string id;   // short name for the command line
     std::string name; // as printed
     ESceneKind kind = SCENE_QUADS;
-    int pages = 1;
     std::vector<Quad> quads;
+    // Text: one string per line, lines kFontLineHeight apart from the origin.
+    std::vector<std::wstring> lines;
+    float textX = 0.0f;
+    float textY = 0.0f;
+    unsigned particles = 0;
+
+    // Quads, glyphs or particles.
+    unsigned Primitives() const;
 };
 
 // Quads at random positions inside the window from a fixed seed, each a
 // random cell of a random page among the first `pages`.
 Scene MakeQuadScene(unsigned count, int pages);
-// Consecutive quads on different pages.
+// Lines of random letters and digits, glyphs in all.
+Scene MakeTextScene(unsigned glyphs);
+Scene MakeParticleScene(unsigned particles);
+// Consecutive quads on different textures.
 unsigned CountTextureChanges(const std::vector<Quad>& quads);
 
 // A small generator of our own, so that the scenes are the same on every

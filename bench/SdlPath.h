@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-class AtlasSet;
+struct BenchAssets;
 struct Scene;
 
 class SdlPath
@@ -17,13 +17,19 @@ public:
     SdlPath& operator=(const SdlPath&) = delete;
 
     // False when SDL offers no OpenGL renderer for the window.
-    bool Init(SDL_Window* window, const AtlasSet& atlas);
+    bool Init(SDL_Window* window, const BenchAssets& assets);
     void MakeCurrent();
-    bool DrawFrame(const Scene& scene);
+    bool DrawFrame(const Scene& scene, const BenchAssets& assets);
 
 private:
+    bool AddTexture(int size, const void* pixels);
+    // Every rendered list of the emitter as one geometry draw.
+    bool DrawParticles(const BenchAssets& assets);
+
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_GLContext mContext = nullptr;
-    std::vector<SDL_Texture*> mPages;
+    std::vector<SDL_Texture*> mTextures; // by texture number
+    std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
 };

@@ -35,7 +35,7 @@
 #define BENCH_TOGGLE_COLLECT() ((void)0)
 #endif
 
-#include "Atlas.h"
+#include "BenchAssets.h"
 #include "BenchWindow.h"
 #include "EnginePath.h"
 #include "Scene.h"
@@ -48,6 +48,9 @@ namespace {
 constexpr int kDefaultFrames = 30;
 constexpr int kWarmupFrames = 3;
 constexpr double kNanosPerMilli = 1.0e6;
+constexpr unsigned kTextGlyphs = 5000;
+// The runtime's cap of live particles per emitter.
+constexpr unsigned kParticles = 10000;
 
 struct Options
 {
@@ -134,10 +137,12 @@ std::vector<Scene> MakeScenes()
     for (unsigned count : {1000u, 5000u, 20000u})
         for (int pages : {1, kMaxPages})
             scenes.push_back(MakeQuadScene(count, pages));
+    scenes.push_back(MakeTextScene(kTextGlyphs));
+    scenes.push_back(MakeParticleScene(kParticles));
     return scenes;
 }
 
-// A private working folder for the generated atlas files, removed at exit.
+// A private working folder for the generated images and descriptions, removed at exit.
 class WorkFolder
 {
 public:
@@ -172,7 +177,7 @@ void PrintCounts(const Scene& scene, const DrawCounts& counts)
                 batched && counts.textureChanges == sceneChanges ? "yes" : "NO");
 }
 
-int RunOnlyA(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, const AtlasSet& atlas)
+int RunOnlyA(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, const BenchAssets& assets)
 {
     const Scene* scene = nullptr;
     for (const Scene& s : scenes)
@@ -184,40 +189,44 @@ int RunOnlyA(const Options& options, const std::vector<Scene>& scenes, EnginePat
     }
     engine.MakeCurrent();
     for (int i = 0; i < kWarmupFrames; ++i)
-        engine.DrawFrame(*scene, atlas);
+        engine.DrawFrame(*scene, assets);
     engine.Render().StartCounting(false);
     bool ok = true;
     BENCH_TOGGLE_COLLECT();
     for (int i = 0; i < options.frames; ++i)
-        ok = engine.DrawFrame(*scene, atlas) == 0 && ok;
+        ok = engine.DrawFrame(*scene, assets) == 0 && ok;
     BENCH_TOGGLE_COLLECT();
-    std::printf("%s: %d frames of %zu quads through path A, %u GL draw calls%s\n", scene->name.c_str(),
-                options.frames, scene->quads.size(), engine.Render().GetCounts().draws, ok ? "" : ", FAILED");
+    std::printf("%s: %d frames of %u primitives through path A, %u GL draw calls%s\n", scene->name.c_str(),
+                options.frames, scene->Primitives(), engine.Render().GetCounts().draws, ok ? "" : ", FAILED");
     return ok ? 0 : 1;
 }
 
 int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, SdlPath& sdl,
-            const AtlasSet& atlas)
+            const BenchAssets& assets)
 {
     bool allOk = true;
     for (const Scene& scene : scenes) {
         if (!options.filter.empty() && scene.id.find(options.filter) == std::string::npos)
             continue;
-        std::printf("%s (%s): %zu quads\n", scene.name.c_str(), scene.id.c_str(), scene.quads.size());
+        std::printf("%s (%s)\n", scene.name.c_str(), scene.id.c_str());
         bool ok = true;
         engine.MakeCurrent();
         engine.Render().StartCounting(true);
-        ok = engine.DrawFrame(scene, atlas) == 0 && ok;
+        ok = engine.DrawFrame(scene, assets) == 0 && ok;
         const DrawCounts counts = engine.Render().GetCounts();
+        if (scene.kind == SCENE_PARTICLES && engine.ParticlesDrawn() != scene.particles) {
+            std::printf("  path A drew %u particles instead of %u\n", engine.ParticlesDrawn(), scene.particles);
+            ok = false;
+        }
 
         std::vector<double> wallA, wallB, cpuA, cpuB;
         for (int i = 0; i < kWarmupFrames + options.frames; ++i) {
             engine.MakeCurrent();
             engine.Render().StartCounting(false);
-            const Timing a = TimeFrame([&] { return engine.DrawFrame(scene, atlas) == 0; }, ok);
+            const Timing a = TimeFrame([&] { return engine.DrawFrame(scene, assets) == 0; }, ok);
             ok = engine.Render().GetCounts().draws == counts.draws && ok;
             sdl.MakeCurrent();
-            const Timing b = TimeFrame([&] { return sdl.DrawFrame(scene); }, ok);
+            const Timing b = TimeFrame([&] { return sdl.DrawFrame(scene, assets); }, ok);
             if (i < kWarmupFrames)
                 continue;
             wallA.push_back(a.wall);
@@ -248,14 +257,15 @@ int main(int argc, char** argv)
     const std::vector<Scene> scenes = MakeScenes();
     if (options.list) {
         for (const Scene& s : scenes)
-            std::printf("%-16s %6zu  %s\n", s.id.c_str(), s.quads.size(), s.name.c_str());
+            std::printf("%-16s %6u  %s\n", s.id.c_str(), s.Primitives(), s.name.c_str());
         return 0;
     }
 
     WorkFolder folder;
-    AtlasSet atlas;
-    if (!folder.IsReady() || atlas.WriteFiles() != 0) {
-        std::fprintf(stderr, "td-bench: cannot write the atlas files\n");
+    BenchAssets assets;
+    if (!folder.IsReady() || assets.atlas.WriteFiles() != 0 || assets.font.WriteFiles() != 0 ||
+        assets.particles.WriteFiles() != 0) {
+        std::fprintf(stderr, "td-bench: cannot write the generated images\n");
         return 1;
     }
     BenchWindow window;
@@ -266,8 +276,17 @@ int main(int argc, char** argv)
     int status = 1;
     {
         EnginePath engine;
-        if (engine.Init(window) != 0 || atlas.LoadImages(engine.Render()) != 0) {
-            std::fprintf(stderr, "td-bench: the engine's renderer or its images failed\n");
+        const char* failed = nullptr;
+        if (engine.Init(window) != 0)
+            failed = "the engine's renderer";
+        else if (assets.atlas.LoadImages(engine.Render()) != 0)
+            failed = "the atlas images";
+        else if (assets.font.Load(engine.Render()) != 0)
+            failed = "the font";
+        else if (assets.particles.Load(engine.Render(), kParticles) != 0)
+            failed = "the particle effect";
+        if (failed != nullptr) {
+            std::fprintf(stderr, "td-bench: %s failed to load\n", failed);
             return 1;
         }
         SDL_version sdlVersion;
@@ -277,17 +296,19 @@ int main(int argc, char** argv)
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sdlVersion.major, sdlVersion.minor,
                     sdlVersion.patch);
         if (!options.onlyA.empty()) {
-            status = RunOnlyA(options, scenes, engine, atlas);
+            status = RunOnlyA(options, scenes, engine, assets);
         } else {
             SdlPath sdl;
-            if (!sdl.Init(window.GetNative(), atlas)) {
+            if (!sdl.Init(window.GetNative(), assets)) {
                 std::fprintf(stderr, "td-bench: no SDL OpenGL renderer: %s\n", SDL_GetError());
                 return 1;
             }
-            status = RunBoth(options, scenes, engine, sdl, atlas);
+            status = RunBoth(options, scenes, engine, sdl, assets);
         }
         engine.MakeCurrent();
-        atlas.ReleaseImages();
+        assets.particles.Unload();
+        assets.font.Unload();
+        assets.atlas.ReleaseImages();
     }
     return status;
 }
