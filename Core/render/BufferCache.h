@@ -142,6 +142,7 @@ public:
         if (mLocked)
             return 1;
         mLocked = true;
+        ForgetScan();
         return 0;
     }
 
@@ -155,6 +156,7 @@ public:
             if (UnmapCurrent(pair.mBuffers) != 0)
                 result = 1;
         }
+        ForgetScan();
         if (!mLocked)
             return 1;
         mLocked = false;
@@ -169,12 +171,21 @@ public:
         if (!mLocked)
             return 1;
         B* chosen = nullptr;
+        size_t piece = mPieces.size();
         if (HasRoom(mMain[mCurrent], n))
             chosen = mMain[mCurrent];
-        for (size_t i = 0; !chosen && i < mPieces.size(); ++i)
+        // Room only shrinks while the cache is locked, so no piece before the
+        // one the last reservation found can hold a request at least as big:
+        // the scan starts there, which keeps the choice first fit without
+        // walking every full piece once per quad of a crowded frame.
+        const size_t from = n >= mScanSize ? mScanFrom : 0;
+        for (size_t i = from; !chosen && i < mPieces.size(); ++i)
         {
             if (HasRoom(mPieces[i].mBuffers[mCurrent], n))
+            {
                 chosen = mPieces[i].mBuffers[mCurrent];
+                piece = i;
+            }
         }
         if (!chosen)
         {
@@ -192,6 +203,7 @@ public:
             }
             mPieces.push_back(pair);
             chosen = pair.mBuffers[mCurrent];
+            piece = mPieces.size() - 1;
         }
 
         Buffer* buffer = chosen->GetBuffer();
@@ -208,6 +220,11 @@ public:
         if (!buffer->mData)
             return 1;
 
+        if (piece < mPieces.size())
+        {
+            mScanSize = n;
+            mScanFrom = piece;
+        }
         info.start = buffer->mUsed;
         info.count = n;
         info.buffer = chosen;
@@ -229,6 +246,12 @@ private:
         return buffer->mElementCount - buffer->mUsed >= n;
     }
 
+    void ForgetScan()
+    {
+        mScanSize = 0;
+        mScanFrom = 0;
+    }
+
     ZUResultEnum UnmapCurrent(B* const (&pair)[2])
     {
         Buffer* buffer = pair[mCurrent] ? pair[mCurrent]->GetBuffer() : nullptr;
@@ -243,6 +266,9 @@ private:
     B* mMain[2] = {nullptr, nullptr};
     unsigned mPieceSize = 0;
     std::vector<tagPointerPairStruct> mPieces;
+    // The last reservation in a piece: its size and the piece's index.
+    unsigned mScanSize = 0;
+    size_t mScanFrom = 0;
 };
 
 // Lets the renderer create the cache of a format it knows only by type id.

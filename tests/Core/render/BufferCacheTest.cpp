@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "RecordingRender.h"
 #include "render/BufferCache.h"
 
@@ -120,6 +124,61 @@ TEST_F(BufferCacheTest, OverflowPiecesAreReusedFirstFit)
     EXPECT_EQ(Cpu(cache->GetMainBuffer(1))->mLockCount, 0);
     for (const auto& pair : cache->GetPieces())
         EXPECT_EQ(Cpu(pair.mBuffers[1])->mLockCount, 0);
+}
+
+// Mixed request sizes over many pieces and two frames: every reservation
+// lands where a plain first-fit walk over the main buffer and the pieces puts
+// it, small requests going back to earlier pieces with room left.
+TEST(BufferCache, CrowdedFramesStayFirstFit)
+{
+    constexpr unsigned kMain = 64;
+    constexpr unsigned kPiece = 16;
+    constexpr unsigned kRequests = 600;
+    RecordingRender render;
+    Cache2D* small = nullptr;
+    ASSERT_EQ(Cache2D::Create(&render, kMain, kPiece, small), 0);
+    std::unique_ptr<Cache2D> owner(small);
+    std::vector<unsigned> pieceUsed; // the model, by piece
+    unsigned seed = 12345;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ASSERT_EQ(small->Lock(), 0);
+        unsigned mainUsed = 0;
+        std::fill(pieceUsed.begin(), pieceUsed.end(), 0u);
+        for (unsigned k = 0; k < kRequests; ++k)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned n = 1 + (seed >> 16) % kPiece;
+            const bool inMain = kMain - mainUsed >= n;
+            size_t expectPiece = 0;
+            unsigned expectStart = 0;
+            if (inMain)
+            {
+                expectStart = mainUsed;
+                mainUsed += n;
+            }
+            else
+            {
+                size_t i = 0;
+                while (i < pieceUsed.size() && kPiece - pieceUsed[i] < n)
+                    ++i;
+                if (i == pieceUsed.size())
+                    pieceUsed.push_back(0);
+                expectPiece = i;
+                expectStart = pieceUsed[i];
+                pieceUsed[i] += n;
+            }
+            SVertex2D* out = nullptr;
+            Info2D info;
+            ASSERT_EQ(small->GetNextPointerOnePiece(n, out, info), 0);
+            ASSERT_EQ(small->GetPieces().size(), pieceUsed.size());
+            const auto* expectBuffer =
+                inMain ? small->GetMainBuffer(0) : small->GetPieces()[expectPiece].mBuffers[0];
+            ASSERT_EQ(info.buffer, expectBuffer) << "frame " << frame << ", request " << k << " of " << n;
+            ASSERT_EQ(info.start, expectStart) << "frame " << frame << ", request " << k << " of " << n;
+        }
+        ASSERT_EQ(small->UnLock(), 0);
+    }
 }
 
 TEST_F(BufferCacheTest, LockingRules)
