@@ -10,7 +10,7 @@
 //                                  path A alone, a fixed number of frames,
 //                                  for valgrind --tool=callgrind
 //                                  --collect-atstart=no: only those frames
-//                                  are counted
+//                                  are counted (--only-b: path B alone)
 //
 // Time per frame runs from the start of recording until the swap returns.
 // "wall" is elapsed time, "cpu" the main thread's processor time (the
@@ -56,6 +56,7 @@ struct Options
 {
     std::string filter;
     std::string onlyA;
+    std::string onlyB;
     int frames = kDefaultFrames;
     bool list = false;
 };
@@ -119,12 +120,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.filter = argv[++i];
         else if (arg == "--only-a" && hasValue)
             options.onlyA = argv[++i];
+        else if (arg == "--only-b" && hasValue)
+            options.onlyB = argv[++i];
         else if (arg == "--frames" && hasValue)
             options.frames = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--list")
             options.list = true;
         else {
-            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--only-a SCENE] [--list]\n");
+            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--only-a SCENE | --only-b SCENE] [--list]\n");
             return false;
         }
     }
@@ -177,28 +180,27 @@ void PrintCounts(const Scene& scene, const DrawCounts& counts)
                 batched && counts.textureChanges == sceneChanges ? "yes" : "NO");
 }
 
-int RunOnlyA(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, const BenchAssets& assets)
+const Scene* FindScene(const std::vector<Scene>& scenes, const std::string& id)
 {
-    const Scene* scene = nullptr;
     for (const Scene& s : scenes)
-        if (s.id == options.onlyA)
-            scene = &s;
-    if (scene == nullptr) {
-        std::fprintf(stderr, "td-bench: no scene %s (see --list)\n", options.onlyA.c_str());
-        return 2;
-    }
-    engine.MakeCurrent();
+        if (s.id == id)
+            return &s;
+    std::fprintf(stderr, "td-bench: no scene %s (see --list)\n", id.c_str());
+    return nullptr;
+}
+
+// One path alone, a fixed number of frames after the warm-up; under
+// callgrind only these frames are counted.
+template <typename F> bool RunOnePath(int frames, F&& frame)
+{
     for (int i = 0; i < kWarmupFrames; ++i)
-        engine.DrawFrame(*scene, assets);
-    engine.Render().StartCounting(false);
+        frame();
     bool ok = true;
     BENCH_TOGGLE_COLLECT();
-    for (int i = 0; i < options.frames; ++i)
-        ok = engine.DrawFrame(*scene, assets) == 0 && ok;
+    for (int i = 0; i < frames; ++i)
+        ok = frame() && ok;
     BENCH_TOGGLE_COLLECT();
-    std::printf("%s: %d frames of %u primitives through path A, %u GL draw calls%s\n", scene->name.c_str(),
-                options.frames, scene->Primitives(), engine.Render().GetCounts().draws, ok ? "" : ", FAILED");
-    return ok ? 0 : 1;
+    return ok;
 }
 
 int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath& engine, SdlPath& sdl,
@@ -296,14 +298,34 @@ int main(int argc, char** argv)
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sdlVersion.major, sdlVersion.minor,
                     sdlVersion.patch);
         if (!options.onlyA.empty()) {
-            status = RunOnlyA(options, scenes, engine, assets);
+            const Scene* scene = FindScene(scenes, options.onlyA);
+            if (scene == nullptr)
+                return 2;
+            engine.MakeCurrent();
+            engine.Render().StartCounting(false);
+            const bool ok = RunOnePath(options.frames, [&] { return engine.DrawFrame(*scene, assets) == 0; });
+            const unsigned perFrame = engine.Render().GetCounts().draws / (kWarmupFrames + options.frames);
+            std::printf("%s: %d frames of %u primitives through path A, %u GL draw calls per frame%s\n",
+                        scene->name.c_str(), options.frames, scene->Primitives(), perFrame, ok ? "" : ", FAILED");
+            status = ok ? 0 : 1;
         } else {
+            const Scene* scene = options.onlyB.empty() ? nullptr : FindScene(scenes, options.onlyB);
+            if (!options.onlyB.empty() && scene == nullptr)
+                return 2;
             SdlPath sdl;
             if (!sdl.Init(window.GetNative(), assets)) {
                 std::fprintf(stderr, "td-bench: no SDL OpenGL renderer: %s\n", SDL_GetError());
                 return 1;
             }
-            status = RunBoth(options, scenes, engine, sdl, assets);
+            if (scene != nullptr) {
+                sdl.MakeCurrent();
+                const bool ok = RunOnePath(options.frames, [&] { return sdl.DrawFrame(*scene, assets); });
+                std::printf("%s: %d frames of %u primitives through path B%s\n", scene->name.c_str(), options.frames,
+                            scene->Primitives(), ok ? "" : ", FAILED");
+                status = ok ? 0 : 1;
+            } else {
+                status = RunBoth(options, scenes, engine, sdl, assets);
+            }
         }
         engine.MakeCurrent();
         assets.particles.Unload();
