@@ -7,6 +7,7 @@
 #include "file/FileUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 const wchar_t* const TDMap::kSetupSheet = L"td/setup_sheet.csv";
@@ -68,13 +69,14 @@ int TDMap::getEpisodeCount() const
 
 int TDMap::getTotalLevelsCount() const
 {
-    int total = 0;
+    // Summed wide and held to the int range: the counts are the sheet's.
+    long long total = 0;
     for (int id = 0;; ++id) {
         const auto found = episodes.find(id);
-        if (found == episodes.end())
-            return total;
+        if (found == episodes.end() || id == INT_MAX)
+            return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, total)));
         if (found->second.levelCount > 0)
-            total += found->second.levelCount + found->second.hardcoreLevelCount;
+            total += static_cast<long long>(found->second.levelCount) + found->second.hardcoreLevelCount;
     }
 }
 
@@ -108,5 +110,5 @@ bool TDMap::isEpisodeUnlocked(int episode) const
 bool TDMap::isHardcoreLevelsUnlockedForEpisode(int episode) const
 {
     const int have = hooks ? hooks->getOverallStars(episode) : 0;
-    return have >= kHardcoreStarsPerLevel * getEpisodeLevelsCount(episode);
+    return have >= static_cast<long long>(kHardcoreStarsPerLevel) * getEpisodeLevelsCount(episode);
 }

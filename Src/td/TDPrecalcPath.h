@@ -85,7 +85,7 @@ public:
     // Points per cut lane.
     static constexpr int kLanePoints = 20;
     // Bytes; a larger cache file is not read.
-    static constexpr unsigned kMaxCacheFileSize = 64u << 20;
+    static constexpr unsigned kMaxCacheFileSize = 4u << 20;
 
 private:
     TDPathCacheEntry* findEntry(const TDLink* link) const;

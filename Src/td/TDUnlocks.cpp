@@ -36,9 +36,10 @@ void TDUnlocks::parse(const std::string& text)
     std::vector<int> running;
     // The level of a first line without one.
     int level = 0;
+    int counted = 0;
     base::basic_val_chain<char> lines(text, '\n');
     std::string line;
-    while (lines.get(&line)) {
+    while (counted < kMaxLines && lines.get(&line)) {
         // One carriage return before the line feed goes, so that a file with
         // CR LF line ends reads as with LF alone.
         if (!line.empty() && line.back() == '\r')
@@ -46,6 +47,7 @@ void TDUnlocks::parse(const std::string& text)
         base::basic_val_chain<char>::trim(line);
         if (line.empty())
             continue;
+        ++counted;
         line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
 
         base::basic_val_chain<char> fields(line, ';');
@@ -58,7 +60,7 @@ void TDUnlocks::parse(const std::string& text)
         if (fields.get(&field)) {
             base::basic_val_chain<char> ids(field, ',', true);
             std::string piece;
-            while (ids.get(&piece)) {
+            while (running.size() < kMaxIds && ids.get(&piece)) {
                 const int id = ReadInt(piece);
                 own.push_back(id);
                 running.push_back(id);

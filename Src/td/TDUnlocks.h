@@ -7,6 +7,7 @@
 // File: lines "episode;level;id,id,...", zero-based; blanks are removed; a
 // line without a level keeps the level of the line before; the id -1 opens
 // everything. Lists add up through the file in file order.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     static const wchar_t* const kUnlocksFile;
     // In a list, opens every id.
     static constexpr int kEverything = -1;
+    // Every line holds a copy of the running list, so a file is read up to
+    // these many lines and ids (far beyond a real table).
+    static constexpr int kMaxLines = 1024;
+    static constexpr size_t kMaxIds = 4096;
     // Announced on the first hardcore level.
     static constexpr int kHardcoreIds[] = {36, 37, 38};
 

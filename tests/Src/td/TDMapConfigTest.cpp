@@ -152,3 +152,16 @@ TEST(TDMapConfig, BundledTablesOpenTheFirstEpisodeWithTowersAtOnce)
     }
     ASSERT_EQ(::chdir(saved.c_str()), 0);
 }
+
+TEST(TDMapConfig, CountsNoIntCanHoldAreHeldToItsRange)
+{
+    WorkingFolder wd;
+    ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;2147483647;5;0;0\n1;99999999999;0;0;0\n"));
+    TDMap map;
+    EXPECT_EQ(map.getEpisodeLevelsCount(1), 2147483647);
+    EXPECT_EQ(map.getTotalLevelsCount(), 2147483647);
+    RecordingHooks hooks;
+    map.hooks = &hooks;
+    hooks.stars[0] = 2147483647;
+    EXPECT_FALSE(map.isHardcoreLevelsUnlockedForEpisode(0));
+}

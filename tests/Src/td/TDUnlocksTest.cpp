@@ -154,3 +154,18 @@ TEST(TDUnlocks, MissingFileOpensNothing)
     map.unlocks->justUnlocked(out);
     EXPECT_TRUE(out.empty());
 }
+
+TEST(TDUnlocks, HugeTablesAreReadUpToTheirCaps)
+{
+    std::string ids = "0;0;";
+    for (size_t i = 0; i < TDUnlocks::kMaxIds + 10; ++i)
+        ids += std::to_string(i) + ",";
+    std::string text = ids + "\n";
+    for (int level = 1; level <= TDUnlocks::kMaxLines + 5; ++level)
+        text += "0;" + std::to_string(level) + ";7\n";
+    TDUnlocks unlocks(nullptr);
+    unlocks.parse(text);
+    EXPECT_EQ(unlocks.newIds[0][0].size(), TDUnlocks::kMaxIds);
+    EXPECT_EQ(unlocks.unlockedIds[0][TDUnlocks::kMaxLines - 1].size(), TDUnlocks::kMaxIds);
+    EXPECT_EQ(unlocks.unlockedIds[0].count(TDUnlocks::kMaxLines), 0u);
+}
