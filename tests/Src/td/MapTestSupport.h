@@ -1,12 +1,15 @@
 #pragma once
 // Helpers of the level map tests: a stand-in for the profile, the head-up
 // display and the waves that records what the map asks and tells them, and
-// level graphs read from XML text.
+// level graphs read from XML text, and the lines of the process log.
+#include "td/MapLog.h"
 #include "td/TDLinks.h"
 #include "td/TDMap.h"
 #include "td/TDMapHooks.h"
 #include "td/TDPoints.h"
 #include "td/TDPrecalcPath.h"
+
+#include "base/Log.h"
 
 #include <tinyxml2.h>
 
@@ -43,6 +46,25 @@ public:
     int gemRefreshes = 0;
     std::vector<TDWaveLanes> waves;
 };
+
+// Every line the process log prints from the first call on.
+inline std::wstring& LogLines()
+{
+    class Capture : public base::LogOutput
+    {
+    public:
+        explicit Capture(std::wstring* to) : text(to) {}
+        void PrintString(const std::wstring& line) override { *text += line + L"\n"; }
+        std::wstring* text;
+    };
+    // Never freed: the log prints its last line into it at process exit.
+    static std::wstring* lines = nullptr;
+    if (lines == nullptr) {
+        lines = new std::wstring;
+        td::MapLog().AddTextOutput(new Capture(lines));
+    }
+    return *lines;
+}
 
 // Replaces the map's points and links by those of a level file's text (its
 // root's "points" and "links" elements).

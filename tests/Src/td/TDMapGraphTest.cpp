@@ -1,11 +1,8 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
-#include "td/MapLog.h"
 #include "td/TDAttributes.h"
 #include "td/TDDijkstraSovler.h"
-
-#include "base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +10,12 @@
 #include <vector>
 
 using td_test::LoadGraph;
+using td_test::LogLines;
 using td_test::WorkingFolder;
 
 namespace {
 
 typedef std::vector<int> Ids;
-
-// Every line the process log prints from the first call on.
-std::wstring& LogLines()
-{
-    class Capture : public base::LogOutput
-    {
-    public:
-        explicit Capture(std::wstring* to) : text(to) {}
-        void PrintString(const std::wstring& line) override { *text += line + L"\n"; }
-        std::wstring* text;
-    };
-    // Never freed: the log prints its last line into it at process exit.
-    static std::wstring* lines = nullptr;
-    if (lines == nullptr) {
-        lines = new std::wstring;
-        td::MapLog().AddTextOutput(new Capture(lines));
-    }
-    return *lines;
-}
 
 Ids IdsOf(const std::vector<TDPoint*>& points)
 {

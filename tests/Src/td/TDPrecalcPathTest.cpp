@@ -259,3 +259,21 @@ TEST_F(PathCacheTest, SetPointsReplacesALane)
     cache.clearVector();
     EXPECT_TRUE(cache.entries.empty());
 }
+
+TEST_F(PathCacheTest, RouteOverALinkDrawnBackwardsIsLogged)
+{
+    LoadGraph(map, R"(<map><points>
+        <p id="0" x="0" y="0"><a name="spawn" value="1"/></p><p id="1" x="100" y="0"/>
+        <p id="2" x="200" y="0"><a name="goal" value="1"/></p></points><links>
+        <l sid="0" eid="1" anchor_x="50"/><l sid="2" eid="1" anchor_x="150"/></links></map>)");
+    hooks.waves = {{0, {-65.0f}}};
+    td_test::LogLines().clear();
+    cache.build();
+    EXPECT_NE(td_test::LogLines().find(L"route walks a link backwards: sid 2, eid 1"), std::wstring::npos);
+    // Its lane is still cut, from sid to eid.
+    std::vector<TDPathPoint*> lane;
+    cache.getRoute(link(1), 0, lane);
+    ASSERT_FALSE(lane.empty());
+    EXPECT_FLOAT_EQ(lane.front()->x, 200.0f);
+    EXPECT_EQ(td_test::LogLines().find(L"sid 0"), std::wstring::npos);
+}
