@@ -172,11 +172,12 @@ private:
 void PrintCounts(const Scene& scene, const DrawCounts& counts)
 {
     const unsigned sceneChanges = CountTextureChanges(scene.quads);
-    // Batching works when every draw but the first follows a change.
+    // Batching works when every draw but the first follows a change; a
+    // change of texture and of buffers at the same draw counts once.
     const bool batched = counts.draws == counts.changedDraws + 1;
-    std::printf("  path A: %u GL draw calls per frame; %u texture changes (scene: %u), %u other state changes; "
-                "draws = changes + 1: %s\n",
-                counts.draws, counts.textureChanges, sceneChanges, counts.stateChanges,
+    std::printf("  path A: %u GL draw calls per frame; %u changes between them (%u of texture, scene: %u; %u of "
+                "other state); draws = changes + 1: %s\n",
+                counts.draws, counts.changedDraws, counts.textureChanges, sceneChanges, counts.stateChanges,
                 batched && counts.textureChanges == sceneChanges ? "yes" : "NO");
 }
 
@@ -305,8 +306,10 @@ int main(int argc, char** argv)
             engine.Render().StartCounting(false);
             const bool ok = RunOnePath(options.frames, [&] { return engine.DrawFrame(*scene, assets) == 0; });
             const unsigned perFrame = engine.Render().GetCounts().draws / (kWarmupFrames + options.frames);
-            std::printf("%s: %d frames of %u primitives through path A, %u GL draw calls per frame%s\n",
-                        scene->name.c_str(), options.frames, scene->Primitives(), perFrame, ok ? "" : ", FAILED");
+            std::printf("%s: %d frames of %u primitives through path A, %u GL draw calls per frame, peak memory "
+                        "%.1f MiB%s\n",
+                        scene->name.c_str(), options.frames, scene->Primitives(), perFrame, PeakMemoryMiB(),
+                        ok ? "" : ", FAILED");
             status = ok ? 0 : 1;
         } else {
             const Scene* scene = options.onlyB.empty() ? nullptr : FindScene(scenes, options.onlyB);
@@ -320,8 +323,9 @@ int main(int argc, char** argv)
             if (scene != nullptr) {
                 sdl.MakeCurrent();
                 const bool ok = RunOnePath(options.frames, [&] { return sdl.DrawFrame(*scene, assets); });
-                std::printf("%s: %d frames of %u primitives through path B%s\n", scene->name.c_str(), options.frames,
-                            scene->Primitives(), ok ? "" : ", FAILED");
+                std::printf("%s: %d frames of %u primitives through path B, peak memory %.1f MiB%s\n",
+                            scene->name.c_str(), options.frames, scene->Primitives(), PeakMemoryMiB(),
+                            ok ? "" : ", FAILED");
                 status = ok ? 0 : 1;
             } else {
                 status = RunBoth(options, scenes, engine, sdl, assets);

@@ -30,25 +30,27 @@ if [ -z "$count" ]; then
   build/bench/td-bench --list >&2
   exit 1
 fi
+# Recording: everything before the replay (A) or before SDL_RenderPresent (B).
 case "$path" in
-  a) record="EnginePath::RecordFrame"; frame="EnginePath::DrawFrame" ;;
-  b) record="SDL_RenderCopyF"; frame="SdlPath::DrawFrame" ;;
+  a) frame="EnginePath::DrawFrame"; replay="Render::ExecuteCommandsBuffer()" ;;
+  b) frame="SdlPath::DrawFrame"; replay="SDL_RenderPresent" ;;
   *) echo "bench.sh: path is a or b" >&2; exit 1 ;;
 esac
 out=build/bench/callgrind.out.$scene.$path
 LP_NUM_THREADS=0 scripts/with-display.sh valgrind --tool=callgrind --collect-atstart=no \
   --callgrind-out-file="$out" build/bench/td-bench "--only-$path" "$scene" --frames "$frames"
 annotated=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null)
-ir() { # inclusive instructions of the first function line naming $1
-  grep -F "$1" <<<"$annotated" | grep -m1 -F "[" | awk '{ gsub(",", "", $1); print $1 }'
+ir() { # inclusive instructions of the first function line naming $1, else 0
+  { grep -F "$1" <<<"$annotated" | grep -F "[" || true; } | awk 'NR == 1 { gsub(",", "", $1); v = $1 } END { print v + 0 }'
 }
 total=$(ir "$frame")
-recorded=$(ir "$record")
-swap=$(ir "SDL_GL_SwapWindow")
-per() { awk -v n="${1:-0}" -v d="$((frames * count))" 'BEGIN { printf "%8.0f", n / d }'; }
+replayed=$(ir "$replay")
+swap=$(ir "glXSwapBuffers")
+per() { awk -v n="$1" -v d="$((frames * count))" 'BEGIN { printf "%8.0f", n / d }'; }
 echo "callgrind, $scene, path ${path^^}, $frames frames of $count: instructions per primitive"
-echo "  whole frame                    $(per "$total")"
-echo "  recording ($record)  $(per "$recorded")"
-echo "  submission to the driver       $(per "$((${total:-0} - ${recorded:-0} - ${swap:-0}))")"
-echo "  swap (the rasteriser draws)    $(per "$swap")"
+echo "  whole frame                          $(per "$total")"
+echo "  recording                            $(per "$((total - replayed))")"
+echo "  GL calls before the swap             $(per "$((replayed - swap))")"
+echo "  swap                                 $(per "$swap")"
+echo "  (llvmpipe rasterises at the swap, or inside the GL calls once its scene fills)"
 echo "  profile: $out (callgrind_annotate --inclusive=yes $out)"
