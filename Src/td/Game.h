@@ -10,6 +10,8 @@ namespace widget {
 class BaseBoard;
 }
 
+class TDMap;
+
 class Game : public framework::GameApplication
 {
 public:
@@ -27,7 +29,12 @@ public:
     int KeyUp(input::KeyboardButton key) override;
     int KeyChar(wchar_t ch) override;
 
+    // The level map; game code reaches it only this way. Null until a
+    // board holds one (the stand-in board holds none).
+    TDMap* getMap() { return mMap; }
+
     static Game* mGame;
 
     widget::BaseBoard* mGameWindow = nullptr;
+    TDMap* mMap = nullptr;
 };

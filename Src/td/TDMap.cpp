@@ -1,5 +1,6 @@
 #include "td/TDMap.h"
 
+#include "td/TDFrameEntry.h"
 #include "td/TDLinks.h"
 #include "td/TDPoints.h"
 #include "td/TDPrecalcPath.h"
@@ -19,6 +20,8 @@ TDMap::TDMap()
 
 TDMap::~TDMap()
 {
+    for (TDFrameEntry* entry : drawQueue)
+        delete entry;
     delete unlocks;
     delete scoreCounter;
     delete linkSet;

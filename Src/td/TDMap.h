@@ -8,7 +8,9 @@
 #include <map>
 #include <vector>
 
+class TDDataLib;
 class TDEnemy;
+class TDFrameEntry;
 class TDLink;
 class TDLinks;
 class TDMapHooks;
@@ -17,6 +19,7 @@ class TDPoints;
 class TDPrecalcPath;
 class TDScoreCounter;
 class TDUnlocks;
+class TDUpgrades;
 
 class TDMap
 {
@@ -99,6 +102,14 @@ public:
     // Not owned; null until the profile, the head-up display and the waves
     // are joined to the map.
     TDMapHooks* hooks = nullptr;
+
+    // The prototype library and the permanent upgrades; not owned until the
+    // configuration loader builds them, null before.
+    TDDataLib* dataLib = nullptr;
+    TDUpgrades* upgrades = nullptr;
+    // Ground entries queued for this frame's level drawing; the map deletes
+    // whatever is still queued when it goes.
+    std::vector<TDFrameEntry*> drawQueue;
 
     static const wchar_t* const kSetupSheet;
     // The game mode in which every level is hardcore.

@@ -1,0 +1,65 @@
+#pragma once
+// The graphics of one unit or interface part: a sprite folder (an image
+// container) whose sub-folders are named animation groups and anchor
+// points, and optionally one single image.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace file {
+class ImageContainer;
+}
+namespace render {
+class Image;
+}
+namespace tinyxml2 {
+class XMLElement;
+}
+
+class TDFrameEntry;
+
+class UnitResource
+{
+public:
+    // Every resource made from a folder has each of these groups, empty ones
+    // included, loaded in this order. The empty name stands for the images
+    // lying directly in the folder. "s_point", "base_point" and "pivot" are
+    // anchors: the x and y of their entries mark points of the sprite.
+    static constexpr int kGroupCount = 28;
+    static const char* const kGroupNames[kGroupCount];
+
+    // From a prototype row: "td/" + its "psd" as a sprite folder, "td/" +
+    // its "img" as a single image; absent attributes read as empty.
+    explicit UnitResource(const tinyxml2::XMLElement* element);
+    // From the sprite folder at path (relative to the resources folder).
+    explicit UnitResource(const std::wstring& path);
+    // From one sub-folder of an open atlas, which stays the caller's.
+    UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder);
+    ~UnitResource();
+    UnitResource(const UnitResource&) = delete;
+    UnitResource& operator=(const UnitResource&) = delete;
+
+    // Fills every group from the images lying directly in prefix/group, in
+    // the container's order.
+    void loadAnimation(file::ImageContainer* source, const std::wstring& prefix);
+    // Opens the container at path (UTF-8) and keeps it; a container that
+    // cannot be opened leaves the resource without groups.
+    void loadAnimation3(const std::string& path);
+
+    // The entry of that exact full name in the group; null when the group is
+    // missing or holds no such entry.
+    TDFrameEntry* getLayer(const std::wstring& layerName, const std::string& group) const;
+    // The group's entries, or null when the resource has no such group.
+    const std::vector<TDFrameEntry*>* getGroup(const std::string& group) const;
+
+    // The cache key.
+    std::wstring name;
+    // Owned; null without one.
+    render::Image* image = nullptr;
+    bool hasFolder = false;
+    std::wstring imagePath;
+    // Owned when the resource opened it itself.
+    file::ImageContainer* container = nullptr;
+    // Each entry and its image are owned here.
+    std::map<std::string, std::vector<TDFrameEntry*>> groups;
+};
