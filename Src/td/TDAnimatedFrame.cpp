@@ -7,6 +7,8 @@
 
 #include "base/StringConvert.h"
 #include "math/MathLib.h"
+#include "render/DrawImageParam.h"
+#include "render/Graphics.h"
 
 namespace {
 
@@ -67,7 +69,13 @@ TDFrameEntry* TDAnimatedFrame::calcFrame(const math::Point2<float>& point, float
     return entry;
 }
 
-void TDAnimatedFrame::render(render::Graphics*, const math::Point2<float>& point, float angleDegrees)
+void TDAnimatedFrame::render(render::Graphics* graphics, const math::Point2<float>& point, float angleDegrees)
 {
-    calcFrame(point, angleDegrees);
+    const TDFrameEntry* entry = calcFrame(point, angleDegrees);
+    if (entry == nullptr || entry->image == nullptr || graphics == nullptr)
+        return;
+    auto draw = graphics->DrawImage(entry->image);
+    draw->mAlignX = render::DrawImageParam::ALIGN_CENTER;
+    draw->mAlignY = render::DrawImageParam::ALIGN_CENTER;
+    draw.Transform(entry->transform);
 }

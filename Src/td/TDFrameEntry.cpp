@@ -1,5 +1,7 @@
 #include "td/TDFrameEntry.h"
 
+#include "render/DrawImageParam.h"
+#include "render/Graphics.h"
 #include "render/Image.h"
 
 TDFrameEntry::~TDFrameEntry()
@@ -67,4 +69,19 @@ void TDButtonFrame::update(float dt)
     }
 }
 
-void TDButtonFrame::render(render::Graphics*, float) {}
+void TDButtonFrame::render(render::Graphics* graphics, float scale)
+{
+    if (graphics == nullptr)
+        return;
+    graphics->SetColor(color);
+    if (image == nullptr)
+        return;
+    const float size = hoverScale * scale;
+    math::Transform2D place;
+    place.Scale(size, size);
+    place.Translate(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f);
+    auto draw = graphics->DrawImage(image);
+    draw->mAlignX = render::DrawImageParam::ALIGN_CENTER;
+    draw->mAlignY = render::DrawImageParam::ALIGN_CENTER;
+    draw.Transform(place);
+}

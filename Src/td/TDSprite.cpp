@@ -8,6 +8,7 @@
 #include "td/UnitResource.h"
 
 #include "render/Color.h"
+#include "render/Graphics.h"
 
 namespace {
 
@@ -71,7 +72,18 @@ void TDAnimatedSprite::update(float dt)
         frame->update(dt);
 }
 
-void TDAnimatedSprite::render(render::Graphics*) {}
+void TDAnimatedSprite::render(render::Graphics* graphics)
+{
+    if (graphics == nullptr)
+        return;
+    const float left = duration() - elapsed;
+    // Never below 0: the colour is packed into bytes.
+    if (left < kFadeSeconds)
+        graphics->SetColor(1.0f, 1.0f, 1.0f, left > 0.0f ? left / kFadeSeconds : 0.0f);
+    if (delay < 0.0f)
+        frame->render(graphics, linkedEnemy != nullptr ? linkedEnemy->drawPos : pos, 0.0f);
+    graphics->SetColor(render::Color::White);
+}
 
 void TDAnimatedSprite::renderDeferred()
 {

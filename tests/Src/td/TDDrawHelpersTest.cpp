@@ -95,21 +95,17 @@ TEST(TDDrawHelpers, RingPointTakesAngleThenRadius)
         EXPECT_GE(d, 25.0f - 1e-3f);
         EXPECT_LE(d, 50.0f + 1e-3f);
     }
-    // The same point from the next two draws of the shared sequence, used
-    // as angle and then radius. The sequence has no rewind, so the draws are
-    // replayed from a copy of their values: the point made next must agree
-    // with the two values that follow in the sequence after it.
+    // Replaying the sequence: the first draw turns, the second sets the radius.
+    const uint32_t saved = math::RandomSeed();
+    const float u1 = math::RandomUnit(0);
+    const float u2 = math::RandomUnit(0);
+    math::RandomSeed() = saved;
     const math::Point2<float> p = generatePoint(centre, 50, 25);
-    const float d = std::hypot(p.x - centre.x, p.y - centre.y);
-    const float u2 = (d - 25.0f) / 25.0f;
-    float angle = std::atan2(p.y - centre.y, p.x - centre.x);
-    if (angle < 0)
-        angle += 2.0f * 3.1415927f;
-    const float u1 = angle / (2.0f * 3.1415927f);
-    EXPECT_GE(u1, 0.0f);
-    EXPECT_LT(u1, 1.0f + 1e-4f);
-    EXPECT_GE(u2, -1e-4f);
-    EXPECT_LE(u2, 1.0f + 1e-4f);
+    const float angle = u1 * 360.0f * 3.1415927f / 180.0f;
+    const float radius = 25.0f * u2 + 25.0f;
+    EXPECT_NEAR(p.x, centre.x + std::cos(angle) * radius, 1e-3f);
+    EXPECT_NEAR(p.y, centre.y + std::sin(angle) * radius, 1e-3f);
+    EXPECT_EQ(math::RandomSeed(), saved + 2);
 }
 
 TEST(TDDrawHelpers, ClearProtoZeroesOnlyTheBonusValues)

@@ -1,0 +1,36 @@
+#pragma once
+// An owned particle emitter made by effect name and advanced with a speed
+// factor; the map's effect lists hold these and delete each once it has
+// stopped.
+//
+// An effect name the effects file does not hold gives a wrapper without
+// emitter. Such a wrapper counts as finished, so that the lists delete it,
+// and updating it does nothing.
+#include <string>
+
+namespace render {
+class ParticleEmitter;
+}
+
+class TDEmitterWrapper
+{
+public:
+    // A stopped copy of the named emitter (the particle system is made when
+    // missing); the caller places, loops and starts it.
+    explicit TDEmitterWrapper(const std::string& effectName);
+    // A playing emitter is interrupted first, then deleted.
+    ~TDEmitterWrapper();
+    TDEmitterWrapper(const TDEmitterWrapper&) = delete;
+    TDEmitterWrapper& operator=(const TDEmitterWrapper&) = delete;
+
+    // Advances the emitter by speed x dt.
+    void update(float dt);
+    // True once the emitter has stopped, and always without emitter.
+    bool isFinished() const;
+
+    float speed = 1.0f;
+    // Sum of the scaled steps.
+    float elapsed = 0.0f;
+    // Owned; null for an unknown effect name.
+    render::ParticleEmitter* emitter = nullptr;
+};
