@@ -1,8 +1,7 @@
 #pragma once
-// The game's way to make an image: through the running application's
-// renderer. Without an application or renderer (tools, tests) there is no
-// image, which every caller already handles: an entry without image draws
-// nothing.
+// The game's way to make an image: the running application's GetImage.
+// Without an application (tools, tests) there is no image, which every
+// caller already handles: an entry without image draws nothing.
 #include <string>
 
 namespace file {

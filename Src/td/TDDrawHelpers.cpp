@@ -6,7 +6,9 @@
 
 #include "base/ImageInfo.h"
 #include "file/ImageContainer.h"
+#include "layer/ImageLayer.h"
 #include "layer/Layer.h"
+#include "math/Point3.h"
 #include "math/Random.h"
 
 #include "math/MathLib.h"
@@ -101,6 +103,20 @@ render::Image* extractImageFromContainer(file::ImageContainer* container, const 
         return nullptr;
     // The record's own name, so that the container resolves atlas placement.
     return td::GetImage(info->mName, container);
+}
+
+void setupLayer(layer::ImageLayer* layer, file::ImageContainer* container, const std::wstring& name,
+                const math::Point2<float>& origin)
+{
+    const base::ImageInfo* info = extractInfo(container, name);
+    if (layer == nullptr || info == nullptr)
+        return;
+    layer->SetImage(extractImageFromContainer(container, name), true);
+    const math::Point3 at(info->mPixelRect.x - origin.x, info->mPixelRect.y - origin.y, 0.0f);
+    // Compared within the engine's tolerance, so that an unchanged place
+    // does not mark the transform changed.
+    if (layer->GetPosition() != at)
+        layer->SetPosition(at);
 }
 
 TDFrameEntry* uniqueFrame(file::ImageContainer* container, const std::wstring& name)

@@ -16,6 +16,7 @@ namespace file {
 class ImageContainer;
 }
 namespace layer {
+class ImageLayer;
 class Layer;
 }
 namespace render {
@@ -50,6 +51,11 @@ const base::ImageInfo* extractInfo(file::ImageContainer* container, const std::w
 // A new image of the named record, owned by the caller; null when the
 // record is missing or the image cannot be made.
 render::Image* extractImageFromContainer(file::ImageContainer* container, const std::wstring& name);
+// Gives the layer a new image of the named record (the layer owns it) and
+// moves it to the record's position minus origin when it is not there
+// already. A missing record leaves the layer as it is.
+void setupLayer(layer::ImageLayer* layer, file::ImageContainer* container, const std::wstring& name,
+                const math::Point2<float>& origin);
 // A new entry owning a new image of the named record, placed and ordered
 // like the record; null when the record is missing.
 TDFrameEntry* uniqueFrame(file::ImageContainer* container, const std::wstring& name);

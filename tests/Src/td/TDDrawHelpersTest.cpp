@@ -6,6 +6,7 @@
 
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
+#include "layer/ImageLayer.h"
 #include "layer/Layer.h"
 #include "math/Random.h"
 
@@ -168,4 +169,13 @@ TEST(TDDrawHelpers, ContainerShortcuts)
     EXPECT_EQ(extractImageFromContainer(panel.get(), L"nothing"), nullptr);
     EXPECT_EQ(uniqueFrame(panel.get(), L"nothing"), nullptr);
     EXPECT_EQ(uniqueFrame(nullptr, L"back"), nullptr);
+
+    layer::ImageLayer image;
+    setupLayer(&image, panel.get(), L"back", math::Point2<float>(4, 5));
+    EXPECT_EQ(image.GetPosition(), math::Point3(6, 15, 0));
+    EXPECT_TRUE(image.mOwnsImage);
+    image.SetPosition(1, 1);
+    setupLayer(&image, panel.get(), L"nothing", math::Point2<float>(0, 0));
+    EXPECT_EQ(image.GetPosition(), math::Point3(1, 1, 0));
+    setupLayer(nullptr, panel.get(), L"back", math::Point2<float>(0, 0));
 }
