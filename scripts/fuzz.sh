@@ -7,7 +7,9 @@
 #         corpus (what scripts/test.sh does)
 # TARGET  names like psd or fuzz_psd; default every target
 # Kept in build-fuzz/: corpus/<target>/ (new inputs, reused by later runs),
-# artifacts/<target>/ (crashing, leaking or slow inputs), logs/<target>.log.
+# artifacts/<target>/ (crashing, leaking or slow inputs), logs/<target>.log
+# (a smoke run keeps only the logs of failures, as <target>.smoke.log, so it
+# never disturbs a longer run going on).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,6 +44,8 @@ limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/td-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/logs"
+logs=$build/logs
+[ $smoke -eq 1 ] && logs=$scratch
 pids=()
 corpora=()
 for name in "${targets[@]}"; do
@@ -62,14 +66,14 @@ for name in "${targets[@]}"; do
   # Each target gets its own TMPDIR, its sandbox's parent, removed afterwards.
   mkdir -p "$scratch/tmp-$name"
   TMPDIR=$scratch/tmp-$name "$exe" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"$build/logs/$name.log" 2>&1 &
+    -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"$logs/$name.log" 2>&1 &
   pids+=($!)
 done
 
 failed=0
 for i in "${!targets[@]}"; do
   name=${targets[$i]}
-  log=$build/logs/$name.log
+  log=$logs/$name.log
   if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
@@ -77,6 +81,10 @@ for i in "${!targets[@]}"; do
       "$(find "${corpora[$i]}" -type f | wc -l)"
   else
     failed=1
+    if [ $smoke -eq 1 ]; then
+      cp "$log" "$build/logs/$name.smoke.log"
+      log=$build/logs/$name.smoke.log
+    fi
     printf 'fuzz_%-10s FAILED, see %s and %s\n' "$name" "$log" "$build/artifacts/$name/"
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written|^(profiles|pack|text|mesh): ' "$log" | head -20 || true
   fi
