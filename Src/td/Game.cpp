@@ -2,6 +2,7 @@
 
 #include "td/LocalStrings.h"
 #include "td/MainBoard.h"
+#include "td/TDProfile.h"
 
 #include "App/Window.h"
 #include "GameWindow.h"
@@ -88,14 +89,7 @@ int Game::SwitchScreenMode()
         return rc;
     if (mWindow->mIsWindowed == wasWindowed)
         return 0;
-    file::Profiles* profiles = file::Profiles::Instance();
-    if (profiles->mCurrentProfile == nullptr)
-        return 0;
-    tinyxml2::XMLElement* fs = profiles->mCurrentProfile->FirstChildElement(kFullScreenElement);
-    if (fs == nullptr)
-        fs = profiles->mCurrentProfile->InsertNewChildElement(kFullScreenElement);
-    fs->SetAttribute(kFullScreenValue, !mWindow->mIsWindowed);
-    profiles->Save();
+    TDProfile(L"").setFS(!mWindow->mIsWindowed);
     return 0;
 }
 

@@ -98,6 +98,11 @@ public:
     float lives = 0.0f;
     // Factor of the coordinates read from a level's points and links.
     float mapScale = 1.0f;
+    // The common permanent upgrades, set at every level start: lives added,
+    // and the fractions added to kill rewards and to the start money.
+    int extraLives = 0;
+    float killRewardBonus = 0.0f;
+    float startBudgetBonus = 0.0f;
 
     // Not owned; null until the profile, the head-up display and the waves
     // are joined to the map.

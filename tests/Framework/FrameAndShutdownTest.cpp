@@ -256,11 +256,11 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
         return false;
     };
     shell_test::Xdotool(display.Name(), "key F11");
-    EXPECT_TRUE(waitForProfile("<fs v=\"true\"/>")) << testing_support::ReadFile(profiles) << child.Out();
+    EXPECT_TRUE(waitForProfile("<fs v=\"1\"/>")) << testing_support::ReadFile(profiles) << child.Out();
     EXPECT_EQ("0,0 1920x1080", geometry());
     shell_test::Xdotool(display.Name(), "mousemove --sync 500 500");
     shell_test::Xdotool(display.Name(), "key alt+Return");
-    EXPECT_TRUE(waitForProfile("<fs v=\"false\"/>")) << testing_support::ReadFile(profiles) << child.Out();
+    EXPECT_TRUE(waitForProfile("<fs v=\"0\"/>")) << testing_support::ReadFile(profiles) << child.Out();
     EXPECT_EQ("277,156 1366x768", geometry());
 
     ASSERT_TRUE(x.SendDeleteWindow(std::stoul(id)));
