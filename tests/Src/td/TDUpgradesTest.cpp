@@ -3,6 +3,7 @@
 #include "file/Profiles.h"
 #include "td/TDMap.h"
 #include "td/TDProfile.h"
+#include "td/TDUnitProto.h"
 #include "td/TDUnlocks.h"
 #include "td/TDUpgrades.h"
 
@@ -216,6 +217,38 @@ TEST_F(TDUpgradesTest, HardcorePlayOwnsNothing)
     EXPECT_FLOAT_EQ(v.strength, 15);
     upgrades.applyCommon();
     EXPECT_EQ(map.extraLives, 0);
+}
+
+TEST_F(TDUpgradesTest, PrototypesAndTowerBonusesTakeTheOwnedSteps)
+{
+    profile.setUpgradeLevel(1, 0);
+    profile.setUpgradeLevel(2, 0);
+    TDUnitProto proto;
+    proto.id = 100;
+    proto.strength = 15;
+    proto.cost = 75;
+    proto.r = 200;
+    proto.speed = 9;
+    upgrades.applyToProto(&proto);
+    EXPECT_FLOAT_EQ(proto.strength, 17);
+    EXPECT_FLOAT_EQ(proto.r, 220);
+    EXPECT_FLOAT_EQ(proto.cost, 75);
+    EXPECT_FLOAT_EQ(proto.speed, 9);
+    upgrades.applyToProto(nullptr);
+
+    // A tower whose next level's prototype the radius upgrade does not list
+    // loses that upgrade once raised to it.
+    TDUnitProto levelOne, levelTwo, bonus;
+    levelOne.id = 100;
+    levelOne.r = 200;
+    levelTwo.id = 200;
+    levelTwo.r = 300;
+    map.levelIndex = 1;
+    upgrades.applyToTower(levelOne, bonus);
+    EXPECT_FLOAT_EQ(bonus.r, 20);
+    TDUnitProto raised;
+    upgrades.applyToTower(levelTwo, raised);
+    EXPECT_FLOAT_EQ(raised.r, 0);
 }
 
 TEST(TDUpgradesBundled, TheGamesCatalogueLoads)
