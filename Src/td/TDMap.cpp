@@ -1,5 +1,6 @@
 #include "td/TDMap.h"
 
+#include "td/TDDataLib.h"
 #include "td/TDFrameEntry.h"
 #include "td/TDLinks.h"
 #include "td/TDPoints.h"
@@ -25,6 +26,7 @@ TDMap::~TDMap()
     delete unlocks;
     delete scoreCounter;
     delete linkSet;
+    delete builtDataLib;
     delete pointSet;
     // Its entries point at links but never touch them when deleted.
     delete pathCache;

@@ -39,7 +39,8 @@ public:
     TDMap(const TDMap&) = delete;
     TDMap& operator=(const TDMap&) = delete;
 
-    // Reads the episode table from kSetupSheet (again at every level start)
+    // Rebuilds the prototype library from the three unit sheets (prototypes
+    // held from before are gone), reads the episode table from kSetupSheet (again at every level start)
     // and sets sellRatio and startGems. The table is overwritten by the ids
     // the sheet names and never emptied.
     void loadConfig();
@@ -108,15 +109,24 @@ public:
     // are joined to the map.
     TDMapHooks* hooks = nullptr;
 
-    // The prototype library and the permanent upgrades; not owned until the
-    // configuration loader builds them, null before.
+    // The prototype library, built by loadConfig; the map deletes the one it
+    // built (a library put in its place stays its maker's).
     TDDataLib* dataLib = nullptr;
+    // The permanent upgrades; not owned until the map builds them.
     TDUpgrades* upgrades = nullptr;
     // Ground entries queued for this frame's level drawing; the map deletes
     // whatever is still queued when it goes.
     std::vector<TDFrameEntry*> drawQueue;
 
     static const wchar_t* const kSetupSheet;
+    static const char* const kTowersSheet;
+    static const char* const kUnitsSheet;
+    static const char* const kAmmoSheet;
     // The game mode in which every level is hardcore.
     static constexpr int kHardcoreMode = 3;
+
+private:
+    void loadPrototypes();
+
+    TDDataLib* builtDataLib = nullptr;
 };

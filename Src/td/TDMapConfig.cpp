@@ -1,16 +1,24 @@
 #include "td/TDMap.h"
 
+#include "td/CSVXMLAdaptor.h"
 #include "td/ScanNumber.h"
+#include "td/TDDataLib.h"
 #include "td/TDMapHooks.h"
+#include "td/TDUnitProto.h"
 
 #include "base/ValChain.h"
 #include "file/FileUtils.h"
+
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <climits>
 #include <string>
 
 const wchar_t* const TDMap::kSetupSheet = L"td/setup_sheet.csv";
+const char* const TDMap::kTowersSheet = "td/towers_sheet.csv";
+const char* const TDMap::kUnitsSheet = "td/units_sheet.csv";
+const char* const TDMap::kAmmoSheet = "td/ammo_sheet.csv";
 
 namespace {
 
@@ -33,8 +41,41 @@ int ReadInt(const std::string& field)
 
 } // namespace
 
+void TDMap::loadPrototypes()
+{
+    tinyxml2::XMLDocument document;
+    CSVXMLAdaptor* adaptor = new CSVXMLAdaptor;
+    tinyxml2::XMLElement* data = document.NewElement("data");
+    tinyxml2::XMLElement* towers = document.NewElement("towers");
+    tinyxml2::XMLElement* units = document.NewElement("units");
+    tinyxml2::XMLElement* ammo = document.NewElement("ammo");
+    adaptor->loadFileElement(kTowersSheet, towers, &document);
+    adaptor->loadFileElement(kUnitsSheet, units, &document);
+    adaptor->loadFileElement(kAmmoSheet, ammo, &document);
+    // Each in front: "data" holds ammo, units, towers.
+    data->InsertFirstChild(towers);
+    data->InsertFirstChild(units);
+    data->InsertFirstChild(ammo);
+    document.InsertFirstChild(data);
+    if (dataLib == nullptr) {
+        builtDataLib = new TDDataLib(data);
+        dataLib = builtDataLib;
+    } else {
+        // Units of a running level still point at the old prototypes: the
+        // level restart deletes them before anything asks again.
+        std::vector<TDUnitProto*>& protos = dataLib->protos;
+        while (!protos.empty()) {
+            delete protos.front();
+            protos.erase(protos.begin());
+        }
+        dataLib->reloadData(data);
+    }
+    delete adaptor;
+}
+
 void TDMap::loadConfig()
 {
+    loadPrototypes();
     std::string text = file::GetFileAsString(kSetupSheet, nullptr);
     base::basic_val_chain<char>::trim(text);
     base::basic_val_chain<char> lines(text, '\n');

@@ -1,6 +1,8 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "td/TDDataLib.h"
+#include "td/TDUnitProto.h"
 #include "td/TDUnlocks.h"
 
 #include <gtest/gtest.h>
@@ -164,4 +166,36 @@ TEST(TDMapConfig, CountsNoIntCanHoldAreHeldToItsRange)
     map.hooks = &hooks;
     hooks.stars[0] = 2147483647;
     EXPECT_FALSE(map.isHardcoreLevelsUnlockedForEpisode(0));
+}
+
+TEST(TDMapConfig, PrototypeLibraryIsRebuiltNotDoubled)
+{
+    WorkingFolder wd;
+    ASSERT_TRUE(wd.Write("td/towers_sheet.csv", "id;parent;type\n10000;-1;1\n10001;10000;1\n20000;-1;1\n"));
+    ASSERT_TRUE(wd.Write("td/units_sheet.csv", "id;parent\n1;-1\n"));
+    ASSERT_TRUE(wd.Write("td/ammo_sheet.csv", "id;parent\n2001;-1\n"));
+    TDMap map;
+    ASSERT_NE(map.dataLib, nullptr);
+    TDDataLib* lib = map.dataLib;
+    auto ids = [&map]() {
+        std::vector<int> out;
+        for (const TDUnitProto* p : map.dataLib->protos)
+            out.push_back(p->id);
+        return out;
+    };
+    // Units, towers, ammunition; each sheet's top rows last first.
+    const std::vector<int> expected = {1, 20000, 10000, 2001};
+    EXPECT_EQ(ids(), expected);
+    ASSERT_NE(map.dataLib->getProto(10001), nullptr);
+
+    map.loadConfig();
+    map.loadConfig();
+    EXPECT_EQ(map.dataLib, lib);
+    EXPECT_EQ(ids(), expected);
+    EXPECT_EQ(map.dataLib->getProto(10000)->levels.size(), 1u);
+
+    // An edited sheet takes effect at the next load.
+    ASSERT_TRUE(wd.Write("td/units_sheet.csv", "id;parent\n1;-1\n5;-1\n"));
+    map.loadConfig();
+    EXPECT_EQ(ids(), (std::vector<int>{5, 1, 20000, 10000, 2001}));
 }
