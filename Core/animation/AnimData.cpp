@@ -4,8 +4,7 @@
 #include "animation/AnimObjectData.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
-#include "file/FileInfo.h"
-#include "file/FileManager.h"
+#include "file/FileUtils.h"
 #include "file/Path.h"
 #include "lightwave/MeshLibrary.h"
 #include "lightwave/StreamReading.h"
@@ -55,10 +54,7 @@ ZUResultEnum AnimData::LoadFromSteam(base::Stream& stream)
 ZUResultEnum AnimData::DoLoad()
 {
     Clear();
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->CreateFileInfo(GetName(), nullptr, 0, nullptr));
-    if (!info)
-        return 1;
-    std::unique_ptr<base::Stream> stream(info->CreateStream());
+    std::unique_ptr<base::Stream> stream = file::OpenDataStream(GetName());
     if (!stream)
         return 1;
     const ZUResultEnum result = LoadFromSteam(*stream);

@@ -38,14 +38,19 @@ int ValidatePath(const std::wstring& path)
     return CreateRecursively(FileManager::Instance(), RemoveBackSlashes(FixDir(path)));
 }
 
+std::unique_ptr<base::Stream> OpenDataStream(const std::wstring& path)
+{
+    std::unique_ptr<FileInfo> info(FileManager::Instance()->CreateFileInfo(path, nullptr, 0, nullptr));
+    if (!info)
+        return nullptr;
+    return std::unique_ptr<base::Stream>(info->CreateStream());
+}
+
 std::string GetFileAsString(const std::wstring& path, bool* bom)
 {
     if (bom)
         *bom = false;
-    std::unique_ptr<FileInfo> info(FileManager::Instance()->CreateFileInfo(path, nullptr, 0, nullptr));
-    if (!info)
-        return std::string();
-    std::unique_ptr<base::Stream> stream(info->CreateStream());
+    std::unique_ptr<base::Stream> stream = OpenDataStream(path);
     if (!stream)
         return std::string();
     const unsigned size = stream->GetSize();

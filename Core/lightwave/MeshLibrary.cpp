@@ -1,8 +1,7 @@
 #include "lightwave/MeshLibrary.h"
 
 #include "Resource/ResourceManager.h"
-#include "file/FileInfo.h"
-#include "file/FileManager.h"
+#include "file/FileUtils.h"
 #include "file/Path.h"
 #include "lightwave/StreamReading.h"
 #include "render/Image.h"
@@ -55,10 +54,7 @@ ZUResultEnum MeshLibrary::DoLoad()
 {
     // What an earlier failed load left goes first.
     Clear();
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->CreateFileInfo(GetName(), nullptr, 0, nullptr));
-    if (!info)
-        return 1;
-    std::unique_ptr<base::Stream> stream(info->CreateStream());
+    std::unique_ptr<base::Stream> stream = file::OpenDataStream(GetName());
     if (!stream)
         return 1;
     int result = LoadFromStream(*stream);

@@ -2,6 +2,7 @@
 #include "render/BMFont.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <tinyxml2.h>
@@ -11,7 +12,7 @@
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
-#include "file/FileInfo.h"
+#include "file/FileUtils.h"
 #include "file/FileManager.h"
 #include "file/Path.h"
 #include "render/Image.h"
@@ -77,18 +78,10 @@ ZUResultEnum BMFont::RemoveFromManager()
 
 ZUResultEnum BMFont::DoLoad()
 {
-    file::FileInfo* info = file::FileManager::Instance()->CreateFileInfo(mName + FONT_EXTENSION, nullptr, 0, nullptr);
-    if (!info)
+    std::unique_ptr<base::Stream> stream = file::OpenDataStream(mName + FONT_EXTENSION);
+    if (!stream)
         return 1;
-    ZUResultEnum result = 1;
-    base::Stream* stream = info->CreateStream();
-    if (stream)
-    {
-        result = LoadFromStream(*stream);
-        delete stream;
-    }
-    delete info;
-    return result;
+    return LoadFromStream(*stream);
 }
 
 ZUResultEnum BMFont::DoUnLoad()

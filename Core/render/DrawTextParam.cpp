@@ -91,4 +91,19 @@ ZUResultEnum DrawTextParam::TransformTextVerts(void* verts, const tagVertexTypeI
     return 0;
 }
 
+DrawTextParam& DrawTextParam::Wrapped(float width)
+{
+    mDrawInfo.mMaxWidth = width;
+    return *this;
+}
+
+DrawTextParam& DrawTextParam::Paragraphs(float width, float indent, EJustification justification, bool perLetter)
+{
+    mDrawInfo.mMaxWidth = width;
+    mDrawInfo.mFirstLineIndent = indent;
+    mDrawInfo.mJustification = justification;
+    mDrawInfo.mPerLetterJustify = perLetter;
+    return *this;
+}
+
 } // namespace render

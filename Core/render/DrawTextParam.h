@@ -38,6 +38,10 @@ public:
     DrawTextParam(const DrawTextParam& o);
     DrawTextParam& operator=(const DrawTextParam&) = delete;
 
+    // Layout options of the wrapped and the paragraph forms.
+    DrawTextParam& Wrapped(float width);
+    DrawTextParam& Paragraphs(float width, float indent, EJustification justification, bool perLetter);
+
     ZUResultEnum DoDraw(DrawParam* outer);
     // Block alignment, the outer draw's transform and the context's; the
     // half-pixel step is left to the font.

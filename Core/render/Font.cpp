@@ -9,20 +9,14 @@ DrawUntransformedParam<DrawTextParam> Font::GetStringExt(const std::wstring& tex
 
 DrawUntransformedParam<DrawTextParam> Font::GetWrappedExt(const std::wstring& text, float width)
 {
-    DrawTextParam param(this, text);
-    param.mDrawInfo.mMaxWidth = width;
-    return DrawUntransformedParam<DrawTextParam>(param);
+    return DrawUntransformedParam<DrawTextParam>(DrawTextParam(this, text).Wrapped(width));
 }
 
 DrawUntransformedParam<DrawTextParam> Font::GetParagraphsExt(const std::wstring& text, float width, float indent,
                                                              EJustification justification, bool perLetter)
 {
-    DrawTextParam param(this, text);
-    param.mDrawInfo.mMaxWidth = width;
-    param.mDrawInfo.mFirstLineIndent = indent;
-    param.mDrawInfo.mJustification = justification;
-    param.mDrawInfo.mPerLetterJustify = perLetter;
-    return DrawUntransformedParam<DrawTextParam>(param);
+    return DrawUntransformedParam<DrawTextParam>(
+        DrawTextParam(this, text).Paragraphs(width, indent, justification, perLetter));
 }
 
 } // namespace render

@@ -315,20 +315,14 @@ DrawUntransformedParam<DrawTextParam> Graphics::WriteString(const std::wstring& 
 
 DrawUntransformedParam<DrawTextParam> Graphics::WriteWordWrapped(const std::wstring& text, float width)
 {
-    DrawTextParam param(this, text);
-    param.mDrawInfo.mMaxWidth = width;
-    return DrawUntransformedParam<DrawTextParam>(param);
+    return DrawUntransformedParam<DrawTextParam>(DrawTextParam(this, text).Wrapped(width));
 }
 
 DrawUntransformedParam<DrawTextParam> Graphics::WriteParagraphs(const std::wstring& text, float width, float indent,
                                                                 EJustification justification, bool perLetter)
 {
-    DrawTextParam param(this, text);
-    param.mDrawInfo.mMaxWidth = width;
-    param.mDrawInfo.mFirstLineIndent = indent;
-    param.mDrawInfo.mJustification = justification;
-    param.mDrawInfo.mPerLetterJustify = perLetter;
-    return DrawUntransformedParam<DrawTextParam>(param);
+    return DrawUntransformedParam<DrawTextParam>(
+        DrawTextParam(this, text).Paragraphs(width, indent, justification, perLetter));
 }
 
 // --- particles

@@ -1,18 +1,14 @@
 #include "td/GetFileAsString.h"
 
 #include "base/Stream.h"
-#include "file/FileInfo.h"
-#include "file/FileManager.h"
+#include "file/FileUtils.h"
 
 #include <memory>
 #include <new>
 
 std::string GetFileAsString(const std::wstring& path)
 {
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->CreateFileInfo(path, nullptr, 0, nullptr));
-    if (!info)
-        return std::string();
-    std::unique_ptr<base::Stream> stream(info->CreateStream());
+    std::unique_ptr<base::Stream> stream = file::OpenDataStream(path);
     if (!stream)
         return std::string();
     const unsigned size = stream->GetSize();
