@@ -3,8 +3,9 @@
 # them, all at once, for a set time on its seeds and its growing corpus.
 #   scripts/fuzz.sh [-t SECONDS] [--smoke] [TARGET...]
 # -t      seconds per target (default 60)
-# --smoke each target runs a few seconds on its seeds only, with a fresh
-#         corpus (what scripts/test.sh does)
+# --smoke each target runs every seed and past finding once, without
+#         mutating them, so the result depends only on the commit (what
+#         scripts/test.sh does; exploring is for the timed runs)
 # TARGET  names like psd or fuzz_psd; default every target
 # Kept in build-fuzz/: corpus/<target>/ (new inputs, reused by later runs),
 # artifacts/<target>/ (crashing, leaking or slow inputs), logs/<target>.log
@@ -20,7 +21,7 @@ targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -t) seconds=$2; shift 2 ;;
-    --smoke) smoke=1; seconds=${TD_FUZZ_SMOKE_SECONDS:-5}; shift ;;
+    --smoke) smoke=1; shift ;;
     -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) targets+=("${1#fuzz_}"); shift ;;
   esac
@@ -40,6 +41,11 @@ source scripts/sanitizer-env.sh
 # Caps of one run: a slow input, a process past the memory cap and one huge
 # allocation all count as findings.
 limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024)
+if [ $smoke -eq 1 ]; then
+  run=(-runs=0)
+else
+  run=(-max_total_time="$seconds")
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/td-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -65,7 +71,7 @@ for name in "${targets[@]}"; do
   done
   # Each target gets its own TMPDIR, its sandbox's parent, removed afterwards.
   mkdir -p "$scratch/tmp-$name"
-  TMPDIR=$scratch/tmp-$name "$exe" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  TMPDIR=$scratch/tmp-$name "$exe" "${limits[@]}" "${run[@]}" -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"$logs/$name.log" 2>&1 &
   pids+=($!)
 done
@@ -77,7 +83,7 @@ for i in "${!targets[@]}"; do
   if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
-    printf 'fuzz_%-10s ok    %3ss  %s runs  %s  corpus %s\n' "$name" "$seconds" "${runs:-?}" "${cov:-}" \
+    printf 'fuzz_%-10s ok    %4s  %s runs  %s  corpus %s\n' "$name" "$([ $smoke -eq 1 ] && echo seeds || echo ${seconds}s)" "${runs:-?}" "${cov:-}" \
       "$(find "${corpora[$i]}" -type f | wc -l)"
   else
     failed=1

@@ -2,8 +2,8 @@
 # Sets up and builds the project, then runs every test (windowed tests under
 # a private Xvfb) twice: the normal build in build/, and the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. A run
-# of the whole suite ends with every fuzz target running a few seconds on its
-# seeds (scripts/fuzz.sh --smoke, clang build in build-fuzz/).
+# of the whole suite ends with every fuzz target running once over its
+# seeds and past findings (scripts/fuzz.sh --smoke, clang build in build-fuzz/).
 # Extra arguments go to both ctest runs, e.g. -R Profiles, and skip the fuzz
 # targets.
 set -euo pipefail

@@ -92,19 +92,22 @@ TEST(Frame, TheRunningLoopDoesNotMakeUpMissedTicks)
 {
     const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
         using Clock = std::chrono::steady_clock;
-        Clock::time_point stallEnd;
+        Clock::time_point firstAfterStall;
         int framesAfterStall = 0;
         AppConfig config;
         config.onFrame = [&](int frame) {
             if (frame == 1) {
                 // Frame 1 takes as long as eighteen ticks.
                 SDL_Delay(300);
-                stallEnd = Clock::now();
                 return;
             }
-            if (frame > 1 && Clock::now() - stallEnd <= std::chrono::milliseconds(100))
+            // The window starts at the first frame after the stall, so a
+            // slow machine only gives fewer frames in it, never none.
+            if (frame == 2)
+                firstAfterStall = Clock::now();
+            if (Clock::now() - firstAfterStall <= std::chrono::milliseconds(100))
                 ++framesAfterStall;
-            else if (frame > 1)
+            else
                 app::PlatformApplication::Shared().Terminate();
         };
         return RunScenario(config, [&](ShellTestApp&) {
