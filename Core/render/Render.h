@@ -237,6 +237,10 @@ protected:
     RenderState DefaultState() const;
     // Flush of the pending draw.
     ZUResultEnum DrawBatch();
+    // Records the open batch and, when the state changed, the state; then
+    // opens a new batch with the given draw.
+    ZUResultEnum StartBatch(bool stateChanged, bool indexed, EPrimitiveType type, unsigned start,
+                            unsigned primitiveCount, unsigned minVertex, unsigned vertexCount);
     // Flush of the state cache.
     ZUResultEnum ApplyRenderStateChanges();
     ZUResultEnum WriteTargetSwitch(Texture* target);

@@ -200,22 +200,7 @@ ZUResultEnum Render::Draw(EPrimitiveType type, unsigned startVertex, unsigned pr
         return 0;
     }
 
-    ZUResultEnum result = DrawBatch();
-    if (result != 0)
-        return result;
-    if (changed)
-    {
-        result = ApplyRenderStateChanges();
-        if (result != 0)
-            return result;
-    }
-    mBatchIndexed = false;
-    mBatchPrimitive = type;
-    mBatchStart = startVertex;
-    mBatchCount = primitiveCount;
-    mBatchMinVertex = 0;
-    mBatchVertexCount = 0;
-    return 0;
+    return StartBatch(changed, false, type, startVertex, primitiveCount, 0, 0);
 }
 
 ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsigned primitiveCount,
@@ -236,18 +221,24 @@ ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsig
         return 0;
     }
 
+    return StartBatch(changed, true, type, startIndex, primitiveCount, minVertex, vertexCount);
+}
+
+ZUResultEnum Render::StartBatch(bool stateChanged, bool indexed, EPrimitiveType type, unsigned start,
+                                unsigned primitiveCount, unsigned minVertex, unsigned vertexCount)
+{
     ZUResultEnum result = DrawBatch();
     if (result != 0)
         return result;
-    if (changed)
+    if (stateChanged)
     {
         result = ApplyRenderStateChanges();
         if (result != 0)
             return result;
     }
-    mBatchIndexed = true;
+    mBatchIndexed = indexed;
     mBatchPrimitive = type;
-    mBatchStart = startIndex;
+    mBatchStart = start;
     mBatchCount = primitiveCount;
     mBatchMinVertex = minVertex;
     mBatchVertexCount = vertexCount;
