@@ -15,6 +15,7 @@
 #include "file/ImageContainer.h"
 #include "layer/ImageLayer.h"
 #include "file/UserDataFileContainer.h"
+#include "render/BMFont.h"
 #include "render/Color.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -343,6 +344,20 @@ render::Image* GameApplication::GetImage(const std::wstring& name, file::ImageCo
         return nullptr;
     }
     return image;
+}
+
+int GameApplication::GetFont(const std::wstring& name, float scale, resource::ResPtr<render::Font>& font)
+{
+    resource::ResPtr<render::BMFont> found = resource::ResourceManager::Instance()->Get<render::BMFont>(name);
+    if (!found)
+        return 1;
+    found->mRenderer = mRender;
+    if (!found->IsLoaded())
+        if (const int rc = found->Load())
+            return rc;
+    found->mFontScale = scale;
+    font = found.Share<render::Font>();
+    return 0;
 }
 
 int GameApplication::CreateImageLayer(const std::wstring& name, file::ImageContainer* container,

@@ -16,6 +16,7 @@
 #include "App/OSX/MonitorInfoOSX.h"
 #include "Input/CoordConverter.h"
 #include "Input/InputListener.h"
+#include "Resource/ResPtr.h"
 #include "ScreenFit.h"
 #include "base/DeferredDeleteManager.h"
 #include "math/Point2.h"
@@ -37,6 +38,7 @@ class InputOSX;
 }
 namespace render {
 class Graphics;
+class Font;
 class Image;
 class Render;
 class RenderTargetImage;
@@ -105,6 +107,10 @@ public:
     // An image of the named texture in the container (a plain path without
     // one), owned by the caller; null on failure.
     render::Image* GetImage(const std::wstring& name, file::ImageContainer* container = nullptr);
+    // The named bitmap font, loaded on the renderer and drawn at scale, into
+    // font (releasing what it held); a failed load returns its code and
+    // leaves font as it was.
+    int GetFont(const std::wstring& name, float scale, resource::ResPtr<render::Font>& font);
     // A new image layer (in layer) owning the image of the named texture in
     // the container, placed at the image's layout position when place is
     // set; info receives the image's layout record. On failure nothing is made.

@@ -40,6 +40,14 @@ public:
         mPtr = nullptr;
     }
 
+    // A counted handle of a base type on the same resource and count.
+    template <typename Base> ResPtr<Base> Share() const
+    {
+        if (mCount)
+            ++*mCount;
+        return ResPtr<Base>(mPtr, mCount);
+    }
+
     T* Get() const { return mPtr; }
     T* operator->() const { return mPtr; }
     T& operator*() const { return *mPtr; }

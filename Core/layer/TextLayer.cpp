@@ -8,19 +8,6 @@
 
 namespace layer {
 
-namespace {
-
-// A handle of the base type sharing the count of a handle of the derived one.
-resource::ResPtr<render::Font> ShareAsFont(const resource::ResPtr<render::BMFont>& font)
-{
-    int* count = font.GetCount();
-    if (count != nullptr)
-        ++*count;
-    return resource::ResPtr<render::Font>(font.Get(), count);
-}
-
-} // namespace
-
 TextLayer::TextLayer() = default;
 
 TextLayer::TextLayer(const resource::ResPtr<render::Font>& font, const std::wstring& text)
@@ -31,7 +18,7 @@ TextLayer::TextLayer(const resource::ResPtr<render::Font>& font, const std::wstr
 
 TextLayer::TextLayer(const resource::ResPtr<render::BMFont>& font, const std::wstring& text, float maxWidth,
                      float indent, render::EJustification justification, bool perLetterJustify)
-    : mFont(ShareAsFont(font)), mText(text)
+    : mFont(font.Share<render::Font>()), mText(text)
 {
     mDrawInfo.mMaxWidth = maxWidth;
     mDrawInfo.mFirstLineIndent = indent;

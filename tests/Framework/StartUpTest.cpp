@@ -10,6 +10,7 @@
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
 #include "layer/ImageLayer.h"
+#include "render/BMFont.h"
 #include "render/Image.h"
 #include "tests/Core/render/ImageFileWriter.h"
 
@@ -136,6 +137,49 @@ TEST(StartUp, ActivationChangesReachTheApplicationOncePerChange)
             PumpAndTick();
             EXPECT_EQ((std::vector<std::string>{"activate", "deactivate", "activate"}), Events());
             (void)app;
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+TEST(StartUp, FontsLoadOnTheRendererWithTheirScale)
+{
+    const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [] {
+        testing_support::TempDir resources;
+        AppConfig config;
+        config.resources = resources.Path();
+        const std::vector<testing_images::Rgba> pixels(64, testing_images::Rgba{255, 255, 255, 255});
+        if (!testing_support::WriteFile(resources / "fonts/small_0.png", testing_images::WritePng(8, 8, pixels)) ||
+            !testing_support::WriteFile(resources / "fonts/small.fnt",
+                                        "<font><info face=\"Small\" size=\"8\" bold=\"0\" italic=\"0\" "
+                                        "charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
+                                        "padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>"
+                                        "<common lineHeight=\"8\" base=\"6\" scaleW=\"8\" scaleH=\"8\" pages=\"1\" "
+                                        "packed=\"0\" alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"/>"
+                                        "<pages><page id=\"0\" file=\"small_0.png\"/></pages>"
+                                        "<chars count=\"1\"><char id=\"97\" x=\"0\" y=\"0\" width=\"4\" "
+                                        "height=\"6\" xoffset=\"0\" yoffset=\"0\" xadvance=\"5\" page=\"0\" chnl=\"15\"/></chars>"
+                                        "</font>"))
+            return 20;
+        return RunScenario(config, [](ShellTestApp& app) {
+            resource::ResPtr<render::Font> font;
+            ASSERT_EQ(0, app.GetFont(L"fonts/small", 2.0f, font));
+            ASSERT_TRUE(font);
+            render::BMFont* bm = static_cast<render::BMFont*>(font.Get());
+            EXPECT_TRUE(bm->IsLoaded());
+            EXPECT_EQ(1u, bm->mPages.size());
+            EXPECT_EQ(2.0f, bm->mFontScale);
+
+            // Asked again, the loaded font is shared and takes the new scale.
+            resource::ResPtr<render::Font> again;
+            ASSERT_EQ(0, app.GetFont(L"fonts/small", 1.0f, again));
+            EXPECT_EQ(font.Get(), again.Get());
+            EXPECT_EQ(1.0f, bm->mFontScale);
+
+            // A font that cannot load leaves the handle as it was.
+            EXPECT_NE(0, app.GetFont(L"fonts/missing", 1.0f, again));
+            EXPECT_EQ(font.Get(), again.Get());
         });
     });
     ASSERT_TRUE(r.finished) << Failure(r);
