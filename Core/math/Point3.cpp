@@ -42,33 +42,35 @@ float Point3::Angle(const Point3& p) const
     return ACos(d);
 }
 
+namespace {
+
+// Turns the pair (u, v) by the angle in its own plane.
+void RotatePair(float& u, float& v, float a)
+{
+    const float c = Cos(a), s = Sin(a);
+    const float nu = u * c - v * s;
+    const float nv = u * s + v * c;
+    u = nu;
+    v = nv;
+}
+
+} // namespace
+
 Point3& Point3::RotateX(float a)
 {
-    float c = Cos(a), s = Sin(a);
-    float ny = y * c - z * s;
-    float nz = y * s + z * c;
-    y = ny;
-    z = nz;
+    RotatePair(y, z, a);
     return *this;
 }
 
 Point3& Point3::RotateY(float a)
 {
-    float c = Cos(a), s = Sin(a);
-    float nx = x * c - z * s;
-    float nz = x * s + z * c;
-    x = nx;
-    z = nz;
+    RotatePair(x, z, a);
     return *this;
 }
 
 Point3& Point3::RotateZ(float a)
 {
-    float c = Cos(a), s = Sin(a);
-    float nx = x * c - y * s;
-    float ny = x * s + y * c;
-    x = nx;
-    y = ny;
+    RotatePair(x, y, a);
     return *this;
 }
 
