@@ -1,8 +1,8 @@
 #include "td/Game.h"
 
-#include "td/LocalStrings.h"
+#include "td/data/LocalStrings.h"
 #include "td/MainBoard.h"
-#include "td/TDProfile.h"
+#include "td/progress/TDProfile.h"
 
 #include "App/Window.h"
 #include "GameWindow.h"

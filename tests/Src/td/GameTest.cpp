@@ -2,7 +2,7 @@
 
 #include "TdTestSupport.h"
 
-#include "td/LocalStrings.h"
+#include "td/data/LocalStrings.h"
 #include "file/Profiles.h"
 #include "file/UserDataFileContainer.h"
 

@@ -4,11 +4,11 @@
 // walked, or a level's road graph searched and cut into lanes.
 #include "FuzzSupport.h"
 
-#include "td/TDLinks.h"
-#include "td/TDMap.h"
-#include "td/TDPoints.h"
-#include "td/TDPrecalcPath.h"
-#include "td/TDUnlocks.h"
+#include "td/map/TDLinks.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDPoints.h"
+#include "td/map/TDPrecalcPath.h"
+#include "td/map/TDUnlocks.h"
 
 #include <string>
 #include <tinyxml2.h>

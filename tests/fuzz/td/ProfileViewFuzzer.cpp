@@ -7,9 +7,9 @@
 #include "base/StringConvert.h"
 #include "file/Profiles.h"
 #include "file/UserDataFileContainer.h"
-#include "td/TDLevelResult.h"
-#include "td/TDProfile.h"
-#include "td/TDUpgrades.h"
+#include "td/map/TDLevelResult.h"
+#include "td/progress/TDProfile.h"
+#include "td/progress/TDUpgrades.h"
 
 #include <filesystem>
 #include <memory>

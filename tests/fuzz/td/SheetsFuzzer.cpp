@@ -5,10 +5,10 @@
 
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
-#include "td/CSVXMLAdaptor.h"
-#include "td/LocalStrings.h"
-#include "td/ScanNumber.h"
-#include "td/TDAttributes.h"
+#include "td/data/CSVXMLAdaptor.h"
+#include "td/data/LocalStrings.h"
+#include "td/data/ScanNumber.h"
+#include "td/data/TDAttributes.h"
 
 #include <string>
 #include <tinyxml2.h>

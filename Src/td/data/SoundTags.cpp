@@ -1,0 +1,122 @@
+#include "td/data/SoundTags.h"
+
+#include "base/StringConvert.h"
+#include "base/ValChain.h"
+#include "file/FileUtils.h"
+#include "sound/SoundSystem.h"
+#include "td/progress/TDProfile.h"
+
+#include <algorithm>
+
+namespace r7 {
+
+namespace {
+
+typedef base::basic_val_chain<char> Chain;
+
+// Volume and group (fields 3 and 4) are part of the sheet but never change
+// how a tag plays.
+enum ESheetField
+{
+    FIELD_TAG = 0,
+    FIELD_FILE = 1,
+};
+
+const char kCommentMark = '#';
+
+} // namespace
+
+const char* const SoundTags::kSoundFolder = "td/data/sound/";
+const wchar_t* const SoundTags::kSoundSheet = L"td/sounds_sheet.csv";
+
+SoundTag::SoundTag(const std::wstring& tag_, const std::wstring& fileName_, Sound* sound_)
+    : tag(tag_), fileName(fileName_), sound(sound_)
+{
+}
+
+SoundTag::~SoundTag()
+{
+    delete sound;
+}
+
+SoundTags::SoundTags() = default;
+
+SoundTags::~SoundTags()
+{
+    clear();
+}
+
+std::vector<base::SingletoneBase*> SoundTags::GetDependedList()
+{
+    // Without a sound system no sound was ever made.
+    if (SoundSystem::sm_pInstance == nullptr)
+        return {};
+    return {SoundSystem::sm_pInstance};
+}
+
+void SoundTags::clear()
+{
+    for (SoundTag* record : tags)
+        delete record;
+    tags.clear();
+}
+
+int SoundTags::loadConfig(const std::wstring& path)
+{
+    clear();
+    const std::string text = file::GetFileAsString(path, nullptr);
+    Chain lines(text, '\n', true);
+    std::string line;
+    while (lines.get(&line)) {
+        // Blanks go everywhere in the line, so "click sound" is the tag
+        // "clicksound"; tabs stay.
+        line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+        // A CRLF sheet would otherwise leave the carriage return in the
+        // row's last field, the file name of a two-field row.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+
+        std::vector<std::string> fields;
+        Chain chain(line, ';', false);
+        std::string field;
+        while (chain.get(&field))
+            fields.push_back(field);
+        const std::string tag = fields.size() > FIELD_TAG ? fields[FIELD_TAG] : std::string();
+        const std::string fileName = fields.size() > FIELD_FILE ? fields[FIELD_FILE] : std::string();
+        if (!tag.empty() && tag[0] == kCommentMark)
+            continue;
+
+        Sound* sound = nullptr;
+        if (!fileName.empty())
+            sound = SoundSystem::Instance()->CreateSound(kSoundFolder + fileName);
+        tags.push_back(new SoundTag(base::StringToWString(tag, base::SE_UTF8),
+                                    base::StringToWString(fileName, base::SE_UTF8), sound));
+    }
+    return 1;
+}
+
+bool SoundTags::playTag(const std::wstring& tag)
+{
+    for (SoundTag* record : tags) {
+        if (record->tag != tag || record->fileName.empty())
+            continue;
+        if (record->sound != nullptr) {
+            record->sound->SetVolume(TDProfile(L"").getSoundVolume(), 0.0f);
+            record->sound->Play();
+        }
+        return true;
+    }
+    return false;
+}
+
+void SoundTags::playMusic(const std::wstring& path)
+{
+    const std::vector<std::string> names{base::WStringToString(path, base::SE_UTF8)};
+    SoundSystem* system = SoundSystem::Instance();
+    system->PlayMusicList(names);
+    system->SetMusicVolume(TDProfile(L"").getMusicVolume());
+}
+
+} // namespace r7

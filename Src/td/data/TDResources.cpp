@@ -1,0 +1,90 @@
+#include "td/data/TDResources.h"
+
+#include "td/data/UnitResource.h"
+
+#include "base/StringConvert.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+
+#include <tinyxml2.h>
+
+namespace {
+
+constexpr char kDataPrefix[] = "td/";
+
+std::string AttributeText(const tinyxml2::XMLElement* element, const char* name)
+{
+    const char* text = element->Attribute(name);
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+TDResources::~TDResources()
+{
+    clear();
+}
+
+void TDResources::parseAtlas(const std::wstring& path)
+{
+    file::ImageContainer* atlas = file::FileManager::Instance()->CreateImageContainer(path);
+    if (atlas == nullptr)
+        return;
+    std::vector<std::wstring> folders;
+    atlas->GetDirList(L"", folders, false);
+    for (const std::wstring& folder : folders)
+        resources.push_back(new UnitResource(atlas, folder));
+    // The entries keep their images without the container.
+    delete atlas;
+}
+
+UnitResource* TDResources::load(const tinyxml2::XMLElement* element)
+{
+    if (element == nullptr)
+        return nullptr;
+    const std::string psd = AttributeText(element, "psd");
+    const std::string img = AttributeText(element, "img");
+    if (psd.empty() && img.empty())
+        return nullptr;
+    const std::wstring psdPath = base::StringToWString(kDataPrefix + psd, base::SE_UTF8);
+    const std::wstring imgPath = base::StringToWString(kDataPrefix + img, base::SE_UTF8);
+    for (UnitResource* resource : resources) {
+        if (!psd.empty() ? resource->name == psdPath : resource->imagePath == imgPath)
+            return resource;
+    }
+    UnitResource* made = new UnitResource(element);
+    resources.push_back(made);
+    return made;
+}
+
+UnitResource* TDResources::loadFile(const std::wstring& path)
+{
+    if (UnitResource* cached = getResource(path))
+        return cached;
+    UnitResource* made = new UnitResource(path);
+    resources.push_back(made);
+    return made;
+}
+
+UnitResource* TDResources::getResource(const std::wstring& name) const
+{
+    for (UnitResource* resource : resources) {
+        if (resource->name == name)
+            return resource;
+    }
+    return nullptr;
+}
+
+TDFrameEntry* TDResources::getLayerFromResource(const std::wstring& resourceName, const std::wstring& layerName,
+                                                const std::string& group) const
+{
+    const UnitResource* resource = getResource(resourceName);
+    return resource != nullptr ? resource->getLayer(layerName, group) : nullptr;
+}
+
+void TDResources::clear()
+{
+    for (UnitResource* resource : resources)
+        delete resource;
+    resources.clear();
+}

@@ -1,0 +1,117 @@
+#include "td/data/UnitResource.h"
+
+#include "td/data/GameImage.h"
+#include "td/data/TDFrameEntry.h"
+
+#include "base/ImageInfo.h"
+#include "base/StringConvert.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "render/Image.h"
+
+#include <tinyxml2.h>
+
+namespace {
+
+constexpr char kDataPrefix[] = "td/";
+
+std::string AttributeText(const tinyxml2::XMLElement* element, const char* name)
+{
+    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+const char* const UnitResource::kGroupNames[kGroupCount] = {
+    "rotate", "f_00", "f_01",  "f_02",  "f_03",   "f_04",    "f_05",       "f_06", "f_07",  "f_08",
+    "f_09",   "f_10", "f_11",  "f_12",  "f_13",   "f_14",    "f_15",       "blast", "idle", "shot",
+    "pivot",  "fire", "s_point", "",    "base_point", "walk", "death", "special"};
+
+UnitResource::UnitResource(const tinyxml2::XMLElement* element)
+{
+    const std::string psd = AttributeText(element, "psd");
+    const std::string img = AttributeText(element, "img");
+    imagePath = base::StringToWString(kDataPrefix + img, base::SE_UTF8);
+    name = base::StringToWString(kDataPrefix + psd, base::SE_UTF8);
+    hasFolder = !psd.empty();
+    if (hasFolder)
+        loadAnimation3(kDataPrefix + psd);
+    if (!img.empty())
+        image = td::GetImage(imagePath, nullptr);
+}
+
+UnitResource::UnitResource(const std::wstring& path) : name(path), hasFolder(true)
+{
+    loadAnimation3(base::WStringToString(path, base::SE_UTF8));
+}
+
+UnitResource::UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder)
+    : name(base::StringToWString(kDataPrefix, base::SE_UTF8) + subFolder), hasFolder(true), imagePath(name)
+{
+    loadAnimation(atlas, subFolder);
+}
+
+UnitResource::~UnitResource()
+{
+    for (auto& group : groups) {
+        for (TDFrameEntry* entry : group.second) {
+            delete entry->image;
+            entry->image = nullptr;
+            delete entry;
+        }
+    }
+    delete image;
+    delete container;
+}
+
+void UnitResource::loadAnimation(file::ImageContainer* source, const std::wstring& prefix)
+{
+    for (const char* groupName : kGroupNames) {
+        std::vector<TDFrameEntry*>& entries = groups[groupName];
+        if (source == nullptr)
+            continue;
+        const std::wstring group = base::StringToWString(groupName, base::SE_UTF8);
+        const std::wstring folder = prefix.empty() ? group : prefix + L"/" + group;
+        std::vector<std::wstring> names;
+        source->GetImageList(folder, false, names, false);
+        for (const std::wstring& imageName : names) {
+            const base::ImageInfo* info = source->GetImageInfo(imageName);
+            TDFrameEntry* entry = new TDFrameEntry;
+            entry->image = td::GetImage(imageName, source);
+            if (info != nullptr)
+                entry->rect = info->mPixelRect;
+            entry->name = imageName;
+            entries.push_back(entry);
+        }
+    }
+}
+
+void UnitResource::loadAnimation3(const std::string& path)
+{
+    file::ImageContainer* opened =
+        file::FileManager::Instance()->CreateImageContainer(base::StringToWString(path, base::SE_UTF8));
+    if (opened == nullptr)
+        return;
+    delete container;
+    container = opened;
+    loadAnimation(container, L"");
+}
+
+const std::vector<TDFrameEntry*>* UnitResource::getGroup(const std::string& group) const
+{
+    const auto found = groups.find(group);
+    return found == groups.end() ? nullptr : &found->second;
+}
+
+TDFrameEntry* UnitResource::getLayer(const std::wstring& layerName, const std::string& group) const
+{
+    const std::vector<TDFrameEntry*>* entries = getGroup(group);
+    if (entries == nullptr)
+        return nullptr;
+    for (TDFrameEntry* entry : *entries) {
+        if (entry->name == layerName)
+            return entry;
+    }
+    return nullptr;
+}

@@ -1,0 +1,357 @@
+#include "td/map/TDPrecalcPath.h"
+
+#include "td/map/MapLog.h"
+#include "td/map/TDDijkstraSovler.h"
+#include "td/map/TDLinks.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDMapHooks.h"
+#include "td/map/TDPoints.h"
+
+#include "base/Log.h"
+#include "file/FileHandleOSX.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+// The mob "y" of the centre lane, and the lane distance per 65 of "y".
+constexpr float kCentreLaneY = -65.0f;
+constexpr float kLaneYUnit = 65.0f;
+constexpr float kLaneWidth = 20.0f;
+
+// Sizes in the cache file: every field is 4 bytes, a point 5 fields.
+constexpr size_t kFieldBytes = 4;
+constexpr size_t kPointBytes = 5 * kFieldBytes;
+constexpr size_t kLengthRecordBytes = 2 * kFieldBytes;
+constexpr size_t kPolylineHeadBytes = 2 * kFieldBytes;
+// Link index, L and R.
+constexpr size_t kEntryHeadBytes = 3 * kFieldBytes;
+
+constexpr size_t kCacheNameSize = 64;
+
+// Little-endian fields of a cache file, read with a check against the bytes
+// that are left.
+class CacheReader
+{
+public:
+    explicit CacheReader(const std::string& bytes) : data(bytes) {}
+
+    size_t left() const { return data.size() - position; }
+
+    bool readInt(std::int32_t& out)
+    {
+        std::uint32_t bits;
+        if (!readBits(bits))
+            return false;
+        out = static_cast<std::int32_t>(bits);
+        return true;
+    }
+
+    bool readFloat(float& out)
+    {
+        std::uint32_t bits;
+        if (!readBits(bits))
+            return false;
+        std::memcpy(&out, &bits, sizeof out);
+        return true;
+    }
+
+    // A count that is not negative and whose records, of at least recordBytes
+    // each, fit in what is left.
+    bool readCount(size_t recordBytes, std::int32_t& out)
+    {
+        return readInt(out) && out >= 0 && static_cast<size_t>(out) <= left() / recordBytes;
+    }
+
+private:
+    bool readBits(std::uint32_t& out)
+    {
+        if (left() < kFieldBytes)
+            return false;
+        out = 0;
+        for (size_t i = 0; i < kFieldBytes; ++i)
+            out |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[position + i])) << (8 * i);
+        position += kFieldBytes;
+        return true;
+    }
+
+    const std::string& data;
+    size_t position = 0;
+};
+
+bool ReadEntry(CacheReader& in, const std::vector<TDLink*>& links, TDPathCacheEntry& entry)
+{
+    std::int32_t linkIndex;
+    if (!in.readInt(linkIndex) || linkIndex < 0 || static_cast<size_t>(linkIndex) >= links.size())
+        return false;
+    entry.link = links[static_cast<size_t>(linkIndex)];
+
+    std::int32_t lengths;
+    if (!in.readCount(kLengthRecordBytes, lengths))
+        return false;
+    for (std::int32_t i = 0; i < lengths; ++i) {
+        std::int32_t lane;
+        float length;
+        if (!in.readInt(lane) || !in.readFloat(length))
+            return false;
+        entry.lengths[lane] = length;
+    }
+
+    std::int32_t polylines;
+    if (!in.readCount(kPolylineHeadBytes, polylines))
+        return false;
+    for (std::int32_t i = 0; i < polylines; ++i) {
+        std::int32_t lane, count;
+        if (!in.readInt(lane) || !in.readCount(kPointBytes, count))
+            return false;
+        std::vector<TDPathPoint*> points;
+        points.reserve(static_cast<size_t>(count));
+        for (std::int32_t k = 0; k < count; ++k) {
+            TDPathPoint* point = new TDPathPoint;
+            std::int32_t reserved = 0;
+            in.readInt(reserved);
+            point->reserved = reserved;
+            in.readFloat(point->nx);
+            in.readFloat(point->ny);
+            in.readFloat(point->x);
+            in.readFloat(point->y);
+            points.push_back(point);
+        }
+        // A later polyline of the same lane replaces the earlier.
+        std::vector<TDPathPoint*>& slot = entry.routes[lane];
+        for (TDPathPoint* old : slot)
+            delete old;
+        slot = std::move(points);
+    }
+    return true;
+}
+
+void DeleteEntry(TDPathCacheEntry* entry)
+{
+    for (auto& route : entry->routes)
+        for (TDPathPoint* point : route.second)
+            delete point;
+    delete entry;
+}
+
+void LogLine(const std::wstring& text)
+{
+    base::LogMultiFormat(td::MapLog(), L"%s", __FILE__, "", nullptr, __LINE__) % text;
+}
+
+} // namespace
+
+TDPrecalcPath::TDPrecalcPath(TDMap* owner) : map(owner) {}
+
+TDPrecalcPath::~TDPrecalcPath()
+{
+    clearVector();
+}
+
+void TDPrecalcPath::clearVector()
+{
+    for (TDPathCacheEntry* entry : entries)
+        DeleteEntry(entry);
+    entries.clear();
+}
+
+int TDPrecalcPath::build()
+{
+    clearVector();
+    if (load() != 0) {
+        std::vector<TDWaveLanes> waves;
+        if (map != nullptr && map->hooks != nullptr)
+            map->hooks->getWaveLanes(waves);
+        compute(waves);
+    }
+    return 0;
+}
+
+int TDPrecalcPath::load()
+{
+    file::FileHandleOSX handle;
+    const int opened = handle.Open(getCacheFilename(), file::FILE_ACCESS_READ, file::FILE_DISPOSITION_READ);
+    if (opened != 0)
+        return opened;
+    const unsigned size = handle.GetSize();
+    std::string bytes;
+    bool complete = size <= kMaxCacheFileSize;
+    if (complete) {
+        bytes.resize(size);
+        unsigned got = 0;
+        complete = size == 0 || (handle.Read(&bytes[0], size, &got) == 0 && got == size);
+    }
+    handle.Close();
+    if (!complete) {
+        LogLine(L"path cache file unreadable: " + getCacheFilename());
+        return 1;
+    }
+    return loadBytes(bytes);
+}
+
+int TDPrecalcPath::loadBytes(const std::string& bytes)
+{
+    clearVector();
+    static const std::vector<TDLink*> kNoLinks;
+    const std::vector<TDLink*>& links = map && map->linkSet ? map->linkSet->links : kNoLinks;
+    CacheReader in(bytes);
+    std::int32_t count;
+    bool good = in.readCount(kEntryHeadBytes, count);
+    for (std::int32_t i = 0; good && i < count; ++i) {
+        TDPathCacheEntry* entry = new TDPathCacheEntry;
+        good = ReadEntry(in, links, *entry);
+        if (good)
+            entries.push_back(entry);
+        else
+            DeleteEntry(entry);
+    }
+    if (!good) {
+        clearVector();
+        LogLine(L"path cache file broken, lanes are computed: " + getCacheFilename());
+        return 1;
+    }
+    return 0;
+}
+
+void TDPrecalcPath::compute(const std::vector<TDWaveLanes>& waves)
+{
+    if (map == nullptr || map->pointSet == nullptr || map->linkSet == nullptr)
+        return;
+    std::vector<TDPoint*> spawns;
+    TDPoint* goal = nullptr;
+    for (TDPoint* point : map->pointSet->points) {
+        if (point->isSpawn())
+            spawns.push_back(point);
+        if (point->isGoal())
+            goal = point;
+    }
+
+    std::vector<std::vector<TDLink*>> routeLinks;
+    for (TDPoint* spawn : spawns) {
+        std::vector<int> route;
+        {
+            TDDijkstraSovler solver(map);
+            route = solver.find(spawn, goal);
+        }
+        std::vector<TDLink*> links;
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            const int a = route[i];
+            const int b = route[i + 1];
+            for (TDLink* link : map->linkSet->links) {
+                if ((link->sid == a || link->eid == a) && (link->sid == b || link->eid == b)) {
+                    // Lanes run from sid to eid: walked the other way, an
+                    // enemy would jump to the far end and walk back.
+                    if (link->sid == b && link->eid == a && a != b)
+                        LogLine(L"route walks a link backwards: sid " + std::to_wstring(link->sid) + L", eid " +
+                                std::to_wstring(link->eid));
+                    links.push_back(link);
+                    break;
+                }
+            }
+        }
+        routeLinks.push_back(links);
+    }
+
+    for (size_t s = 0; s < spawns.size(); ++s) {
+        for (const TDWaveLanes& wave : waves) {
+            if (wave.spawn != spawns[s]->id)
+                continue;
+            for (float y : wave.mobY) {
+                const int lane = laneOffset(y);
+                for (TDLink* link : routeLinks[s]) {
+                    const TDPathCacheEntry* entry = findEntry(link);
+                    if (entry != nullptr && entry->routes.count(lane) != 0)
+                        continue;
+                    std::vector<TDPathPoint*> points;
+                    if (cutLane(link, lane, points))
+                        setPoints(link, lane, points);
+                }
+            }
+        }
+    }
+}
+
+std::wstring TDPrecalcPath::getCacheFilename() const
+{
+    const bool hardcore = map != nullptr && map->gameMode == TDMap::kHardcoreMode;
+    const int episode = map ? map->episodeIndex + 1 : 1;
+    const int level = map ? map->levelIndex + 1 : 1;
+    wchar_t name[kCacheNameSize];
+    std::swprintf(name, kCacheNameSize, L"td/levels_%ls/level_%02d_%02d.cache", hardcore ? L"hardcore" : L"normal",
+                  episode, level);
+    return name;
+}
+
+TDPathCacheEntry* TDPrecalcPath::findEntry(const TDLink* link) const
+{
+    for (TDPathCacheEntry* entry : entries)
+        if (entry->link == link)
+            return entry;
+    return nullptr;
+}
+
+void TDPrecalcPath::getRoute(const TDLink* link, int lane, std::vector<TDPathPoint*>& out) const
+{
+    const TDPathCacheEntry* entry = findEntry(link);
+    if (entry == nullptr)
+        return;
+    const auto found = entry->routes.find(lane);
+    if (found != entry->routes.end())
+        out = found->second;
+}
+
+void TDPrecalcPath::setPoints(TDLink* link, int lane, const std::vector<TDPathPoint*>& points)
+{
+    TDPathCacheEntry* entry = findEntry(link);
+    if (entry == nullptr) {
+        entry = new TDPathCacheEntry;
+        entry->link = link;
+        entries.push_back(entry);
+    }
+    std::vector<TDPathPoint*>& slot = entry->routes[lane];
+    for (TDPathPoint* old : slot)
+        if (std::find(points.begin(), points.end(), old) == points.end())
+            delete old;
+    slot = points;
+}
+
+void TDPrecalcPath::getRouteOrCut(TDLink* link, int lane, std::vector<TDPathPoint*>& out)
+{
+    if (link == nullptr)
+        return;
+    const TDPathCacheEntry* entry = findEntry(link);
+    if (entry == nullptr || entry->routes.count(lane) == 0) {
+        std::vector<TDPathPoint*> points;
+        if (!cutLane(link, lane, points))
+            return;
+        setPoints(link, lane, points);
+    }
+    getRoute(link, lane, out);
+}
+
+bool TDPrecalcPath::cutLane(const TDLink* link, int lane, std::vector<TDPathPoint*>& out) const
+{
+    if (map == nullptr || map->pointSet == nullptr || link == nullptr)
+        return false;
+    const TDPoint* start = map->pointSet->getPoint(link->sid);
+    const TDPoint* end = map->pointSet->getPoint(link->eid);
+    if (start == nullptr || end == nullptr)
+        return false;
+    splitBezierCurve(start->position(), point2f(link->anchorX, link->anchorY), end->position(),
+                     static_cast<float>(lane), kLanePoints, out);
+    return true;
+}
+
+int TDPrecalcPath::laneOffset(float mobY)
+{
+    const float offset = (kCentreLaneY - mobY) / kLaneYUnit * kLaneWidth;
+    // A "y" no int lane can stand for walks the centre.
+    if (!(std::fabs(offset) < static_cast<float>(INT_MAX)))
+        return 0;
+    return static_cast<int>(offset);
+}

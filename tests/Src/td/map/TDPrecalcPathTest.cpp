@@ -1,0 +1,279 @@
+#include "MapTestSupport.h"
+#include "TdTestSupport.h"
+
+#include "td/map/TDPrecalcPath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using td_test::LoadGraph;
+using td_test::RecordingHooks;
+using td_test::WorkingFolder;
+
+namespace {
+
+// Little-endian fields of a cache file.
+class CacheWriter
+{
+public:
+    CacheWriter& i(std::int32_t v)
+    {
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+        return *this;
+    }
+    CacheWriter& f(float v)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        return i(static_cast<std::int32_t>(bits));
+    }
+    // reserved, nx, ny, x, y
+    CacheWriter& point(float x, float y) { return i(0).f(0.0f).f(1.0f).f(x).f(y); }
+
+    std::string bytes;
+};
+
+// One entry for link 0: one length record, one polyline of two points.
+std::string HandMadeFile()
+{
+    CacheWriter w;
+    w.i(1).i(0).i(1).i(20).f(123.5f).i(1).i(20).i(2).point(1.0f, 2.0f).point(3.0f, 4.0f);
+    return w.bytes;
+}
+
+// Lanes by link index.
+std::map<int, std::set<int>> Lanes(const TDMap& map)
+{
+    std::map<int, std::set<int>> out;
+    const std::vector<TDLink*>& links = map.linkSet->links;
+    for (const TDPathCacheEntry* entry : map.pathCache->entries) {
+        int index = -1;
+        for (size_t k = 0; k < links.size(); ++k)
+            if (links[k] == entry->link)
+                index = static_cast<int>(k);
+        for (const auto& route : entry->routes)
+            out[index].insert(route.first);
+    }
+    return out;
+}
+
+class PathCacheTest : public ::testing::Test
+{
+protected:
+    PathCacheTest()
+    {
+        map.hooks = &hooks;
+        LoadGraph(map, td_test::kSampleLevel);
+        // The sample level's waves: lanes 0 and 20 from spawn point 0.
+        hooks.waves = {{0, {-65.0f, -130.0f}}, {0, {-65.0f, -65.0f}}};
+    }
+
+    TDLink* link(size_t index) { return map.linkSet->links[index]; }
+
+    WorkingFolder wd;
+    TDMap map;
+    RecordingHooks hooks;
+    TDPrecalcPath& cache = *map.pathCache;
+};
+
+} // namespace
+
+TEST(TDPrecalcPath, LaneOffsets)
+{
+    const float ys[][2] = {{-65.0f, 0},  {-130.0f, 20}, {0.0f, -20}, {-100.0f, 10},
+                           {-40.0f, -7}, {-65.5f, 0},   {-64.5f, 0}, {1e30f, 0}};
+    for (const auto& c : ys) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(TDPrecalcPath::laneOffset(c[0]), static_cast<int>(c[1]));
+    }
+}
+
+TEST_F(PathCacheTest, FileNames)
+{
+    EXPECT_EQ(cache.getCacheFilename(), L"td/levels_normal/level_01_01.cache");
+    map.gameMode = TDMap::kHardcoreMode;
+    map.episodeIndex = 1;
+    map.levelIndex = 11;
+    EXPECT_EQ(cache.getCacheFilename(), L"td/levels_hardcore/level_02_12.cache");
+    map.gameMode = 2;
+    EXPECT_EQ(cache.getCacheFilename(), L"td/levels_normal/level_02_12.cache");
+}
+
+TEST_F(PathCacheTest, ComputedAlongTheRouteForTheWavesLanes)
+{
+    ASSERT_EQ(cache.build(), 0);
+    EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
+    // Entries in the order the route needs them.
+    ASSERT_EQ(cache.entries.size(), 3u);
+    EXPECT_EQ(cache.entries[0]->link, link(0));
+    EXPECT_EQ(cache.entries[2]->link, link(4));
+    EXPECT_TRUE(cache.entries[0]->lengths.empty());
+
+    // A lane runs from the link's sid point to its eid point.
+    std::vector<TDPathPoint*> lane;
+    cache.getRoute(link(1), 20, lane);
+    ASSERT_EQ(lane.size(), 20u);
+    EXPECT_NEAR(lane.front()->x, 300.0f + 20.0f * lane.front()->nx, 0.01f);
+    EXPECT_LT(lane.back()->x, 700.0f);
+
+    // Building again starts from an empty cache.
+    hooks.waves = {{0, {-65.0f}}};
+    cache.build();
+    EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0}}, {1, {0}}, {4, {0}}}));
+}
+
+TEST_F(PathCacheTest, WavesThatStartNowhereAddNoLanes)
+{
+    hooks.waves = {{-1, {-65.0f}}, {3, {-65.0f}}};
+    cache.build();
+    EXPECT_TRUE(cache.entries.empty());
+}
+
+TEST_F(PathCacheTest, SharedLinksAreCutOnceAndTheLastGoalCounts)
+{
+    LoadGraph(map, R"(<map><points>
+        <p id="0" x="0" y="0"><a name="spawn" value="1"/></p>
+        <p id="1" x="0" y="200"><a name="spawn" value="1"/></p>
+        <p id="2" x="100" y="100"/>
+        <p id="3" x="200" y="100"><a name="goal" value="1"/></p>
+        <p id="4" x="100" y="300"><a name="goal" value="1"/></p>
+      </points><links>
+        <l sid="0" eid="2" anchor_x="50" anchor_y="50"/> <l sid="1" eid="2" anchor_x="50" anchor_y="150"/>
+        <l sid="2" eid="3" anchor_x="150" anchor_y="100"/> <l sid="2" eid="4" anchor_x="100" anchor_y="200"/>
+      </links></map>)");
+    hooks.waves = {{0, {-65.0f}}, {1, {-65.0f, -130.0f}}};
+    cache.build();
+    EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0}}, {1, {0, 20}}, {3, {0, 20}}}));
+    EXPECT_EQ(cache.entries.size(), 3u);
+}
+
+TEST_F(PathCacheTest, HandMadeFileLoads)
+{
+    const std::string file = HandMadeFile();
+    ASSERT_EQ(file.size(), 72u);
+    ASSERT_TRUE(wd.Write("td/levels_normal/level_01_01.cache", file));
+    ASSERT_EQ(cache.build(), 0);
+    ASSERT_EQ(cache.entries.size(), 1u);
+    EXPECT_FLOAT_EQ(cache.entries[0]->lengths.at(20), 123.5f);
+
+    std::vector<TDPathPoint*> lane;
+    cache.getRoute(link(0), 20, lane);
+    ASSERT_EQ(lane.size(), 2u);
+    EXPECT_EQ(lane[0]->x, 1.0f);
+    EXPECT_EQ(lane[0]->ny, 1.0f);
+    EXPECT_EQ(lane[1]->y, 4.0f);
+
+    // Other links and lanes leave the caller's list as it was.
+    cache.getRoute(link(0), 0, lane);
+    cache.getRoute(link(1), 20, lane);
+    cache.getRoute(nullptr, 20, lane);
+    EXPECT_EQ(lane.size(), 2u);
+}
+
+TEST_F(PathCacheTest, FileWithNoEntriesLeavesTheCacheEmpty)
+{
+    ASSERT_TRUE(wd.Write("td/levels_normal/level_01_01.cache", CacheWriter().i(0).bytes));
+    EXPECT_EQ(cache.load(), 0);
+    cache.build();
+    EXPECT_TRUE(cache.entries.empty());
+}
+
+TEST_F(PathCacheTest, RepeatedPolylineKeepsTheLaterOne)
+{
+    CacheWriter w;
+    w.i(1).i(2).i(0).i(2).i(20).i(1).point(5.0f, 5.0f).i(20).i(1).point(6.0f, 6.0f);
+    EXPECT_EQ(cache.loadBytes(w.bytes), 0);
+    std::vector<TDPathPoint*> lane;
+    cache.getRoute(link(2), 20, lane);
+    ASSERT_EQ(lane.size(), 1u);
+    EXPECT_EQ(lane[0]->x, 6.0f);
+}
+
+TEST_F(PathCacheTest, BrokenFilesFallBackToComputing)
+{
+    const std::string good = HandMadeFile();
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"truncated in a point", good.substr(0, good.size() - 6)},
+        {"truncated in a count", good.substr(0, 14)},
+        {"link index 99", CacheWriter().i(1).i(99).i(0).i(0).bytes},
+        {"negative link index", CacheWriter().i(1).i(-1).i(0).i(0).bytes},
+        {"negative entry count", CacheWriter().i(-3).bytes},
+        {"absurd entry count", CacheWriter().i(0x7FFFFFFF).i(0).i(0).i(0).bytes},
+        {"absurd point count", CacheWriter().i(1).i(0).i(0).i(1).i(20).i(0x40000000).point(1, 1).bytes},
+        {"second entry broken", CacheWriter().i(2).i(0).i(0).i(0).i(1).i(5).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(wd.Write("td/levels_normal/level_01_01.cache", c.bytes));
+        EXPECT_NE(cache.load(), 0);
+        EXPECT_TRUE(cache.entries.empty());
+        cache.build();
+        EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
+    }
+}
+
+TEST_F(PathCacheTest, MissingLanesAreCutOnDemandOnce)
+{
+    hooks.waves.clear();
+    cache.build();
+    ASSERT_TRUE(cache.entries.empty());
+
+    std::vector<TDPathPoint*> lane;
+    cache.getRouteOrCut(link(2), -7, lane);
+    ASSERT_EQ(lane.size(), 20u);
+    std::vector<TDPathPoint*> again;
+    cache.getRouteOrCut(link(2), -7, again);
+    EXPECT_EQ(again, lane);
+    EXPECT_EQ(cache.entries.size(), 1u);
+
+    // A link whose points the level lacks leaves the list alone.
+    TDLink orphan(nullptr);
+    orphan.sid = 40;
+    cache.getRouteOrCut(&orphan, 0, lane);
+    EXPECT_EQ(lane, again);
+}
+
+TEST_F(PathCacheTest, SetPointsReplacesALane)
+{
+    std::vector<TDPathPoint*> first = {new TDPathPoint, new TDPathPoint};
+    cache.setPoints(link(3), 5, first);
+    std::vector<TDPathPoint*> second = {first[1], new TDPathPoint};
+    cache.setPoints(link(3), 5, second); // frees first[0] only
+    std::vector<TDPathPoint*> lane;
+    cache.getRoute(link(3), 5, lane);
+    EXPECT_EQ(lane, second);
+    ASSERT_EQ(cache.entries.size(), 1u);
+    cache.clearVector();
+    EXPECT_TRUE(cache.entries.empty());
+}
+
+TEST_F(PathCacheTest, RouteOverALinkDrawnBackwardsIsLogged)
+{
+    LoadGraph(map, R"(<map><points>
+        <p id="0" x="0" y="0"><a name="spawn" value="1"/></p><p id="1" x="100" y="0"/>
+        <p id="2" x="200" y="0"><a name="goal" value="1"/></p></points><links>
+        <l sid="0" eid="1" anchor_x="50"/><l sid="2" eid="1" anchor_x="150"/></links></map>)");
+    hooks.waves = {{0, {-65.0f}}};
+    td_test::LogLines().clear();
+    cache.build();
+    EXPECT_NE(td_test::LogLines().find(L"route walks a link backwards: sid 2, eid 1"), std::wstring::npos);
+    // Its lane is still cut, from sid to eid.
+    std::vector<TDPathPoint*> lane;
+    cache.getRoute(link(1), 0, lane);
+    ASSERT_FALSE(lane.empty());
+    EXPECT_FLOAT_EQ(lane.front()->x, 200.0f);
+    EXPECT_EQ(td_test::LogLines().find(L"sid 0"), std::wstring::npos);
+}

@@ -1,0 +1,189 @@
+#include "MapTestSupport.h"
+#include "TdTestSupport.h"
+
+#include "td/map/TDScoreCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using td_test::RecordingHooks;
+using td_test::WorkingFolder;
+
+namespace {
+
+constexpr float kFrame = 0.016666668f;
+
+// Runs the counter for whole frames of the real step.
+void Frames(TDScoreCounter& counter, int n)
+{
+    for (int i = 0; i < n; ++i)
+        counter.update(kFrame);
+}
+
+class ScoreCounterTest : public ::testing::Test
+{
+protected:
+    ScoreCounterTest() { map.hooks = &hooks; }
+
+    WorkingFolder wd;
+    TDMap map;
+    RecordingHooks hooks;
+    TDScoreCounter& counter = *map.scoreCounter;
+};
+
+} // namespace
+
+TEST(TDScoreCounter, ComboPayouts)
+{
+    const int expected[][2] = {{0, 0}, {1, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 7}, {10, 13}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e[0]);
+        EXPECT_EQ(TDScoreCounter::comboPayout(e[0]), e[1]);
+    }
+}
+
+TEST_F(ScoreCounterTest, AChainIsPaidOneSecondAfterItsLastKill)
+{
+    struct Case
+    {
+        int kills;
+        int bonus;
+    };
+    for (const Case c : {Case{3, 4}, Case{2, 3}, Case{1, 0}}) {
+        SCOPED_TRACE(c.kills);
+        counter.resetScore();
+        // A quiet second first, so that the chain starts afresh.
+        Frames(counter, 61);
+        for (int k = 0; k < c.kills; ++k) {
+            counter.killScore(10, point2f(5.0f * k, 7.0f));
+            if (k + 1 < c.kills)
+                Frames(counter, 30);
+        }
+        EXPECT_EQ(counter.comboCount, c.kills);
+        EXPECT_EQ(counter.lastKillPos, point2f(5.0f * (c.kills - 1), 7.0f));
+        // The window is 1.0 s: the 60th frame after the kill is still in it.
+        Frames(counter, 60);
+        EXPECT_EQ(counter.comboBonus, 0);
+        Frames(counter, 1);
+        EXPECT_EQ(counter.comboBonus, c.bonus);
+        EXPECT_EQ(counter.money, 10 * c.kills + c.bonus);
+        EXPECT_EQ(counter.killTotal, 10 * c.kills);
+        EXPECT_EQ(counter.comboCount, 0);
+    }
+}
+
+TEST_F(ScoreCounterTest, AKillAfterTheWindowPaysTheChainAndStartsNone)
+{
+    counter.killScore(1, point2f(1, 1));
+    counter.killScore(1, point2f(2, 2));
+    counter.comboTimer = 1.5f; // as if the counter had not run
+    counter.killScore(1, point2f(3, 3));
+    EXPECT_EQ(counter.comboBonus, 3);
+    EXPECT_EQ(counter.comboCount, 0);
+    EXPECT_EQ(counter.lastKillPos, point2f(2, 2));
+    EXPECT_EQ(counter.money, 3 + 3);
+}
+
+TEST_F(ScoreCounterTest, ShownMoneyRunsToTheMoney)
+{
+    counter.money = 10;
+    std::vector<int> shown;
+    for (int i = 0; i < 5; ++i) {
+        counter.update(kFrame);
+        shown.push_back(counter.shownMoney);
+    }
+    EXPECT_EQ(shown, std::vector<int>({4, 8, 9, 10, 10}));
+    EXPECT_EQ(hooks.moneyRefreshes, 4);
+
+    counter.money = 3;
+    shown.clear();
+    for (int i = 0; i < 4; ++i) {
+        counter.update(kFrame);
+        shown.push_back(counter.shownMoney);
+    }
+    EXPECT_EQ(shown, std::vector<int>({6, 5, 4, 3}));
+}
+
+TEST_F(ScoreCounterTest, MoneyOperations)
+{
+    counter.money = 5;
+    counter.startBudget(300);
+    EXPECT_EQ(counter.budget, 300);
+    EXPECT_EQ(counter.money, 305);
+    EXPECT_EQ(counter.shownMoney, 305);
+    EXPECT_EQ(hooks.moneyRefreshes, 0);
+
+    counter.spend(400); // not checked
+    EXPECT_EQ(counter.money, -95);
+    EXPECT_EQ(counter.spent, 400);
+    counter.addScore(-5);
+    EXPECT_EQ(counter.money, -100);
+    EXPECT_EQ(hooks.moneyRefreshes, 2);
+
+    counter.hitTarget(3);
+    counter.hitTarget(2);
+    EXPECT_EQ(counter.leakDamage, 5);
+    EXPECT_EQ(counter.leakCount, 2);
+}
+
+TEST_F(ScoreCounterTest, CrystalsAreStoredInTheProfile)
+{
+    counter.addReals(4);
+    EXPECT_EQ(counter.reals, 4);
+    EXPECT_EQ(counter.levelReals, 4);
+    counter.spendReals(5);
+    EXPECT_EQ(counter.reals, 4);
+    counter.spendReals(4);
+    EXPECT_EQ(counter.reals, 0);
+    EXPECT_EQ(counter.levelReals, 4);
+    EXPECT_EQ(hooks.storedGems, std::vector<int>({4, 4, 0}));
+    EXPECT_EQ(hooks.gemRefreshes, 3);
+}
+
+TEST_F(ScoreCounterTest, ResetZeroesTheLevelFieldsOnly)
+{
+    counter.startBudget(100);
+    counter.addReals(7);
+    counter.killScore(5, point2f(9, 9));
+    counter.killScore(5, point2f(8, 8));
+    counter.spend(3);
+    counter.hitTarget(1);
+    counter.comboTimer = 0.5f;
+    counter.resetScore();
+    EXPECT_EQ(counter.money, 0);
+    EXPECT_EQ(counter.shownMoney, 0);
+    EXPECT_EQ(counter.killTotal, 0);
+    EXPECT_EQ(counter.comboBonus, 0);
+    EXPECT_EQ(counter.comboCount, 0);
+    EXPECT_EQ(counter.spent, 0);
+    EXPECT_EQ(counter.levelReals, 0);
+    EXPECT_EQ(counter.leakDamage, 0);
+    EXPECT_EQ(counter.leakCount, 0);
+    EXPECT_EQ(counter.reals, 7);
+    EXPECT_EQ(counter.budget, 100);
+    EXPECT_FLOAT_EQ(counter.comboTimer, 0.5f);
+    EXPECT_EQ(counter.lastKillPos, point2f(8, 8));
+}
+
+TEST_F(ScoreCounterTest, LevelResult)
+{
+    counter.killScore(40, point2f());
+    counter.comboBonus = 6;
+    map.gameMode = 2;
+    struct Case
+    {
+        float lives;
+        int bonus;
+    };
+    for (const Case c : {Case{22.5f, 2250}, Case{0.009f, 0}, Case{25.0f, 2500}}) {
+        map.lives = c.lives;
+        const TDLevelResult result = counter.getLevelResult();
+        EXPECT_EQ(result.healthBonus, c.bonus);
+        EXPECT_EQ(result.kills, 40);
+        EXPECT_EQ(result.combo, 6);
+        EXPECT_EQ(result.mode, 2);
+        EXPECT_EQ(result.stars + result.gems + result.high, 0);
+        EXPECT_EQ(result.overall(), 40 + c.bonus);
+    }
+}
