@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Writes the game's small bundled sound effects (mono 16-bit WAV, 22050 Hz)
-into Resources/td/data/sound/. Each effect is a few enveloped tones, so the
+into td/data/sound/ under the folder given (Resources/ without one). Each effect is a few enveloped tones, so the
 files stay small and are reproducible byte for byte."""
 import math
 import os
 import struct
+import sys
 import wave
 
 RATE = 22050
 PEAK = 0.5
-FOLDER = os.path.join(os.path.dirname(__file__), "..", "Resources", "td", "data", "sound")
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "Resources")
+FOLDER = os.path.join(OUT, "td", "data", "sound")
 
 
 def tone(seconds, start_hz, end_hz, decay):

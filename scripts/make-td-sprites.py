@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes the game's small bundled sprite folders (layer folders: layers.xml
-plus one PNG per layer) and the unit sheets that name them into
-Resources/td/. The pictures are flat coloured boxes with a darker border, so
+plus one PNG per layer) into td/ under the folder given (Resources/ without
+one). The pictures are flat coloured boxes with a darker border, so
 the files stay tiny and are reproducible byte for byte."""
 import os
 import struct
+import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "Resources", "td")
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "Resources")
+ROOT = os.path.join(OUT, "td")
 
 
 def png(width, height, rgb):
@@ -47,11 +49,6 @@ def folder(path, layers):
         f.write("\n".join(lines) + "\n")
 
 
-def write(path, text):
-    with open(os.path.join(ROOT, path), "w", newline="\n") as f:
-        f.write(text)
-
-
 GREEN = (60, 170, 60)
 GREY = (150, 150, 160)
 BROWN = (150, 100, 50)
@@ -87,16 +84,3 @@ folder("enemy_spot", [
     ("a", 0, 0, 20, 8, RED),
     ("b", 1, 1, 18, 6, RED),
 ])
-
-write("units_sheet.csv",
-      "id;parent;levelid;health;speed;strength;cost;fps;psd;fillColor;air;straight;ice\n"
-      "1;-1;0;30;40;1;5;10;walker;ffffffff;0;0;0\n"
-      "2;-1;0;80;25;2;12;10;golem;ffffffff;0;0;1\n")
-write("towers_sheet.csv",
-      "id;parent;type;levelid;require;cost;strength;cooldown;r;speed;ammoid;fps;psd;aimed;air;stars;addons\n"
-      "10000;-1;1;0;0;70;6;0,8;200;400;2001;10;archer;1;1;0;aim/air\n"
-      "10001;10000;1;1;0;50;8;0,8;220;400;2001;10;archer;1;1;0;aim/air\n"
-      "10002;10000;1;2;1;60;10;0,7;240;400;2001;10;archer;1;1;1;aim/air/star1\n")
-write("ammo_sheet.csv",
-      "id;parent;r;fps;psd;onHit\n"
-      "2001;-1;30;10;arrow;hit_small\n")
