@@ -97,23 +97,44 @@ public:
     Handle mChannel = 0;
 };
 
-TEST(AudioSdl, SingletonsMayUseTheDeviceWhileTheProcessEnds)
+// The process ends with the device still open: each case ends a process of
+// its own (the test program run again for it alone), so the tests after it
+// find the process-wide device closed.
+class AudioSdlProcessEnd : public ::testing::Test
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_NE(ExitUser::Instance()->mChannel, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(AudioSdlProcessEnd, SingletonsMayUseTheDeviceWhileTheProcessEnds)
+{
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (ExitUser::Instance()->mChannel == 0)
+                std::_Exit(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
-TEST(AudioSdl, ProcessEndsCleanlyWithSoundsPlaying)
+TEST_F(AudioSdlProcessEnd, ProcessEndsCleanlyWithSoundsPlaying)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioDevice& dev = AudioDevice::Instance();
-    ASSERT_TRUE(dev.Init(kDefaultDevice, kRate, 0));
-    const Handle s = Load(dev, ToneWav(10 * kRate, 0.5));
-    for (int i = 0; i < 4; ++i)
-        dev.ChannelPlay(dev.SampleGetChannel(s, true), true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // No Free: the process exit closes the device under the mixer.
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            AudioDevice& dev = AudioDevice::Instance();
+            if (!dev.Init(kDefaultDevice, kRate, 0))
+                std::_Exit(3);
+            const Handle s = Load(dev, ToneWav(10 * kRate, 0.5));
+            for (int i = 0; i < 4; ++i)
+                dev.ChannelPlay(dev.SampleGetChannel(s, true), true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // No Free: the process exit closes the device under the mixer.
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioSdl, NoDeviceLeavesEverythingSilent)

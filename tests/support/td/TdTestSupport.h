@@ -1,9 +1,11 @@
 #pragma once
 // Helpers of the game data tests: a fresh working folder (the resources
-// folder as the file manager sees it) for one test, and wide shorthands.
+// folder as the file manager sees it) and user-data folder for one test, and
+// wide shorthands.
 #include "TempDir.h"
 
 #include "base/StringConvert.h"
+#include "file/UserDataFileContainer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,9 @@
 
 namespace td_test {
 
+// Also gives the test a user-data folder of its own: a profiles file that an
+// earlier test of the same process left is never found, so every test runs
+// as it would alone.
 class WorkingFolder
 {
 public:
@@ -20,9 +25,19 @@ public:
     {
         if (::chdir(mDir.Path().c_str()) != 0)
             std::abort();
+        if (const char* xdg = std::getenv(kXdgDataHome))
+            mSavedXdg = xdg;
+        ::setenv(kXdgDataHome, (mDir / "xdg-data").c_str(), 1);
+        // A fresh container has no root yet, as in a new process.
+        delete file::UserDataFileContainer::sm_pInstance;
     }
     ~WorkingFolder()
     {
+        delete file::UserDataFileContainer::sm_pInstance;
+        if (mSavedXdg.empty())
+            ::unsetenv(kXdgDataHome);
+        else
+            ::setenv(kXdgDataHome, mSavedXdg.c_str(), 1);
         if (::chdir(mSaved.c_str()) != 0)
             std::abort();
     }
@@ -37,8 +52,11 @@ public:
     }
 
 private:
+    static constexpr const char* kXdgDataHome = "XDG_DATA_HOME";
+
     testing_support::TempDir mDir;
     std::filesystem::path mSaved;
+    std::string mSavedXdg;
 };
 
 inline std::wstring W(const std::string& utf8)
