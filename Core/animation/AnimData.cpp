@@ -2,12 +2,12 @@
 
 #include "Resource/ResourceManager.h"
 #include "animation/AnimObjectData.h"
+#include "base/ByteReader.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileUtils.h"
 #include "file/Path.h"
 #include "lightwave/MeshLibrary.h"
-#include "lightwave/StreamReading.h"
 
 #include <memory>
 
@@ -35,15 +35,15 @@ ZUResultEnum AnimData::RemoveFromManager()
 
 ZUResultEnum AnimData::LoadFromSteam(base::Stream& stream)
 {
-    using namespace lightwave;
+    base::ByteReader in(stream, base::ByteReader::kLittleEndian);
     std::uint32_t count = 0;
-    if (!ReadString(stream, mAnimName) || !ReadF32(stream, mStartTime) || !ReadF32(stream, mEndTime) ||
-        !ReadU32(stream, count) || !CountFits(stream, count, AnimObjectData::kMinRecordSize))
+    if (!in.String(mAnimName) || !in.F32(mStartTime) || !in.F32(mEndTime) ||
+        !in.Count(count, AnimObjectData::kMinRecordSize))
         return 1;
     mObjects.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<AnimObjectData> object(new AnimObjectData(this));
-        const ZUResultEnum result = object->LoadFromSteam(stream);
+        const ZUResultEnum result = object->LoadFromSteam(in);
         if (result != 0)
             return result;
         mObjects.push_back(object.release());

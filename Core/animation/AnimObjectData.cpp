@@ -1,6 +1,6 @@
 #include "animation/AnimObjectData.h"
 
-#include "lightwave/StreamReading.h"
+#include "base/ByteReader.h"
 
 namespace animation {
 
@@ -22,15 +22,14 @@ bool AnimObjectData::HasLibrary() const
     return mLibName != kNoLibrary && mLibName != kScreenLibrary && mMeshName != kNoMesh;
 }
 
-ZUResultEnum AnimObjectData::LoadFromSteam(base::Stream& stream)
+ZUResultEnum AnimObjectData::LoadFromSteam(base::ByteReader& in)
 {
-    using namespace lightwave;
     std::uint32_t parent = 0;
     std::uint32_t flag1 = 0;
     std::uint32_t flag2 = 0;
     std::uint32_t colour = 0;
-    if (!ReadString(stream, mName) || !ReadString(stream, mLibName) || !ReadString(stream, mMeshName) ||
-        !ReadU32(stream, parent) || !ReadU32(stream, flag1) || !ReadU32(stream, flag2) || !ReadU32(stream, colour))
+    if (!in.String(mName) || !in.String(mLibName) || !in.String(mMeshName) || !in.U32(parent) || !in.U32(flag1) ||
+        !in.U32(flag2) || !in.U32(colour))
         return 1;
     mHasParent = parent != 0;
     if (mHasParent)
@@ -42,13 +41,13 @@ ZUResultEnum AnimObjectData::LoadFromSteam(base::Stream& stream)
         delete[] mColourEnvelopes;
         mColourEnvelopes = new Envelope[kColourCount];
         for (unsigned i = 0; i < kColourCount; ++i) {
-            const ZUResultEnum result = mColourEnvelopes[i].LoadFromSteam(stream);
+            const ZUResultEnum result = mColourEnvelopes[i].LoadFromSteam(in);
             if (result != 0)
                 return result;
         }
     }
     for (Envelope& envelope : mEnvelopes) {
-        const ZUResultEnum result = envelope.LoadFromSteam(stream);
+        const ZUResultEnum result = envelope.LoadFromSteam(in);
         if (result != 0)
             return result;
     }

@@ -14,7 +14,7 @@
 #include <string>
 
 namespace base {
-class Stream;
+class ByteReader;
 }
 
 namespace lightwave {
@@ -59,7 +59,7 @@ public:
     AnimObjectData& operator=(const AnimObjectData&) = delete;
 
     // 1 on a short read or a count beyond the bytes left.
-    ZUResultEnum LoadFromSteam(base::Stream& stream);
+    ZUResultEnum LoadFromSteam(base::ByteReader& in);
 
     bool HasLibrary() const;
 

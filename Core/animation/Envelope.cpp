@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/ByteReader.h"
 #include "base/Stream.h"
 
 namespace animation {
@@ -55,36 +56,35 @@ float SafeRatio(float a, float b)
 
 ZUResultEnum Envelope::LoadFromSteam(base::Stream& stream)
 {
-    unsigned count = 0;
-    if (stream.Read(&count, sizeof(count)) != sizeof(count))
-        return 1;
-    unsigned pre = 0;
-    unsigned post = 0;
-    if (stream.Read(&pre, sizeof(pre)) != sizeof(pre))
-        return 1;
-    if (stream.Read(&post, sizeof(post)) != sizeof(post))
+    base::ByteReader in(stream, base::ByteReader::kLittleEndian);
+    return LoadFromSteam(in);
+}
+
+ZUResultEnum Envelope::LoadFromSteam(base::ByteReader& in)
+{
+    std::uint32_t count = 0;
+    std::uint32_t pre = 0;
+    std::uint32_t post = 0;
+    if (!in.U32(count) || !in.U32(pre) || !in.U32(post))
         return 1;
     mPreBehavior = pre;
     mPostBehavior = post;
 
     // The count comes from the file: it must fit in what is left of it before
     // anything is allocated for it.
-    const int position = stream.Seek(0, base::SEEK_OFFSET_CURRENT);
-    const unsigned size = stream.GetSize();
-    const unsigned remaining = position >= 0 && static_cast<unsigned>(position) <= size
-                                   ? size - static_cast<unsigned>(position)
-                                   : 0;
-    if (count > remaining / KEY_RECORD_SIZE)
-    {
+    if (count > in.Left() / KEY_RECORD_SIZE) {
         mKeys.clear();
         return 1;
     }
 
     mKeys.assign(count, tagEnvKey{});
-    for (tagEnvKey& key : mKeys)
-    {
-        if (stream.Read(&key, KEY_RECORD_SIZE) != KEY_RECORD_SIZE)
+    for (tagEnvKey& key : mKeys) {
+        if (!in.F32(key.value) || !in.F32(key.time) || !in.U32(key.shape))
             return 1;
+        for (float& p : key.p) {
+            if (!in.F32(p))
+                return 1;
+        }
     }
     return 0;
 }
@@ -95,8 +95,7 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
     {
         std::string line;
         std::istringstream in(text);
-        while (std::getline(in, line))
-        {
+        while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             lines.push_back(line);
@@ -121,8 +120,7 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
     ++index;
 
     unsigned declared = 0;
-    if (index < lines.size())
-    {
+    if (index < lines.size()) {
         std::istringstream count(lines[index]);
         count >> declared;
         ++index;
@@ -132,13 +130,11 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
     bool haveBehaviors = false;
     unsigned pre = BEH_RESET;
     unsigned post = BEH_RESET;
-    for (; index < lines.size(); ++index)
-    {
+    for (; index < lines.size(); ++index) {
         std::istringstream tokens(lines[index]);
         std::string word;
         tokens >> word;
-        if (word == "Key")
-        {
+        if (word == "Key") {
             if (keys.size() >= declared)
                 continue;
             std::vector<float> numbers;
@@ -152,8 +148,7 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
             key.time = numbers[1];
             key.shape = ShapeNumber(numbers[2]);
             const float* p = &numbers[3];
-            switch (key.shape)
-            {
+            switch (key.shape) {
             case SHAPE_TCB:
                 key.p[0] = p[0];
                 key.p[1] = p[1];
@@ -168,13 +163,10 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
                 for (int i = 0; i < 4; ++i)
                     key.p[i] = p[i];
                 break;
-            default:
-                break;
+            default: break;
             }
             keys.push_back(key);
-        }
-        else if (word == "Behaviors")
-        {
+        } else if (word == "Behaviors") {
             tokens >> pre >> post;
             haveBehaviors = true;
         }
@@ -191,8 +183,7 @@ ZUResultEnum Envelope::LoadFromString(const std::string& text)
 float Envelope::Range(float v, float lo, float hi, int* n) const
 {
     const float r = hi - lo;
-    if (r == 0.0f)
-    {
+    if (r == 0.0f) {
         if (n)
             *n = 0;
         return lo;
@@ -224,8 +215,7 @@ float Envelope::Bezier(float a, float b, float c, float d, float s) const
 float Envelope::Bez2Time(float x0, float x1, float x2, float x3, float t, float* lo, float* hi) const
 {
     float s = *lo;
-    for (int step = 0; step < BEZ2_MAX_STEPS; ++step)
-    {
+    for (int step = 0; step < BEZ2_MAX_STEPS; ++step) {
         s = *lo + (*hi - *lo) * 0.5f;
         const float x = Bezier(x0, x1, x2, x3, s);
         if (std::fabs(t - x) <= BEZ2_TIME_TOLERANCE)
@@ -242,14 +232,12 @@ float Envelope::Bez2(const tagEnvKey& key0, const tagEnvKey& key1, float t) cons
 {
     const float x0 = key0.time;
     const float x3 = key1.time;
-    const float x1 = key0.shape == SHAPE_BEZIER_2D ? key0.time + key0.p[2]
-                                                   : key0.time + (key1.time - key0.time) / 3.0f;
+    const float x1 = key0.shape == SHAPE_BEZIER_2D ? key0.time + key0.p[2] : key0.time + (key1.time - key0.time) / 3.0f;
     const float x2 = key1.time + key1.p[0];
 
     const float y0 = key0.value;
     const float y3 = key1.value;
-    const float y1 = key0.shape == SHAPE_BEZIER_2D ? key0.value + key0.p[3]
-                                                   : key0.value + key0.p[1] / 3.0f;
+    const float y1 = key0.shape == SHAPE_BEZIER_2D ? key0.value + key0.p[3] : key0.value + key0.p[1] / 3.0f;
     const float y2 = key1.value + key1.p[1];
 
     float lo = 0.0f;
@@ -262,17 +250,14 @@ float Envelope::Outgoing(const tagEnvKey& key0, const tagEnvKey& key1, const tag
 {
     const float r = previous ? SafeRatio(key1.time - key0.time, key1.time - previous->time) : 0.0f;
     float out = 0.0f;
-    switch (key0.shape)
-    {
-    case SHAPE_TCB:
-    {
+    switch (key0.shape) {
+    case SHAPE_TCB: {
         const float tension = key0.p[0];
         const float continuity = key0.p[1];
         const float bias = key0.p[2];
         out = (1.0f - tension) * (1.0f - continuity) * (1.0f - bias) * (key1.value - key0.value);
         if (previous)
-            out = r * (out + (1.0f - tension) * (1.0f + continuity) * (1.0f + bias) *
-                                 (key0.value - previous->value));
+            out = r * (out + (1.0f - tension) * (1.0f + continuity) * (1.0f + bias) * (key0.value - previous->value));
         break;
     }
     case SHAPE_HERMITE:
@@ -293,8 +278,7 @@ float Envelope::Outgoing(const tagEnvKey& key0, const tagEnvKey& key1, const tag
         else
             out *= BEZ2_VERTICAL_SLOPE;
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }
@@ -303,17 +287,14 @@ float Envelope::Incoming(const tagEnvKey& key0, const tagEnvKey& key1, const tag
 {
     const float r = next ? SafeRatio(key1.time - key0.time, next->time - key0.time) : 0.0f;
     float in = 0.0f;
-    switch (key1.shape)
-    {
-    case SHAPE_TCB:
-    {
+    switch (key1.shape) {
+    case SHAPE_TCB: {
         const float tension = key1.p[0];
         const float continuity = key1.p[1];
         const float bias = key1.p[2];
         in = (1.0f - tension) * (1.0f - continuity) * (1.0f + bias) * (key1.value - key0.value);
         if (next)
-            in = r * (in + (1.0f - tension) * (1.0f + continuity) * (1.0f - bias) *
-                               (next->value - key1.value));
+            in = r * (in + (1.0f - tension) * (1.0f + continuity) * (1.0f - bias) * (next->value - key1.value));
         break;
     }
     case SHAPE_HERMITE:
@@ -334,8 +315,7 @@ float Envelope::Incoming(const tagEnvKey& key0, const tagEnvKey& key1, const tag
         else
             in *= BEZ2_VERTICAL_SLOPE;
         break;
-    default:
-        break;
+    default: break;
     }
     return in;
 }
@@ -355,83 +335,58 @@ float Envelope::CalculateVal(float t) const
     // Repeat, oscillate and offset repeat fold t back into the keyed range,
     // counting whole spans from the first key.
     auto fold = [&](unsigned behavior) {
-        if (span == 0.0f)
-        {
+        if (span == 0.0f) {
             t = first.time;
             return;
         }
-        if (behavior == BEH_REPEAT)
-        {
+        if (behavior == BEH_REPEAT) {
             t = t - span * std::floor((t - first.time) / span);
             return;
         }
         const int k = WholeSpans((t - first.time) / span);
         const float f = t - static_cast<float>(k) * span;
-        if (behavior == BEH_OSCILLATE)
-        {
+        if (behavior == BEH_OSCILLATE) {
             // Odd spans run backwards, mirrored about the middle of the keys.
             t = (k & 1) ? first.time + last.time - f : f;
-        }
-        else
-        {
+        } else {
             offset = static_cast<float>(k) * (last.value - first.value);
             t = f;
         }
     };
 
-    if (t < first.time)
-    {
-        switch (mPreBehavior)
-        {
-        case BEH_RESET:
-            return 0.0f;
-        case BEH_CONSTANT:
-            return first.value;
+    if (t < first.time) {
+        switch (mPreBehavior) {
+        case BEH_RESET: return 0.0f;
+        case BEH_CONSTANT: return first.value;
         case BEH_REPEAT:
         case BEH_OSCILLATE:
-        case BEH_OFFSET_REPEAT:
-            fold(mPreBehavior);
-            break;
-        case BEH_LINEAR:
-        {
+        case BEH_OFFSET_REPEAT: fold(mPreBehavior); break;
+        case BEH_LINEAR: {
             const tagEnvKey& second = mKeys[1];
             return first.value +
                    (t - first.time) * SafeRatio(Outgoing(first, second, nullptr), second.time - first.time);
         }
-        default:
-            break;
+        default: break;
         }
-    }
-    else if (t > last.time)
-    {
-        switch (mPostBehavior)
-        {
-        case BEH_RESET:
-            return 0.0f;
-        case BEH_CONSTANT:
-            return last.value;
+    } else if (t > last.time) {
+        switch (mPostBehavior) {
+        case BEH_RESET: return 0.0f;
+        case BEH_CONSTANT: return last.value;
         case BEH_REPEAT:
         case BEH_OSCILLATE:
-        case BEH_OFFSET_REPEAT:
-            fold(mPostBehavior);
-            break;
-        case BEH_LINEAR:
-        {
+        case BEH_OFFSET_REPEAT: fold(mPostBehavior); break;
+        case BEH_LINEAR: {
             const tagEnvKey& prev = mKeys[n - 2];
-            return last.value +
-                   (t - last.time) * SafeRatio(Incoming(prev, last, nullptr), last.time - prev.time);
+            return last.value + (t - last.time) * SafeRatio(Incoming(prev, last, nullptr), last.time - prev.time);
         }
-        default:
-            break;
+        default: break;
         }
     }
 
     size_t i0 = n - 2;
     bool found = false;
-    for (size_t i = 0; i + 1 < n; ++i)
-    {
-        if (mKeys[i + 1].time + INTERVAL_TOLERANCE >= t)
-        {
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (mKeys[i + 1].time + INTERVAL_TOLERANCE >= t) {
             i0 = i;
             found = true;
             break;
@@ -452,26 +407,20 @@ float Envelope::CalculateVal(float t) const
         return key1.value + offset; // coincident keys: the later one wins
     const float u = (t - key0.time) / dt;
 
-    switch (key1.shape)
-    {
+    switch (key1.shape) {
     case SHAPE_TCB:
     case SHAPE_HERMITE:
-    case SHAPE_BEZIER:
-    {
+    case SHAPE_BEZIER: {
         const float out = Outgoing(key0, key1, previous);
         const float in = Incoming(key0, key1, next);
         float h1, h2, h3, h4;
         Hermite(u, &h1, &h2, &h3, &h4);
         return h1 * key0.value + h2 * key1.value + h3 * out + h4 * in + offset;
     }
-    case SHAPE_LINEAR:
-        return key0.value + u * (key1.value - key0.value) + offset;
-    case SHAPE_STEPPED:
-        return key0.value + offset;
-    case SHAPE_BEZIER_2D:
-        return Bez2(key0, key1, t) + offset;
-    default:
-        return offset;
+    case SHAPE_LINEAR: return key0.value + u * (key1.value - key0.value) + offset;
+    case SHAPE_STEPPED: return key0.value + offset;
+    case SHAPE_BEZIER_2D: return Bez2(key0, key1, t) + offset;
+    default: return offset;
     }
 }
 

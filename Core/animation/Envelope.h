@@ -8,8 +8,9 @@
 #include "base/ZUResultEnum.h"
 
 namespace base {
+class ByteReader;
 class Stream;
-}
+} // namespace base
 
 namespace animation {
 
@@ -19,8 +20,8 @@ public:
     // Behaviour outside the keys.
     enum EBehavior : unsigned
     {
-        BEH_RESET = 0,         // 0 outside the keys
-        BEH_CONSTANT = 1,      // the end key's value
+        BEH_RESET = 0,    // 0 outside the keys
+        BEH_CONSTANT = 1, // the end key's value
         BEH_REPEAT = 2,
         BEH_OSCILLATE = 3,
         BEH_OFFSET_REPEAT = 4, // repeat, shifted by the value change per span
@@ -60,6 +61,8 @@ public:
 
     // Binary record: u32 key count, u32 pre, u32 post, then the key records.
     ZUResultEnum LoadFromSteam(base::Stream& stream);
+    // The same record at the reader's position.
+    ZUResultEnum LoadFromSteam(base::ByteReader& in);
     // The envelope block of a LightWave scene file.
     ZUResultEnum LoadFromString(const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "file/ArchiverHeader.h"
 
+#include "base/ByteReader.h"
 #include "base/Stream.h"
 
 #include <vector>
@@ -11,27 +12,10 @@ namespace {
 const unsigned kLengthBytes = 4;
 const unsigned kUnitBytes = 2;
 
-bool ReadU32(base::Stream* s, uint32_t& v)
-{
-    uint8_t b[4];
-    if (s->Read(b, 4) != 4)
-        return false;
-    v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    return true;
-}
-
 bool WriteU32(base::Stream* s, uint32_t v)
 {
     const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     return s->Write(b, 4) == 4;
-}
-
-// Bytes between the stream's position and its end.
-uint64_t BytesLeft(base::Stream* s)
-{
-    const int pos = s->Seek(0, base::SEEK_OFFSET_CURRENT);
-    const unsigned size = s->GetSize();
-    return pos >= 0 && unsigned(pos) <= size ? size - unsigned(pos) : 0;
 }
 
 } // namespace
@@ -40,10 +24,13 @@ const std::string ArchiverHeader::mHeadString = "zupack";
 
 int FileRecord::ReadFromStream(base::Stream* stream)
 {
-    if (!ReadU32(stream, mSize) || !ReadU32(stream, mOffset) || stream->Read(&mFlag, 1) != 1 ||
-        !ReadU32(stream, mExtra))
-        return 1;
-    return 0;
+    base::ByteReader in(*stream, base::ByteReader::kLittleEndian);
+    return Read(in);
+}
+
+int FileRecord::Read(base::ByteReader& in)
+{
+    return in.U32(mSize) && in.U32(mOffset) && in.U8(mFlag) && in.U32(mExtra) ? 0 : 1;
 }
 
 int FileRecord::WriteToStream(base::Stream* stream) const
@@ -58,30 +45,31 @@ int ArchiverHeader::ReadFromStream(base::Stream* stream)
 {
     if (!stream)
         return 1;
+    base::ByteReader in(*stream, base::ByteReader::kLittleEndian);
     uint32_t magicLength;
-    if (!ReadU32(stream, magicLength) || magicLength != mHeadString.size())
+    if (!in.U32(magicLength) || magicLength != mHeadString.size())
         return 1;
     std::string magic(mHeadString.size(), '\0');
-    if (stream->Read(&magic[0], magicLength) != magicLength || magic != mHeadString)
+    if (!in.Bytes(&magic[0], magicLength) || magic != mHeadString)
         return 1;
     uint32_t count;
-    if (!ReadU32(stream, count))
+    if (!in.U32(count))
         return 1;
     // Nothing is sized by the stored count or lengths before the bytes are
     // known to be there, so a damaged directory cannot ask for a huge buffer.
-    std::vector<uint8_t> units;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length;
-        if (!ReadU32(stream, length) || uint64_t(length) * kUnitBytes > BytesLeft(stream))
-            return 1;
-        units.resize(size_t(length) * kUnitBytes);
-        if (length > 0 && stream->Read(units.data(), length * kUnitBytes) != length * kUnitBytes)
+        base::ByteReader units;
+        if (!in.Count(length, kUnitBytes) || !in.Sub(uint64_t(length) * kUnitBytes, units))
             return 1;
         std::wstring name(length, L'\0');
-        for (uint32_t u = 0; u < length; ++u)
-            name[u] = wchar_t(units[2 * u] | (units[2 * u + 1] << 8));
+        for (wchar_t& c : name) {
+            uint16_t unit = 0;
+            units.U16(unit);
+            c = wchar_t(unit);
+        }
         FileRecord record;
-        if (record.ReadFromStream(stream) != 0)
+        if (record.Read(in) != 0)
             return 1;
         mRecords.emplace(name, record); // an existing key stays
     }

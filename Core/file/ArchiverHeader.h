@@ -10,8 +10,9 @@
 #include <string>
 
 namespace base {
+class ByteReader;
 class Stream;
-}
+} // namespace base
 
 namespace file {
 
@@ -20,6 +21,7 @@ class FileRecord
 public:
     // 1 at the first short read or write (later fields keep their values), else 0.
     int ReadFromStream(base::Stream* stream);
+    int Read(base::ByteReader& in);
     int WriteToStream(base::Stream* stream) const;
     // Stored bytes of size, offset, flag and extra.
     static unsigned GetRecordSize() { return 13; }

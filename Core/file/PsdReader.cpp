@@ -1,7 +1,10 @@
 #include "file/PsdReader.h"
 
+#include "base/ByteReader.h"
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 
@@ -9,8 +12,10 @@ namespace file {
 
 namespace {
 
+using base::ByteReader;
+
 const char kSignature[4] = {'8', 'B', 'P', 'S'};
-const uint16_t kVersionPsd = 1;          // 2 would be the large-document form, not read
+const uint16_t kVersionPsd = 1; // 2 would be the large-document form, not read
 const uint16_t kDepth8 = 8;
 const uint16_t kModeRgb = 3;
 const uint16_t kMaxDocumentChannels = 56;
@@ -31,83 +36,10 @@ const uint32_t kSectionOpenFolder = 1;
 const uint32_t kSectionClosedFolder = 2;
 const uint32_t kSectionDivider = 3;
 
-// Big-endian cursor over a byte range; every read checks the range and a
-// failed read leaves the cursor where it was.
-class Cursor
-{
-public:
-    Cursor(const uint8_t* begin, const uint8_t* end) : mPos(begin), mEnd(end) {}
-
-    size_t Left() const { return static_cast<size_t>(mEnd - mPos); }
-    const uint8_t* Pos() const { return mPos; }
-
-    bool Skip(uint64_t n)
-    {
-        if (n > Left())
-            return false;
-        mPos += n;
-        return true;
-    }
-    bool Bytes(void* out, size_t n)
-    {
-        if (n > Left())
-            return false;
-        std::memcpy(out, mPos, n);
-        mPos += n;
-        return true;
-    }
-    bool U8(uint8_t& v) { return Bytes(&v, 1); }
-    bool U16(uint16_t& v)
-    {
-        uint8_t b[2];
-        if (!Bytes(b, 2))
-            return false;
-        v = static_cast<uint16_t>((b[0] << 8) | b[1]);
-        return true;
-    }
-    bool I16(int16_t& v)
-    {
-        uint16_t u;
-        if (!U16(u))
-            return false;
-        v = static_cast<int16_t>(u);
-        return true;
-    }
-    bool U32(uint32_t& v)
-    {
-        uint8_t b[4];
-        if (!Bytes(b, 4))
-            return false;
-        v = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-        return true;
-    }
-    bool I32(int32_t& v)
-    {
-        uint32_t u;
-        if (!U32(u))
-            return false;
-        v = static_cast<int32_t>(u);
-        return true;
-    }
-    // A sub-range of n bytes; the cursor moves past it.
-    bool Sub(uint64_t n, Cursor& out)
-    {
-        if (n > Left())
-            return false;
-        out = Cursor(mPos, mPos + n);
-        mPos += n;
-        return true;
-    }
-
-private:
-    const uint8_t* mPos;
-    const uint8_t* mEnd;
-};
-
 struct ChannelInfo
 {
     int16_t id;
-    uint32_t length;   // includes the two-byte compression field
+    uint32_t length; // includes the two-byte compression field
 };
 
 struct LayerHeader
@@ -117,14 +49,14 @@ struct LayerHeader
     ChannelInfo channels[kMaxLayerChannels];
 };
 
-bool SectionTypeOf(Cursor extra, int& layerType)
+bool SectionTypeOf(ByteReader extra, int& layerType)
 {
     // Additional-info blocks: signature, key, length, data.
     while (extra.Left() >= 12) {
         char signature[4] = {};
         char key[4] = {};
         uint32_t length = 0;
-        Cursor data(nullptr, nullptr);
+        ByteReader data;
         extra.Bytes(signature, 4);
         extra.Bytes(key, 4);
         extra.U32(length);
@@ -145,7 +77,7 @@ bool SectionTypeOf(Cursor extra, int& layerType)
     return true;
 }
 
-psd_status ReadLayerHeader(Cursor& in, LayerHeader& layer, uint64_t& totalBytes)
+psd_status ReadLayerHeader(ByteReader& in, LayerHeader& layer, uint64_t& totalBytes)
 {
     psd_layer_record& rec = *layer.record;
     int32_t top, left, bottom, right;
@@ -176,18 +108,17 @@ psd_status ReadLayerHeader(Cursor& in, LayerHeader& layer, uint64_t& totalBytes)
 
     char signature[4];
     uint8_t opacity, clipping, flags, filler;
-    if (!in.Bytes(signature, 4) || std::memcmp(signature, "8BIM", 4) != 0 || !in.Skip(4) ||
-        !in.U8(opacity) || !in.U8(clipping) || !in.U8(flags) || !in.U8(filler))
+    if (!in.Bytes(signature, 4) || std::memcmp(signature, "8BIM", 4) != 0 || !in.Skip(4) || !in.U8(opacity) ||
+        !in.U8(clipping) || !in.U8(flags) || !in.U8(filler))
         return PSD_STATUS_BAD_FORMAT;
     rec.opacity = opacity;
 
     uint32_t extraLength;
-    Cursor extra(nullptr, nullptr);
+    ByteReader extra;
     if (!in.U32(extraLength) || !in.Sub(extraLength, extra))
         return PSD_STATUS_BAD_FORMAT;
     uint32_t maskLength, rangesLength;
-    if (!extra.U32(maskLength) || !extra.Skip(maskLength) || !extra.U32(rangesLength) ||
-        !extra.Skip(rangesLength))
+    if (!extra.U32(maskLength) || !extra.Skip(maskLength) || !extra.U32(rangesLength) || !extra.Skip(rangesLength))
         return PSD_STATUS_BAD_FORMAT;
     uint8_t nameLength;
     if (!extra.U8(nameLength) || !extra.Bytes(rec.layer_name, nameLength))
@@ -202,7 +133,7 @@ psd_status ReadLayerHeader(Cursor& in, LayerHeader& layer, uint64_t& totalBytes)
 }
 
 // One PackBits row into exactly `width` bytes.
-bool UnpackRow(Cursor in, uint8_t* out, size_t width)
+bool UnpackRow(ByteReader in, uint8_t* out, size_t width)
 {
     size_t done = 0;
     while (in.Left() > 0) {
@@ -227,7 +158,7 @@ bool UnpackRow(Cursor in, uint8_t* out, size_t width)
 }
 
 // Decodes one channel's plane into `plane` (width x height bytes).
-psd_status DecodeChannel(Cursor data, uint8_t* plane, size_t width, size_t height)
+psd_status DecodeChannel(ByteReader data, uint8_t* plane, size_t width, size_t height)
 {
     uint16_t compression;
     if (!data.U16(compression))
@@ -236,12 +167,12 @@ psd_status DecodeChannel(Cursor data, uint8_t* plane, size_t width, size_t heigh
     if (compression == kCompressionRaw)
         return data.Bytes(plane, count) ? PSD_STATUS_OK : PSD_STATUS_BAD_FORMAT;
     if (compression == kCompressionRle) {
-        Cursor counts(nullptr, nullptr);
+        ByteReader counts;
         if (!data.Sub(uint64_t(height) * 2, counts))
             return PSD_STATUS_BAD_FORMAT;
         for (size_t row = 0; row < height; ++row) {
             uint16_t rowBytes = 0;
-            Cursor packed(nullptr, nullptr);
+            ByteReader packed;
             counts.U16(rowBytes);
             if (!data.Sub(rowBytes, packed) || !UnpackRow(packed, plane + row * width, width))
                 return PSD_STATUS_BAD_FORMAT;
@@ -264,7 +195,7 @@ int ShiftOf(int16_t id)
     }
 }
 
-psd_status ReadLayerPixels(Cursor& in, LayerHeader& layer, uint8_t* plane)
+psd_status ReadLayerPixels(ByteReader& in, LayerHeader& layer, uint8_t* plane)
 {
     psd_layer_record& rec = *layer.record;
     const size_t width = size_t(rec.width);
@@ -278,7 +209,7 @@ psd_status ReadLayerPixels(Cursor& in, LayerHeader& layer, uint8_t* plane)
             rec.image_data[i] = 0xFF000000u; // opaque black until the channels arrive
     }
     for (uint16_t c = 0; c < layer.channelCount; ++c) {
-        Cursor data(nullptr, nullptr);
+        ByteReader data;
         if (!in.Sub(layer.channels[c].length, data))
             return PSD_STATUS_BAD_FORMAT;
         const int shift = ShiftOf(layer.channels[c].id);
@@ -294,7 +225,7 @@ psd_status ReadLayerPixels(Cursor& in, LayerHeader& layer, uint8_t* plane)
     return PSD_STATUS_OK;
 }
 
-psd_status ReadLayers(Cursor& in, psd_context& doc)
+psd_status ReadLayers(ByteReader& in, psd_context& doc)
 {
     int16_t signedCount;
     if (!in.I16(signedCount))
@@ -304,11 +235,9 @@ psd_status ReadLayers(Cursor& in, psd_context& doc)
     if (count == 0)
         return PSD_STATUS_OK;
     doc.layer_records = new (std::nothrow) psd_layer_record[count];
-    LayerHeader* headers = new (std::nothrow) LayerHeader[count];
-    if (!doc.layer_records || !headers) {
-        delete[] headers;
+    std::unique_ptr<LayerHeader[]> headers(new (std::nothrow) LayerHeader[count]);
+    if (!doc.layer_records || !headers)
         return PSD_STATUS_TOO_LARGE;
-    }
     doc.layer_count = count;
 
     psd_status rc = PSD_STATUS_OK;
@@ -321,20 +250,18 @@ psd_status ReadLayers(Cursor& in, psd_context& doc)
         if (area > largest)
             largest = area;
     }
-    uint8_t* plane = nullptr;
+    std::unique_ptr<uint8_t[]> plane;
     if (rc == PSD_STATUS_OK && largest > 0) {
-        plane = new (std::nothrow) uint8_t[largest];
+        plane.reset(new (std::nothrow) uint8_t[largest]);
         if (!plane)
             rc = PSD_STATUS_TOO_LARGE;
     }
     for (int i = 0; i < count && rc == PSD_STATUS_OK; ++i)
-        rc = ReadLayerPixels(in, headers[i], plane);
-    delete[] plane;
-    delete[] headers;
+        rc = ReadLayerPixels(in, headers[i], plane.get());
     return rc;
 }
 
-psd_status ReadDocument(Cursor in, psd_context& doc)
+psd_status ReadDocument(ByteReader in, psd_context& doc)
 {
     char signature[4];
     uint16_t version, channels, depth, mode;
@@ -343,8 +270,8 @@ psd_status ReadDocument(Cursor in, psd_context& doc)
         return PSD_STATUS_BAD_FORMAT;
     if (version != kVersionPsd)
         return PSD_STATUS_UNSUPPORTED;
-    if (!in.Skip(kHeaderReservedBytes) || !in.U16(channels) || !in.U32(height) || !in.U32(width) ||
-        !in.U16(depth) || !in.U16(mode))
+    if (!in.Skip(kHeaderReservedBytes) || !in.U16(channels) || !in.U32(height) || !in.U32(width) || !in.U16(depth) ||
+        !in.U16(mode))
         return PSD_STATUS_BAD_FORMAT;
     if (channels == 0 || channels > kMaxDocumentChannels)
         return PSD_STATUS_BAD_FORMAT;
@@ -354,16 +281,16 @@ psd_status ReadDocument(Cursor in, psd_context& doc)
         return PSD_STATUS_TOO_LARGE;
 
     uint32_t length;
-    if (!in.U32(length) || !in.Skip(length))   // colour-mode data
+    if (!in.U32(length) || !in.Skip(length)) // colour-mode data
         return PSD_STATUS_BAD_FORMAT;
-    if (!in.U32(length) || !in.Skip(length))   // image resources
+    if (!in.U32(length) || !in.Skip(length)) // image resources
         return PSD_STATUS_BAD_FORMAT;
-    Cursor layerAndMask(nullptr, nullptr);
+    ByteReader layerAndMask;
     if (!in.U32(length) || !in.Sub(length, layerAndMask))
         return PSD_STATUS_BAD_FORMAT;
     if (length == 0)
         return PSD_STATUS_OK;
-    Cursor layerInfo(nullptr, nullptr);
+    ByteReader layerInfo;
     if (!layerAndMask.U32(length) || !layerAndMask.Sub(length, layerInfo))
         return PSD_STATUS_BAD_FORMAT;
     if (length == 0)
@@ -383,8 +310,7 @@ psd_status psd_image_load_memory(psd_context** out, const void* data, size_t siz
     psd_context* doc = new (std::nothrow) psd_context;
     if (!doc)
         return PSD_STATUS_TOO_LARGE;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    const psd_status rc = ReadDocument(Cursor(bytes, bytes + size), *doc);
+    const psd_status rc = ReadDocument(ByteReader(data, size, ByteReader::kBigEndian), *doc);
     if (rc != PSD_STATUS_OK) {
         psd_image_free(doc);
         return rc;
@@ -405,19 +331,16 @@ psd_status psd_image_load(psd_context** out, const char* file_name)
         return PSD_STATUS_NO_FILE;
     if (uint64_t(st.st_size) > kPsdMaxFileBytes)
         return PSD_STATUS_TOO_LARGE;
-    std::FILE* f = std::fopen(file_name, "rb");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file_name, "rb"), &std::fclose);
     if (!f)
         return PSD_STATUS_NO_FILE;
     const size_t size = size_t(st.st_size);
-    uint8_t* buffer = new (std::nothrow) uint8_t[size > 0 ? size : 1];
-    psd_status rc = PSD_STATUS_TOO_LARGE;
-    if (buffer) {
-        rc = std::fread(buffer, 1, size, f) == size ? psd_image_load_memory(out, buffer, size)
-                                                    : PSD_STATUS_NO_FILE;
-        delete[] buffer;
-    }
-    std::fclose(f);
-    return rc;
+    const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+    if (!buffer)
+        return PSD_STATUS_TOO_LARGE;
+    if (std::fread(buffer.get(), 1, size, f.get()) != size)
+        return PSD_STATUS_NO_FILE;
+    return psd_image_load_memory(out, buffer.get(), size);
 }
 
 psd_status psd_image_free(psd_context* context)

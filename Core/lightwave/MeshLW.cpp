@@ -1,7 +1,7 @@
 #include "lightwave/MeshLW.h"
 
+#include "base/ByteReader.h"
 #include "base/StringConvert.h"
-#include "lightwave/StreamReading.h"
 
 namespace lightwave {
 
@@ -40,11 +40,11 @@ MeshLW::~MeshLW()
     }
 }
 
-int MeshLW::LoadFromStream(base::Stream& stream, unsigned* indices, unsigned indexTotal,
-                           render::SVertex2D* vertices, unsigned vertexTotal)
+int MeshLW::LoadFromStream(base::ByteReader& in, unsigned* indices, unsigned indexTotal, render::SVertex2D* vertices,
+                           unsigned vertexTotal)
 {
     std::string imageName;
-    if (!ReadString(stream, mName) || !ReadString(stream, imageName))
+    if (!in.String(mName) || !in.String(imageName))
         return 1;
     mImageName = base::StringToWString(imageName, base::SE_FAST);
 
@@ -52,8 +52,7 @@ int MeshLW::LoadFromStream(base::Stream& stream, unsigned* indices, unsigned ind
     std::uint32_t vertexCount = 0;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
-    if (!ReadU32(stream, firstVertex) || !ReadU32(stream, vertexCount) || !ReadU32(stream, firstIndex) ||
-        !ReadU32(stream, indexCount))
+    if (!in.U32(firstVertex) || !in.U32(vertexCount) || !in.U32(firstIndex) || !in.U32(indexCount))
         return 1;
     // Compared in 64 bits: first + count may not wrap.
     if (static_cast<std::uint64_t>(firstVertex) + vertexCount > vertexTotal ||

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace base {
-class Stream;
+class ByteReader;
 }
 
 namespace render {
@@ -35,8 +35,8 @@ public:
     // (library vertex numbers counted from 1) into vertex numbers of the
     // mesh counted from 0. 1 on a short read, a length beyond the bytes left,
     // a range outside the arrays, or an index outside the mesh's vertices.
-    int LoadFromStream(base::Stream& stream, unsigned* indices, unsigned indexTotal,
-                       render::SVertex2D* vertices, unsigned vertexTotal);
+    int LoadFromStream(base::ByteReader& in, unsigned* indices, unsigned indexTotal, render::SVertex2D* vertices,
+                       unsigned vertexTotal);
 
     std::string mName;
     // Each byte of the stored name widened to one code unit; relative to the

@@ -1,9 +1,9 @@
 #include "lightwave/MeshLibrary.h"
 
 #include "Resource/ResourceManager.h"
+#include "base/ByteReader.h"
 #include "file/FileUtils.h"
 #include "file/Path.h"
-#include "lightwave/StreamReading.h"
 #include "render/Image.h"
 #include "render/Render.h"
 
@@ -74,19 +74,20 @@ ZUResultEnum MeshLibrary::DoUnLoad()
 int MeshLibrary::LoadFromStream(base::Stream& stream)
 {
     Clear();
+    base::ByteReader in(stream, base::ByteReader::kLittleEndian);
     std::uint32_t count = 0;
-    if (!ReadU32(stream, count) || !CountFits(stream, count, sizeof(std::uint32_t)))
+    if (!in.Count(count, sizeof(std::uint32_t)))
         return 1;
     mIndices = new (std::nothrow) unsigned[count > 0 ? count : 1];
     if (mIndices == nullptr)
         return 1;
     mIndexCount = count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!ReadU32(stream, mIndices[i]))
+        if (!in.U32(mIndices[i]))
             return 1;
     }
 
-    if (!ReadU32(stream, count) || !CountFits(stream, count, kVertexRecordSize))
+    if (!in.Count(count, kVertexRecordSize))
         return 1;
     mVertices = new (std::nothrow) render::SVertex2D[count > 0 ? count : 1];
     if (mVertices == nullptr)
@@ -95,7 +96,7 @@ int MeshLibrary::LoadFromStream(base::Stream& stream)
     for (std::uint32_t i = 0; i < count; ++i) {
         float f[5];
         for (float& v : f) {
-            if (!ReadF32(stream, v))
+            if (!in.F32(v))
                 return 1;
         }
         render::SVertex2D& out = mVertices[i];
@@ -106,18 +107,18 @@ int MeshLibrary::LoadFromStream(base::Stream& stream)
         out.tutv = math::Point2<float>(f[3], 1.0f - f[4]);
     }
 
-    if (!ReadU32(stream, count) || !CountFits(stream, count, MeshLW::kMinRecordSize))
+    if (!in.Count(count, MeshLW::kMinRecordSize))
         return 1;
     mMeshes.assign(count, MeshLW());
     for (MeshLW& mesh : mMeshes) {
-        const int result = mesh.LoadFromStream(stream, mIndices, mIndexCount, mVertices, mVertexCount);
+        const int result = mesh.LoadFromStream(in, mIndices, mIndexCount, mVertices, mVertexCount);
         if (result != 0)
             return result;
         mImages.emplace(mesh.mImageName, nullptr);
     }
 
     std::uint32_t version = 0;
-    if (!ReadU32(stream, version))
+    if (!in.U32(version))
         return 1;
     return version == kVersion2011 || version == kVersion2012 ? 0 : 1;
 }

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace base {
+class Stream;
+}
+
 namespace render {
 class Render;
 class Image;
