@@ -7,6 +7,7 @@
 #include "td/map/TDMapHooks.h"
 #include "td/map/TDPoints.h"
 
+#include "base/ByteReader.h"
 #include "base/Log.h"
 #include "file/FileHandleOSX.h"
 
@@ -14,7 +15,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -34,92 +34,43 @@ constexpr size_t kEntryHeadBytes = 3 * kFieldBytes;
 
 constexpr size_t kCacheNameSize = 64;
 
-// Little-endian fields of a cache file, read with a check against the bytes
-// that are left.
-class CacheReader
-{
-public:
-    explicit CacheReader(const std::string& bytes) : data(bytes) {}
-
-    size_t left() const { return data.size() - position; }
-
-    bool readInt(std::int32_t& out)
-    {
-        std::uint32_t bits;
-        if (!readBits(bits))
-            return false;
-        out = static_cast<std::int32_t>(bits);
-        return true;
-    }
-
-    bool readFloat(float& out)
-    {
-        std::uint32_t bits;
-        if (!readBits(bits))
-            return false;
-        std::memcpy(&out, &bits, sizeof out);
-        return true;
-    }
-
-    // A count that is not negative and whose records, of at least recordBytes
-    // each, fit in what is left.
-    bool readCount(size_t recordBytes, std::int32_t& out)
-    {
-        return readInt(out) && out >= 0 && static_cast<size_t>(out) <= left() / recordBytes;
-    }
-
-private:
-    bool readBits(std::uint32_t& out)
-    {
-        if (left() < kFieldBytes)
-            return false;
-        out = 0;
-        for (size_t i = 0; i < kFieldBytes; ++i)
-            out |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[position + i])) << (8 * i);
-        position += kFieldBytes;
-        return true;
-    }
-
-    const std::string& data;
-    size_t position = 0;
-};
-
-bool ReadEntry(CacheReader& in, const std::vector<TDLink*>& links, TDPathCacheEntry& entry)
+bool ReadEntry(base::ByteReader& in, const std::vector<TDLink*>& links, TDPathCacheEntry& entry)
 {
     std::int32_t linkIndex;
-    if (!in.readInt(linkIndex) || linkIndex < 0 || static_cast<size_t>(linkIndex) >= links.size())
+    if (!in.I32(linkIndex) || linkIndex < 0 || static_cast<size_t>(linkIndex) >= links.size())
         return false;
     entry.link = links[static_cast<size_t>(linkIndex)];
 
-    std::int32_t lengths;
-    if (!in.readCount(kLengthRecordBytes, lengths))
+    std::uint32_t lengths;
+    if (!in.Count(lengths, kLengthRecordBytes))
         return false;
-    for (std::int32_t i = 0; i < lengths; ++i) {
+    for (std::uint32_t i = 0; i < lengths; ++i) {
         std::int32_t lane;
         float length;
-        if (!in.readInt(lane) || !in.readFloat(length))
+        if (!in.I32(lane) || !in.F32(length))
             return false;
         entry.lengths[lane] = length;
     }
 
-    std::int32_t polylines;
-    if (!in.readCount(kPolylineHeadBytes, polylines))
+    std::uint32_t polylines;
+    if (!in.Count(polylines, kPolylineHeadBytes))
         return false;
-    for (std::int32_t i = 0; i < polylines; ++i) {
-        std::int32_t lane, count;
-        if (!in.readInt(lane) || !in.readCount(kPointBytes, count))
+    for (std::uint32_t i = 0; i < polylines; ++i) {
+        std::int32_t lane;
+        std::uint32_t count;
+        if (!in.I32(lane) || !in.Count(count, kPointBytes))
             return false;
         std::vector<TDPathPoint*> points;
-        points.reserve(static_cast<size_t>(count));
-        for (std::int32_t k = 0; k < count; ++k) {
+        points.reserve(count);
+        for (std::uint32_t k = 0; k < count; ++k) {
             TDPathPoint* point = new TDPathPoint;
             std::int32_t reserved = 0;
-            in.readInt(reserved);
+            in.I32(reserved);
             point->reserved = reserved;
-            in.readFloat(point->nx);
-            in.readFloat(point->ny);
-            in.readFloat(point->x);
-            in.readFloat(point->y);
+            in.F32(point->nx);
+            in.F32(point->ny);
+            in.F32(point->x);
+            in.F32(point->y);
             points.push_back(point);
         }
         // A later polyline of the same lane replaces the earlier.
@@ -199,10 +150,10 @@ int TDPrecalcPath::loadBytes(const std::string& bytes)
     clearVector();
     static const std::vector<TDLink*> kNoLinks;
     const std::vector<TDLink*>& links = map && map->linkSet ? map->linkSet->links : kNoLinks;
-    CacheReader in(bytes);
-    std::int32_t count;
-    bool good = in.readCount(kEntryHeadBytes, count);
-    for (std::int32_t i = 0; good && i < count; ++i) {
+    base::ByteReader in(bytes.data(), bytes.size(), base::ByteReader::kLittleEndian);
+    std::uint32_t count = 0;
+    bool good = in.Count(count, kEntryHeadBytes);
+    for (std::uint32_t i = 0; good && i < count; ++i) {
         TDPathCacheEntry* entry = new TDPathCacheEntry;
         good = ReadEntry(in, links, *entry);
         if (good)
