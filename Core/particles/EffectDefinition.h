@@ -17,10 +17,30 @@ struct CurveKey
 };
 using Curve = std::vector<CurveKey>;
 
+// Where new particles of a type start, around the emitter's position.
+enum class EmissionShape : std::uint8_t
+{
+    Point,
+    Line,
+    Circle,
+    Ring,
+    Rectangle,
+};
+
+// A timed group of new particles: `count` at `at` + k * `interval` after the
+// start of the emission interval, k = 0 .. `repeat`.
+struct BurstDefinition
+{
+    double at = 0.0;         // ms
+    std::uint32_t count = 0;
+    double repeat = 0.0;     // further bursts; infinity: without end
+    double interval = 100.0; // ms, at least 1
+};
+
 struct ParticleTypeDefinition
 {
     std::uint32_t atlas = 0;
-    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f; // frame in texture coordinates
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f; // frame 0 in texture coordinates
     bool intense = false;
     double rate = 0.0;          // particles per second during the emission interval
     std::uint32_t burst = 0;    // particles at each start of the emission interval
@@ -33,6 +53,44 @@ struct ParticleTypeDefinition
     Curve size;                 // one component: the quad's side in pixels
     Curve color;                // four components: r, g, b, a in 0..255
     std::uint32_t group = 0;    // index of its (atlas, intense) rendered list
+
+    // Motion.
+    double accelerationX = 0.0, accelerationY = 0.0; // pixels per ms per ms
+    double drag = 0.0;                               // per ms
+    Curve speedScale;                                // empty: a factor of 1
+    int moveWithEmitter = -1;                        // -1: as the emitter's position mode; 0 never; 1 always
+
+    // Rotation of the quad.
+    double angle = 0.0;          // degrees
+    double angleVariation = 0.0; // degrees, +/-
+    double spin = 0.0;           // degrees per second
+    double spinVariation = 0.0;
+    bool alignToMotion = false;
+
+    // Emission shape, turned by the emitter's direction.
+    EmissionShape shape = EmissionShape::Point;
+    double shapeWidth = 0.0, shapeHeight = 0.0;       // pixels
+    double shapeRadius = 0.0, shapeInnerRadius = 0.0; // pixels, inner <= outer
+    bool shapeEdge = false;
+    bool radial = false;
+
+    // Per-particle variation of the look.
+    float sizeVariation = 0.0f;                          // fraction, +/-
+    float colorVariation[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // r, g, b, a, +/-
+
+    // Frame animation over a grid of frames the size of frame 0.
+    std::uint32_t frames = 1;
+    std::uint32_t frameColumns = 1;
+    double frameRate = 0.0;               // frames per second; 0: once over the life
+    bool randomFrame = false;
+    float frameWidth = 1.0f, frameHeight = 1.0f; // one grid cell in texture coordinates
+
+    std::vector<BurstDefinition> bursts;
+
+    // Derived when read: which of the costlier steps the type needs.
+    bool moves = false; // acceleration, drag or a speed scale
+    bool turns = false; // any rotation
+    bool varies = false; // size or colour variation
 };
 
 struct EmitterDefinition
@@ -44,6 +102,7 @@ struct EmitterDefinition
     double step = 1000.0 / 60.0; // ms, the emitter's own update time
     bool interpolation = false;
     bool random = true;
+    double warmup = 0.0; // ms run through at the first update after a start
     std::vector<ParticleTypeDefinition> types;
     std::uint32_t groupCount = 0;
     std::uint64_t seed = 0; // the fixed seed used with random mode off

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace particles {
@@ -19,6 +20,12 @@ constexpr double kMinLife = 1.0;            // ms; a particle lives at least thi
 constexpr double kMinStep = 1.0;            // ms
 constexpr double kMaxTime = 24.0 * 3600e3;  // ms; longer times are clamped
 constexpr double kMaxRate = 1e6;            // particles per second
+constexpr double kMaxWarmup = 60e3;         // ms
+constexpr double kMaxMagnitude = 1e6;       // speeds, accelerations, angles, spins, shape sizes
+constexpr double kMaxDrag = 1000.0;         // per second
+constexpr double kMaxFrames = 4096.0;
+constexpr double kMinBurstInterval = 1.0;   // ms
+constexpr std::size_t kMaxBurstsPerType = 64;
 constexpr float kDefaultSize = 16.0f;       // pixels
 constexpr float kWhite[4] = {255.0f, 255.0f, 255.0f, 255.0f};
 
@@ -36,6 +43,39 @@ bool ReadBool(const tinyxml2::XMLElement* e, const char* name, bool fallback)
     if (e->QueryBoolAttribute(name, &v) != tinyxml2::XML_SUCCESS)
         return fallback;
     return v;
+}
+
+EmissionShape ReadShape(const char* text)
+{
+    static const struct
+    {
+        const char* name;
+        EmissionShape shape;
+    } kShapes[] = {{"line", EmissionShape::Line},
+                   {"circle", EmissionShape::Circle},
+                   {"ring", EmissionShape::Ring},
+                   {"rectangle", EmissionShape::Rectangle}};
+    if (text)
+        for (const auto& s : kShapes)
+            if (std::strcmp(text, s.name) == 0)
+                return s.shape;
+    return EmissionShape::Point;
+}
+
+std::vector<BurstDefinition> ReadBursts(const tinyxml2::XMLElement* parent)
+{
+    std::vector<BurstDefinition> bursts;
+    for (auto* b = parent->FirstChildElement("burst"); b && bursts.size() < kMaxBurstsPerType;
+         b = b->NextSiblingElement("burst")) {
+        BurstDefinition burst;
+        burst.at = ReadDouble(b, "at", 0.0, 0.0, kMaxTime);
+        burst.count = static_cast<std::uint32_t>(ReadDouble(b, "count", 0.0, 0.0, Emitter::kMaxLiveParticles));
+        const double repeat = ReadDouble(b, "repeat", 0.0, -kMaxTime, kMaxTime);
+        burst.repeat = repeat < 0.0 ? std::numeric_limits<double>::infinity() : std::floor(repeat);
+        burst.interval = ReadDouble(b, "interval", burst.interval, kMinBurstInterval, kMaxTime);
+        bursts.push_back(burst);
+    }
+    return bursts;
 }
 
 // Up to n comma-separated finite numbers; the count read, or -1 on junk.
@@ -81,7 +121,7 @@ Curve ReadCurve(const tinyxml2::XMLElement* parent, const char* element, int com
     }
     std::stable_sort(curve.begin(), curve.end(),
                      [](const CurveKey& a, const CurveKey& b) { return a.at < b.at; });
-    if (curve.empty()) {
+    if (curve.empty() && fallback) {
         CurveKey key;
         std::copy(fallback, fallback + components, key.value);
         curve.push_back(key);
@@ -96,6 +136,7 @@ ParticleTypeDefinition ReadParticles(const tinyxml2::XMLElement* e, const Effect
     if (e->QueryUnsignedAttribute("atlas", &atlas) == tinyxml2::XML_SUCCESS)
         t.atlas = atlas;
     double frame[4];
+    bool hasFrame = false;
     if (t.atlas < file.atlases.size() && ReadList(e->Attribute("frame"), frame, 4) == 4) {
         const AtlasDefinition& a = file.atlases[t.atlas];
         if (a.width > 0 && a.height > 0) {
@@ -103,6 +144,7 @@ ParticleTypeDefinition ReadParticles(const tinyxml2::XMLElement* e, const Effect
             t.v0 = static_cast<float>(frame[1] / a.height);
             t.u1 = static_cast<float>((frame[0] + frame[2]) / a.width);
             t.v1 = static_cast<float>((frame[1] + frame[3]) / a.height);
+            hasFrame = true;
         }
     }
     t.intense = ReadBool(e, "intense", false);
@@ -110,13 +152,67 @@ ParticleTypeDefinition ReadParticles(const tinyxml2::XMLElement* e, const Effect
     t.burst = static_cast<std::uint32_t>(ReadDouble(e, "burst", 0.0, 0.0, Emitter::kMaxLiveParticles));
     t.life = ReadDouble(e, "life", t.life, kMinLife, kMaxTime);
     t.lifeVariation = ReadDouble(e, "lifeVariation", 0.0, 0.0, kMaxTime);
-    t.speed = ReadDouble(e, "speed", 0.0, -1e6, 1e6);
-    t.speedVariation = ReadDouble(e, "speedVariation", 0.0, 0.0, 1e6);
-    t.direction = ReadDouble(e, "direction", 0.0, -1e6, 1e6);
+    t.speed = ReadDouble(e, "speed", 0.0, -kMaxMagnitude, kMaxMagnitude);
+    t.speedVariation = ReadDouble(e, "speedVariation", 0.0, 0.0, kMaxMagnitude);
+    t.direction = ReadDouble(e, "direction", 0.0, -kMaxMagnitude, kMaxMagnitude);
     t.spread = ReadDouble(e, "spread", 0.0, 0.0, 360.0);
     const float size[1] = {kDefaultSize};
     t.size = ReadCurve(e, "size", 1, size, 0.0, 1e6);
     t.color = ReadCurve(e, "color", 4, kWhite, 0.0, 255.0);
+
+    // Motion: the file's units per second become per millisecond.
+    const double acceleration = ReadDouble(e, "acceleration", 0.0, -kMaxMagnitude, kMaxMagnitude);
+    double ac = 0.0;
+    double as = 0.0;
+    Turn(ReadDouble(e, "accelerationDirection", 90.0, -kMaxMagnitude, kMaxMagnitude), ac, as);
+    t.accelerationX = acceleration * ac / 1e6;
+    t.accelerationY = acceleration * as / 1e6;
+    t.drag = ReadDouble(e, "drag", 0.0, 0.0, kMaxDrag) / 1000.0;
+    t.speedScale = ReadCurve(e, "speedScale", 1, nullptr, 0.0, kMaxMagnitude);
+    bool follow = false;
+    if (e->QueryBoolAttribute("moveWithEmitter", &follow) == tinyxml2::XML_SUCCESS)
+        t.moveWithEmitter = follow ? 1 : 0;
+
+    t.angle = ReadDouble(e, "angle", 0.0, -kMaxMagnitude, kMaxMagnitude);
+    t.angleVariation = ReadDouble(e, "angleVariation", 0.0, 0.0, kMaxMagnitude);
+    t.spin = ReadDouble(e, "spin", 0.0, -kMaxMagnitude, kMaxMagnitude);
+    t.spinVariation = ReadDouble(e, "spinVariation", 0.0, 0.0, kMaxMagnitude);
+    t.alignToMotion = ReadBool(e, "alignToMotion", false);
+
+    t.shape = ReadShape(e->Attribute("shape"));
+    t.shapeWidth = ReadDouble(e, "shapeWidth", 0.0, 0.0, kMaxMagnitude);
+    t.shapeHeight = ReadDouble(e, "shapeHeight", 0.0, 0.0, kMaxMagnitude);
+    t.shapeRadius = ReadDouble(e, "shapeRadius", 0.0, 0.0, kMaxMagnitude);
+    t.shapeInnerRadius = ReadDouble(e, "shapeInnerRadius", 0.0, 0.0, t.shapeRadius);
+    t.shapeEdge = ReadBool(e, "shapeEdge", false);
+    t.radial = ReadBool(e, "radial", false);
+
+    t.sizeVariation = static_cast<float>(ReadDouble(e, "sizeVariation", 0.0, 0.0, 1.0));
+    double shift[4] = {0.0, 0.0, 0.0, 0.0};
+    const int shifts = ReadList(e->Attribute("colorVariation"), shift, 4);
+    if (shifts == 3 || shifts == 4)
+        for (int i = 0; i < 4; ++i)
+            t.colorVariation[i] = static_cast<float>(std::clamp(shift[i], 0.0, 255.0));
+
+    t.frames = static_cast<std::uint32_t>(ReadDouble(e, "frames", 1.0, 1.0, kMaxFrames));
+    t.frameColumns = static_cast<std::uint32_t>(ReadDouble(e, "frameColumns", t.frames, 1.0, t.frames));
+    t.frameRate = ReadDouble(e, "frameRate", 0.0, 0.0, kMaxMagnitude);
+    t.randomFrame = ReadBool(e, "randomFrame", false);
+    if (t.frames > 1 && !hasFrame) {
+        // The grid covers the whole atlas.
+        const std::uint32_t rows = (t.frames + t.frameColumns - 1) / t.frameColumns;
+        t.u1 = 1.0f / static_cast<float>(t.frameColumns);
+        t.v1 = 1.0f / static_cast<float>(rows);
+    }
+    t.frameWidth = t.u1 - t.u0;
+    t.frameHeight = t.v1 - t.v0;
+
+    t.bursts = ReadBursts(e);
+
+    t.moves = t.accelerationX != 0.0 || t.accelerationY != 0.0 || t.drag > 0.0 || !t.speedScale.empty();
+    t.turns = t.angle != 0.0 || t.angleVariation > 0.0 || t.spin != 0.0 || t.spinVariation > 0.0 || t.alignToMotion;
+    t.varies = t.sizeVariation > 0.0f || t.colorVariation[0] > 0.0f || t.colorVariation[1] > 0.0f ||
+               t.colorVariation[2] > 0.0f || t.colorVariation[3] > 0.0f;
     return t;
 }
 
@@ -145,6 +241,7 @@ std::shared_ptr<EmitterDefinition> ReadEmitter(const tinyxml2::XMLElement* e, co
     def->step = ReadDouble(e, "step", def->step, kMinStep, kMaxTime);
     def->interpolation = ReadBool(e, "interpolation", false);
     def->random = ReadBool(e, "random", true);
+    def->warmup = ReadDouble(e, "warmup", 0.0, 0.0, kMaxWarmup);
     def->seed = NameSeed(def->name);
     // One rendered list per distinct (atlas, intense), in order of first use.
     std::vector<std::pair<std::uint32_t, bool>> groups;

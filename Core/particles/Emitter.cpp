@@ -45,6 +45,26 @@ void Evaluate(const Curve& curve, float at, int components, float* out)
         out[i] = a->value[i] + (b->value[i] - a->value[i]) * f;
 }
 
+} // namespace
+
+void Turn(double degrees, double& c, double& s)
+{
+    const double quarter = degrees / 90.0;
+    if (quarter == std::floor(quarter) && std::fabs(quarter) < 1e9) {
+        static const double kCos[4] = {1.0, 0.0, -1.0, 0.0};
+        static const double kSin[4] = {0.0, 1.0, 0.0, -1.0};
+        const long long q = static_cast<long long>(quarter);
+        const int i = static_cast<int>(((q % 4) + 4) % 4);
+        c = kCos[i];
+        s = kSin[i];
+        return;
+    }
+    c = std::cos(degrees * (kPi / 180.0));
+    s = std::sin(degrees * (kPi / 180.0));
+}
+
+namespace {
+
 std::uint32_t Byte(float v)
 {
     return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -56,6 +76,7 @@ Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
     : mDef(std::move(definition))
     , mParticles(mDef->types.size())
     , mEmitCarry(mDef->types.size(), 0.0)
+    , mBursts(mDef->types.size())
     , mInterpolation(mDef->interpolation)
     , mRandom(mDef->random)
     , mLoop(mDef->loop)
@@ -80,9 +101,12 @@ void Emitter::Restart()
     for (auto& list : mParticles)
         list.clear();
     std::fill(mEmitCarry.begin(), mEmitCarry.end(), 0.0);
+    for (std::size_t t = 0; t < mBursts.size(); ++t)
+        mBursts[t].assign(mDef->types[t].bursts.size(), BurstState{mDef->delay, 0.0});
     mTime = 0.0;
     mNextBurst = mDef->delay;
     mAlive = true;
+    mWarmupPending = mDef->warmup > 0.0;
     Reseed();
 }
 
@@ -121,6 +145,65 @@ std::uint32_t Emitter::CountInGroup(std::uint32_t group) const
     return static_cast<std::uint32_t>(n);
 }
 
+void Emitter::StartPoint(const ParticleTypeDefinition& t, double r4, double r5, double& x, double& y) const
+{
+    const double w = t.shapeWidth;
+    const double h = t.shapeHeight;
+    double lx = 0.0;
+    double ly = 0.0;
+    switch (t.shape) {
+    case EmissionShape::Point:
+        break;
+    case EmissionShape::Line:
+        lx = t.shapeEdge ? (r4 < 0.5 ? -0.5 * w : 0.5 * w) : (r4 - 0.5) * w;
+        break;
+    case EmissionShape::Circle:
+    case EmissionShape::Ring: {
+        const double outer = t.shapeRadius;
+        const double inner = t.shape == EmissionShape::Ring ? t.shapeInnerRadius : 0.0;
+        double radius = outer;
+        if (!t.shapeEdge)
+            radius = std::sqrt(inner * inner + r4 * (outer * outer - inner * inner));
+        else if (inner > 0.0 && r4 >= outer / (outer + inner))
+            radius = inner;
+        const double a = 2.0 * kPi * r5;
+        lx = radius * std::cos(a);
+        ly = radius * std::sin(a);
+        break;
+    }
+    case EmissionShape::Rectangle:
+        if (!t.shapeEdge) {
+            lx = (r4 - 0.5) * w;
+            ly = (r5 - 0.5) * h;
+            break;
+        }
+        // Clockwise round the sides from the top-left corner.
+        {
+            double d = r4 * 2.0 * (w + h);
+            if (d < w) {
+                lx = -0.5 * w + d;
+                ly = -0.5 * h;
+            } else if ((d -= w) < h) {
+                lx = 0.5 * w;
+                ly = -0.5 * h + d;
+            } else if ((d -= h) < w) {
+                lx = 0.5 * w - d;
+                ly = 0.5 * h;
+            } else {
+                d -= w;
+                lx = -0.5 * w;
+                ly = 0.5 * h - std::min(d, h);
+            }
+        }
+        break;
+    }
+    double c = 1.0;
+    double s = 0.0;
+    Turn(mDirection, c, s);
+    x = lx * c - ly * s;
+    y = lx * s + ly * c;
+}
+
 void Emitter::Emit(std::uint32_t type, std::uint32_t count)
 {
     const std::uint32_t live = LiveCount();
@@ -128,32 +211,61 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
     const ParticleTypeDefinition& t = mDef->types[type];
     auto& list = mParticles[type];
     for (std::uint32_t i = 0; i < count; ++i) {
-        // Always three draws per particle, so that every run of one
-        // definition draws the same sequence.
-        const double angle = (t.direction + mDirection + (Random() - 0.5) * t.spread) * (kPi / 180.0);
+        // The numbers drawn depend on the type's keys alone, always in the
+        // same order, so every run of one definition draws the same sequence.
+        const double r1 = Random();
         const double speed = t.speed + (2.0 * Random() - 1.0) * t.speedVariation;
         const double life = std::max(kMinLife, t.life + (2.0 * Random() - 1.0) * t.lifeVariation);
         Particle p;
         p.x = mPosition[0];
         p.y = mPosition[1];
+        double angle;
+        if (t.shape == EmissionShape::Point) {
+            angle = (t.direction + mDirection + (r1 - 0.5) * t.spread) * (kPi / 180.0);
+        } else {
+            const double r4 = Random();
+            const double r5 = Random();
+            double ox = 0.0;
+            double oy = 0.0;
+            StartPoint(t, r4, r5, ox, oy);
+            p.x += ox;
+            p.y += oy;
+            const double base =
+                !t.radial ? mDirection : (ox == 0.0 && oy == 0.0 ? 0.0 : std::atan2(oy, ox) * (180.0 / kPi));
+            angle = (t.direction + base + (r1 - 0.5) * t.spread) * (kPi / 180.0);
+        }
         p.vx = speed * std::cos(angle) / 1000.0;
         p.vy = speed * std::sin(angle) / 1000.0;
         p.age = 0.0;
         p.life = life;
+        double turn = t.angle;
+        if (t.angleVariation > 0.0)
+            turn += (2.0 * Random() - 1.0) * t.angleVariation;
+        double spin = t.spin;
+        if (t.spinVariation > 0.0)
+            spin += (2.0 * Random() - 1.0) * t.spinVariation;
+        p.angle = static_cast<float>(turn);
+        p.spin = static_cast<float>(spin);
+        p.sizeScale = 1.0f;
+        if (t.sizeVariation > 0.0f)
+            p.sizeScale = static_cast<float>(1.0 + (2.0 * Random() - 1.0) * t.sizeVariation);
+        for (float& c : p.colorShift)
+            c = 0.0f;
+        if (t.colorVariation[0] > 0.0f || t.colorVariation[1] > 0.0f || t.colorVariation[2] > 0.0f ||
+            t.colorVariation[3] > 0.0f)
+            for (int c = 0; c < 4; ++c)
+                p.colorShift[c] = static_cast<float>((2.0 * Random() - 1.0) * t.colorVariation[c]);
+        p.startFrame = 0;
+        if (t.randomFrame && t.frames > 1)
+            p.startFrame = std::min(t.frames - 1, static_cast<std::uint32_t>(Random() * t.frames));
         list.push_back(p);
     }
 }
 
-bool Emitter::Update(double milliseconds)
+void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, double step)
 {
-    if (!mAlive)
-        return false;
-    const double step = (std::isfinite(milliseconds) && milliseconds > 0.0) ? milliseconds : 0.0;
-    const double t0 = mTime;
-    const double t1 = t0 + step;
-
-    for (auto& list : mParticles) {
-        std::size_t kept = 0;
+    std::size_t kept = 0;
+    if (!type.moves) {
         for (Particle& p : list) {
             p.age += step;
             if (p.age >= p.life)
@@ -162,8 +274,93 @@ bool Emitter::Update(double milliseconds)
             p.y += p.vy * step;
             list[kept++] = p;
         }
-        list.resize(kept);
+    } else {
+        const double dvx = type.accelerationX * step;
+        const double dvy = type.accelerationY * step;
+        const double damping = type.drag > 0.0 ? std::exp(-type.drag * step) : 1.0;
+        const bool scaled = !type.speedScale.empty();
+        for (Particle& p : list) {
+            p.age += step;
+            if (p.age >= p.life)
+                continue;
+            p.vx = (p.vx + dvx) * damping;
+            p.vy = (p.vy + dvy) * damping;
+            float scale = 1.0f;
+            if (scaled)
+                Evaluate(type.speedScale, static_cast<float>(p.age / p.life), 1, &scale);
+            p.x += p.vx * scale * step;
+            p.y += p.vy * scale * step;
+            list[kept++] = p;
+        }
     }
+    list.resize(kept);
+}
+
+double Emitter::DueBursts(const BurstDefinition& b, BurstState& s, double t1) const
+{
+    const double duration = mDef->duration;
+    const bool repetitions = mLoop == kLoopRepeat && duration > 0.0;
+    // The last burst of one run of the interval: its repeats, and with loops
+    // 0 and 1 the interval's end (inclusive once, exclusive per repetition).
+    double last = b.repeat;
+    if (mLoop == kLoopOnce)
+        last = std::min(last, std::floor((duration - b.at) / b.interval));
+    else if (repetitions)
+        last = std::min(last, std::ceil((duration - b.at) / b.interval) - 1.0);
+    double due = 0.0;
+    // The repetition the update started in, then the one it ends in.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (s.next <= last && s.origin + b.at + s.next * b.interval <= t1) {
+            const double reached = std::min(last, std::floor((t1 - s.origin - b.at) / b.interval));
+            const double upTo = std::max(reached, s.next);
+            due += upTo - s.next + 1.0;
+            s.next = upTo + 1.0;
+        }
+        if (!repetitions || s.origin + duration > t1)
+            break;
+        s.origin += std::floor((t1 - s.origin) / duration) * duration;
+        s.next = 0.0;
+    }
+    return due;
+}
+
+void Emitter::WarmUp()
+{
+    const double total = mDef->warmup;
+    double updates = std::ceil(total / mDef->step);
+    double step = mDef->step;
+    if (updates > kMaxWarmupUpdates) {
+        updates = kMaxWarmupUpdates;
+        step = total / kMaxWarmupUpdates;
+    }
+    for (double i = 0.0; i < updates; i += 1.0) {
+        const double span = i + 1.0 < updates ? step : total - i * step;
+        if (!Advance(span))
+            return;
+    }
+}
+
+bool Emitter::Update(double milliseconds)
+{
+    if (!mAlive)
+        return false;
+    if (mWarmupPending) {
+        mWarmupPending = false;
+        WarmUp();
+        if (!mAlive)
+            return false;
+    }
+    return Advance(milliseconds);
+}
+
+bool Emitter::Advance(double milliseconds)
+{
+    const double step = (std::isfinite(milliseconds) && milliseconds > 0.0) ? milliseconds : 0.0;
+    const double t0 = mTime;
+    const double t1 = t0 + step;
+
+    for (std::size_t t = 0; t < mParticles.size(); ++t)
+        MoveParticles(mDef->types[t], mParticles[t], step);
 
     const double start = mDef->delay;
     const bool once = mLoop == kLoopOnce;
@@ -177,21 +374,26 @@ bool Emitter::Update(double milliseconds)
         else
             mNextBurst = kNever;
     }
-    if (!mInterrupt) {
-        const double lo = std::max(t0, start);
-        const double hi = std::min(t1, end);
-        for (std::uint32_t t = 0; t < mDef->types.size(); ++t) {
-            const ParticleTypeDefinition& type = mDef->types[t];
-            std::uint32_t n = burst ? type.burst : 0;
-            if (hi > lo && type.rate > 0.0) {
-                mEmitCarry[t] += (hi - lo) * type.rate / 1000.0;
-                const double whole = std::floor(mEmitCarry[t]);
-                mEmitCarry[t] -= whole;
-                n += static_cast<std::uint32_t>(std::min(whole, static_cast<double>(kMaxLiveParticles)));
-            }
-            if (n > 0)
-                Emit(t, n);
+    const double lo = std::max(t0, start);
+    const double hi = std::min(t1, end);
+    for (std::uint32_t t = 0; t < mDef->types.size(); ++t) {
+        const ParticleTypeDefinition& type = mDef->types[t];
+        // Burst elements come due whether or not the emitter is interrupted.
+        double due = 0.0;
+        for (std::size_t b = 0; b < type.bursts.size(); ++b)
+            due += DueBursts(type.bursts[b], mBursts[t][b], t1) * type.bursts[b].count;
+        if (mInterrupt)
+            continue;
+        double n = burst ? type.burst : 0;
+        if (hi > lo && type.rate > 0.0) {
+            mEmitCarry[t] += (hi - lo) * type.rate / 1000.0;
+            const double whole = std::floor(mEmitCarry[t]);
+            mEmitCarry[t] -= whole;
+            n += std::min(whole, static_cast<double>(kMaxLiveParticles));
         }
+        n = std::min(n + due, static_cast<double>(kMaxLiveParticles));
+        if (n > 0.0)
+            Emit(t, static_cast<std::uint32_t>(n));
     }
     mTime = t1;
 
@@ -211,14 +413,16 @@ void Emitter::GetPosition(float* xy) const
 
 void Emitter::SetPosition(const float* xy)
 {
-    if (mMoveParticles) {
-        const double dx = static_cast<double>(xy[0]) - mPosition[0];
-        const double dy = static_cast<double>(xy[1]) - mPosition[1];
-        for (auto& list : mParticles)
-            for (Particle& p : list) {
-                p.x += dx;
-                p.y += dy;
-            }
+    const double dx = static_cast<double>(xy[0]) - mPosition[0];
+    const double dy = static_cast<double>(xy[1]) - mPosition[1];
+    for (std::size_t t = 0; t < mParticles.size(); ++t) {
+        const int follow = mDef->types[t].moveWithEmitter;
+        if (follow == 0 || (follow < 0 && !mMoveParticles))
+            continue;
+        for (Particle& p : mParticles[t]) {
+            p.x += dx;
+            p.y += dy;
+        }
     }
     mPosition[0] = xy[0];
     mPosition[1] = xy[1];
@@ -231,13 +435,51 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
     Evaluate(type.size, at, 1, &size);
     float rgba[4];
     Evaluate(type.color, at, 4, rgba);
+    if (type.varies) {
+        size *= p.sizeScale;
+        for (int c = 0; c < 4; ++c)
+            rgba[c] += p.colorShift[c];
+    }
+    float u0 = type.u0;
+    float v0 = type.v0;
+    float u1 = type.u1;
+    float v1 = type.v1;
+    if (type.frames > 1) {
+        double k = type.frameRate > 0.0 ? std::floor(p.age * type.frameRate / 1000.0)
+                                        : std::min<double>(type.frames - 1, std::floor(p.age / p.life * type.frames));
+        k = std::fmod(k + p.startFrame, static_cast<double>(type.frames));
+        const auto frame = static_cast<std::uint32_t>(k);
+        u0 += static_cast<float>(frame % type.frameColumns) * type.frameWidth;
+        v0 += static_cast<float>(frame / type.frameColumns) * type.frameHeight;
+        u1 = u0 + type.frameWidth;
+        v1 = v0 + type.frameHeight;
+    }
     const float h = 0.5f * size;
     const float x = static_cast<float>(p.x);
     const float y = static_cast<float>(p.y);
-    out->corners[0] = {x - h, y - h, type.u0, type.v0};
-    out->corners[1] = {x + h, y - h, type.u1, type.v0};
-    out->corners[2] = {x + h, y + h, type.u1, type.v1};
-    out->corners[3] = {x - h, y + h, type.u0, type.v1};
+    if (!type.turns) {
+        out->corners[0] = {x - h, y - h, u0, v0};
+        out->corners[1] = {x + h, y - h, u1, v0};
+        out->corners[2] = {x + h, y + h, u1, v1};
+        out->corners[3] = {x - h, y + h, u0, v1};
+    } else {
+        double degrees = p.angle;
+        if (!type.alignToMotion)
+            degrees += p.spin * p.age / 1000.0;
+        else if (p.vx != 0.0 || p.vy != 0.0)
+            degrees += std::atan2(p.vy, p.vx) * (180.0 / kPi);
+        double c = 1.0;
+        double s = 0.0;
+        Turn(degrees, c, s);
+        // The unturned corners (-h, -h), (h, -h), (h, h), (-h, h), turned
+        // clockwise on screen.
+        const float hc = h * static_cast<float>(c);
+        const float hs = h * static_cast<float>(s);
+        out->corners[0] = {x - hc + hs, y - hs - hc, u0, v0};
+        out->corners[1] = {x + hc + hs, y + hs - hc, u1, v0};
+        out->corners[2] = {x + hc - hs, y + hs + hc, u1, v1};
+        out->corners[3] = {x - hc - hs, y - hs + hc, u0, v1};
+    }
     out->color = Byte(rgba[3]) << 24 | Byte(rgba[0]) << 16 | Byte(rgba[1]) << 8 | Byte(rgba[2]);
 }
 

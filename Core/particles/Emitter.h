@@ -11,12 +11,19 @@
 
 namespace particles {
 
+// cos and sin of a clockwise turn in degrees, exact at quarter turns so that
+// the usual directions carry no rounding into a sideways part.
+void Turn(double degrees, double& c, double& s);
+
 class Emitter
 {
 public:
     // Live particles of one emitter, all types together; emission beyond it
     // is dropped.
     static constexpr std::uint32_t kMaxLiveParticles = 10000;
+    // A warm-up takes at most this many updates; a longer one takes longer
+    // updates.
+    static constexpr double kMaxWarmupUpdates = 250.0;
 
     explicit Emitter(std::shared_ptr<const EmitterDefinition> definition);
 
@@ -55,16 +62,34 @@ private:
         double x, y;   // pixels
         double vx, vy; // pixels per millisecond
         double age, life;
+        float angle;     // degrees at birth
+        float spin;      // degrees per second
+        float sizeScale; // times the size keys
+        float colorShift[4];
+        std::uint32_t startFrame;
+    };
+    // Where a burst element of one type stands: the start of the interval's
+    // repetition it counts from and its next burst in that repetition.
+    struct BurstState
+    {
+        double origin;
+        double next;
     };
 
     void Reseed();
     double Random(); // [0, 1)
+    bool Advance(double milliseconds);
+    void WarmUp();
+    void MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, double step);
+    double DueBursts(const BurstDefinition& burst, BurstState& state, double t1) const;
     void Emit(std::uint32_t type, std::uint32_t count);
+    void StartPoint(const ParticleTypeDefinition& type, double r4, double r5, double& x, double& y) const;
     void FillVertexes(const ParticleTypeDefinition& type, const Particle& p, ParticleVertexes* out) const;
 
     std::shared_ptr<const EmitterDefinition> mDef;
     std::vector<std::vector<Particle>> mParticles; // per type, oldest first
     std::vector<double> mEmitCarry;                // per type, fractional particles owed
+    std::vector<std::vector<BurstState>> mBursts;  // per type, per burst element
     double mTime = 0.0;                            // ms since the emitter's start
     double mNextBurst = 0.0;
     bool mAlive = true;
@@ -72,6 +97,7 @@ private:
     bool mInterpolation = false;
     bool mRandom = true;
     bool mMoveParticles = false;
+    bool mWarmupPending = false;
     int mLoop = kLoopOnce;
     float mPosition[2] = {0.0f, 0.0f};
     float mDirection = 0.0f;
