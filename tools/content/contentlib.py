@@ -37,11 +37,9 @@ def output_from_argv(argv):
 
 
 def save_png(image, path):
-    """A Pillow image as an 8-bit RGBA PNG with fixed settings and no text,
-    time or gamma chunks."""
-    from PIL import Image  # only the generators that write pictures need Pillow
-
-    if image.mode != "RGBA":
+    """A Pillow image as an 8-bit RGBA PNG (RGB when the image is opaque and
+    says so) with fixed settings and no text, time or gamma chunks."""
+    if image.mode not in ("RGBA", "RGB"):
         image = image.convert("RGBA")
     image.save(path, format="PNG", compress_level=PNG_COMPRESS_LEVEL, optimize=False, pnginfo=None)
 
