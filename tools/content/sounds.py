@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Writes the game's sound effects (mono Ogg Vorbis, 44100 Hz) into
+Resources/td/data/sound/ and the sound sheet "td/sounds_sheet.csv" that
+tags them.
+
+Every effect is synthesised here from oscillators, plucked strings and
+seeded noise, shaped by sox filters and reverb, and encoded by oggenc with
+a fixed stream serial number, so the same sources give the same bytes.
+
+The sheet's rows for units come from the unit sheets: each tower level
+plays its family's shot, each ammunition with a hit effect its hit, each
+enemy and enemy level the hit and death of its kind."""
+import csv
+import os
+import sys
+
+import numpy as np
+
+import audio
+import contentlib
+from audio import (adsr, curve, decay, fade, glide, karplus_strong, mix, noise, normalize, pad, samples, saw,
+                   sine, sox, square, time_axis, triangle, trim_tail)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The unit sheets are written by hand; the sound rows of units follow them.
+UNIT_SHEETS = os.path.normpath(os.path.join(HERE, "..", "..", "Resources", "td"))
+SOUND_FOLDER = "td/data/sound"
+SHEET = "td/sounds_sheet.csv"
+
+# Peak levels: interface sounds sit below the game's, the result jingles on top.
+QUIET = 0.45
+NORMAL = 0.7
+LOUD = 0.85
+
+
+def note(name):
+    """Frequency of a note name such as "C5" or "F#4" (A4 = 440 Hz)."""
+    names = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    step = names[name[0]]
+    rest = name[1:]
+    if rest[0] in "#b":
+        step += 1 if rest[0] == "#" else -1
+        rest = rest[1:]
+    return 440.0 * 2 ** ((step + 12 * (int(rest) - 4)) / 12)
+
+
+def bell(freq, duration, seed_shift=0.0, brightness=1.0):
+    """A small metal bell: inharmonic partials that die faster the higher they are."""
+    n = samples(duration)
+    out = np.zeros(n)
+    for ratio, gain, life in ((1.0, 1.0, 0.35), (2.76, 0.5 * brightness, 0.18), (5.4, 0.25 * brightness, 0.08),
+                              (8.93, 0.12 * brightness, 0.04)):
+        out += gain * sine(np.full(n, freq * ratio), seed_shift * ratio) * decay(n, life * duration / 0.5)
+    return fade(out, 0.001, 0.01)
+
+
+def brass(freq, duration, vibrato=0.0, seed=0):
+    """A bright brass note: a sawtooth whose filter opens with the attack."""
+    n = samples(duration)
+    t = time_axis(duration)
+    wobble = 1 + vibrato * np.sin(2 * np.pi * 5.5 * t) * np.clip(t / 0.25, 0, 1)
+    tone = 0.6 * saw(freq * wobble) + 0.4 * square(freq * wobble, 0.3)
+    env = adsr(n, 0.03, 0.1, 0.75, min(0.12, duration / 3))
+    bright = one_pole(tone, 600 + 3200 * env)
+    return bright * env
+
+
+def one_pole(x, cutoff):
+    return audio.one_pole_lowpass(x, cutoff)
+
+
+def thump(start_hz, end_hz, duration, life):
+    n = samples(duration)
+    return sine(glide(start_hz, end_hz, n)) * decay(n, life)
+
+
+def filtered_noise(duration, seed, *effects, life=None):
+    n = samples(duration)
+    x = noise(n, seed)
+    if life:
+        x *= decay(n, life)
+    return sox(x, *effects) if effects else x
+
+
+# --- interface
+
+def click():
+    body = thump(1900, 1500, 0.05, 0.008) + 0.5 * thump(700, 600, 0.05, 0.012)
+    tick = filtered_noise(0.01, 11, "highpass", 3000, life=0.002)
+    return fade(mix((0, body), (0, 0.4 * tick)), 0.0005, 0.01)
+
+
+def bloop(up):
+    n = samples(0.16)
+    start, end = (380, 980) if up else (980, 380)
+    freq = glide(start, end, n)
+    tone = sine(freq) + 0.2 * sine(freq * 2)
+    return fade(tone * adsr(n, 0.01, 0.04, 0.7, 0.08), 0.002, 0.02)
+
+
+# --- economy
+
+def coin():
+    first = bell(note("B5"), 0.12, brightness=0.8)
+    second = bell(note("E6"), 0.5)
+    return sox(mix((0, first), (0.07, second)), "highpass", 300, "reverb", 20, 50, 20)
+
+
+def sell():
+    r = audio.rng(31)
+    pings = []
+    for i in range(7):
+        pitch = note("C6") * 2 ** (r.integers(0, 12) / 12)
+        pings.append((i * 0.06 + r.random() * 0.02, (0.9 - 0.08 * i) * bell(pitch, 0.3)))
+    whoosh = filtered_noise(0.35, 32, "bandpass", 2500, "1.5q") * adsr(samples(0.35), 0.15, 0.1, 0.5, 0.1)
+    return sox(mix((0, 0.3 * whoosh), *pings), "reverb", 25, 50, 30)
+
+
+def gold_income():
+    return sox(mix((0, bell(note("A6"), 0.25, brightness=0.7)), (0.08, bell(note("D7"), 0.4))),
+               "reverb", 20, 50, 20)
+
+
+# --- building
+
+def build():
+    # A heavy landing, then two hammer knocks on wood.
+    land = mix((0, thump(110, 45, 0.45, 0.09)), (0, 0.6 * filtered_noise(0.3, 41, "lowpass", 500, life=0.06)))
+
+    def knock(seed, pitch):
+        wood = thump(pitch, pitch * 0.8, 0.12, 0.025)
+        hit = filtered_noise(0.05, seed, "bandpass", pitch * 3, "2q", life=0.008)
+        return mix((0, wood), (0, 0.7 * hit))
+
+    out = mix((0, land), (0.22, 0.55 * knock(42, 420)), (0.36, 0.45 * knock(43, 470)))
+    return sox(pad(out, 0.3), "reverb", 20, 60, 20)
+
+
+def upgrade():
+    notes = ["C6", "E6", "G6", "C7"]
+    chimes = [(0.08 + 0.07 * i, 0.7 * bell(note(name), 0.6)) for i, name in enumerate(notes)]
+    sparkle = filtered_noise(0.7, 51, "highpass", 5000) * adsr(samples(0.7), 0.2, 0.2, 0.4, 0.3) * 0.25
+    base = 0.8 * thump(160, 70, 0.25, 0.05)
+    return sox(pad(mix((0, base), (0.1, sparkle), *chimes), 0.3), "reverb", 35, 40, 40)
+
+
+# --- results
+
+def win():
+    # A short fanfare: pickup triplet, then the tonic chord held with a timpani roll.
+    out = []
+    for i, name in enumerate(["G4", "C5", "E5"]):
+        out.append((i * 0.13, 0.7 * brass(note(name), 0.14)))
+    out.append((0.39, 0.75 * brass(note("G5"), 0.24)))
+    out.append((0.65, 0.65 * brass(note("E5"), 0.13)))
+    for name in ("C5", "E5", "G5", "C6"):
+        out.append((0.8, 0.28 * brass(note(name), 1.5, vibrato=0.006)))
+    n = samples(1.0)
+    timpani = sine(np.full(n, note("C3"))) * decay(n, 0.35) + 0.4 * filtered_noise(1.0, 61, "lowpass", 300,
+                                                                                        life=0.1)
+    out.append((0.8, 0.8 * timpani))
+    sparkle = np.concatenate([bell(note(name), 0.5) * 0.25 for name in ("C7", "E7", "G7")])
+    out.append((0.85, sparkle))
+    return sox(pad(mix(*out), 0.6), "reverb", 45, 50, 60)
+
+
+def lose():
+    # Four falling trombone notes, the last one long and wobbling.
+    notes = [("B3", 0.3), ("A#3", 0.3), ("A3", 0.3)]
+    out = []
+    at = 0.0
+    for name, length in notes:
+        out.append((at, brass(note(name), length * 0.95, vibrato=0.004)))
+        at += length
+    n = samples(1.3)
+    t = time_axis(1.3)
+    wobble = 1 + 0.03 * np.sin(2 * np.pi * 6 * t) * np.clip(t / 0.3, 0, 1)
+    droop = glide(note("G#3"), note("G#3") * 0.94, n)
+    last = saw(droop * wobble) * adsr(n, 0.03, 0.1, 0.8, 0.35)
+    out.append((at, 0.7 * one_pole(last, 900)))
+    return sox(pad(mix(*out), 0.4), "lowpass", 2500, "reverb", 35, 60, 40)
+
+
+# --- spells
+
+def spell_fire():
+    n = samples(1.2)
+    roar = noise(n, 71) * adsr(n, 0.25, 0.3, 0.6, 0.5)
+    roar = one_pole(roar, curve(300, 3000, n, 0.5)[::-1] * 0.4 + curve(300, 3000, n, 0.4) * 0.6)
+    r = audio.rng(72)
+    crackles = [(r.random() * 1.0, (0.3 + 0.5 * r.random()) * filtered_noise(0.01, 73 + i, "highpass", 2000,
+                                                                              life=0.002)) for i in range(40)]
+    rumble = thump(70, 40, 1.2, 0.5) * adsr(n, 0.2, 0.2, 0.7, 0.5)
+    return sox(pad(mix((0, roar), (0, 0.6 * rumble), *crackles), 0.3), "reverb", 30, 50, 50)
+
+
+def spell_frost():
+    r = audio.rng(81)
+    plinks = []
+    for i in range(22):
+        pitch = 2000 + 4000 * r.random()
+        plinks.append((i * 0.045 + 0.03 * r.random(), 0.25 * bell(pitch, 0.35, brightness=0.4)))
+    n = samples(1.2)
+    air = filtered_noise(1.2, 82, "highpass", 4000) * adsr(n, 0.3, 0.3, 0.5, 0.5) * 0.3
+    return sox(pad(mix((0, air), *plinks), 0.4), "reverb", 60, 30, 70)
+
+
+def spell_storm():
+    n = samples(0.35)
+    buzz = saw(glide(90, 55, n) * (1 + 0.3 * noise(n, 91))) * decay(n, 0.12)
+    crack = filtered_noise(0.35, 92, "highpass", 1500, life=0.05)
+    zap = sox(0.6 * buzz + crack, "overdrive", 10, 20)
+    thunder = filtered_noise(1.6, 93, "lowpass", 250) * adsr(samples(1.6), 0.1, 0.5, 0.5, 0.8)
+    return sox(pad(mix((0, zap), (0.15, 1.3 * thunder)), 0.3), "reverb", 40, 70, 60)
+
+
+def spell_boost():
+    n = samples(0.8)
+    t = time_axis(0.8)
+    sweep = glide(260, 1040, n) * (1 + 0.02 * np.sin(2 * np.pi * 12 * t))
+    tone = one_pole(square(sweep, 0.25), 2500) * adsr(n, 0.02, 0.1, 0.8, 0.2)
+    chord = [(0.6, 0.35 * bell(note(name), 0.6)) for name in ("C6", "G6", "C7")]
+    return sox(pad(mix((0, 0.6 * tone), *chord), 0.3), "reverb", 30, 50, 40)
+
+
+def spell_arcane():
+    n = samples(0.8)
+    carrier = glide(1600, 300, n)
+    modulator = 220 * np.sin(2 * np.pi * np.cumsum(carrier * 1.5) / audio.RATE)
+    tone = sine(carrier + modulator) * adsr(n, 0.01, 0.2, 0.5, 0.4)
+    shimmer = filtered_noise(0.8, 101, "bandpass", 6000, "2q") * adsr(n, 0.05, 0.2, 0.3, 0.4) * 0.3
+    return sox(pad(tone + shimmer, 0.3), "reverb", 40, 40, 50)
+
+
+def teleport():
+    n = samples(0.55)
+    t = time_axis(0.55)
+    freq = glide(1500, 250, n) * (1 + 0.15 * np.sin(2 * np.pi * 28 * t))
+    tone = (sine(freq) + 0.3 * triangle(freq * 1.5)) * adsr(n, 0.01, 0.1, 0.7, 0.2)
+    return sox(pad(tone, 0.2), "phaser", 0.8, 0.74, 3, 0.4, 0.5, "-t", "reverb", 30, 50, 40)
+
+
+# --- towers
+
+def bow_twang():
+    n = samples(0.4)
+    string = karplus_strong(196, 0.4, 111, damping=0.993, brightness=0.6)
+    string *= glide(1.0, 0.97, n)  # the string slackens a little
+    whoosh = filtered_noise(0.18, 112, "bandpass", 1800, "1q") * adsr(samples(0.18), 0.04, 0.05, 0.4, 0.08)
+    return sox(mix((0, string), (0.02, 0.5 * whoosh)), "highpass", 120)
+
+
+def cannon_boom():
+    blast = thump(75, 32, 1.0, 0.22)
+    n = samples(1.0)
+    body = one_pole(noise(n, 121), curve(1200, 150, n, 0.4)) * decay(n, 0.2)
+    crack = filtered_noise(0.05, 122, "highpass", 1000, life=0.01)
+    out = sox(mix((0, blast), (0, 1.2 * body), (0, 0.5 * crack)), "overdrive", 6, 30)
+    return sox(pad(out, 0.4), "lowpass", 4000, "reverb", 40, 70, 60)
+
+
+def magic_zap():
+    n = samples(0.3)
+    carrier = glide(2400, 400, n)
+    tone = sine(carrier + 300 * np.sin(2 * np.pi * np.cumsum(carrier * 0.5) / audio.RATE)) * decay(n, 0.09)
+    fizz = filtered_noise(0.3, 131, "bandpass", 5000, "1q", life=0.06) * 0.4
+    return sox(pad(tone + fizz, 0.2), "reverb", 25, 40, 30)
+
+
+# --- hits and deaths
+
+def arrow_hit():
+    thunk = thump(260, 140, 0.12, 0.025)
+    snap = filtered_noise(0.04, 141, "bandpass", 1500, "1.5q", life=0.006)
+    return fade(mix((0, thunk), (0, 0.8 * snap)), 0.0005, 0.02)
+
+
+def shell_hit():
+    blast = thump(90, 40, 0.6, 0.12)
+    n = samples(0.6)
+    body = one_pole(noise(n, 151), curve(2000, 200, n, 0.5)) * decay(n, 0.12)
+    return sox(pad(mix((0, blast), (0, body)), 0.2), "overdrive", 4, 20, "reverb", 30, 60, 40)
+
+
+def soft_hit():
+    smack = filtered_noise(0.06, 161, "bandpass", 900, "1q", life=0.012)
+    bonk = thump(520, 260, 0.09, 0.025)
+    return fade(mix((0, smack), (0, 0.7 * bonk)), 0.0005, 0.02)
+
+
+def stone_hit():
+    clack = filtered_noise(0.08, 171, "bandpass", 2200, "3q", life=0.015)
+    body = thump(180, 150, 0.12, 0.03)
+    return fade(mix((0, 1.2 * clack), (0, 0.6 * body)), 0.0005, 0.02)
+
+
+def poof():
+    # A squeak that falls away, then a puff of dust.
+    n = samples(0.3)
+    t = time_axis(0.3)
+    squeak = triangle(glide(1100, 380, n) * (1 + 0.04 * np.sin(2 * np.pi * 30 * t))) * adsr(n, 0.01, 0.05, 0.7, 0.1)
+    puff = filtered_noise(0.35, 181, "lowpass", 1200) * adsr(samples(0.35), 0.02, 0.1, 0.4, 0.2)
+    return sox(pad(mix((0, 0.7 * squeak), (0.18, 0.8 * puff)), 0.2), "reverb", 20, 50, 30)
+
+
+def crumble():
+    r = audio.rng(191)
+    pebbles = []
+    for i in range(18):
+        at = 0.05 + 0.7 * r.random() ** 1.5
+        pitch = 300 + 900 * r.random()
+        pebbles.append((at, (0.3 + 0.4 * r.random()) * filtered_noise(0.05, 192 + i, "bandpass", pitch, "4q",
+                                                                       life=0.01)))
+    slump = thump(95, 45, 0.5, 0.12) + 0.5 * filtered_noise(0.5, 220, "lowpass", 400, life=0.12)
+    return sox(pad(mix((0, slump), *pebbles), 0.2), "reverb", 25, 60, 30)
+
+
+# File name, maker, peak level.
+SOUNDS = [
+    ("click.ogg", click, QUIET),
+    ("menu_open.ogg", lambda: bloop(True), QUIET),
+    ("menu_close.ogg", lambda: bloop(False), QUIET),
+    ("coin.ogg", coin, NORMAL),
+    ("sell.ogg", sell, NORMAL),
+    ("gold_income.ogg", gold_income, QUIET),
+    ("build.ogg", build, LOUD),
+    ("upgrade.ogg", upgrade, NORMAL),
+    ("win.ogg", win, LOUD),
+    ("lose.ogg", lose, LOUD),
+    ("spell_fire.ogg", spell_fire, LOUD),
+    ("spell_frost.ogg", spell_frost, NORMAL),
+    ("spell_storm.ogg", spell_storm, LOUD),
+    ("spell_boost.ogg", spell_boost, NORMAL),
+    ("spell_arcane.ogg", spell_arcane, NORMAL),
+    ("teleport.ogg", teleport, NORMAL),
+    ("bow_twang.ogg", bow_twang, NORMAL),
+    ("cannon_boom.ogg", cannon_boom, LOUD),
+    ("magic_zap.ogg", magic_zap, NORMAL),
+    ("arrow_hit.ogg", arrow_hit, QUIET),
+    ("shell_hit.ogg", shell_hit, NORMAL),
+    ("soft_hit.ogg", soft_hit, QUIET),
+    ("stone_hit.ogg", stone_hit, QUIET),
+    ("poof.ogg", poof, NORMAL),
+    ("crumble.ogg", crumble, NORMAL),
+]
+
+# Rows the game's screens and the level map play: tag, file, group.
+FIXED_ROWS = [
+    ("simple", "click.ogg", 0),
+    ("context_in", "menu_open.ogg", 0),
+    ("context_out", "menu_close.ogg", 0),
+    ("buySpot", "coin.ogg", 0),
+    ("buildTower", "build.ogg", 1),
+    ("upgradeTower", "upgrade.ogg", 1),
+    ("sellTower", "sell.ogg", 1),
+    ("winSound", "win.ogg", 2),
+    ("loseSound", "lose.ogg", 2),
+    ("spell0", "spell_fire.ogg", 3),
+    ("spell1", "spell_frost.ogg", 3),
+    ("spell2", "spell_storm.ogg", 3),
+    ("spell3", "spell_boost.ogg", 3),
+    ("spell4", "spell_arcane.ogg", 3),
+    ("teleportEnemy", "teleport.ogg", 4),
+]
+# The shot of a tower family (id / 10000); gold income plays it too.
+TOWER_SHOTS = {1: "bow_twang.ogg", 2: "cannon_boom.ogg", 3: "gold_income.ogg", 4: "magic_zap.ogg"}
+DEFAULT_SHOT = "bow_twang.ogg"
+# The hit of an ammunition, by its hit effect.
+AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg"}
+DEFAULT_AMMO_HIT = "arrow_hit.ogg"
+# Hit and death of an enemy, by its sprite folder.
+ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg")}
+DEFAULT_ENEMY_SOUNDS = ("soft_hit.ogg", "poof.ogg")
+GROUP_TOWERS, GROUP_AMMO, GROUP_ENEMIES = 5, 6, 7
+
+
+def read_sheet(name):
+    """Rows of a unit sheet as dictionaries; the sheet may be missing."""
+    path = os.path.join(UNIT_SHEETS, name)
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", newline="") as f:
+        return [row for row in csv.DictReader(f, delimiter=";") if row.get("id", "").strip().lstrip("-").isdigit()]
+
+
+def sheet_rows():
+    rows = [(tag, file, group) for tag, file, group in FIXED_ROWS]
+    for tower in read_sheet("towers_sheet.csv"):
+        unit = int(tower["id"])
+        rows.append(("tower%dshot" % unit, TOWER_SHOTS.get(unit // 10000, DEFAULT_SHOT), GROUP_TOWERS))
+    for ammo in read_sheet("ammo_sheet.csv"):
+        effect = (ammo.get("onHit") or "").strip()
+        if effect:
+            rows.append(("ammo%dhit" % int(ammo["id"]), AMMO_HITS.get(effect, DEFAULT_AMMO_HIT), GROUP_AMMO))
+    for enemy in read_sheet("units_sheet.csv"):
+        hit, death = ENEMY_SOUNDS.get((enemy.get("psd") or "").strip(), DEFAULT_ENEMY_SOUNDS)
+        rows.append(("enemy%dhit" % int(enemy["id"]), hit, GROUP_ENEMIES))
+        rows.append(("enemy%ddie" % int(enemy["id"]), death, GROUP_ENEMIES))
+    return rows
+
+
+def write_sheet(out):
+    lines = ["#tag;file;volume;group;spare"]
+    for tag, file, group in sheet_rows():
+        lines.append("%s;%s;1;%d;" % (tag, file, group))
+    out.write_text(SHEET, "\n".join(lines) + "\n")
+
+
+def main(argv):
+    out = contentlib.output_from_argv(argv)
+    for name, make, peak in SOUNDS:
+        signal = normalize(trim_tail(fade(make())), peak)
+        audio.write_ogg(out.path("%s/%s" % (SOUND_FOLDER, name)), [signal])
+    write_sheet(out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
