@@ -1,3 +1,5 @@
+#include "FixedFont.h"
+
 #include "td/data/AttributedString.h"
 
 #include "Resource/ResourceTexture.h"
@@ -17,7 +19,7 @@
 namespace {
 
 // A renderer that records nothing and draws nothing: only the text draws
-// reach a font, which reports them below.
+// reach a font, which reports them (FixedFont).
 class NullRender : public render::Render
 {
 public:
@@ -57,44 +59,7 @@ protected:
     }
 };
 
-// Every character 10 pixels wide, lines 20 high; a draw reports where the
-// block's top-left corner lands and how it was aligned.
-class FixedFont : public render::Font
-{
-public:
-    static constexpr float kAdvance = 10.0f;
-    static constexpr float kLineHeight = 20.0f;
-
-    struct Draw
-    {
-        std::wstring text;
-        int alignX, alignY;
-        float x, y;
-    };
-
-    ZUResultEnum RemoveFromManager() override { return 0; }
-    ZUResultEnum DoLoad() override { return 0; }
-    ZUResultEnum DoUnLoad() override { return 0; }
-    bool IsCharacterAvail(wchar_t) override { return true; }
-
-    ZUResultEnum DrawString(render::Graphics* g, render::DrawTextParam* param, const std::wstring& text,
-                            render::FontDrawInfo&, render::FontOutputInfo* out) override
-    {
-        if (out) {
-            out->mWidth = kAdvance * static_cast<float>(text.size());
-            out->mHeight = kLineHeight;
-        }
-        if (g && param) {
-            render::SVertex2D corner{};
-            corner.pos = math::Point4(0.0f, 0.0f, 0.0f, 1.0f);
-            param->TransformTextVerts(&corner, render::SVertex2D::mTypeInfo, 1);
-            draws.push_back({text, param->mAlignX, param->mAlignY, corner.pos.x, corner.pos.y});
-        }
-        return 0;
-    }
-
-    std::vector<Draw> draws;
-};
+using td_test::FixedFont;
 
 // A chunk that reports where it is drawn.
 struct PlacedChunk : AttributedChunk
