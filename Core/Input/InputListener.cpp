@@ -6,19 +6,9 @@ namespace input {
 
 namespace {
 
-base::Log& MainLog()
-{
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
-    return *base::Singletone<base::MainLog>::sm_pInstance;
-}
-
-#define INPUT_LOG(format) base::LogMultiFormat(MainLog(), format, __FILE__, "", nullptr, __LINE__)
-
 const wchar_t* ButtonText(MouseButton button)
 {
-    switch (button)
-    {
+    switch (button) {
     case MouseButtonLeft: return L"left";
     case MouseButtonRight: return L"right";
     default: return L"";
@@ -26,61 +16,64 @@ const wchar_t* ButtonText(MouseButton button)
 }
 
 // Points are logged in whole units.
-int Whole(float v) { return static_cast<int>(v); }
+int Whole(float v)
+{
+    return static_cast<int>(v);
+}
 
 } // namespace
 
 int InputListener::MouseDown(const math::Point2<float>& p, MouseButton button)
 {
-    INPUT_LOG(L"MouseDown(%d : %d, %s)\n") % Whole(p.x) % Whole(p.y) % ButtonText(button);
+    LOG_LINE(L"MouseDown(%d : %d, %s)\n") % Whole(p.x) % Whole(p.y) % ButtonText(button);
     return 0;
 }
 
 int InputListener::MouseUp(const math::Point2<float>& p, MouseButton button)
 {
-    INPUT_LOG(L"MouseUp(%d : %d, %s)\n") % Whole(p.x) % Whole(p.y) % ButtonText(button);
+    LOG_LINE(L"MouseUp(%d : %d, %s)\n") % Whole(p.x) % Whole(p.y) % ButtonText(button);
     return 0;
 }
 
 int InputListener::MouseDoubleClick(const math::Point2<float>& p, MouseButton button)
 {
-    INPUT_LOG(L"MouseDoubleClick(%d : %d, %s)\n") % Whole(p.x) % Whole(p.y) % ButtonText(button);
+    LOG_LINE(L"MouseDoubleClick(%d : %d, %s)\n") % Whole(p.x) % Whole(p.y) % ButtonText(button);
     return 0;
 }
 
 int InputListener::MouseMove(const math::Point2<float>& p)
 {
-    INPUT_LOG(L"MouseMove(%d : %d)\n") % Whole(p.x) % Whole(p.y);
+    LOG_LINE(L"MouseMove(%d : %d)\n") % Whole(p.x) % Whole(p.y);
     return 0;
 }
 
 int InputListener::MouseDrag(const math::Point2<float>& p)
 {
-    INPUT_LOG(L"MouseDrag(%d : %d)\n") % Whole(p.x) % Whole(p.y);
+    LOG_LINE(L"MouseDrag(%d : %d)\n") % Whole(p.x) % Whole(p.y);
     return 0;
 }
 
 int InputListener::MouseWheel(const math::Point2<float>& p, short units)
 {
-    INPUT_LOG(L"MouseWheel(%d : %d, %d units)\n") % Whole(p.x) % Whole(p.y) % static_cast<int>(units);
+    LOG_LINE(L"MouseWheel(%d : %d, %d units)\n") % Whole(p.x) % Whole(p.y) % static_cast<int>(units);
     return 0;
 }
 
 int InputListener::KeyDown(KeyboardButton)
 {
-    INPUT_LOG(L"KeyDown('')\n");
+    LOG_LINE(L"KeyDown('')\n");
     return 0;
 }
 
 int InputListener::KeyUp(KeyboardButton)
 {
-    INPUT_LOG(L"KeyUp('')\n");
+    LOG_LINE(L"KeyUp('')\n");
     return 0;
 }
 
 int InputListener::KeyChar(wchar_t ch)
 {
-    INPUT_LOG(L"KeyChar('%s')\n") % ch;
+    LOG_LINE(L"KeyChar('%s')\n") % ch;
     return 0;
 }
 

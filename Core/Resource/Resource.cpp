@@ -4,18 +4,6 @@
 
 namespace resource {
 
-namespace {
-
-void LogResourceMessage(const wchar_t* format, const std::wstring& name)
-{
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
-    base::LogMultiFormat(*base::Singletone<base::MainLog>::sm_pInstance, format, __FILE__, "", nullptr, __LINE__)
-        % base::BR<wchar_t>() % name;
-}
-
-} // namespace
-
 ZUResultEnum Resource::Init(const std::wstring& name)
 {
     mName = name;
@@ -24,9 +12,8 @@ ZUResultEnum Resource::Init(const std::wstring& name)
 
 ZUResultEnum Resource::Load()
 {
-    if (mLoaded)
-    {
-        LogResourceMessage(L"Trying to Load already loaded resource '%s'.\n", mName);
+    if (mLoaded) {
+        LOG_LINE(L"Trying to Load already loaded resource '%s'.\n") % base::BR<wchar_t>() % mName;
         return 0;
     }
     const ZUResultEnum result = DoLoad();
@@ -38,9 +25,8 @@ ZUResultEnum Resource::Load()
 
 ZUResultEnum Resource::UnLoad()
 {
-    if (!mLoaded)
-    {
-        LogResourceMessage(L"Trying to UnLoad already unloaded resource '%s'.\n", mName);
+    if (!mLoaded) {
+        LOG_LINE(L"Trying to UnLoad already unloaded resource '%s'.\n") % base::BR<wchar_t>() % mName;
         return 0;
     }
     const ZUResultEnum result = DoUnLoad();

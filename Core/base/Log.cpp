@@ -24,8 +24,14 @@ void LogNSLog::PrintString(const std::wstring& text)
     std::fflush(stream);
 }
 
-std::wstring PlainTextWriter::GetHeadString() { return L"log initialized\n"; }
-std::wstring PlainTextWriter::GetEndString() { return L"log terminated\n"; }
+std::wstring PlainTextWriter::GetHeadString()
+{
+    return L"log initialized\n";
+}
+std::wstring PlainTextWriter::GetEndString()
+{
+    return L"log terminated\n";
+}
 
 std::wstring HTMLWriter::GetHeadString()
 {
@@ -42,7 +48,10 @@ std::wstring HTMLWriter::GetHeadString()
            L"<body>\n";
 }
 
-std::wstring HTMLWriter::GetEndString() { return L"</body></html>"; }
+std::wstring HTMLWriter::GetEndString()
+{
+    return L"</body></html>";
+}
 
 Log::Log() = default;
 
@@ -78,10 +87,27 @@ BasicLog<HTMLWriter>* Log::GetHtmlOutput(unsigned long index) const
     return index < mHtmlOutputs.size() ? mHtmlOutputs[index] : nullptr;
 }
 
-unsigned long Log::GetTextOutputCount() const { return mTextOutputs.size(); }
-unsigned long Log::GetHtmlOutputCount() const { return mHtmlOutputs.size(); }
+unsigned long Log::GetTextOutputCount() const
+{
+    return mTextOutputs.size();
+}
+unsigned long Log::GetHtmlOutputCount() const
+{
+    return mHtmlOutputs.size();
+}
 
-MainLog* MainLog::Create() { return new MainLog; }
+MainLog* MainLog::Create()
+{
+    return new MainLog;
+}
+
+Log& ProcessLog()
+{
+    MainLog*& log = Singletone<MainLog>::sm_pInstance;
+    if (log == nullptr)
+        log = MainLog::Create();
+    return *log;
+}
 
 LogMultiFormat::LogMultiFormat(Log& log, const wchar_t* format, const char* sourceFile, const char* timeStamp,
                                const char* third, int line)

@@ -1,11 +1,12 @@
 #pragma once
 // The process log. A message is a printf-like format fed its arguments with
 // operator% (as base::str_format); it is formatted once per output and
-// printed when the temporary message ends, at the end of its statement:
-//   base::LogMultiFormat(*base::MainLog::Instance(), L"Data path: %s",
-//                        __FILE__, "", nullptr, __LINE__)
-//       % base::DIV<wchar_t>(L"") % path;
+// printed when the temporary message ends, at the end of its statement.
+// LOG_LINE is the way to it, recording the caller's file and line:
+//   LOG_LINE(L"Data path: %s") % path;
 // Plain-text outputs ignore the markup manipulators DIV and BR.
+//
+// Main thread only, like every singleton: no lock guards the outputs.
 #include "base/Format.h"
 #include "base/NoCopy.h"
 #include "base/Singletone.h"
@@ -109,6 +110,10 @@ public:
     static MainLog* Create();
 };
 
+// The process log, made when missing, so that code logs also before start-up
+// has given it an output (as in tests, where it has none).
+Log& ProcessLog();
+
 // Sizes of the stored source texts, in bytes including the terminator.
 constexpr unsigned kLogSourceFileSize = 256;
 constexpr unsigned kLogTimeStampSize = 256;
@@ -121,7 +126,8 @@ class LogFmtStrmBase
 {
 public:
     LogFmtStrmBase(BasicLog<Writer>* log, const char* sourceFile, const char* timeStamp, const char* third, int line)
-        : mLog(log), mLine(line)
+        : mLog(log),
+          mLine(line)
     {
         CopyText(mSourceFile, sizeof(mSourceFile), sourceFile);
         CopyText(mTimeStamp, sizeof(mTimeStamp), timeStamp);
@@ -164,10 +170,14 @@ template <class Ch>
 struct DIV
 {
     explicit DIV(const std::basic_string<Ch>& className)
-        : mStart(Widen("<div class=\"") + className + Widen("\">")), mEnd(Widen("</div>"))
+        : mStart(Widen("<div class=\"") + className + Widen("\">")),
+          mEnd(Widen("</div>"))
     {
     }
-    static std::basic_string<Ch> Widen(const char* text) { return std::basic_string<Ch>(text, text + std::char_traits<char>::length(text)); }
+    static std::basic_string<Ch> Widen(const char* text)
+    {
+        return std::basic_string<Ch>(text, text + std::char_traits<char>::length(text));
+    }
 
     std::basic_string<Ch> mStart;
     std::basic_string<Ch> mEnd;
@@ -254,3 +264,6 @@ private:
 };
 
 } // namespace base
+
+// One message to the process log with the caller's file and line.
+#define LOG_LINE(format) base::LogMultiFormat(base::ProcessLog(), format, __FILE__, "", nullptr, __LINE__)

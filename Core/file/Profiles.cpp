@@ -1,9 +1,9 @@
 #include "file/Profiles.h"
 
+#include "base/Log.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileInfo.h"
-#include "file/FileLog.h"
 #include "file/FileManager.h"
 #include "file/UserDataFileContainer.h"
 
@@ -43,11 +43,6 @@ std::string ToUtf8(const std::wstring& text)
 std::wstring FromUtf8(const char* text)
 {
     return base::StringToWString(text ? text : "", base::SE_UTF8);
-}
-
-void Report(const std::wstring& message)
-{
-    LogFileMessage(message);
 }
 
 // The whole file through the user-data container; false when it cannot be read.
@@ -130,11 +125,11 @@ bool Profiles::SetAsideDamagedFile(const std::wstring& reason)
         const std::wstring aside = path + kAsideSuffix + (i == 0 ? std::wstring() : std::to_wstring(i));
         // Never replaces an existing file, so every damaged copy is kept.
         if (FileManager::Instance()->RenameFile(path, aside) == 0) {
-            Report(L"Profiles: " + path + L" " + reason + L"; kept as " + aside + L", starting afresh");
+            LOG_LINE(L"Profiles: %s %s; kept as %s, starting afresh") % path % reason % aside;
             return true;
         }
     }
-    Report(L"Profiles: " + path + L" " + reason + L" and cannot be moved aside; it will not be overwritten");
+    LOG_LINE(L"Profiles: %s %s and cannot be moved aside; it will not be overwritten") % path % reason;
     mSaveBlocked = true;
     return false;
 }
@@ -185,7 +180,7 @@ int Profiles::Save()
         return 1;
     const std::string path = ToUtf8(GetFilePath());
     if (mSaveBlocked) {
-        Report(L"Profiles: not saved, " + FromUtf8(path.c_str()) + L" is kept as it was");
+        LOG_LINE(L"Profiles: not saved, %s is kept as it was") % FromUtf8(path.c_str());
         return 1;
     }
     tinyxml2::XMLPrinter printer;
@@ -204,8 +199,8 @@ int Profiles::Save()
     if (!ok) {
         const int error = errno;
         ::unlink(temp.c_str());
-        Report(L"Profiles: cannot save " + FromUtf8(path.c_str()) + L" (" + FromUtf8(std::strerror(error)) +
-               L"); the file is kept as it was");
+        LOG_LINE(L"Profiles: cannot save %s (%s); the file is kept as it was") % FromUtf8(path.c_str()) %
+            FromUtf8(std::strerror(error));
         return 1;
     }
     SyncFolderOf(path);

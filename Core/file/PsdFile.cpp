@@ -1,11 +1,11 @@
 #include "file/PsdFile.h"
 
 #include "App/Application.h"
+#include "base/Log.h"
 #include "base/MemoryStream.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileContainer.h"
-#include "file/FileLog.h"
 #include "file/Path.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
     const psd_status rc = mParent ? LoadThroughParent() : LoadFromPath();
     if (rc != PSD_STATUS_OK) {
         mDocument = nullptr;
-        LogFileMessage(L"PSD file " + mName + L" cannot be read (" + std::to_wstring(rc) + L"); it holds no images");
+        LOG_LINE(L"PSD file %s cannot be read (%s); it holds no images") % mName % PsdStatusText(rc);
     }
     ReadLayers();
 }
@@ -83,7 +83,8 @@ void PsdFile::ReadLayers()
         }
         const std::wstring name = prefix + layerName;
         if (mRecords.count(name) != 0) {
-            LogFileMessage(L"PSD file " + mName + L": second layer named '" + name + L"' skipped");
+            LOG_LINE(L"PSD file %s: a second layer named '%s' is skipped; the first of that name is kept") % mName %
+                name;
             continue; // the first layer of a name is the one kept
         }
         math::Rect<int> rect(layer->left, layer->top, layer->width, layer->height);

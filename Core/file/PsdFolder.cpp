@@ -1,10 +1,10 @@
 #include "file/PsdFolder.h"
 
 #include "App/Application.h"
+#include "base/Log.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileContainer.h"
-#include "file/FileLog.h"
 #include "file/FileManager.h"
 #include "file/Path.h"
 
@@ -99,7 +99,8 @@ void PsdFolder::ReadLayers()
         if (mRecords.count(imageName) != 0) {
             // The first Layer of a name is the one kept, so that every
             // record is in the layer order once.
-            LogFileMessage(L"layers.xml of " + mName + L": second layer named '" + imageName + L"' skipped");
+            LOG_LINE(L"layers.xml of %s: a second layer named '%s' is skipped; the first of that name is kept") %
+                mName % imageName;
             continue;
         }
         const math::Rect<int> rect(int(float(IntAttribute(layer, "x", 0)) * layoutScale),
@@ -109,8 +110,7 @@ void PsdFolder::ReadLayers()
         base::ImageInfo& record =
             mRecords
                 .emplace(imageName, base::ImageInfo(imageName, rect, IntAttribute(layer, "opacity", kDefaultOpacity),
-                                                    IntAttribute(layer, "ind", kDefaultIndex), true, false,
-                                                    imageScale))
+                                                    IntAttribute(layer, "ind", kDefaultIndex), true, false, imageScale))
                 .first->second;
         if (const char* atlas = layer->Attribute("atlas")) {
             const double tu1 = DoubleAttribute(layer, "tu1", kDefaultTu1);
@@ -136,8 +136,8 @@ base::StreamCreator* PsdFolder::CreateStreamCreator(const std::wstring& path)
     return mParent ? mParent->CreateStreamCreator(mName + L"/" + path) : nullptr;
 }
 
-ImageFileInfo* PsdFolder::CreateImageFileInfo(const std::wstring& name, const wchar_t** extensions,
-                                              unsigned count, unsigned* index)
+ImageFileInfo* PsdFolder::CreateImageFileInfo(const std::wstring& name, const wchar_t** extensions, unsigned count,
+                                              unsigned* index)
 {
     auto it = mRecords.find(name);
     if (it == mRecords.end())
@@ -166,8 +166,7 @@ base::ImageInfo* PsdFolder::GetImageInfoByInd(unsigned index)
     return index < mLayers.size() ? mLayers[index] : nullptr;
 }
 
-int PsdFolder::GetImageList(const std::wstring& folder, bool recursive, std::vector<std::wstring>& out,
-                            bool namesOnly)
+int PsdFolder::GetImageList(const std::wstring& folder, bool recursive, std::vector<std::wstring>& out, bool namesOnly)
 {
     const std::wstring prefix = LowerAscii(FixDir(folder));
     for (const base::ImageInfo* record : mLayers) {

@@ -354,4 +354,17 @@ psd_status psd_image_free(psd_context* context)
     return PSD_STATUS_OK;
 }
 
+const wchar_t* PsdStatusText(psd_status status)
+{
+    switch (status) {
+    case PSD_STATUS_OK: return L"no error";
+    case PSD_STATUS_NO_FILE: return L"missing, unreadable or too large a file";
+    case PSD_STATUS_BAD_FORMAT: return L"not a PSD document, or a damaged one";
+    case PSD_STATUS_UNSUPPORTED: return L"a depth, colour mode, version or compression that is not read";
+    case PSD_STATUS_TOO_LARGE: return L"larger than the size limits";
+    case PSD_STATUS_BAD_ARGUMENT: return L"no document asked for";
+    default: return L"unknown error";
+    }
+}
+
 } // namespace file

@@ -15,26 +15,26 @@ typedef int psd_status;
 enum : psd_status
 {
     PSD_STATUS_OK = 0,
-    PSD_STATUS_NO_FILE = 1,      // missing, unreadable or too large a file
-    PSD_STATUS_BAD_FORMAT = 2,   // not a PSD, or a length or run out of bounds
-    PSD_STATUS_UNSUPPORTED = 3,  // depth, colour mode, version or compression not read
-    PSD_STATUS_TOO_LARGE = 4,    // past the size caps below
+    PSD_STATUS_NO_FILE = 1,     // missing, unreadable or too large a file
+    PSD_STATUS_BAD_FORMAT = 2,  // not a PSD, or a length or run out of bounds
+    PSD_STATUS_UNSUPPORTED = 3, // depth, colour mode, version or compression not read
+    PSD_STATUS_TOO_LARGE = 4,   // past the size caps below
     PSD_STATUS_BAD_ARGUMENT = 5,
 };
 
 // Caps that keep a damaged or hostile file from exhausting memory.
-const uint32_t kPsdMaxSide = 30000;                          // pixels, per layer and document side
-const uint64_t kPsdMaxLayerBytes = 256ull * 1024 * 1024;     // decoded bytes of one layer
-const uint64_t kPsdMaxTotalBytes = 1024ull * 1024 * 1024;    // decoded bytes of all layers
-const uint64_t kPsdMaxFileBytes = 1024ull * 1024 * 1024;     // bytes of the file itself
-const unsigned kPsdMaxNameBytes = 255;                       // a Pascal string's limit
+const uint32_t kPsdMaxSide = 30000;                       // pixels, per layer and document side
+const uint64_t kPsdMaxLayerBytes = 256ull * 1024 * 1024;  // decoded bytes of one layer
+const uint64_t kPsdMaxTotalBytes = 1024ull * 1024 * 1024; // decoded bytes of all layers
+const uint64_t kPsdMaxFileBytes = 1024ull * 1024 * 1024;  // bytes of the file itself
+const unsigned kPsdMaxNameBytes = 255;                    // a Pascal string's limit
 
 // Layer kinds, as the section-divider setting of a record gives them.
 enum : int
 {
     PSD_LAYER_NORMAL = 0,
-    PSD_LAYER_GROUP_END = 1,   // the bounding divider that closes a group
-    PSD_LAYER_GROUP = 2,       // the group's own record (open or closed folder)
+    PSD_LAYER_GROUP_END = 1, // the bounding divider that closes a group
+    PSD_LAYER_GROUP = 2,     // the group's own record (open or closed folder)
 };
 
 struct psd_layer_record
@@ -52,8 +52,8 @@ struct psd_layer_record
 
 struct psd_context
 {
-    int layer_count = 0;                         // number of records
-    psd_layer_record* layer_records = nullptr;   // index 0 = bottom layer
+    int layer_count = 0;                       // number of records
+    psd_layer_record* layer_records = nullptr; // index 0 = bottom layer
 };
 
 // Reads the whole document at the path (UTF-8, relative to the working
@@ -64,5 +64,8 @@ psd_status psd_image_load(psd_context** out, const char* file_name);
 psd_status psd_image_load_memory(psd_context** out, const void* data, size_t size);
 // Frees the document, every record and its pixels; null is allowed.
 psd_status psd_image_free(psd_context* context);
+
+// Why a load failed, for a message: "not a PSD document, or a damaged one", ...
+const wchar_t* PsdStatusText(psd_status status);
 
 } // namespace file

@@ -24,12 +24,8 @@ void LogNoDevice(const char* reason)
     if (logged)
         return;
     logged = true;
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
     const std::string text = reason && *reason ? reason : "unknown error";
-    base::LogMultiFormat(*base::Singletone<base::MainLog>::sm_pInstance,
-                         L"Audio: no output device (%s); sound is off.\n", __FILE__, "", nullptr, __LINE__)
-        % std::wstring(text.begin(), text.end());
+    LOG_LINE(L"Audio: no output device (%s); sound is off.\n") % std::wstring(text.begin(), text.end());
 }
 
 float Clamp(float v, float lo, float hi)

@@ -1,24 +1,13 @@
 #include "widget/Dialog.h"
 
+#include "base/Log.h"
 #include "base/StringConvert.h"
 #include "layer/RectHitLayer.h"
 #include "widget/DialogEffects.h"
 #include "widget/DialogEffectsManager.h"
 #include "widget/FrameManager.h"
-#include "widget/WidgetLog.h"
 
 namespace widget {
-
-namespace {
-
-void LogNoEffects(const std::string& name, ZUResultEnum code)
-{
-    LogWidgetMessage(L"Dialog \"" + base::StringToWString(name, base::SE_UTF8) +
-                     L"\": its effect could not be set up (code " + std::to_wstring(code) +
-                     L"), it is shown without one");
-}
-
-} // namespace
 
 Dialog::Dialog()
 {
@@ -70,7 +59,8 @@ ZUResultEnum Dialog::OnAddedToFrameManager()
     if (!mName.empty()) {
         const ZUResultEnum r = DialogEffectsManager::Instance()->CreateEffects(this, effects);
         if (r != 0) {
-            LogNoEffects(mName, r);
+            LOG_LINE(L"Dialog \"%s\": its effect could not be set up (code %d), it is shown without one") %
+                base::StringToWString(mName, base::SE_UTF8) % r;
             effects = nullptr;
         }
     }
@@ -106,7 +96,8 @@ ZUResultEnum Dialog::SetEffects(DialogEffects* effects)
     const ZUResultEnum r = effects->StartShowEffect();
     if (r == 0)
         return 0;
-    LogNoEffects(mName, r);
+    LOG_LINE(L"Dialog \"%s\": its effect could not be started (code %d), it is shown without one") %
+        base::StringToWString(mName, base::SE_UTF8) % r;
     mEffects = nullptr;
     effects->OnDialogDeleted();
     return OnShowEffectDone();

@@ -2,9 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "base/Log.h"
 #include "base/StringConvert.h"
 #include "widget/Dialog.h"
-#include "widget/WidgetLog.h"
 
 namespace widget {
 
@@ -12,8 +12,8 @@ namespace {
 
 ZUResultEnum Refuse(const tinyxml2::XMLElement* element, const wchar_t* why, ZUResultEnum code = 1)
 {
-    LogWidgetMessage(L"data/game.xml: element \"" + base::StringToWString(element->Name(), base::SE_UTF8) +
-                     L"\" (line " + std::to_wstring(element->GetLineNum()) + L"): " + why);
+    LOG_LINE(L"data/game.xml: element \"%s\" (line %d): %s; the dialog effects are not set up") %
+        base::StringToWString(element->Name(), base::SE_UTF8) % element->GetLineNum() % why;
     return code;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "layer/Layer.h"
 #include "widget/CursorWidget.h"
 #include "widget/Frame.h"
-#include "widget/WidgetLog.h"
 
 namespace widget {
 
@@ -61,7 +61,7 @@ ZUResultEnum FrameManager::PlaceFrame(Frame* frame, EFrameType type, bool activa
     if (frame == nullptr)
         return 1;
     if (IsFrameInStack(frame)) {
-        LogWidgetMessage(L"Frame manager: a frame that is already shown is not added again");
+        LOG_LINE(L"Frame manager: a frame that is already shown is not added again");
         return 1;
     }
     const EFrameType topType = mFrames.empty() ? FrameTypeNormal : mFrames.back().mType;
@@ -71,8 +71,8 @@ ZUResultEnum FrameManager::PlaceFrame(Frame* frame, EFrameType type, bool activa
         at = std::find_if(mFrames.begin(), mFrames.end(),
                           [](const FrameEntry& e) { return e.mType != FrameTypeNormal; });
     else if (type == FrameTypeAlwaysOnTop && topType == FrameTypeModal)
-        at = std::find_if(mFrames.begin(), mFrames.end(),
-                          [](const FrameEntry& e) { return e.mType == FrameTypeModal; });
+        at =
+            std::find_if(mFrames.begin(), mFrames.end(), [](const FrameEntry& e) { return e.mType == FrameTypeModal; });
     mFrames.insert(at, FrameEntry{frame, type});
 
     frame->mFrameManager = this;
@@ -402,7 +402,7 @@ ZUResultEnum FrameManager::ProcessAddQueues()
         for (size_t i = 0; i < requests.size(); ++i) {
             const AddFrameData& request = requests[i];
             if (IsFrameInStack(request.mFrame)) {
-                LogWidgetMessage(L"Frame manager: a queued addition of a frame that is already shown was ignored");
+                LOG_LINE(L"Frame manager: a queued addition of a frame that is already shown was ignored");
                 continue;
             }
             const ZUResultEnum r = PlaceFrame(request.mFrame, request.mType, request.mActivate);
@@ -428,7 +428,7 @@ ZUResultEnum FrameManager::ProcessRemoveQueues()
             const bool present = IsFrameInStack(request.mFrame);
             const ZUResultEnum r = RemoveFrame(request.mFrame, request.mDelete, false);
             if (r != 0 && !present && r == 1) {
-                LogWidgetMessage(L"Frame manager: a queued removal of a frame that is not shown was ignored");
+                LOG_LINE(L"Frame manager: a queued removal of a frame that is not shown was ignored");
                 continue;
             }
             if (r != 0) {
@@ -475,13 +475,13 @@ void FrameManager::ForgetFrame(Frame* frame)
     if (mDragInfo.mWidget != nullptr && (mDragInfo.mWidget == frame || mDragInfo.mWidget->mFrame == frame))
         mDragInfo.Reset();
     for (std::vector<AddFrameData>& queue : mAddQueues)
-        queue.erase(std::remove_if(queue.begin(), queue.end(),
-                                   [frame](const AddFrameData& d) { return d.mFrame == frame; }),
-                    queue.end());
+        queue.erase(
+            std::remove_if(queue.begin(), queue.end(), [frame](const AddFrameData& d) { return d.mFrame == frame; }),
+            queue.end());
     for (std::vector<RemoveFrameData>& queue : mRemoveQueues)
-        queue.erase(std::remove_if(queue.begin(), queue.end(),
-                                   [frame](const RemoveFrameData& d) { return d.mFrame == frame; }),
-                    queue.end());
+        queue.erase(
+            std::remove_if(queue.begin(), queue.end(), [frame](const RemoveFrameData& d) { return d.mFrame == frame; }),
+            queue.end());
 }
 
 void FrameManager::ForgetWidget(Widget* widget)

@@ -1,6 +1,5 @@
 #include "td/map/TDLinks.h"
 
-#include "td/map/MapLog.h"
 #include "td/data/ScanNumber.h"
 #include "td/map/TDPoints.h"
 
@@ -18,7 +17,7 @@ TDLink::TDLink(const tinyxml2::XMLElement* element, float mapScale)
         td::ScanInt(element->Attribute("sid"), sid);
         td::ScanInt(element->Attribute("eid"), eid);
     }
-    base::LogMultiFormat(td::MapLog(), L"link loaded!", __FILE__, "", nullptr, __LINE__);
+    LOG_LINE(L"link loaded!");
 }
 
 TDLinks::~TDLinks()

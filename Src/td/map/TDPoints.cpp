@@ -1,6 +1,5 @@
 #include "td/map/TDPoints.h"
 
-#include "td/map/MapLog.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/TDAttributes.h"
 
@@ -33,7 +32,7 @@ TDPoint::TDPoint(const tinyxml2::XMLElement* element, float mapScale)
         y = FloatAttribute(element, "y");
         id = IntAttribute(element, "id");
     }
-    base::LogMultiFormat(td::MapLog(), L"new td point (%g, %g)#%d!", __FILE__, "", nullptr, __LINE__) % x % y % id;
+    LOG_LINE(L"new td point (%g, %g)#%d!") % x % y % id;
     x *= mapScale;
     y *= mapScale;
     attributes = new TDAttributes(element);

@@ -1,6 +1,5 @@
 #include "td/map/TDPrecalcPath.h"
 
-#include "td/map/MapLog.h"
 #include "td/map/TDDijkstraSovler.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMap.h"
@@ -90,11 +89,6 @@ void DeleteEntry(TDPathCacheEntry* entry)
     delete entry;
 }
 
-void LogLine(const std::wstring& text)
-{
-    base::LogMultiFormat(td::MapLog(), L"%s", __FILE__, "", nullptr, __LINE__) % text;
-}
-
 } // namespace
 
 TDPrecalcPath::TDPrecalcPath(TDMap* owner) : map(owner) {}
@@ -139,7 +133,7 @@ int TDPrecalcPath::load()
     }
     handle.Close();
     if (!complete) {
-        LogLine(L"path cache file unreadable: " + getCacheFilename());
+        LOG_LINE(L"path cache file %s cannot be read; the lanes are computed") % getCacheFilename();
         return 1;
     }
     return loadBytes(bytes);
@@ -163,7 +157,7 @@ int TDPrecalcPath::loadBytes(const std::string& bytes)
     }
     if (!good) {
         clearVector();
-        LogLine(L"path cache file broken, lanes are computed: " + getCacheFilename());
+        LOG_LINE(L"path cache file %s is damaged; the lanes are computed") % getCacheFilename();
         return 1;
     }
     return 0;
@@ -198,8 +192,9 @@ void TDPrecalcPath::compute(const std::vector<TDWaveLanes>& waves)
                     // Lanes run from sid to eid: walked the other way, an
                     // enemy would jump to the far end and walk back.
                     if (link->sid == b && link->eid == a && a != b)
-                        LogLine(L"route walks a link backwards: sid " + std::to_wstring(link->sid) + L", eid " +
-                                std::to_wstring(link->eid));
+                        LOG_LINE(L"route walks a link backwards: sid %d, eid %d; its lanes still run from sid to "
+                                 L"eid") %
+                            link->sid % link->eid;
                     links.push_back(link);
                     break;
                 }

@@ -160,8 +160,7 @@ ChildResult RunMainLogChild()
     if (pipe(pipefd) != 0)
         return {-1, ""};
     const pid_t pid = fork();
-    if (pid == 0)
-    {
+    if (pid == 0) {
         close(pipefd[0]);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, STDOUT_FILENO);
@@ -208,13 +207,13 @@ TEST(LogChild, MainLogScenario)
     std::fflush(stdout);
     dup2(std::atoi(fd), STDOUT_FILENO);
 
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
-    base::MainLog& log = *base::Singletone<base::MainLog>::sm_pInstance;
-    log.AddTextOutput(new base::LogNSLog);
-    LOG_MESSAGE(log, L"Data path: %s") % base::DIV<wchar_t>(L"") % std::wstring(L"/d/");
-    LOG_MESSAGE(log, L"MouseMove(%d : %d)\n") % 10 % 20;
-    LOG_MESSAGE(log, L"caf%c") % L'\u00e9';
+    // The process log is made by its first use.
+    ASSERT_EQ(base::Singletone<base::MainLog>::sm_pInstance, nullptr);
+    base::ProcessLog().AddTextOutput(new base::LogNSLog);
+    ASSERT_EQ(&base::ProcessLog(), base::Singletone<base::MainLog>::sm_pInstance);
+    LOG_LINE(L"Data path: %s") % base::DIV<wchar_t>(L"") % std::wstring(L"/d/");
+    LOG_LINE(L"MouseMove(%d : %d)\n") % 10 % 20;
+    LOG_LINE(L"caf%c") % L'\u00e9';
 }
 
 } // namespace

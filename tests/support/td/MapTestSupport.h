@@ -2,7 +2,6 @@
 // Helpers of the level map tests: a stand-in for the profile, the head-up
 // display and the waves that records what the map asks and tells them, and
 // level graphs read from XML text, and the lines of the process log.
-#include "td/map/MapLog.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDMapHooks.h"
@@ -61,7 +60,7 @@ inline std::wstring& LogLines()
     static std::wstring* lines = nullptr;
     if (lines == nullptr) {
         lines = new std::wstring;
-        td::MapLog().AddTextOutput(new Capture(lines));
+        base::ProcessLog().AddTextOutput(new Capture(lines));
     }
     return *lines;
 }
