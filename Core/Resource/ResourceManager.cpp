@@ -1,12 +1,12 @@
 #include "Resource/ResourceManager.h"
 
+#include "base/Owned.h"
+
 namespace resource {
 
 ResourceManager::~ResourceManager()
 {
-    for (Destroyer* destroyer : mDestroyers)
-        delete destroyer;
-    mDestroyers.clear();
+    base::DeleteAll(mDestroyers);
 }
 
 } // namespace resource

@@ -3,6 +3,7 @@
 #include "Resource/ResourceManager.h"
 #include "animation/AnimObjectData.h"
 #include "base/ByteReader.h"
+#include "base/Owned.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileUtils.h"
@@ -22,9 +23,7 @@ AnimData::~AnimData()
 
 void AnimData::Clear()
 {
-    for (AnimObjectData* object : mObjects)
-        delete object;
-    mObjects.clear();
+    base::DeleteAll(mObjects);
     mMeshLibs.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "base/FrameStream.h"
 
+#include "base/Owned.h"
+
 #include <limits>
 
 namespace base {
@@ -7,17 +9,16 @@ namespace base {
 FrameStream::FrameStream() = default;
 
 FrameStream::FrameStream(Stream* inner, bool ownsInner, unsigned offset, unsigned size)
-    : mInner(inner)
-    , mOwnsInner(ownsInner)
-    , mOffset(offset)
-    , mSize(size)
+    : mInner(inner),
+      mOwnsInner(ownsInner),
+      mOffset(offset),
+      mSize(size)
 {
 }
 
 FrameStream::~FrameStream()
 {
-    if (mOwnsInner)
-        delete mInner;
+    ResetOwned(mInner, mOwnsInner);
 }
 
 void FrameStream::InitFrameStream(Stream* inner, bool ownsInner, unsigned offset, unsigned size)
@@ -55,17 +56,16 @@ int FrameStream::Seek(int offset, ESeekOffset origin)
 }
 
 FrameStreamCreator::FrameStreamCreator(StreamCreator* inner, bool ownsInner, unsigned offset, unsigned size)
-    : mInner(inner)
-    , mOwnsInner(ownsInner)
-    , mOffset(offset)
-    , mSize(size)
+    : mInner(inner),
+      mOwnsInner(ownsInner),
+      mOffset(offset),
+      mSize(size)
 {
 }
 
 FrameStreamCreator::~FrameStreamCreator()
 {
-    if (mOwnsInner)
-        delete mInner;
+    ResetOwned(mInner, mOwnsInner);
 }
 
 int FrameStreamCreator::CreateStream(Stream*& out)

@@ -1,5 +1,6 @@
 #include "base/Log.h"
 
+#include "base/Owned.h"
 #include "base/StringConvert.h"
 
 #include <cstdio>
@@ -57,10 +58,8 @@ Log::Log() = default;
 
 Log::~Log()
 {
-    for (BasicLog<HTMLWriter>* output : mHtmlOutputs)
-        delete output;
-    for (BasicLog<PlainTextWriter>* output : mTextOutputs)
-        delete output;
+    base::DeleteAll(mHtmlOutputs);
+    base::DeleteAll(mTextOutputs);
 }
 
 void Log::AddTextOutput(LogOutput* output)
@@ -134,10 +133,8 @@ void LogMultiFormat::Init(Log& log, const std::wstring& format, const char* sour
 
 LogMultiFormat::~LogMultiFormat()
 {
-    for (LogFormat<HTMLWriter>* f : mHtmlFormats)
-        delete f;
-    for (LogFormat<PlainTextWriter>* f : mTextFormats)
-        delete f;
+    base::DeleteAll(mHtmlFormats);
+    base::DeleteAll(mTextFormats);
 }
 
 LogMultiFormat& LogMultiFormat::operator%(const DIV<wchar_t>& div)

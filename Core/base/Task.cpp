@@ -5,18 +5,15 @@
 namespace base {
 
 Task::Task(bool deleteWhenFinished, bool shutdownWhenNoMainChild, bool isMain, bool threadSafe)
-    : mShutdownWhenNoMainChild(shutdownWhenNoMainChild)
-    , mDeleteWhenFinished(deleteWhenFinished)
-    , mIsMain(isMain)
+    : mShutdownWhenNoMainChild(shutdownWhenNoMainChild),
+      mDeleteWhenFinished(deleteWhenFinished),
+      mIsMain(isMain)
 {
     if (threadSafe)
-        mCriticalSection = new app::CriticalSectionOSX;
+        mCriticalSection.reset(new app::CriticalSectionOSX);
 }
 
-Task::~Task()
-{
-    delete mCriticalSection;
-}
+Task::~Task() = default;
 
 void Task::Lock()
 {
@@ -49,8 +46,8 @@ int Task::Update(float dt)
     // not hold it: a DoShutdown that adds a task to this one would deadlock on
     // the non-recursive mutex.
     Lock();
-    const bool noMainLeft = !mShutdownRequested && mPendingChilds.empty()
-        && mShutdownWhenNoMainChild && !IsAnyChildMain();
+    const bool noMainLeft =
+        !mShutdownRequested && mPendingChilds.empty() && mShutdownWhenNoMainChild && !IsAnyChildMain();
     Unlock();
     if (noMainLeft)
         Shutdown();

@@ -4,6 +4,7 @@
 // next update, so AddTask is safe from anywhere (from any thread when the
 // parent was made thread-safe).
 #include <list>
+#include <memory>
 
 namespace app {
 class CriticalSectionOSX;
@@ -55,7 +56,7 @@ protected:
     bool mIsMain;
     bool mInitialized = false;
     // Guards mPendingChilds only; owned, null unless made thread-safe.
-    app::CriticalSectionOSX* mCriticalSection = nullptr;
+    std::unique_ptr<app::CriticalSectionOSX> mCriticalSection;
 
 private:
     void Lock();

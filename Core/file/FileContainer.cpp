@@ -1,5 +1,6 @@
 #include "file/FileContainer.h"
 
+#include "base/Owned.h"
 #include "file/Archiver.h"
 #include "file/FileInfo.h"
 #include "file/FileManager.h"
@@ -19,9 +20,7 @@ const unsigned kPsdExtensionCount = 2;
 
 FileContainer::~FileContainer()
 {
-    for (auto& child : mChildContainers)
-        delete child.second;
-    mChildContainers.clear();
+    base::DeleteAllValues(mChildContainers);
 }
 
 FileContainer* FileContainer::GetChildContainer(const std::wstring& path, std::wstring& rest)
@@ -66,8 +65,7 @@ FileInfo* FileContainer::CreateFileInfo(const std::wstring& path, const wchar_t*
     return new FileInfo(GetFileNameExt(path), matched, this, mIsPack);
 }
 
-bool FileContainer::IsFileExist(const std::wstring& path, const wchar_t** extensions, unsigned count,
-                                unsigned* index)
+bool FileContainer::IsFileExist(const std::wstring& path, const wchar_t** extensions, unsigned count, unsigned* index)
 {
     std::wstring rest;
     if (FileContainer* child = GetChildContainer(path, rest))

@@ -2,6 +2,7 @@
 
 #include "GameApplication.h"
 #include "base/ImageInfo.h"
+#include "base/Owned.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
 #include "layer/ImageLayer.h"
@@ -31,9 +32,7 @@ GameControlHelper::~GameControlHelper()
     mAddedLayers.clear();
     delete mTrapListener;
     mTrapListener = nullptr;
-    if (mOwnsContainer)
-        delete mContainer;
-    mContainer = nullptr;
+    base::ResetOwned(mContainer, mOwnsContainer);
 }
 
 int GameControlHelper::InitHelper(const std::wstring& name, widget::Widget* widget, layer::HitTestListener* listener,
@@ -50,10 +49,7 @@ int GameControlHelper::InitHelper(file::ImageContainer* container, widget::Widge
 {
     if (container == nullptr)
         return 1;
-    if (mOwnsContainer && mContainer != container)
-        delete mContainer;
-    mContainer = container;
-    mOwnsContainer = ownsContainer;
+    base::ResetOwned(mContainer, mOwnsContainer, container, ownsContainer);
     mHitListener = listener;
     mWidget = widget;
     mTargetLayer = target != nullptr ? target : (widget != nullptr ? widget->GetLayer() : nullptr);

@@ -1,5 +1,6 @@
 #include "layer/ImageLayer.h"
 
+#include "base/Owned.h"
 #include "layer/ContentDraw.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -43,16 +44,12 @@ ImageLayer::ImageLayer()
 
 ImageLayer::~ImageLayer()
 {
-    if (mOwnsImage)
-        delete mImage;
+    base::ResetOwned(mImage, mOwnsImage);
 }
 
 void ImageLayer::SetImage(render::Image* image, bool owns)
 {
-    if (mOwnsImage && mImage != image)
-        delete mImage;
-    mImage = image;
-    mOwnsImage = owns;
+    base::ResetOwned(mImage, mOwnsImage, image, owns);
 }
 
 ZUResultEnum ImageLayer::Draw(render::Graphics* graphics)

@@ -1,5 +1,6 @@
 #include "layer/ParticlesLayer.h"
 
+#include "base/Owned.h"
 #include "layer/ContentDraw.h"
 #include "render/Graphics.h"
 #include "render/ParticleEmitter.h"
@@ -8,16 +9,12 @@ namespace layer {
 
 ParticlesLayer::~ParticlesLayer()
 {
-    if (mOwnsEmitter)
-        delete mEmitter;
+    base::ResetOwned(mEmitter, mOwnsEmitter);
 }
 
 void ParticlesLayer::SetParticles(render::ParticleEmitter* emitter, bool owns)
 {
-    if (mOwnsEmitter && mEmitter != emitter)
-        delete mEmitter;
-    mEmitter = emitter;
-    mOwnsEmitter = owns;
+    base::ResetOwned(mEmitter, mOwnsEmitter, emitter, owns);
 }
 
 ZUResultEnum ParticlesLayer::Draw(render::Graphics* graphics)

@@ -2,6 +2,7 @@
 
 #include "Resource/ResourceManager.h"
 #include "base/ByteReader.h"
+#include "base/Owned.h"
 #include "file/FileUtils.h"
 #include "file/Path.h"
 #include "render/Image.h"
@@ -45,9 +46,7 @@ void MeshLibrary::Clear()
     delete[] mVertices;
     mVertices = nullptr;
     mVertexCount = 0;
-    for (auto& entry : mImages)
-        delete entry.second;
-    mImages.clear();
+    base::DeleteAllValues(mImages);
 }
 
 ZUResultEnum MeshLibrary::DoLoad()

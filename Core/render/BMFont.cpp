@@ -9,11 +9,12 @@
 
 #include "App/Application.h"
 #include "Resource/ResourceManager.h"
+#include "base/Owned.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
-#include "file/FileUtils.h"
 #include "file/FileManager.h"
+#include "file/FileUtils.h"
 #include "file/Path.h"
 #include "render/Image.h"
 #include "render/Render.h"
@@ -92,9 +93,7 @@ ZUResultEnum BMFont::DoUnLoad()
 
 void BMFont::DeletePages()
 {
-    for (Image* page : mPages)
-        delete page;
-    mPages.clear();
+    base::DeleteAll(mPages);
 }
 
 bool BMFont::IsCharacterAvail(wchar_t c)
@@ -153,8 +152,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     {
         base::basic_val_chain<char> pieces(textValue, ',');
         std::string piece;
-        for (int& value : mPadding)
-        {
+        for (int& value : mPadding) {
             if (!pieces.get(&piece))
                 break;
             value = std::atoi(piece.c_str());
@@ -165,8 +163,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     {
         base::basic_val_chain<char> pieces(textValue, ',');
         std::string piece;
-        for (float& value : mSpacing)
-        {
+        for (float& value : mSpacing) {
             if (!pieces.get(&piece))
                 break;
             value = static_cast<float>(std::atof(piece.c_str()));
@@ -200,8 +197,8 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
         QueryUIntAttribute(common, "redChnl", red) != 0 || QueryUIntAttribute(common, "greenChnl", green) != 0 ||
         QueryUIntAttribute(common, "blueChnl", blue) != 0)
         return 1;
-    if (packed != PACKED_CHANNELS || alpha != ALPHA_CHANNEL || red != COLOR_CHANNEL_ONE ||
-        green != COLOR_CHANNEL_ONE || blue != COLOR_CHANNEL_ONE)
+    if (packed != PACKED_CHANNELS || alpha != ALPHA_CHANNEL || red != COLOR_CHANNEL_ONE || green != COLOR_CHANNEL_ONE ||
+        blue != COLOR_CHANNEL_ONE)
         return 1;
 
     // From here on a failure releases the pages this load created.
@@ -218,8 +215,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
         return fail(1);
     const std::wstring folder = file::GetFileDriveDir(mName);
     for (const tinyxml2::XMLElement* page = pages->FirstChildElement("page"); page;
-         page = page->NextSiblingElement("page"))
-    {
+         page = page->NextSiblingElement("page")) {
         unsigned id = 0;
         if (QueryUIntAttribute(page, "id", id) != 0 || id >= mPages.size())
             return fail(1);
@@ -240,8 +236,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
         return fail(1);
     const float rectScale = mFontScale * appScale;
     for (const tinyxml2::XMLElement* element = chars->FirstChildElement("char"); element;
-         element = element->NextSiblingElement("char"))
-    {
+         element = element->NextSiblingElement("char")) {
         unsigned id = 0;
         if (QueryUIntAttribute(element, "id", id) != 0)
             return fail(1);
@@ -252,18 +247,20 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
             float* value;
             float scale;
         };
-        const Field fields[] = {
-            {"x", &glyph.x, rectScale},           {"y", &glyph.y, rectScale},
-            {"width", &glyph.width, rectScale},   {"height", &glyph.height, rectScale},
-            {"xoffset", &glyph.xoffset, appScale}, {"yoffset", &glyph.yoffset, appScale},
-            {"xadvance", &glyph.xadvance, appScale}};
-        for (const Field& field : fields)
-        {
+        const Field fields[] = {{"x", &glyph.x, rectScale},
+                                {"y", &glyph.y, rectScale},
+                                {"width", &glyph.width, rectScale},
+                                {"height", &glyph.height, rectScale},
+                                {"xoffset", &glyph.xoffset, appScale},
+                                {"yoffset", &glyph.yoffset, appScale},
+                                {"xadvance", &glyph.xadvance, appScale}};
+        for (const Field& field : fields) {
             if (QueryFloatAttribute(element, field.name, number) != 0)
                 return fail(1);
             *field.value = number * field.scale;
         }
-        if (QueryUIntAttribute(element, "page", glyph.page) != 0 || QueryUIntAttribute(element, "chnl", glyph.chnl) != 0)
+        if (QueryUIntAttribute(element, "page", glyph.page) != 0 ||
+            QueryUIntAttribute(element, "chnl", glyph.chnl) != 0)
             return fail(1);
     }
 
@@ -272,8 +269,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     if (!kernings)
         return 0;
     for (const tinyxml2::XMLElement* element = kernings->FirstChildElement("kerning"); element;
-         element = element->NextSiblingElement("kerning"))
-    {
+         element = element->NextSiblingElement("kerning")) {
         unsigned first = 0;
         unsigned second = 0;
         if (QueryUIntAttribute(element, "first", first) != 0 || QueryUIntAttribute(element, "second", second) != 0 ||

@@ -11,6 +11,7 @@
 // ever written (the current index stays 0).
 #include <vector>
 
+#include "base/Owned.h"
 #include "base/ZUResultEnum.h"
 #include "render/Buffer.h"
 #include "render/Render.h"
@@ -19,7 +20,8 @@
 namespace render {
 
 // Owns one back-end vertex buffer of format T.
-template <typename T> class VertexBuffer
+template <typename T>
+class VertexBuffer
 {
 public:
     using Element = T;
@@ -49,7 +51,8 @@ public:
 };
 
 // Owns one back-end index buffer of index type I (16 or 32 bits).
-template <typename I> class IndexBuffer
+template <typename I>
+class IndexBuffer
 {
 public:
     using Element = I;
@@ -78,7 +81,8 @@ public:
 };
 
 // One reservation: elements start .. start + count - 1 of buffer.
-template <typename B> struct BufferDrawInfo
+template <typename B>
+struct BufferDrawInfo
 {
     unsigned start = 0;
     unsigned count = 0;
@@ -95,7 +99,8 @@ public:
     virtual ZUResultEnum UnLock() = 0;
 };
 
-template <typename B> class BufferDoubleCache : public BufferDoubleCacheBase
+template <typename B>
+class BufferDoubleCache : public BufferDoubleCacheBase
 {
 public:
     using Element = typename B::Element;
@@ -110,8 +115,7 @@ public:
     {
         delete mMain[0];
         delete mMain[1];
-        for (tagPointerPairStruct& pair : mPieces)
-        {
+        for (tagPointerPairStruct& pair : mPieces) {
             delete pair.mBuffers[0];
             delete pair.mBuffers[1];
         }
@@ -123,11 +127,9 @@ public:
     static ZUResultEnum Create(Render* render, unsigned count, unsigned piece, BufferDoubleCache*& out)
     {
         BufferDoubleCache* cache = new BufferDoubleCache(render);
-        for (B*& buffer : cache->mMain)
-        {
+        for (B*& buffer : cache->mMain) {
             const ZUResultEnum result = B::Create(render, count, buffer);
-            if (result != 0)
-            {
+            if (result != 0) {
                 delete cache;
                 return result;
             }
@@ -151,8 +153,7 @@ public:
         ZUResultEnum result = 0;
         if (UnmapCurrent(mMain) != 0)
             result = 1;
-        for (tagPointerPairStruct& pair : mPieces)
-        {
+        for (tagPointerPairStruct& pair : mPieces) {
             if (UnmapCurrent(pair.mBuffers) != 0)
                 result = 1;
         }
@@ -179,24 +180,19 @@ public:
         // the scan starts there, which keeps the choice first fit without
         // walking every full piece once per quad of a crowded frame.
         const size_t from = n >= mScanSize ? mScanFrom : 0;
-        for (size_t i = from; !chosen && i < mPieces.size(); ++i)
-        {
-            if (HasRoom(mPieces[i].mBuffers[mCurrent], n))
-            {
+        for (size_t i = from; !chosen && i < mPieces.size(); ++i) {
+            if (HasRoom(mPieces[i].mBuffers[mCurrent], n)) {
                 chosen = mPieces[i].mBuffers[mCurrent];
                 piece = i;
             }
         }
-        if (!chosen)
-        {
+        if (!chosen) {
             if (n > mPieceSize)
                 return 1;
             tagPointerPairStruct pair{{nullptr, nullptr}};
-            for (B*& buffer : pair.mBuffers)
-            {
+            for (B*& buffer : pair.mBuffers) {
                 const ZUResultEnum result = B::Create(mRender, mPieceSize, buffer);
-                if (result != 0)
-                {
+                if (result != 0) {
                     delete pair.mBuffers[0];
                     return result;
                 }
@@ -207,8 +203,7 @@ public:
         }
 
         Buffer* buffer = chosen->GetBuffer();
-        if (!buffer->mLocked)
-        {
+        if (!buffer->mLocked) {
             const ZUResultEnum result = buffer->Lock();
             if (result != 0)
                 return result;
@@ -220,8 +215,7 @@ public:
         if (!buffer->mData)
             return 1;
 
-        if (piece < mPieces.size())
-        {
+        if (piece < mPieces.size()) {
             mScanSize = n;
             mScanFrom = piece;
         }
@@ -279,7 +273,8 @@ public:
     virtual ZUResultEnum Create(Render* render, unsigned count, unsigned piece, BufferDoubleCacheBase*& out) = 0;
 };
 
-template <typename T> class BufferDoubleCacheCreatorConcrete : public BufferDoubleCacheCreator
+template <typename T>
+class BufferDoubleCacheCreatorConcrete : public BufferDoubleCacheCreator
 {
 public:
     // A count or piece of 0 takes the size from T's description.
@@ -303,11 +298,7 @@ class BufferDoubleCacheCreatorCont
 {
 public:
     BufferDoubleCacheCreatorCont() = default;
-    ~BufferDoubleCacheCreatorCont()
-    {
-        for (BufferDoubleCacheCreator* creator : mCreators)
-            delete creator;
-    }
+    ~BufferDoubleCacheCreatorCont() { base::DeleteAll(mCreators); }
     BufferDoubleCacheCreatorCont(const BufferDoubleCacheCreatorCont&) = delete;
     BufferDoubleCacheCreatorCont& operator=(const BufferDoubleCacheCreatorCont&) = delete;
 
@@ -315,7 +306,8 @@ public:
 };
 
 // Stores the description and a cache creator under the description's type id.
-template <typename T> void Render::RegisterVertexType(tagVertexTypeInfo& info)
+template <typename T>
+void Render::RegisterVertexType(tagVertexTypeInfo& info)
 {
     std::vector<tagVertexTypeInfo>& infos = GetVertexTypeInfoVec();
     if (info.mTypeId >= infos.size())
@@ -335,7 +327,8 @@ ZUResultEnum Render::CreateBufferDoubleCache(unsigned count, unsigned piece, Buf
     return BufferDoubleCache<B>::Create(this, count, piece, out);
 }
 
-template <typename T> BufferDoubleCache<VertexBuffer<T>>* Render::GetVertexCache() const
+template <typename T>
+BufferDoubleCache<VertexBuffer<T>>* Render::GetVertexCache() const
 {
     const unsigned id = BaseVertex<T>::mTypeInfo.mTypeId;
     if (id >= mVertexCaches.size())

@@ -3,6 +3,8 @@
 #include "render/ImageDataDevil.h"
 #include "render/ImageDataRaw.h"
 
+#include <memory>
+
 namespace render {
 
 ImageLoader::ImageLoader()
@@ -19,18 +21,16 @@ ImageData* ImageLoader::CreateImageData(base::Stream* stream, const wchar_t* ext
 {
     if (ext == nullptr)
         return nullptr;
-    ImageData* data = nullptr;
+    std::unique_ptr<ImageData> data;
     if (info != nullptr && info->mRawPixels)
-        data = new ImageDataRaw(*info);
+        data.reset(new ImageDataRaw(*info));
     else if (ImageDataDevil::GetFileType(ext) != ImageDataDevil::kFileUnknown)
-        data = new ImageDataDevil;
+        data.reset(new ImageDataDevil);
     else
         return nullptr;
-    if (data->Init(stream, ext) != 0) {
-        delete data;
+    if (data->Init(stream, ext) != 0)
         return nullptr;
-    }
-    return data;
+    return data.release();
 }
 
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/Owned.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileInfo.h"
@@ -24,9 +25,7 @@ constexpr const char* PARENT_FOLDER = "..";
 
 ParticleSystem::~ParticleSystem()
 {
-    for (auto& entry : mEmitters)
-        delete entry.second;
-    mEmitters.clear();
+    base::DeleteAllValues(mEmitters);
 }
 
 void ParticleSystem::LoadPTCFile(const std::string& name, Render* render)
@@ -132,9 +131,7 @@ ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name)
 
 void ParticleSystem::Unload()
 {
-    for (Image* image : mAtlases)
-        delete image;
-    mAtlases.clear();
+    base::DeleteAll(mAtlases);
 }
 
 Image* ParticleSystem::GetAtlas(unsigned index) const

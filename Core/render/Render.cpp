@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Resource/ResPtr.h"
+#include "base/Owned.h"
 #include "render/Buffer.h"
 #include "render/BufferCache.h"
 #include "render/Shader.h"
@@ -27,7 +28,8 @@ int TruncToInt(float v)
     return static_cast<int>(v);
 }
 
-template <typename T> void RemoveFirst(std::vector<T*>& list, const T* object)
+template <typename T>
+void RemoveFirst(std::vector<T*>& list, const T* object)
 {
     const auto it = std::find(list.begin(), list.end(), object);
     if (it != list.end())
@@ -76,8 +78,7 @@ ZUResultEnum Render::InitRender(app::Window* /*window*/, const RenderInitParam& 
     const std::vector<BufferDoubleCacheCreator*>& creators = GetBufferDoubleCacheCreatorCont().mCreators;
     const std::vector<tagVertexTypeInfo>& infos = GetVertexTypeInfoVec();
     mVertexCaches.assign(creators.size(), nullptr);
-    for (size_t id = 0; id < creators.size(); ++id)
-    {
+    for (size_t id = 0; id < creators.size(); ++id) {
         if (id >= infos.size() || !creators[id])
             continue;
         const tagVertexTypeInfo& info = infos[id];
@@ -88,14 +89,13 @@ ZUResultEnum Render::InitRender(app::Window* /*window*/, const RenderInitParam& 
             return result;
     }
 
-    result = CreateBufferDoubleCache<IndexBuffer<unsigned short>>(INDEX16_CACHE_SIZE, INDEX16_PIECE_SIZE,
-                                                                  mIndexCache16);
+    result =
+        CreateBufferDoubleCache<IndexBuffer<unsigned short>>(INDEX16_CACHE_SIZE, INDEX16_PIECE_SIZE, mIndexCache16);
     if (result != 0)
         return result;
-    if (mSupportIndex32)
-    {
-        result = CreateBufferDoubleCache<IndexBuffer<unsigned int>>(INDEX32_CACHE_SIZE, INDEX32_PIECE_SIZE,
-                                                                    mIndexCache32);
+    if (mSupportIndex32) {
+        result =
+            CreateBufferDoubleCache<IndexBuffer<unsigned int>>(INDEX32_CACHE_SIZE, INDEX32_PIECE_SIZE, mIndexCache32);
         if (result != 0)
             return result;
     }
@@ -144,9 +144,7 @@ ZUResultEnum Render::DoConvertScissorRect(const math::Rect<float>& in, math::Rec
 
 void Render::UnloadResources()
 {
-    for (BufferDoubleCacheBase* cache : mVertexCaches)
-        delete cache;
-    mVertexCaches.clear();
+    base::DeleteAll(mVertexCaches);
     delete mIndexCache16;
     mIndexCache16 = nullptr;
     delete mIndexCache32;
@@ -156,8 +154,7 @@ void Render::UnloadResources()
     mDefaultShaderGeom = nullptr;
     mDefaultShaderTexMult = nullptr;
     mDefaultShaderTexTint = nullptr;
-    for (Shader* shader : defaults)
-    {
+    for (Shader* shader : defaults) {
         if (!shader)
             continue;
         shader->UnLoad();
@@ -244,54 +241,44 @@ ZUResultEnum Render::SetExternalState(RenderState* state, bool force)
     mExternalState = state;
 
     RenderState& n = mNewState;
-    if (state->mTargetInfo.mTarget != n.mTargetInfo.mTarget)
-    {
+    if (state->mTargetInfo.mTarget != n.mTargetInfo.mTarget) {
         n.mTargetInfo = state->mTargetInfo;
         mStateDirty = true;
     }
-    if (state->mShader != n.mShader)
-    {
+    if (state->mShader != n.mShader) {
         n.mShader = state->mShader;
         mStateDirty = true;
     }
-    if (state->mVertexBuffer != n.mVertexBuffer)
-    {
+    if (state->mVertexBuffer != n.mVertexBuffer) {
         n.mVertexBuffer = state->mVertexBuffer;
         mStateDirty = true;
     }
-    if (state->mIndexBuffer != n.mIndexBuffer)
-    {
+    if (state->mIndexBuffer != n.mIndexBuffer) {
         n.mIndexBuffer = state->mIndexBuffer;
         mStateDirty = true;
     }
-    if (state->mBlend != n.mBlend)
-    {
+    if (state->mBlend != n.mBlend) {
         n.mBlend = state->mBlend;
         mStateDirty = true;
     }
-    if (state->mScissorEnable != n.mScissorEnable)
-    {
+    if (state->mScissorEnable != n.mScissorEnable) {
         n.mScissorEnable = state->mScissorEnable;
         mStateDirty = true;
     }
-    if (state->mScissorEnable)
-    {
+    if (state->mScissorEnable) {
         const math::Rect<float>& a = state->mScissorRect;
         const math::Rect<float>& b = n.mScissorRect;
         // Negated equality, so that a NaN counts as different.
-        if (!(a.x == b.x) || !(a.y == b.y) || !(a.width == b.width) || !(a.height == b.height))
-        {
+        if (!(a.x == b.x) || !(a.y == b.y) || !(a.width == b.width) || !(a.height == b.height)) {
             n.mScissorRect = a;
             mStateDirty = true;
         }
     }
-    if (state->mZEnable != n.mZEnable)
-    {
+    if (state->mZEnable != n.mZEnable) {
         n.mZEnable = state->mZEnable;
         mStateDirty = true;
     }
-    if (state->mZEnable && state->mZWrite != n.mZWrite)
-    {
+    if (state->mZEnable && state->mZWrite != n.mZWrite) {
         n.mZWrite = state->mZWrite;
         mStateDirty = true;
     }
@@ -386,41 +373,33 @@ void Render::ForgetStateObject(const void* object)
     // that the next flush writes a switch and re-emits what the back end asks.
     Texture* const unknownTarget = reinterpret_cast<Texture*>(&mLastTarget);
     bool changed = false;
-    if (mCurState.mTargetInfo.mTarget == object)
-    {
+    if (mCurState.mTargetInfo.mTarget == object) {
         mCurState.mTargetInfo.mTarget = unknownTarget;
         changed = true;
     }
-    if (mNewState.mTargetInfo.mTarget == object)
-    {
+    if (mNewState.mTargetInfo.mTarget == object) {
         mNewState.mTargetInfo = GetScreenTargetInfo();
         changed = true;
     }
-    if (mLastTarget == object)
-    {
+    if (mLastTarget == object) {
         mLastTarget = unknownTarget;
         changed = true;
     }
-    for (RenderState* state : {&mCurState, &mNewState})
-    {
-        if (state->mShader == object)
-        {
+    for (RenderState* state : {&mCurState, &mNewState}) {
+        if (state->mShader == object) {
             state->mShader = nullptr;
             changed = true;
         }
-        if (state->mVertexBuffer == object)
-        {
+        if (state->mVertexBuffer == object) {
             state->mVertexBuffer = nullptr;
             changed = true;
         }
-        if (state->mIndexBuffer == object)
-        {
+        if (state->mIndexBuffer == object) {
             state->mIndexBuffer = nullptr;
             changed = true;
         }
     }
-    if (changed)
-    {
+    if (changed) {
         // A later object at the same address must not pass for this one.
         mExternalState = nullptr;
         mStateDirty = true;
@@ -436,8 +415,7 @@ void Render::FlushDeferredDeletes()
 {
     // Deleting may queue nothing new (nothing is recorded now), but take the
     // list first in case a destructor adds to it.
-    while (!mDeferredDeletes.empty())
-    {
+    while (!mDeferredDeletes.empty()) {
         std::vector<DeferredDelete> pending;
         pending.swap(mDeferredDeletes);
         for (const DeferredDelete& entry : pending)

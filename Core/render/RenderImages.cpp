@@ -11,6 +11,8 @@
 #include "base/ImageInfo.h"
 #include "file/ImageContainer.h"
 
+#include <memory>
+
 namespace render {
 
 ZUResultEnum Render::CreateImage(const std::wstring& path, file::ImageContainer* container, Image*& out,
@@ -31,13 +33,11 @@ ZUResultEnum Render::CreateImage(const std::wstring& path, file::ImageContainer*
         if (result != 0)
             return result;
     }
-    Image* image = new Image;
+    std::unique_ptr<Image> image(new Image);
     const ZUResultEnum result = image->SetTexture(texture);
-    if (result != 0) {
-        delete image;
+    if (result != 0)
         return result;
-    }
-    out = image;
+    out = image.release();
     if (info != nullptr)
         *info = static_cast<const base::ImageInfo&>(*texture.Get());
     return 0;

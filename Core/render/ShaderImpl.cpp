@@ -1,5 +1,6 @@
 #include "render/ShaderImpl.h"
 
+#include "base/Owned.h"
 #include "render/Render.h"
 
 namespace render {
@@ -21,22 +22,19 @@ ShaderImpl::~ShaderImpl()
 {
     if (mRender)
         mRender->RemoveShader(this);
-    for (ShaderVariable* variable : mVariables)
-        delete variable;
+    base::DeleteAll(mVariables);
 }
 
 ZUResultEnum ShaderImpl::WriteToStream(base::Stream* stream)
 {
     unsigned char count = 0;
-    for (const ShaderVariable* variable : mVariables)
-    {
+    for (const ShaderVariable* variable : mVariables) {
         if (variable->mChanged)
             ++count;
     }
     if (detail::WriteValue(stream, count) != 0)
         return 1;
-    for (size_t index = 0; index < mVariables.size(); ++index)
-    {
+    for (size_t index = 0; index < mVariables.size(); ++index) {
         ShaderVariable* variable = mVariables[index];
         if (!variable->mChanged)
             continue;
@@ -56,8 +54,7 @@ ZUResultEnum ShaderImpl::ReadFromStreamAndApply(base::Stream* stream)
     unsigned char count = 0;
     if (detail::ReadValue(stream, count) != 0)
         return 1;
-    for (unsigned i = 0; i < count; ++i)
-    {
+    for (unsigned i = 0; i < count; ++i) {
         unsigned char index = 0;
         if (detail::ReadValue(stream, index) != 0)
             return 1;

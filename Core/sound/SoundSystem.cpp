@@ -2,6 +2,7 @@
 
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceSound.h"
+#include "base/Owned.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileInfo.h"
@@ -77,8 +78,7 @@ SoundSystem::~SoundSystem()
     mMusicFile = nullptr;
     std::vector<Sound*> sounds;
     sounds.swap(mSounds);
-    for (Sound* s : sounds)
-        delete s;
+    base::DeleteAll(sounds);
 }
 
 std::vector<base::SingletoneBase*> SoundSystem::GetDependedList()
@@ -281,9 +281,7 @@ void SoundSystem::OnSoundPlayEnd(Sound* s)
     delete s;
 }
 
-void SoundSystem::OnSoundFadeEnd(Sound*)
-{
-}
+void SoundSystem::OnSoundFadeEnd(Sound*) {}
 
 void SoundSystem::MySyncProc(sound::Handle, sound::Handle channel, std::uint32_t, void*)
 {

@@ -1,5 +1,6 @@
 #include "widget/Button.h"
 
+#include "base/Owned.h"
 #include "layer/Layer.h"
 #include "widget/ButtonMediator.h"
 
@@ -21,9 +22,7 @@ Button::~Button()
         if (mLayer != nullptr && mLayer->mHitTestListener == static_cast<layer::HitTestListener*>(mMediator))
             mLayer->mHitTestListener = nullptr;
     }
-    if (mOwnsMediator)
-        delete mMediator;
-    mMediator = nullptr;
+    base::ResetOwned(mMediator, mOwnsMediator);
 }
 
 WidgetTypeId& Button::GetTypeIdStatic()

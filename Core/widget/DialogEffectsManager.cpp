@@ -1,8 +1,10 @@
 #include "widget/DialogEffectsManager.h"
 
+#include <memory>
 #include <tinyxml2.h>
 
 #include "base/Log.h"
+#include "base/Owned.h"
 #include "base/StringConvert.h"
 #include "widget/Dialog.h"
 
@@ -26,10 +28,8 @@ DialogEffectsManager::DialogEffectsManager()
 
 DialogEffectsManager::~DialogEffectsManager()
 {
-    for (auto& entry : mEffectsData)
-        delete entry.second;
-    for (auto& entry : mCreators)
-        delete entry.second;
+    base::DeleteAllValues(mEffectsData);
+    base::DeleteAllValues(mCreators);
 }
 
 DialogEffectsManager* DialogEffectsManager::Create()
@@ -50,17 +50,13 @@ ZUResultEnum DialogEffectsManager::InitFromXml(tinyxml2::XMLElement* element)
             const char* name = child->Attribute("name");
             if (name == nullptr)
                 return Refuse(child, L"no \"name\"");
-            DialogEffectsData* description = creator->second->CreateEffectsData();
+            std::unique_ptr<DialogEffectsData> description(creator->second->CreateEffectsData());
             const ZUResultEnum r = description->InitFromXml(child);
-            if (r != 0) {
-                delete description;
+            if (r != 0)
                 return Refuse(child, L"missing animation attribute or animation that does not load", r);
-            }
-            if (mEffectsData.count(name) != 0) {
-                delete description;
+            if (mEffectsData.count(name) != 0)
                 return Refuse(child, L"a second effect of that name");
-            }
-            mEffectsData[name] = description;
+            mEffectsData[name] = description.release();
         }
     }
     if (tinyxml2::XMLElement* dialogs = element->FirstChildElement("Dialogs")) {

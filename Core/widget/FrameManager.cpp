@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "base/Owned.h"
 #include "layer/Layer.h"
 #include "widget/CursorWidget.h"
 #include "widget/Frame.h"
@@ -16,12 +17,8 @@ FrameManager::~FrameManager()
     ProcessDeferredDeletable();
     DeleteChildTasks();
     mChilds.clear();
-    for (base::Task* task : mPendingChilds)
-        delete task;
-    mPendingChilds.clear();
-    if (mOwnsCursor)
-        delete mCursorWidget;
-    mCursorWidget = nullptr;
+    base::DeleteAll(mPendingChilds);
+    base::ResetOwned(mCursorWidget, mOwnsCursor);
     for (const FrameEntry& entry : mFrames)
         entry.mFrame->mFrameManager = nullptr;
 }
@@ -240,10 +237,7 @@ void FrameManager::SetLastCursorPos(const math::Point2<float>& point)
 
 void FrameManager::SetCursor(CursorWidget* cursor, bool owns)
 {
-    if (mOwnsCursor && mCursorWidget != cursor)
-        delete mCursorWidget;
-    mCursorWidget = cursor;
-    mOwnsCursor = owns;
+    base::ResetOwned(mCursorWidget, mOwnsCursor, cursor, owns);
 }
 
 ZUResultEnum FrameManager::DrawAll(render::Graphics* graphics)

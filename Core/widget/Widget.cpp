@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Delegate.h"
+#include "base/Owned.h"
 #include "layer/Layer.h"
 #include "widget/Frame.h"
 #include "widget/FrameManager.h"
@@ -33,12 +34,9 @@ Widget::~Widget()
         if (mFrame->mFrameManager != nullptr)
             mFrame->mFrameManager->ForgetWidget(this);
     }
-    if (mOwnsLayer && mLayer != nullptr) {
-        if (mLayer->GetParent() != nullptr)
-            mLayer->GetParent()->RemoveLayer(mLayer);
-        delete mLayer;
-    }
-    mLayer = nullptr;
+    if (mOwnsLayer && mLayer != nullptr && mLayer->GetParent() != nullptr)
+        mLayer->GetParent()->RemoveLayer(mLayer);
+    base::ResetOwned(mLayer, mOwnsLayer);
 }
 
 WidgetTypeId& Widget::GetTypeIdStatic()
@@ -228,13 +226,9 @@ ZUResultEnum Widget::CreateDefaultLayer()
 
 ZUResultEnum Widget::SetLayer(layer::Layer* newLayer, bool owns, bool hook)
 {
-    if (mOwnsLayer && mLayer != nullptr && mLayer != newLayer) {
-        if (mLayer->GetParent() != nullptr)
-            mLayer->GetParent()->RemoveLayer(mLayer);
-        delete mLayer;
-    }
-    mLayer = newLayer;
-    mOwnsLayer = owns;
+    if (mOwnsLayer && mLayer != nullptr && mLayer != newLayer && mLayer->GetParent() != nullptr)
+        mLayer->GetParent()->RemoveLayer(mLayer);
+    base::ResetOwned(mLayer, mOwnsLayer, newLayer, owns);
     return SetWidgetListener(mListener, hook);
 }
 

@@ -9,6 +9,8 @@
 #include "math/Point3.h"
 #include "math/Point4.h"
 
+#include <memory>
+
 namespace render {
 
 const char* const ShaderImplOSX::kGeomVertexSource =
@@ -127,27 +129,25 @@ ZUResultEnum ShaderImplOSX::OnUnset()
 
 ShaderScalarVariableImpl* ShaderImplOSX::CreateScalarVariableImplByName(const std::string& name, EShaderType stage)
 {
-    ShaderScalarVariableImplOSX* v = new ShaderScalarVariableImplOSX(this, stage, name);
-    if (v->Locate() == -1) {
-        delete v;
+    std::unique_ptr<ShaderScalarVariableImplOSX> v(new ShaderScalarVariableImplOSX(this, stage, name));
+    if (v->Locate() == -1)
         return nullptr;
-    }
-    return v;
+    return v.release();
 }
 
 ShaderTextureVariableImpl* ShaderImplOSX::CreateTextureVariableImplByName(const std::string& name)
 {
-    ShaderTextureVariableImplOSX* v = new ShaderTextureVariableImplOSX(this, name);
-    if (v->Locate() == -1) {
-        delete v;
+    std::unique_ptr<ShaderTextureVariableImplOSX> v(new ShaderTextureVariableImplOSX(this, name));
+    if (v->Locate() == -1)
         return nullptr;
-    }
-    return v;
+    return v.release();
 }
 
 ShaderScalarVariableImplOSX::ShaderScalarVariableImplOSX(ShaderImplOSX* owner, EShaderType stage,
                                                          const std::string& name)
-    : mOwner(owner), mStage(stage), mName(name)
+    : mOwner(owner),
+      mStage(stage),
+      mName(name)
 {
 }
 
@@ -191,7 +191,8 @@ ZUResultEnum ShaderScalarVariableImplOSX::ApplyToShader(const math::Matrix4& v)
 }
 
 ShaderTextureVariableImplOSX::ShaderTextureVariableImplOSX(ShaderImplOSX* owner, const std::string& name)
-    : mOwner(owner), mName(name)
+    : mOwner(owner),
+      mName(name)
 {
 }
 

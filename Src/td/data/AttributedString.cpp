@@ -1,5 +1,6 @@
 #include "td/data/AttributedString.h"
 
+#include "base/Owned.h"
 #include "math/Transform2D.h"
 #include "render/DrawImageParam.h"
 #include "render/DrawTextParam.h"
@@ -59,9 +60,7 @@ AttributedString::~AttributedString()
 
 void AttributedString::clearChunks()
 {
-    for (AttributedChunk* chunk : chunks)
-        delete chunk;
-    chunks.clear();
+    base::DeleteAll(chunks);
 }
 
 void AttributedString::setReplacement(wchar_t character, render::Image* image)

@@ -1,5 +1,6 @@
 #include "td/data/SoundTags.h"
 
+#include "base/Owned.h"
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
 #include "file/FileUtils.h"
@@ -30,7 +31,9 @@ const char* const SoundTags::kSoundFolder = "td/data/sound/";
 const wchar_t* const SoundTags::kSoundSheet = L"td/sounds_sheet.csv";
 
 SoundTag::SoundTag(const std::wstring& tag_, const std::wstring& fileName_, Sound* sound_)
-    : tag(tag_), fileName(fileName_), sound(sound_)
+    : tag(tag_),
+      fileName(fileName_),
+      sound(sound_)
 {
 }
 
@@ -56,9 +59,7 @@ std::vector<base::SingletoneBase*> SoundTags::GetDependedList()
 
 void SoundTags::clear()
 {
-    for (SoundTag* record : tags)
-        delete record;
-    tags.clear();
+    base::DeleteAll(tags);
 }
 
 int SoundTags::loadConfig(const std::wstring& path)

@@ -1,14 +1,13 @@
 #include "td/data/TDFrameEntry.h"
 
+#include "base/Owned.h"
 #include "render/DrawImageParam.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 
 TDFrameEntry::~TDFrameEntry()
 {
-    if (ownsImage)
-        delete image;
-    image = nullptr;
+    base::ResetOwned(image, ownsImage);
 }
 
 TDFrameEntry& TDFrameEntry::operator=(const TDFrameEntry& other)

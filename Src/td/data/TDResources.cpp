@@ -2,6 +2,7 @@
 
 #include "td/data/UnitResource.h"
 
+#include "base/Owned.h"
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
@@ -84,7 +85,5 @@ TDFrameEntry* TDResources::getLayerFromResource(const std::wstring& resourceName
 
 void TDResources::clear()
 {
-    for (UnitResource* resource : resources)
-        delete resource;
-    resources.clear();
+    base::DeleteAll(resources);
 }

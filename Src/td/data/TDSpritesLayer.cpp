@@ -2,6 +2,8 @@
 
 #include "td/data/TDSprite.h"
 
+#include "base/Owned.h"
+
 TDSpritesLayer::~TDSpritesLayer()
 {
     clear();
@@ -47,9 +49,7 @@ void TDSpritesLayer::deleteSprite(TDSprite* sprite)
 
 void TDSpritesLayer::clear()
 {
-    for (TDSprite* sprite : sprites)
-        delete sprite;
-    sprites.clear();
+    base::DeleteAll(sprites);
 }
 
 void TDSpritesLayer::unlinkEnemy(TDEnemy* enemy)

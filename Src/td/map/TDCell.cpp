@@ -34,7 +34,4 @@ TDCell::TDCell(const tinyxml2::XMLElement* cell) : cellAttributes(new TDAttribut
     state = ToInt(std::floor(static_cast<double>(cellAttributes->getFloat("state"))));
 }
 
-TDCell::~TDCell()
-{
-    delete cellAttributes;
-}
+TDCell::~TDCell() = default;

@@ -2,6 +2,7 @@
 // A build cell record of the map's data model. No level file makes cells, so
 // the map's list of them stays empty; the record is read like a spot.
 #include <cstdint>
+#include <memory>
 
 namespace tinyxml2 {
 class XMLElement;
@@ -23,5 +24,5 @@ public:
     std::int32_t y = 0;
     std::int32_t state = 0;
     // Owned and never null.
-    TDAttributes* cellAttributes = nullptr;
+    std::unique_ptr<TDAttributes> cellAttributes;
 };

@@ -4,12 +4,13 @@
 #include "td/map/TDMap.h"
 #include "td/map/TDPoints.h"
 
+#include "base/Owned.h"
+
 #include <algorithm>
 
 DijkstraDataExtractor::~DijkstraDataExtractor()
 {
-    for (DijkstraNode* node : nodes)
-        delete node;
+    base::DeleteAll(nodes);
 }
 
 void MapExtractor::readData(void* source)
@@ -32,10 +33,7 @@ TDDijkstraSovler::TDDijkstraSovler(TDMap* searched) : extractor(new MapExtractor
     extractor->readData(map);
 }
 
-TDDijkstraSovler::~TDDijkstraSovler()
-{
-    delete extractor;
-}
+TDDijkstraSovler::~TDDijkstraSovler() = default;
 
 DijkstraNode* TDDijkstraSovler::getNode(int id) const
 {

@@ -4,6 +4,7 @@
 // distance between the two points, not the length of the curve between
 // them. A new solver is made for every search, so that each starts from
 // fresh nodes.
+#include <memory>
 #include <vector>
 
 class TDMap;
@@ -75,6 +76,6 @@ public:
     static constexpr float kNoLinkCost = -1.0f;
 
 private:
-    MapExtractor* extractor;
+    std::unique_ptr<MapExtractor> extractor;
     TDMap* map;
 };

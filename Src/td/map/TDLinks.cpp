@@ -4,6 +4,7 @@
 #include "td/map/TDPoints.h"
 
 #include "base/Log.h"
+#include "base/Owned.h"
 
 #include <tinyxml2.h>
 
@@ -27,9 +28,7 @@ TDLinks::~TDLinks()
 
 void TDLinks::clear()
 {
-    for (TDLink* link : links)
-        delete link;
-    links.clear();
+    base::DeleteAll(links);
 }
 
 void TDLinks::loadFromXML(const tinyxml2::XMLElement* linksElement, float mapScale)

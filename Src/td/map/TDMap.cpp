@@ -1,12 +1,14 @@
 #include "td/map/TDMap.h"
 
-#include "td/units/TDDataLib.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDPrecalcPath.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDUnlocks.h"
+#include "td/units/TDDataLib.h"
+
+#include "base/Owned.h"
 
 TDMap::TDMap()
 {
@@ -21,12 +23,11 @@ TDMap::TDMap()
 
 TDMap::~TDMap()
 {
-    for (TDFrameEntry* entry : drawQueue)
-        delete entry;
+    base::DeleteAll(drawQueue);
     delete unlocks;
     delete scoreCounter;
     delete linkSet;
-    delete builtDataLib;
+    builtDataLib.reset();
     delete pointSet;
     // Its entries point at links but never touch them when deleted.
     delete pathCache;

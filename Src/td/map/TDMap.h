@@ -6,6 +6,7 @@
 #include "td/map/LaneCurves.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class TDDataLib;
@@ -128,5 +129,5 @@ public:
 private:
     void loadPrototypes();
 
-    TDDataLib* builtDataLib = nullptr;
+    std::unique_ptr<TDDataLib> builtDataLib;
 };

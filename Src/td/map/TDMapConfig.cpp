@@ -2,8 +2,8 @@
 
 #include "td/data/CSVXMLAdaptor.h"
 #include "td/data/ScanNumber.h"
-#include "td/units/TDDataLib.h"
 #include "td/map/TDMapHooks.h"
+#include "td/units/TDDataLib.h"
 #include "td/units/TDUnitProto.h"
 
 #include "base/ValChain.h"
@@ -44,22 +44,22 @@ int ReadInt(const std::string& field)
 void TDMap::loadPrototypes()
 {
     tinyxml2::XMLDocument document;
-    CSVXMLAdaptor* adaptor = new CSVXMLAdaptor;
+    CSVXMLAdaptor adaptor;
     tinyxml2::XMLElement* data = document.NewElement("data");
     tinyxml2::XMLElement* towers = document.NewElement("towers");
     tinyxml2::XMLElement* units = document.NewElement("units");
     tinyxml2::XMLElement* ammo = document.NewElement("ammo");
-    adaptor->loadFileElement(kTowersSheet, towers, &document);
-    adaptor->loadFileElement(kUnitsSheet, units, &document);
-    adaptor->loadFileElement(kAmmoSheet, ammo, &document);
+    adaptor.loadFileElement(kTowersSheet, towers, &document);
+    adaptor.loadFileElement(kUnitsSheet, units, &document);
+    adaptor.loadFileElement(kAmmoSheet, ammo, &document);
     // Each in front: "data" holds ammo, units, towers.
     data->InsertFirstChild(towers);
     data->InsertFirstChild(units);
     data->InsertFirstChild(ammo);
     document.InsertFirstChild(data);
     if (dataLib == nullptr) {
-        builtDataLib = new TDDataLib(data);
-        dataLib = builtDataLib;
+        builtDataLib.reset(new TDDataLib(data));
+        dataLib = builtDataLib.get();
     } else {
         // Units of a running level still point at the old prototypes: the
         // level restart deletes them before anything asks again.
@@ -70,7 +70,6 @@ void TDMap::loadPrototypes()
         }
         dataLib->reloadData(data);
     }
-    delete adaptor;
 }
 
 void TDMap::loadConfig()

@@ -4,6 +4,7 @@
 #include "td/data/TDAttributes.h"
 
 #include "base/Log.h"
+#include "base/Owned.h"
 
 #include <tinyxml2.h>
 
@@ -60,9 +61,7 @@ TDPoints::~TDPoints()
 
 void TDPoints::clear()
 {
-    for (TDPoint* point : points)
-        delete point;
-    points.clear();
+    base::DeleteAll(points);
 }
 
 void TDPoints::loadFromXML(const tinyxml2::XMLElement* pointsElement, float mapScale)

@@ -8,6 +8,7 @@
 
 #include "base/ByteReader.h"
 #include "base/Log.h"
+#include "base/Owned.h"
 #include "file/FileHandleOSX.h"
 
 #include <algorithm>
@@ -74,8 +75,7 @@ bool ReadEntry(base::ByteReader& in, const std::vector<TDLink*>& links, TDPathCa
         }
         // A later polyline of the same lane replaces the earlier.
         std::vector<TDPathPoint*>& slot = entry.routes[lane];
-        for (TDPathPoint* old : slot)
-            delete old;
+        base::DeleteAll(slot);
         slot = std::move(points);
     }
     return true;
@@ -84,8 +84,7 @@ bool ReadEntry(base::ByteReader& in, const std::vector<TDLink*>& links, TDPathCa
 void DeleteEntry(TDPathCacheEntry* entry)
 {
     for (auto& route : entry->routes)
-        for (TDPathPoint* point : route.second)
-            delete point;
+        base::DeleteAll(route.second);
     delete entry;
 }
 

@@ -1,5 +1,6 @@
 #include "td/map/TDSpots.h"
 
+#include "base/Owned.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/TDAttributes.h"
 
@@ -65,7 +66,5 @@ void TDSpots::loadFromXML(const tinyxml2::XMLElement* element)
 
 void TDSpots::clear()
 {
-    for (TDMapSpot* spot : spots)
-        delete spot;
-    spots.clear();
+    base::DeleteAll(spots);
 }

@@ -3,10 +3,11 @@
 #include "td/data/GetFileAsString.h"
 #include "td/data/TDAttributes.h"
 #include "td/map/TDMap.h"
+#include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
 #include "td/units/TDUnitProto.h"
-#include "td/map/TDUnlocks.h"
 
+#include "base/Owned.h"
 #include "base/StringConvert.h"
 
 #include <tinyxml2.h>
@@ -67,8 +68,7 @@ TDUpgradeEntry::TDUpgradeEntry(const tinyxml2::XMLElement* element, TDUpgrades* 
 
 TDUpgradeEntry::~TDUpgradeEntry()
 {
-    for (TDUpgradeStep* step : steps)
-        delete step;
+    base::DeleteAll(steps);
 }
 
 bool TDUpgradeEntry::isUnlocked(bool shop) const
@@ -120,9 +120,7 @@ TDUpgrades::~TDUpgrades()
 
 void TDUpgrades::clear()
 {
-    for (TDUpgradeEntry* entry : entries)
-        delete entry;
-    entries.clear();
+    base::DeleteAll(entries);
 }
 
 void TDUpgrades::parse(const std::string& text)

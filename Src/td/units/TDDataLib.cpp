@@ -1,5 +1,6 @@
 #include "td/units/TDDataLib.h"
 
+#include "base/Owned.h"
 #include "td/units/TDUnitProto.h"
 
 #include <tinyxml2.h>
@@ -18,8 +19,7 @@ TDDataLib::TDDataLib(const tinyxml2::XMLElement* dataElement)
 
 TDDataLib::~TDDataLib()
 {
-    for (TDUnitProto* proto : protos)
-        delete proto;
+    base::DeleteAll(protos);
 }
 
 void TDDataLib::reloadData(const tinyxml2::XMLElement* dataElement)

@@ -1,11 +1,16 @@
 #include "td/units/TDModifier.h"
 
+#include "base/Owned.h"
 #include "td/units/TDTowerSerials.h"
 
 #include <algorithm>
 
 TDModifier::TDModifier(const std::string& text, float strength, float seconds, TDTower* maker)
-    : label(text), value(strength), duration(seconds), owner(maker), ownerSerial(td::TowerSerial(maker))
+    : label(text),
+      value(strength),
+      duration(seconds),
+      owner(maker),
+      ownerSerial(td::TowerSerial(maker))
 {
 }
 
@@ -63,8 +68,8 @@ void UpdateModifiers(std::vector<TDModifier*>& list, TDEnemy* enemy, float dt)
 
 void DeleteInactiveModifiers(std::vector<TDModifier*>& list)
 {
-    const auto firstInactive = std::stable_partition(list.begin(), list.end(),
-                                                     [](const TDModifier* m) { return m->active; });
+    const auto firstInactive =
+        std::stable_partition(list.begin(), list.end(), [](const TDModifier* m) { return m->active; });
     for (auto it = firstInactive; it != list.end(); ++it)
         delete *it;
     list.erase(firstInactive, list.end());
@@ -72,9 +77,7 @@ void DeleteInactiveModifiers(std::vector<TDModifier*>& list)
 
 void DeleteModifiers(std::vector<TDModifier*>& list)
 {
-    for (TDModifier* modifier : list)
-        delete modifier;
-    list.clear();
+    base::DeleteAll(list);
 }
 
 } // namespace td

@@ -1,11 +1,12 @@
 #include "td/units/TDUnitProto.h"
 
+#include "base/Owned.h"
 #include "td/Game.h"
 #include "td/data/ScanNumber.h"
-#include "td/units/TDDataLib.h"
-#include "td/map/TDMap.h"
 #include "td/data/TDResources.h"
+#include "td/map/TDMap.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/units/TDDataLib.h"
 
 #include <tinyxml2.h>
 
@@ -181,8 +182,7 @@ TDUnitProto::TDUnitProto(const tinyxml2::XMLElement* element, bool readLevels)
 
 TDUnitProto::~TDUnitProto()
 {
-    for (TDUnitProto* level : levels)
-        delete level;
+    base::DeleteAll(levels);
 }
 
 void TDUnitProto::copyValues(const TDUnitProto& other)
