@@ -2,7 +2,6 @@
 
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
-#include "td/map/MapLog.h"
 
 #include "base/Log.h"
 #include "math/Transform2D.h"
@@ -21,9 +20,7 @@ render::Image* IconOf(const wchar_t* name)
 {
     const TDFrameEntry* entry = TDResources::Instance()->getLayerFromResource(kIconResource, name, "");
     if (entry == nullptr || entry->image == nullptr) {
-        base::LogMultiFormat(td::MapLog(), L"Popups: no icon \"%s\" in \"%s\"; its popups show none", __FILE__, "",
-                             nullptr, __LINE__) %
-            name % kIconResource;
+        LOG_LINE(L"Popups: no icon \"%s\" in \"%s\"; its popups show none") % name % kIconResource;
         return nullptr;
     }
     return entry->image;
