@@ -91,6 +91,7 @@ struct ParticleTypeDefinition
     bool moves = false; // acceleration, drag or a speed scale
     bool turns = false; // any rotation
     bool varies = false; // size or colour variation
+    bool individual = false; // turns, varies or starts on a random frame: each particle keeps its own look
 };
 
 struct EmitterDefinition

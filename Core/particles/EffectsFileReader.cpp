@@ -213,6 +213,7 @@ ParticleTypeDefinition ReadParticles(const tinyxml2::XMLElement* e, const Effect
     t.turns = t.angle != 0.0 || t.angleVariation > 0.0 || t.spin != 0.0 || t.spinVariation > 0.0 || t.alignToMotion;
     t.varies = t.sizeVariation > 0.0f || t.colorVariation[0] > 0.0f || t.colorVariation[1] > 0.0f ||
                t.colorVariation[2] > 0.0f || t.colorVariation[3] > 0.0f;
+    t.individual = t.turns || t.varies || (t.randomFrame && t.frames > 1);
     return t;
 }
 

@@ -75,6 +75,7 @@ std::uint32_t Byte(float v)
 Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
     : mDef(std::move(definition))
     , mParticles(mDef->types.size())
+    , mLooks(mDef->types.size())
     , mEmitCarry(mDef->types.size(), 0.0)
     , mBursts(mDef->types.size())
     , mInterpolation(mDef->interpolation)
@@ -100,6 +101,8 @@ void Emitter::Restart()
 {
     for (auto& list : mParticles)
         list.clear();
+    for (auto& looks : mLooks)
+        looks.clear();
     std::fill(mEmitCarry.begin(), mEmitCarry.end(), 0.0);
     for (std::size_t t = 0; t < mBursts.size(); ++t)
         mBursts[t].assign(mDef->types[t].bursts.size(), BurstState{mDef->delay, 0.0});
@@ -120,6 +123,8 @@ void Emitter::Stop()
 {
     for (auto& list : mParticles)
         list.clear();
+    for (auto& looks : mLooks)
+        looks.clear();
     mAlive = false;
 }
 
@@ -238,51 +243,52 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
         p.vy = speed * std::sin(angle) / 1000.0;
         p.age = 0.0;
         p.life = life;
+        list.push_back(p);
+        if (!t.individual)
+            continue;
+        Look look;
         double turn = t.angle;
         if (t.angleVariation > 0.0)
             turn += (2.0 * Random() - 1.0) * t.angleVariation;
         double spin = t.spin;
         if (t.spinVariation > 0.0)
             spin += (2.0 * Random() - 1.0) * t.spinVariation;
-        p.angle = static_cast<float>(turn);
-        p.spin = static_cast<float>(spin);
-        p.sizeScale = 1.0f;
+        look.angle = static_cast<float>(turn);
+        look.spin = static_cast<float>(spin);
+        look.sizeScale = 1.0f;
         if (t.sizeVariation > 0.0f)
-            p.sizeScale = static_cast<float>(1.0 + (2.0 * Random() - 1.0) * t.sizeVariation);
-        for (float& c : p.colorShift)
+            look.sizeScale = static_cast<float>(1.0 + (2.0 * Random() - 1.0) * t.sizeVariation);
+        for (float& c : look.colorShift)
             c = 0.0f;
         if (t.colorVariation[0] > 0.0f || t.colorVariation[1] > 0.0f || t.colorVariation[2] > 0.0f ||
             t.colorVariation[3] > 0.0f)
             for (int c = 0; c < 4; ++c)
-                p.colorShift[c] = static_cast<float>((2.0 * Random() - 1.0) * t.colorVariation[c]);
-        p.startFrame = 0;
+                look.colorShift[c] = static_cast<float>((2.0 * Random() - 1.0) * t.colorVariation[c]);
+        look.startFrame = 0;
         if (t.randomFrame && t.frames > 1)
-            p.startFrame = std::min(t.frames - 1, static_cast<std::uint32_t>(Random() * t.frames));
-        list.push_back(p);
+            look.startFrame = std::min(t.frames - 1, static_cast<std::uint32_t>(Random() * t.frames));
+        mLooks[type].push_back(look);
     }
 }
 
-void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, double step)
+void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, std::vector<Look>& looks,
+                            double step)
 {
+    const bool individual = !looks.empty();
+    const double dvx = type.accelerationX * step;
+    const double dvy = type.accelerationY * step;
+    const double damping = type.drag > 0.0 ? std::exp(-type.drag * step) : 1.0;
+    const bool scaled = !type.speedScale.empty();
     std::size_t kept = 0;
-    if (!type.moves) {
-        for (Particle& p : list) {
-            p.age += step;
-            if (p.age >= p.life)
-                continue;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Particle& p = list[i];
+        p.age += step;
+        if (p.age >= p.life)
+            continue;
+        if (!type.moves) {
             p.x += p.vx * step;
             p.y += p.vy * step;
-            list[kept++] = p;
-        }
-    } else {
-        const double dvx = type.accelerationX * step;
-        const double dvy = type.accelerationY * step;
-        const double damping = type.drag > 0.0 ? std::exp(-type.drag * step) : 1.0;
-        const bool scaled = !type.speedScale.empty();
-        for (Particle& p : list) {
-            p.age += step;
-            if (p.age >= p.life)
-                continue;
+        } else {
             p.vx = (p.vx + dvx) * damping;
             p.vy = (p.vy + dvy) * damping;
             float scale = 1.0f;
@@ -290,10 +296,17 @@ void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Part
                 Evaluate(type.speedScale, static_cast<float>(p.age / p.life), 1, &scale);
             p.x += p.vx * scale * step;
             p.y += p.vy * scale * step;
-            list[kept++] = p;
         }
+        if (kept != i) {
+            list[kept] = p;
+            if (individual)
+                looks[kept] = looks[i];
+        }
+        ++kept;
     }
     list.resize(kept);
+    if (individual)
+        looks.resize(kept);
 }
 
 double Emitter::DueBursts(const BurstDefinition& b, BurstState& s, double t1) const
@@ -360,7 +373,7 @@ bool Emitter::Advance(double milliseconds)
     const double t1 = t0 + step;
 
     for (std::size_t t = 0; t < mParticles.size(); ++t)
-        MoveParticles(mDef->types[t], mParticles[t], step);
+        MoveParticles(mDef->types[t], mParticles[t], mLooks[t], step);
 
     const double start = mDef->delay;
     const bool once = mLoop == kLoopOnce;
@@ -428,17 +441,20 @@ void Emitter::SetPosition(const float* xy)
     mPosition[1] = xy[1];
 }
 
-void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p, ParticleVertexes* out) const
+void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p, const Look* look,
+                           ParticleVertexes* out) const
 {
     const float at = static_cast<float>(std::clamp(p.age / p.life, 0.0, 1.0));
     float size = 0.0f;
     Evaluate(type.size, at, 1, &size);
     float rgba[4];
     Evaluate(type.color, at, 4, rgba);
-    if (type.varies) {
-        size *= p.sizeScale;
+    // Only individual types have looks; a look without variation scales by 1
+    // and shifts by 0.
+    if (look) {
+        size *= look->sizeScale;
         for (int c = 0; c < 4; ++c)
-            rgba[c] += p.colorShift[c];
+            rgba[c] += look->colorShift[c];
     }
     float u0 = type.u0;
     float v0 = type.v0;
@@ -447,7 +463,9 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
     if (type.frames > 1) {
         double k = type.frameRate > 0.0 ? std::floor(p.age * type.frameRate / 1000.0)
                                         : std::min<double>(type.frames - 1, std::floor(p.age / p.life * type.frames));
-        k = std::fmod(k + p.startFrame, static_cast<double>(type.frames));
+        if (look)
+            k += look->startFrame;
+        k = std::fmod(k, static_cast<double>(type.frames));
         const auto frame = static_cast<std::uint32_t>(k);
         u0 += static_cast<float>(frame % type.frameColumns) * type.frameWidth;
         v0 += static_cast<float>(frame / type.frameColumns) * type.frameHeight;
@@ -463,9 +481,10 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
         out->corners[2] = {x + h, y + h, u1, v1};
         out->corners[3] = {x - h, y + h, u0, v1};
     } else {
-        double degrees = p.angle;
+        // Turned types always have a look.
+        double degrees = look->angle;
         if (!type.alignToMotion)
-            degrees += p.spin * p.age / 1000.0;
+            degrees += look->spin * p.age / 1000.0;
         else if (p.vx != 0.0 || p.vy != 0.0)
             degrees += std::atan2(p.vy, p.vx) * (180.0 / kPi);
         double c = 1.0;
@@ -490,7 +509,8 @@ bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_
         if (mDef->types[type].group != group)
             continue;
         if (index < mParticles[type].size()) {
-            FillVertexes(mDef->types[type], mParticles[type][index], out);
+            const std::vector<Look>& looks = mLooks[type];
+            FillVertexes(mDef->types[type], mParticles[type][index], looks.empty() ? nullptr : &looks[index], out);
             ++index;
             return true;
         }

@@ -62,6 +62,11 @@ private:
         double x, y;   // pixels
         double vx, vy; // pixels per millisecond
         double age, life;
+    };
+    // What makes one particle look unlike the others of its type; kept
+    // apart, and only for types that have it, so plain particles stay small.
+    struct Look
+    {
         float angle;     // degrees at birth
         float spin;      // degrees per second
         float sizeScale; // times the size keys
@@ -80,14 +85,17 @@ private:
     double Random(); // [0, 1)
     bool Advance(double milliseconds);
     void WarmUp();
-    void MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, double step);
+    void MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, std::vector<Look>& looks,
+                       double step);
     double DueBursts(const BurstDefinition& burst, BurstState& state, double t1) const;
     void Emit(std::uint32_t type, std::uint32_t count);
     void StartPoint(const ParticleTypeDefinition& type, double r4, double r5, double& x, double& y) const;
-    void FillVertexes(const ParticleTypeDefinition& type, const Particle& p, ParticleVertexes* out) const;
+    void FillVertexes(const ParticleTypeDefinition& type, const Particle& p, const Look* look,
+                      ParticleVertexes* out) const;
 
     std::shared_ptr<const EmitterDefinition> mDef;
     std::vector<std::vector<Particle>> mParticles; // per type, oldest first
+    std::vector<std::vector<Look>> mLooks;         // per type, beside mParticles; empty without looks
     std::vector<double> mEmitCarry;                // per type, fractional particles owed
     std::vector<std::vector<BurstState>> mBursts;  // per type, per burst element
     double mTime = 0.0;                            // ms since the emitter's start
