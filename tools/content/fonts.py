@@ -59,12 +59,13 @@ class Style:
     highlight: float = 0.0  # opacity of a light rim along the fill's top edge
 
 
-INK = (38, 24, 16)        # the dark warm brown of every outline
-SHADOW = (20, 12, 8)
+# Colours of the art direction (docs/art-direction.md).
+INK = (43, 29, 20)        # every outline
+SHADOW = (26, 18, 12)
 WHITE = (255, 255, 255)
-CREAM = (255, 246, 222)
-GOLD_TOP = (255, 244, 170)
-GOLD_BOTTOM = (255, 190, 60)
+CREAM = (255, 244, 214)   # parchment highlight
+GOLD_TOP = (255, 240, 160)     # gold highlight ...
+GOLD_BOTTOM = (255, 201, 58)   # ... to gold
 PALE = (236, 228, 210)
 PALE_BOTTOM = (206, 194, 172)
 

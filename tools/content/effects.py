@@ -1,0 +1,531 @@
+#!/usr/bin/env python3
+"""Writes the game's particle effects: "td/fx/fx2.ptc" in our effects format
+(docs/particle-effects.md) and its atlas "td/fx/fx_atlas.png".
+
+The atlas is a grid of 64-pixel cells drawn here: white shapes that the
+effects colour through their colour keys (glow, spark, ring, streak, dot,
+bubble, smoke puffs, the butterfly's wing beats, the rune ring), and a few
+small cartoon sprites with their own colours and the dark outline of the
+art direction (heart, hammer, star, wood chips). Drawing happens at four
+times the size and is scaled down, so edges are smooth; nothing depends on
+the time or on randomness that is not seeded."""
+import math
+import sys
+from xml.sax.saxutils import quoteattr
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+import contentlib
+
+FX_FILE = "td/fx/fx2.ptc"
+ATLAS_FILE = "fx_atlas.png"
+CELL = 64
+GRID = 8
+ATLAS = CELL * GRID
+SUPER = 4  # drawing scale before the cells are scaled down
+
+# Colours of the art direction (docs/art-direction.md).
+INK = (43, 29, 20)  # the outline of every coloured sprite
+GOLD, GOLD_LIGHT = (255, 201, 58), (255, 240, 160)
+WOOD, WOOD_LIGHT, WOOD_SHADE = (165, 105, 58), (207, 146, 89), (122, 74, 37)
+RED, RED_LIGHT = (220, 74, 60), (243, 128, 106)
+# The spell marker and the button glow are started without a loop mode and
+# kept for a whole level: their emission interval outlasts any level (ms).
+MARKER_DURATION = 3600000
+
+
+# --- the atlas ---------------------------------------------------------------
+
+def radial(size, fn):
+    """A white cell whose alpha is fn(r), r the distance from the centre in
+    cell radii (0 at the centre, 1 at the edge's middle)."""
+    c = (size - 1) / 2
+    y, x = np.mgrid[0:size, 0:size]
+    r = np.hypot(x - c, y - c) / (size / 2)
+    alpha = np.clip(fn(r), 0, 1)
+    out = np.zeros((size, size, 4), dtype=np.uint8)
+    out[..., :3] = 255
+    out[..., 3] = np.round(alpha * 255)
+    return Image.fromarray(out, "RGBA")
+
+
+def glow():
+    return radial(CELL, lambda r: (1 - np.clip(r, 0, 1)) ** 2)
+
+
+def dot():
+    return radial(CELL, lambda r: np.clip((0.55 - r) / 0.12, 0, 1))
+
+
+def ring():
+    return radial(CELL, lambda r: np.exp(-((r - 0.72) / 0.1) ** 2))
+
+
+def bubble():
+    def alpha(r):
+        rim = np.exp(-((r - 0.78) / 0.07) ** 2)
+        inside = np.where(r < 0.78, 0.18, 0)
+        return rim + inside
+    base = radial(CELL, alpha)
+    # A highlight at the top left, where the light comes from.
+    spot = radial(CELL, lambda r: np.clip((0.16 - r) / 0.06, 0, 1))
+    shifted = Image.new("RGBA", (CELL, CELL), (255, 255, 255, 0))
+    shifted.paste(spot, (-14, -14), spot)
+    return Image.alpha_composite(base, shifted)
+
+
+def streak():
+    c = (CELL - 1) / 2
+    y, x = np.mgrid[0:CELL, 0:CELL]
+    alpha = np.exp(-((x - c) / (CELL * 0.32)) ** 2 - ((y - c) / (CELL * 0.07)) ** 2)
+    out = np.zeros((CELL, CELL, 4), dtype=np.uint8)
+    out[..., :3] = 255
+    out[..., 3] = np.round(np.clip(alpha, 0, 1) * 255)
+    return Image.fromarray(out, "RGBA")
+
+
+def spark():
+    """A four-pointed twinkle over a small glow."""
+    c = (CELL - 1) / 2
+    y, x = np.mgrid[0:CELL, 0:CELL]
+    dx, dy = np.abs(x - c) / (CELL / 2), np.abs(y - c) / (CELL / 2)
+    arms = np.maximum(np.clip(1 - dx, 0, 1) * np.exp(-(dy / 0.07) ** 2),
+                      np.clip(1 - dy, 0, 1) * np.exp(-(dx / 0.07) ** 2))
+    core = np.clip(1 - np.hypot(dx, dy) / 0.45, 0, 1) ** 2
+    out = np.zeros((CELL, CELL, 4), dtype=np.uint8)
+    out[..., :3] = 255
+    out[..., 3] = np.round(np.clip(arms + core, 0, 1) * 255)
+    return Image.fromarray(out, "RGBA")
+
+
+def big_canvas(background=(255, 255, 255, 0)):
+    size = CELL * SUPER
+    return Image.new("RGBA", (size, size), background), size
+
+
+def shrink(image):
+    return image.resize((CELL, CELL), Image.LANCZOS)
+
+
+def smoke(variant):
+    """A puff of cloud: overlapping round lobes, lit from the top left."""
+    image, size = big_canvas()
+    lobes = [
+        [(0.5, 0.55, 0.3), (0.33, 0.5, 0.2), (0.66, 0.45, 0.22), (0.48, 0.35, 0.2)],
+        [(0.5, 0.5, 0.28), (0.3, 0.58, 0.18), (0.7, 0.58, 0.2), (0.55, 0.32, 0.18)],
+        [(0.45, 0.52, 0.3), (0.68, 0.5, 0.2), (0.4, 0.3, 0.17), (0.62, 0.68, 0.17)],
+        [(0.52, 0.48, 0.32), (0.3, 0.4, 0.17), (0.72, 0.36, 0.16), (0.35, 0.68, 0.17)],
+    ][variant]
+    shade = Image.new("L", (size, size), 0)
+    light = Image.new("L", (size, size), 0)
+    d_shade, d_light = ImageDraw.Draw(shade), ImageDraw.Draw(light)
+    for cx, cy, r in lobes:
+        box = [(cx - r) * size, (cy - r) * size, (cx + r) * size, (cy + r) * size]
+        d_shade.ellipse(box, fill=255)
+        off = r * 0.25 * size
+        d_light.ellipse([box[0] - off, box[1] - off, box[2] - off * 1.6, box[3] - off * 1.6], fill=255)
+    shade = shade.filter(ImageFilter.GaussianBlur(size * 0.03))
+    light = ImageChopsMin(light, shade).filter(ImageFilter.GaussianBlur(size * 0.04))
+    grey = Image.composite(Image.new("L", (size, size), 255), Image.new("L", (size, size), 200), light)
+    image = Image.merge("RGBA", (grey, grey, grey, shade))
+    return shrink(image)
+
+
+def ImageChopsMin(a, b):
+    from PIL import ImageChops
+    return ImageChops.darker(a, b)
+
+
+def outlined(draw_shapes, width=3.0):
+    """A coloured sprite: draw_shapes(draw, size, outline) paints onto a big
+    canvas, first the outline pass (outline=True, shapes widened), then the
+    fill pass."""
+    image, size = big_canvas(INK + (0,))
+    draw = ImageDraw.Draw(image)
+    draw_shapes(draw, size, True, width * SUPER)
+    draw_shapes(draw, size, False, 0)
+    return shrink(image)
+
+
+def heart():
+    def shapes(d, s, outline, w):
+        def heart_polygon(scale, dx=0.0, dy=0.0):
+            pts = []
+            for i in range(120):
+                t = 2 * math.pi * i / 120
+                x = 16 * math.sin(t) ** 3
+                y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t))
+                pts.append((s / 2 + (x * scale + dx) * s / 40, s / 2 + (y * scale + dy) * s / 40))
+            return pts
+        if outline:
+            d.polygon(heart_polygon(1.0), fill=INK, outline=INK, width=int(w * 2))
+        else:
+            d.polygon(heart_polygon(0.92), fill=RED)
+            d.polygon(heart_polygon(0.55, -3.5, -3.5), fill=RED_LIGHT)
+            d.ellipse([s * 0.3, s * 0.3, s * 0.4, s * 0.4], fill=(255, 220, 220))
+    return outlined(shapes)
+
+
+def hammer():
+    def shapes(d, s, outline, w):
+        grow = w if outline else 0
+        colour_handle = INK if outline else WOOD
+        colour_head = INK if outline else GOLD
+        d.rounded_rectangle([s * 0.44 - grow, s * 0.36 - grow, s * 0.56 + grow, s * 0.9 + grow], radius=s * 0.04,
+                            fill=colour_handle)
+        d.rounded_rectangle([s * 0.18 - grow, s * 0.12 - grow, s * 0.82 + grow, s * 0.4 + grow], radius=s * 0.06,
+                            fill=colour_head)
+        if not outline:
+            d.rounded_rectangle([s * 0.22, s * 0.15, s * 0.78, s * 0.22], radius=s * 0.03, fill=GOLD_LIGHT)
+            d.rectangle([s * 0.46, s * 0.42, s * 0.5, s * 0.86], fill=WOOD_LIGHT)
+    return outlined(shapes)
+
+
+def star5():
+    def points(s, r_out, r_in):
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            r = r_out if i % 2 == 0 else r_in
+            pts.append((s / 2 + r * s * math.cos(a), s / 2 + 0.03 * s + r * s * math.sin(a)))
+        return pts
+
+    def shapes(d, s, outline, w):
+        if outline:
+            d.polygon(points(s, 0.46, 0.21), fill=INK, outline=INK, width=int(w * 2))
+        else:
+            d.polygon(points(s, 0.42, 0.19), fill=GOLD)
+            d.polygon(points(s, 0.26, 0.12), fill=GOLD_LIGHT)
+    return outlined(shapes)
+
+
+def chip(variant):
+    """A splinter of wood, turned differently in each variant."""
+    angle = [15, 70, 125, 160][variant]
+    length = [0.42, 0.34, 0.38, 0.3][variant]
+
+    def shapes(d, s, outline, w):
+        a = math.radians(angle)
+        ux, uy = math.cos(a), math.sin(a)
+        px, py = -uy, ux
+        half_w = (0.09 + 0.02 * variant) * s + (w if outline else 0)
+        half_l = length * s + (w if outline else 0)
+        c = s / 2
+        pts = [(c - ux * half_l, c - uy * half_l), (c + px * half_w, c + py * half_w),
+               (c + ux * half_l, c + uy * half_l), (c - px * half_w * 0.7, c - py * half_w * 0.7)]
+        d.polygon(pts, fill=INK if outline else WOOD)
+        if not outline:
+            d.line([pts[0], pts[2]], fill=WOOD_LIGHT, width=int(s * 0.03))
+    return outlined(shapes, width=2.0)
+
+
+def butterfly(open_amount):
+    """Seen from above, head up; open_amount scales the wings' width."""
+    def shapes(d, s, outline, w):
+        c = s / 2
+        grow = w if outline else 0
+        # Antennae first, so the head covers their roots.
+        for side in (-1, 1):
+            d.line([(c, c - 0.2 * s), (c + side * 0.1 * s, c - 0.36 * s)], fill=INK,
+                   width=int(0.025 * s + (w if outline else 0)))
+        for side in (-1, 1):
+            for wx, wy, ww, wh, tone in ((0.2, -0.07, 0.4, 0.36, 255), (0.15, 0.17, 0.28, 0.26, 228)):
+                cx = c + side * wx * s * open_amount
+                cy = c + wy * s
+                hw = ww * s * open_amount / 2 + grow
+                hh = wh * s / 2 + grow
+                d.ellipse([cx - hw, cy - hh, cx + hw, cy + hh], fill=INK if outline else (tone, tone, tone))
+        body_w = 0.028 * s + grow
+        d.rounded_rectangle([c - body_w, c - 0.22 * s - grow, c + body_w, c + 0.24 * s + grow], radius=body_w,
+                            fill=INK if outline else (70, 48, 34))
+    return outlined(shapes, width=2.5)
+
+
+def rune_ring():
+    """A broken ring of four arcs with small marks: the portal's swirl."""
+    image, size = big_canvas()
+    d = ImageDraw.Draw(image)
+    m = size * 0.12
+    for i in range(4):
+        start = i * 90 + 10
+        d.arc([m, m, size - m, size - m], start, start + 62, fill=(255, 255, 255, 255), width=int(size * 0.06))
+        a = math.radians(start + 76)
+        r = (size - 2 * m) / 2
+        cx, cy = size / 2 + r * math.cos(a), size / 2 + r * math.sin(a)
+        d.ellipse([cx - size * 0.035, cy - size * 0.035, cx + size * 0.035, cy + size * 0.035],
+                  fill=(255, 255, 255, 255))
+    image = image.filter(ImageFilter.GaussianBlur(size * 0.008))
+    return shrink(image)
+
+
+# Cell of each picture: (column, row).
+CELLS = {
+    "glow": (0, 0), "spark": (1, 0), "ring": (2, 0), "streak": (3, 0), "dot": (4, 0), "bubble": (5, 0),
+    "heart": (6, 0), "hammer": (7, 0),
+    "smoke": (0, 1),      # four frames: columns 0 to 3
+    "chip": (4, 1),       # four frames: columns 4 to 7
+    "butterfly": (0, 2),  # four wing beats: columns 0 to 3
+    "star": (4, 2), "rune": (5, 2),
+}
+
+
+def build_atlas():
+    atlas = Image.new("RGBA", (ATLAS, ATLAS), (255, 255, 255, 0))
+    pictures = {
+        (0, 0): glow(), (1, 0): spark(), (2, 0): ring(), (3, 0): streak(), (4, 0): dot(), (5, 0): bubble(),
+        (6, 0): heart(), (7, 0): hammer(), (4, 2): star5(), (5, 2): rune_ring(),
+    }
+    for i in range(4):
+        pictures[(i, 1)] = smoke(i)
+        pictures[(4 + i, 1)] = chip(i)
+    for i, amount in enumerate((1.0, 0.72, 0.38, 0.72)):
+        pictures[(i, 2)] = butterfly(amount)
+    for (col, row), picture in sorted(pictures.items()):
+        atlas.paste(picture, (col * CELL, row * CELL))
+    return atlas
+
+
+def frame(name):
+    col, row = CELLS[name]
+    return "%d,%d,%d,%d" % (col * CELL, row * CELL, CELL, CELL)
+
+
+# --- the effects -------------------------------------------------------------
+
+def particles(picture, keys, **attributes):
+    """A particles element: attributes in the order given, then its keys
+    (("size", at, value), ("color", at, "r,g,b,a"), ("speedScale", ...),
+    ("burst", {...}))."""
+    attrs = {"atlas": "0", "frame": frame(picture)}
+    attrs.update({k: str(v) for k, v in attributes.items()})
+    head = " ".join("%s=%s" % (k, quoteattr(v)) for k, v in attrs.items())
+    lines = ["      <particles %s>" % head]
+    for key in keys:
+        if key[0] == "burst":
+            lines.append("        <burst %s/>" % " ".join("%s=\"%s\"" % kv for kv in key[1].items()))
+        else:
+            lines.append('        <%s at="%s" value="%s"/>' % key)
+    lines.append("      </particles>")
+    return "\n".join(lines)
+
+
+def emitter(name, comment, types, **attributes):
+    head = " ".join(["name=%s" % quoteattr(name)] + ["%s=\"%s\"" % kv for kv in attributes.items()])
+    return "    <!-- %s -->\n    <emitter %s>\n%s\n    </emitter>" % (comment, head, "\n".join(types))
+
+
+def fade(rgb, peak=255, rise=0.1, hold=0.7):
+    r, g, b = rgb
+    return [("color", "0", "%d,%d,%d,0" % rgb), ("color", str(rise), "%d,%d,%d,%d" % (r, g, b, peak)),
+            ("color", str(hold), "%d,%d,%d,%d" % (r, g, b, peak)), ("color", "1", "%d,%d,%d,0" % rgb)]
+
+
+def towers_folder():
+    build = emitter("build", "A tower lands: a ring of dust, flying wood chips and a few sparkles.", [
+        particles("smoke", [("size", "0", "22"), ("size", "1", "52"),
+                            ("color", "0", "236,218,176,220"), ("color", "0.5", "226,204,160,150"),
+                            ("color", "1", "214,192,150,0")],
+                  burst=14, life=750, lifeVariation=150, speed=70, speedVariation=25, direction=0,
+                  shape="rectangle", shapeWidth=70, shapeHeight=22, radial=1, drag=3,
+                  frames=4, randomFrame=1, angleVariation=180, spin=0, spinVariation=60, sizeVariation=0.25),
+        particles("chip", [("size", "0", "17"), ("color", "0", "255,255,255,255"),
+                           ("color", "0.75", "255,255,255,255"), ("color", "1", "255,255,255,0")],
+                  burst=8, life=650, lifeVariation=100, speed=170, speedVariation=50, direction=270, spread=130,
+                  acceleration=700, frames=4, randomFrame=1, angleVariation=180, spinVariation=540,
+                  sizeVariation=0.3),
+        particles("spark", [("size", "0", "16"), ("size", "1", "4"),
+                            ("color", "0", "255,246,190,255"), ("color", "1", "255,200,80,0")],
+                  intense=1, burst=6, life=500, lifeVariation=120, speed=50, speedVariation=20, direction=270,
+                  spread=120, shape="rectangle", shapeWidth=60, shapeHeight=30, spinVariation=180),
+    ], duration=100, loop=0)
+
+    upgrade = emitter("upgrade", "A level gained: a flash, a widening golden ring and rising stars.", [
+        particles("glow", [("size", "0", "50"), ("size", "1", "110"),
+                           ("color", "0", "255,240,170,190"), ("color", "1", "255,220,120,0")],
+                  intense=1, burst=1, life=500),
+        particles("ring", [("size", "0", "24"), ("size", "1", "130"),
+                           ("color", "0", "255,236,140,230"), ("color", "1", "255,190,60,0")],
+                  intense=1, burst=1, life=450),
+        particles("star", [("size", "0", "8"), ("size", "0.3", "20"), ("size", "1", "10"),
+                           ("color", "0", "255,255,255,255"), ("color", "0.7", "255,255,255,255"),
+                           ("color", "1", "255,255,255,0")],
+                  rate=22, burst=6, life=950, lifeVariation=150, speed=80, speedVariation=25, direction=270,
+                  spread=30, drag=1.2, shape="rectangle", shapeWidth=56, shapeHeight=16,
+                  angleVariation=30, spinVariation=120, sizeVariation=0.25),
+        particles("spark", [("size", "0", "14"), ("size", "1", "3"),
+                            ("color", "0", "255,250,210,255"), ("color", "1", "255,210,90,0")],
+                  intense=1, rate=30, life=600, lifeVariation=150, speed=60, speedVariation=20, direction=270,
+                  spread=50, shape="rectangle", shapeWidth=60, shapeHeight=30),
+    ], duration=600, loop=0)
+
+    hammer = emitter("hammer", "A boosted tower: a golden hammer nodding above it in golden motes.", [
+        particles("hammer", [("size", "0", "36"),
+                             ("color", "0", "255,255,255,0"), ("color", "0.12", "255,255,255,255"),
+                             ("color", "0.88", "255,255,255,255"), ("color", "1", "255,255,255,0")],
+                  rate=1, life=1000, speed=28, direction=270, acceleration=56,
+                  angle=-12, spin=24),
+        particles("glow", [("size", "0", "8"), ("size", "1", "2"),
+                           ("color", "0", "255,230,120,230"), ("color", "1", "255,190,60,0")],
+                  intense=1, rate=10, life=800, lifeVariation=200, speed=30, speedVariation=10, direction=270,
+                  spread=40, shape="ring", shapeRadius=26, shapeInnerRadius=16),
+    ], duration=1000, loop=1, warmup=1000)
+
+    beam = emitter("t_line", "One piece of a teleport beam: a crackling knot of violet light.", [
+        particles("glow", [("size", "0", "26"), ("size", "1", "14"),
+                           ("color", "0", "150,70,240,200"), ("color", "1", "90,40,200,0")],
+                  rate=24, life=300, lifeVariation=60, shape="circle", shapeRadius=8),
+        particles("glow", [("size", "0", "12"), ("size", "1", "6"),
+                           ("color", "0", "255,230,255,230"), ("color", "1", "200,160,255,0")],
+                  intense=1, rate=20, life=220, lifeVariation=50, shape="circle", shapeRadius=6),
+        particles("spark", [("size", "0", "14"), ("size", "1", "4"),
+                            ("color", "0", "250,240,255,255"), ("color", "1", "170,120,255,0")],
+                  intense=1, rate=12, life=200, lifeVariation=60, speed=50, speedVariation=20, spread=360,
+                  shape="circle", shapeRadius=12, angleVariation=45),
+    ], duration=1000, loop=1, warmup=300)
+    return "  <folder name=\"towers\">\n%s\n  </folder>" % "\n".join([build, upgrade, hammer, beam])
+
+
+def units_folder():
+    hit = emitter("hit_small", "An arrow strikes: sparks fly off and a splinter falls.", [
+        particles("streak", [("size", "0", "16"), ("size", "1", "6"),
+                             ("color", "0", "255,250,220,255"), ("color", "1", "255,200,110,0")],
+                  intense=1, burst=6, life=220, lifeVariation=60, speed=160, speedVariation=50, spread=360,
+                  drag=6, alignToMotion=1),
+        particles("chip", [("size", "0", "8"), ("color", "0", "255,255,255,255"), ("color", "0.7", "255,255,255,255"),
+                           ("color", "1", "255,255,255,0")],
+                  burst=2, life=420, speed=90, speedVariation=30, direction=270, spread=120, acceleration=600,
+                  frames=4, randomFrame=1, angleVariation=180, spinVariation=720),
+        particles("smoke", [("size", "0", "10"), ("size", "1", "22"),
+                            ("color", "0", "240,230,210,150"), ("color", "1", "240,230,210,0")],
+                  burst=1, life=300, frames=4, randomFrame=1, angleVariation=180),
+    ], duration=50, loop=0)
+
+    blast = emitter("mg_00", "A corpse bursts: a green flash, a shock ring and flying slime.", [
+        particles("glow", [("size", "0", "40"), ("size", "1", "130"),
+                           ("color", "0", "220,255,150,230"), ("color", "1", "120,230,80,0")],
+                  intense=1, burst=1, life=320),
+        particles("ring", [("size", "0", "24"), ("size", "1", "150"),
+                           ("color", "0", "200,255,140,220"), ("color", "1", "90,200,60,0")],
+                  intense=1, burst=1, life=450),
+        particles("smoke", [("size", "0", "22"), ("size", "1", "36"),
+                            ("color", "0", "140,230,100,235"), ("color", "0.6", "100,190,70,170"),
+                            ("color", "1", "70,150,50,0")],
+                  burst=16, life=700, lifeVariation=150, speed=160, speedVariation=60, shape="circle",
+                  shapeRadius=10, radial=1, drag=4, frames=4, randomFrame=1, angleVariation=180,
+                  spinVariation=90, sizeVariation=0.3),
+        particles("streak", [("size", "0", "18"), ("size", "1", "8"),
+                             ("color", "0", "230,255,190,255"), ("color", "1", "140,230,90,0")],
+                  intense=1, burst=12, life=420, lifeVariation=100, speed=260, speedVariation=70, spread=360,
+                  drag=3.5, alignToMotion=1),
+    ], duration=100, loop=0)
+
+    portal = emitter("portal_1", "A portal holds an enemy: a turning violet rune ring, motes swirling into it.", [
+        particles("glow", [("size", "0", "60"), ("size", "1", "68"),
+                           ("color", "0", "110,40,200,0"), ("color", "0.5", "110,40,200,150"),
+                           ("color", "1", "110,40,200,0")],
+                  rate=4, life=700),
+        particles("rune", [("size", "0", "56"), ("size", "1", "44"),
+                           ("color", "0", "170,90,255,0"), ("color", "0.3", "170,90,255,255"),
+                           ("color", "1", "120,50,230,0")],
+                  rate=2.5, life=1200, spin=140, angleVariation=180),
+        particles("glow", [("size", "0", "24"), ("size", "1", "30"),
+                           ("color", "0", "255,220,255,0"), ("color", "0.5", "255,220,255,170"),
+                           ("color", "1", "255,220,255,0")],
+                  intense=1, rate=3, life=800),
+        particles("dot", [("size", "0", "8"), ("size", "1", "3"),
+                          ("color", "0", "240,220,255,255"), ("color", "1", "170,100,255,0")],
+                  intense=1, rate=40, life=650, lifeVariation=120, speed=-38, speedVariation=8, direction=-35,
+                  shape="ring", shapeRadius=36, shapeInnerRadius=26, radial=1),
+    ], duration=1000, loop=1, warmup=1200)
+
+    pop = emitter("blow_bub", "An enemy sent back: a pop of bubbles and violet puffs.", [
+        particles("ring", [("size", "0", "16"), ("size", "1", "80"),
+                           ("color", "0", "230,200,255,220"), ("color", "1", "170,110,255,0")],
+                  intense=1, burst=1, life=320),
+        particles("bubble", [("size", "0", "8"), ("size", "0.8", "16"), ("size", "1", "20"),
+                             ("color", "0", "220,240,255,230"), ("color", "0.8", "220,240,255,200"),
+                             ("color", "1", "220,240,255,0")],
+                  burst=14, life=800, lifeVariation=250, speed=100, speedVariation=40, direction=270, spread=200,
+                  drag=2.5, acceleration=60, accelerationDirection=270, shape="circle", shapeRadius=14,
+                  sizeVariation=0.5),
+        particles("smoke", [("size", "0", "16"), ("size", "1", "34"),
+                            ("color", "0", "200,170,255,180"), ("color", "1", "180,140,255,0")],
+                  burst=6, life=550, lifeVariation=100, speed=60, speedVariation=20, spread=360, drag=3,
+                  frames=4, randomFrame=1, angleVariation=180, spinVariation=60),
+    ], duration=50, loop=0)
+    return "  <folder name=\"units\">\n%s\n  </folder>" % "\n".join([hit, blast, portal, pop])
+
+
+def map_folder():
+    leak = emitter("damage_h", "An enemy reaches the goal: a red flash, a heart that rises and fades.", [
+        particles("glow", [("size", "0", "40"), ("size", "1", "90"),
+                           ("color", "0", "255,90,80,200"), ("color", "1", "255,40,40,0")],
+                  intense=1, burst=1, life=350),
+        particles("streak", [("size", "0", "16"), ("size", "1", "6"),
+                             ("color", "0", "255,180,160,255"), ("color", "1", "255,60,50,0")],
+                  intense=1, burst=10, life=380, lifeVariation=80, speed=180, speedVariation=50, spread=360,
+                  drag=4, alignToMotion=1),
+        particles("heart", [("size", "0", "16"), ("size", "0.2", "30"), ("size", "1", "26"),
+                            ("color", "0", "255,255,255,255"), ("color", "0.6", "255,255,255,255"),
+                            ("color", "1", "255,255,255,0")],
+                  burst=1, life=1000, speed=60, direction=270, drag=1.5),
+    ], duration=50, loop=0)
+
+    marker = emitter("active", "Where an armed spell will land: pulsing rings and a turning halo.", [
+        particles("ring", [("size", "0", "30"), ("size", "1", "84"),
+                           ("color", "0", "255,210,90,0"), ("color", "0.25", "255,210,90,200"),
+                           ("color", "1", "255,150,40,0")],
+                  intense=1, rate=2, life=1000),
+        particles("dot", [("size", "0", "9"), ("size", "1", "4"),
+                          ("color", "0", "255,240,170,255"), ("color", "1", "255,170,60,0")],
+                  intense=1, rate=30, life=500, speed=70, direction=90, shape="ring", shapeRadius=36,
+                  shapeInnerRadius=34, radial=1),
+    ], duration=MARKER_DURATION, loop=0, warmup=1000)
+
+    glow = emitter("active_btn", "The glow behind the active speed button.", [
+        particles("glow", [("size", "0", "76"), ("size", "1", "92"),
+                           ("color", "0", "255,230,140,0"), ("color", "0.5", "255,230,140,140"),
+                           ("color", "1", "255,230,140,0")],
+                  intense=1, rate=2, life=1000),
+        particles("spark", [("size", "0", "4"), ("size", "0.5", "12"), ("size", "1", "4"),
+                            ("color", "0", "255,250,220,0"), ("color", "0.5", "255,250,220,230"),
+                            ("color", "1", "255,250,220,0")],
+                  intense=1, rate=5, life=700, shape="rectangle", shapeWidth=56, shapeHeight=40,
+                  angleVariation=45),
+    ], duration=MARKER_DURATION, loop=0, warmup=1000)
+
+    butterflies = emitter("btfly", "Butterflies of the first episode, fluttering out from a flower bed.", [
+        particles("butterfly", [("size", "0", "26"),
+                                ("color", "0", "255,214,90,0"), ("color", "0.08", "255,214,90,255"),
+                                ("color", "0.9", "255,214,90,255"), ("color", "1", "255,214,90,0"),
+                                ("speedScale", "0", "1"), ("speedScale", "0.15", "0.35"),
+                                ("speedScale", "0.3", "1"), ("speedScale", "0.45", "0.35"),
+                                ("speedScale", "0.6", "1"), ("speedScale", "0.75", "0.35"),
+                                ("speedScale", "0.9", "1")],
+                  rate=0.6, life=6000, lifeVariation=1500, speed=24, speedVariation=8, spread=360,
+                  shape="circle", shapeRadius=30, frames=4, frameRate=14, randomFrame=1,
+                  alignToMotion=1, angle=90, sizeVariation=0.2, colorVariation="0,90,140,0",
+                  moveWithEmitter=1),
+    ], duration=1000, loop=1, warmup=5000)
+    return "  <folder name=\"map\">\n%s\n  </folder>" % "\n".join([leak, marker, glow, butterflies])
+
+
+def build_effects():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<effects version="1" name="fx2">',
+             '  <atlas file="%s" width="%d" height="%d"/>' % (ATLAS_FILE, ATLAS, ATLAS),
+             towers_folder(), units_folder(), map_folder(),
+             "</effects>"]
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    out = contentlib.output_from_argv(argv)
+    out.write_png("td/fx/" + ATLAS_FILE, build_atlas())
+    out.write_text(FX_FILE, build_effects())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
