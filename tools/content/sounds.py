@@ -31,6 +31,8 @@ SHEET = "td/sounds_sheet.csv"
 QUIET = 0.45
 NORMAL = 0.7
 LOUD = 0.85
+# Below hearing: removing it takes out the offset that uneven square waves leave.
+DC_CUTOFF_HZ = 20
 
 
 def note(name):
@@ -409,7 +411,7 @@ def write_sheet(out):
 def main(argv):
     out = contentlib.output_from_argv(argv)
     for name, make, peak in SOUNDS:
-        signal = normalize(trim_tail(fade(make())), peak)
+        signal = normalize(trim_tail(fade(sox(make(), "highpass", DC_CUTOFF_HZ))), peak)
         audio.write_ogg(out.path("%s/%s" % (SOUND_FOLDER, name)), [signal])
     write_sheet(out)
     return 0
