@@ -187,7 +187,7 @@ int GameApplication::PostInitApplication()
     // folder is set up.
     file::FileManager* files = file::FileManager::Instance();
     if (files->SetCurrentFolder(mDataPath) != 0) {
-        APP_LOG(L"resources folder %s cannot be entered") % mDataPath;
+        app::ReportStartUpError(L"resources folder " + mDataPath + L" cannot be entered");
         return kNoResourcesFolder;
     }
     file::UserDataFileContainer::Instance()->SetCurrentFolder(mCompanyName + L"/" + mProductName + L"/");

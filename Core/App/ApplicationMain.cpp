@@ -48,7 +48,7 @@ int ApplicationMain(int argc, char** argv)
     application->mArgc = argc;
     application->mArgv = argv;
     if (const int rc = application->PreInitApplication()) {
-        APP_LOG(L"pre-initialisation failed: code %d") % rc;
+        ReportStartUpError(base::str_format<wchar_t>(L"pre-initialisation failed: code %d") % rc);
         Finish();
         return kExitPreInitFailed;
     }

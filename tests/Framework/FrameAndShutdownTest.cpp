@@ -178,6 +178,7 @@ TEST(Shutdown, AResourcesFolderThatCannotBeEnteredEndsTheProcessWithAnError)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(app::kExitPostInitFailed, r.exitCode) << Failure(r);
     EXPECT_NE(std::string::npos, r.out.find("cannot be entered")) << r.out;
+    EXPECT_NE(std::string::npos, r.err.find("test_Framework: resources folder ")) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("post-initialisation failed: code 1")) << r.out;
     EXPECT_TRUE(EndsWithLogTerminated(r.out)) << r.out;
 }
@@ -211,6 +212,77 @@ TEST(Shutdown, NoDisplayEndsTheProcessWithAnError)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(app::kExitPostInitFailed, r.exitCode) << Failure(r);
     EXPECT_NE(std::string::npos, r.out.find("post-initialisation failed")) << r.out;
+    // The cause and the end, where a user sees them.
+    EXPECT_EQ(shell_test::LinesStartingWith(r.err, "test_Framework: SDL video could not be started: ").size(), 1u)
+        << r.err;
+    EXPECT_EQ(shell_test::LinesStartingWith(r.err, "test_Framework: post-initialisation failed: code ").size(), 1u)
+        << r.err;
+}
+
+TEST(Shutdown, TheGameWithoutADisplayEndsAtOnceAndSaysWhy)
+{
+    // SDL would fall back to a driver that shows nothing and run for ever.
+    const std::string game = app::GetExecutableFolder() + "/../td-game";
+    shell_test::Child child;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(child.Exec("", {game}));
+    ASSERT_TRUE(child.Wait(10000)) << child.Out() << child.Err();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(app::kExitPostInitFailed, child.ExitCode()) << child.Out() << child.Err();
+    const std::vector<std::string> why = shell_test::LinesStartingWith(child.Err(), "td-game: no display ");
+    ASSERT_EQ(why.size(), 1u) << child.Err();
+    EXPECT_NE(why[0].find("set DISPLAY"), std::string::npos) << why[0];
+    EXPECT_EQ(shell_test::LinesStartingWith(child.Err(), "td-game: post-initialisation failed: code 1").size(), 1u)
+        << child.Err();
+    // The log has them too.
+    EXPECT_NE(child.Out().find("no display to show the window on"), std::string::npos) << child.Out();
+}
+
+TEST(Shutdown, AnInvisibleVideoDriverRunsOnlyWhenAskedForByName)
+{
+    struct Case
+    {
+        const char* driver;
+        const char* asked; // SDL_VIDEODRIVER; null: unset
+        bool invisible;
+        bool taken;
+    } cases[] = {
+        {"x11", nullptr, false, true},
+        {"wayland", nullptr, false, true},
+        {"offscreen", nullptr, true, false},
+        {"dummy", "x11", true, false},
+        {"offscreen", "offscreen", true, true},
+        {"dummy", "x11,DUMMY", true, true},
+        {"offscreen", "offscreenx", true, false},
+        {"evdev", "", true, false},
+    };
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " / " + (c.asked ? c.asked : "(unset)"));
+        if (c.asked)
+            setenv("SDL_VIDEODRIVER", c.asked, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(app::IsInvisibleVideoDriver(c.driver), c.invisible);
+        EXPECT_EQ(!app::IsInvisibleVideoDriver(c.driver) || app::IsVideoDriverAskedFor(c.driver), c.taken);
+    }
+    if (saved != nullptr)
+        setenv("SDL_VIDEODRIVER", savedValue.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+
+    // Asked for, the offscreen driver starts video, as a test may want.
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        app::PlatformApplication& shared = app::PlatformApplication::Shared();
+        const int rc = shared.InitVideo();
+        shared.Teardown();
+        return rc;
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
 
 TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)

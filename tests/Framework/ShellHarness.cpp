@@ -109,7 +109,13 @@ bool Child::Launch(const std::string& display, const std::function<void()>& run)
     if (pid < 0)
         return false;
     if (pid == 0) {
-        ::setenv("DISPLAY", display.c_str(), 1);
+        if (display.empty()) {
+            // No display at all, and no video driver asked for by name.
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+                ::unsetenv(name);
+        } else {
+            ::setenv("DISPLAY", display.c_str(), 1);
+        }
         const int out = ::open(mOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);

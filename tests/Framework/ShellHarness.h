@@ -36,7 +36,9 @@ public:
     Child& operator=(const Child&) = delete;
 
     // Forks; the child sets DISPLAY, sends its output to files and ends
-    // with body's result without running the parent's exit handlers.
+    // with body's result without running the parent's exit handlers. An
+    // empty display leaves the child without any (no DISPLAY,
+    // WAYLAND_DISPLAY or SDL_VIDEODRIVER).
     bool Start(const std::string& display, const std::function<int()>& body);
     // Starts a program with arguments instead.
     bool Exec(const std::string& display, const std::vector<std::string>& argv);

@@ -37,7 +37,7 @@ void AppDelegate::applicationDidFinishLaunching()
     application->mDelegate = this;
     const int rc = application->PostInitApplication();
     if (rc != 0) {
-        APP_LOG(L"post-initialisation failed: code %d") % rc;
+        app::ReportStartUpError(base::str_format<wchar_t>(L"post-initialisation failed: code %d") % rc);
         application->mExitCode = app::kExitPostInitFailed;
         shared.Terminate();
         return;

@@ -1,5 +1,6 @@
 #include "App/OSX/MacWindow.h"
 
+#include "App/AppLog.h"
 #include "App/OSX/PlatformApplication.h"
 #include "Input/InputOSX.h"
 #include "base/StringConvert.h"
@@ -40,8 +41,11 @@ MacWindow::MacWindow(const math::Rect<float>& contentRect, bool fullScreen, inpu
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
     mWindow = SDL_CreateWindow(kInitialTitle, static_cast<int>(contentRect.x), static_cast<int>(contentRect.y),
                                static_cast<int>(contentRect.width), static_cast<int>(contentRect.height), flags);
-    if (mWindow == nullptr)
+    if (mWindow == nullptr) {
+        app::ReportStartUpError(L"the window could not be made: " +
+                                base::StringToWString(SDL_GetError(), base::SE_UTF8));
         return;
+    }
     mWindowID = SDL_GetWindowID(mWindow);
     mFullScreenStyle = fullScreen;
     app::PlatformApplication::Shared().AddWindow(this);

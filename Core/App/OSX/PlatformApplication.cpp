@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace app {
 
@@ -40,6 +41,47 @@ std::int64_t SteadyNowNs()
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// SDL's video drivers that open no window anyone can see.
+const char* const kInvisibleVideoDrivers[] = {"offscreen", "dummy", "evdev"};
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+bool IsInvisibleVideoDriver(const std::string& driver)
+{
+    for (const char* name : kInvisibleVideoDrivers)
+        if (Lower(driver) == name)
+            return true;
+    return false;
+}
+
+bool IsVideoDriverAskedFor(const std::string& driver)
+{
+    // SDL_VIDEODRIVER holds one name or a comma-separated list of them.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr)
+        return false;
+    const std::string list = Lower(asked);
+    const std::string wanted = Lower(driver);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (list.compare(start, end - start, wanted) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+namespace {
 
 std::uint32_t EventWindowID(const SDL_Event& e)
 {
@@ -72,8 +114,23 @@ int PlatformApplication::InitVideo()
 {
     if (mVideoReady)
         return 0;
+    if (mVideoFailed)
+        return 1;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        APP_LOG(L"SDL video could not be started: %s") % base::StringToWString(SDL_GetError(), base::SE_UTF8);
+        mVideoFailed = true;
+        ReportStartUpError(L"SDL video could not be started: " + base::StringToWString(SDL_GetError(), base::SE_UTF8));
+        return 1;
+    }
+    // Without a display SDL falls back to a driver that shows nothing, and
+    // the game would run unseen for ever: only taken when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && IsInvisibleVideoDriver(driver) && !IsVideoDriverAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        mVideoFailed = true;
+        const std::wstring name = base::StringToWString(driver, base::SE_UTF8);
+        ReportStartUpError(L"no display to show the window on (SDL found only its \"" + name +
+                           L"\" video driver): set DISPLAY to a running X server, or WAYLAND_DISPLAY; "
+                           L"SDL_VIDEODRIVER=" + name + L" runs without one");
         return 1;
     }
     mVideoReady = true;

@@ -30,6 +30,11 @@ namespace app {
 
 class UrlOpener;
 
+// SDL's video drivers that show nothing ("offscreen", "dummy", ...).
+bool IsInvisibleVideoDriver(const std::string& driver);
+// Whether SDL_VIDEODRIVER names the driver (one name or a comma-separated list).
+bool IsVideoDriverAskedFor(const std::string& driver);
+
 // A repeating timer on the main loop.
 struct FrameTimer
 {
@@ -47,7 +52,9 @@ public:
     // Made on first use and never destroyed; Teardown releases what it holds.
     static PlatformApplication& Shared();
 
-    // SDL's video and event services, started once; 0 when they run.
+    // SDL's video and event services, started once; 0 when they run. A
+    // driver that shows nothing is refused unless SDL_VIDEODRIVER names it:
+    // the start-up error says there is no display. A failure is final.
     int InitVideo();
     bool IsVideoReady() const { return mVideoReady; }
 
@@ -130,6 +137,8 @@ private:
     int mFrameExtraWidth = 0;
     int mFrameExtraHeight = 0;
     bool mVideoReady = false;
+    // Video could not be started, or only on a driver that shows nothing.
+    bool mVideoFailed = false;
     bool mLaunched = false;
     bool mTerminating = false;
     bool mActive = false;

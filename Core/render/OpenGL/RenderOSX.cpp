@@ -8,7 +8,7 @@
 #include "render/OpenGL/TextureOSX.h"
 #include "render/OpenGL/VertexBufferImplOSX.h"
 
-#include "base/Log.h"
+#include "App/AppLog.h"
 #include "base/StringConvert.h"
 
 #include <cstdint>
@@ -31,12 +31,10 @@ int Trunc(float v)
     return static_cast<int>(v);
 }
 
+// A renderer that cannot start ends the program: the user must see why.
 void LogFailure(const std::string& text)
 {
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
-    base::LogMultiFormat(*base::Singletone<base::MainLog>::sm_pInstance, L"%s", __FILE__, "", nullptr, __LINE__)
-        % base::StringToWString(text, base::SE_UTF8);
+    app::ReportStartUpError(base::StringToWString(text, base::SE_UTF8));
 }
 
 } // namespace
