@@ -262,6 +262,8 @@ ZUResultEnum Graphics::TransformVerts(void* verts, const tagVertexTypeInfo& type
 
 ZUResultEnum Graphics::TransformVertsForDraw(void* verts, const tagVertexTypeInfo& type, unsigned count)
 {
+    // The recorded convention puts pixel centres at whole coordinates; the
+    // OpenGL back end's projections shift the half pixel back.
     for (unsigned k = 0; k < count; ++k)
     {
         float* p = detail::VertexPosition(verts, type, k);

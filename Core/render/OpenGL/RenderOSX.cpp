@@ -32,6 +32,10 @@ int Trunc(float v)
 }
 
 // A renderer that cannot start ends the program: the user must see why.
+// From the recorded convention (pixel centres at whole coordinates) to
+// OpenGL's (at .5).
+constexpr float kPixelCentreShift = 0.5f;
+
 void LogFailure(const std::string& text)
 {
     app::ReportStartUpError(base::StringToWString(text, base::SE_UTF8));
@@ -106,8 +110,9 @@ ZUResultEnum RenderOSX::BuildOrthoProjectionMatrix(float width, float height, bo
     out[0] = 2.0f / width;
     out[5] = (forTarget ? 2.0f : -2.0f) / height;
     out[10] = 1.0f;
-    out[12] = -1.0f;
-    out[13] = forTarget ? -1.0f : 1.0f;
+    // x + 0.5 and y + 0.5, in pixels of the screen or the target.
+    out[12] = -1.0f + kPixelCentreShift * out[0];
+    out[13] = (forTarget ? -1.0f : 1.0f) + kPixelCentreShift * out[5];
     out[14] = 0.0f;
     return 0;
 }

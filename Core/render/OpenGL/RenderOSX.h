@@ -38,7 +38,10 @@ public:
     ZUResultEnum PrepareSwitchScreenMode() override { return 0; }
     ZUResultEnum SwitchScreenMode(const RenderInitParam& param) override;
     // forTarget gives the y-up projection of render targets, so that they
-    // come out upright when drawn as textures.
+    // come out upright when drawn as textures. Both move everything half a
+    // pixel right and down: every draw records its vertices half a pixel up
+    // and left, for pixel centres at whole coordinates, and OpenGL's lie at
+    // .5; so an image drawn 1:1 at a whole position lands texel for pixel.
     ZUResultEnum BuildOrthoProjectionMatrix(float width, float height, bool forTarget, math::Matrix4& out) override;
 
     ZUResultEnum CreateTexture(Texture*& out) override;

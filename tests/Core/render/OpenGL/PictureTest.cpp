@@ -1,6 +1,6 @@
 // Whole frames through the command stream into render targets and the back
-// buffer, read back with glReadPixels. Colours are sampled inside blocks:
-// the half-pixel step of every draw moves edges by a pixel.
+// buffer, read back with glReadPixels. Colours are sampled inside blocks;
+// exact edges are PixelExactTest's.
 #include "render/Image.h"
 #include "render/OpenGL/RenderOSX.h"
 #include "render/Shader.h"

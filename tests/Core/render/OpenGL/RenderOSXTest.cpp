@@ -112,14 +112,17 @@ TEST(RenderOSXTables, PrimitivesIndexTypesAndProjection)
     R r;
     math::Matrix4 m;
     r.BuildOrthoProjectionMatrix(1024, 768, false, m);
-    auto map = [&m](float x, float y) {
-        return std::make_pair(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13]);
+    // The corners as recorded, half a pixel up and left, are the view's.
+    auto expectMaps = [&m](float x, float y, float wantX, float wantY) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_NEAR(wantX, x * m[0] + y * m[4] + m[12], 1e-6f);
+        EXPECT_NEAR(wantY, x * m[1] + y * m[5] + m[13], 1e-6f);
     };
-    EXPECT_EQ(std::make_pair(-1.0f, 1.0f), map(0, 0));
-    EXPECT_EQ(std::make_pair(1.0f, -1.0f), map(1024, 768));
+    expectMaps(-0.5f, -0.5f, -1.0f, 1.0f);
+    expectMaps(1023.5f, 767.5f, 1.0f, -1.0f);
     r.BuildOrthoProjectionMatrix(1024, 768, true, m);
-    EXPECT_EQ(std::make_pair(-1.0f, -1.0f), map(0, 0));
-    EXPECT_EQ(std::make_pair(1.0f, 1.0f), map(1024, 768));
+    expectMaps(-0.5f, -0.5f, -1.0f, -1.0f);
+    expectMaps(1023.5f, 767.5f, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(1.0f, m[10]);
     EXPECT_FLOAT_EQ(1.0f, m[15]);
     EXPECT_TRUE(r.DoCheckDevice());

@@ -98,15 +98,15 @@ TEST_F(TextPixelTest, WhiteTextLightsOnlyItsGlyphBoxes)
 {
     DrawText(L"ac", 10, 20);
     const std::vector<unsigned char> pixels = ReadTarget();
-    // Glyph boxes as drawn: pen + (1, 4), 8 x 12, half a pixel up and left.
-    const Box boxes[2] = {{10.5f, 23.5f, 18.5f, 35.5f}, {20.5f, 23.5f, 28.5f, 35.5f}};
+    // Glyph boxes as drawn: pen + (1, 4), 8 x 12, on whole pixels; so
+    // every pixel is lit or dark, none half.
+    const Box boxes[2] = {{11.0f, 24.0f, 19.0f, 36.0f}, {21.0f, 24.0f, 29.0f, 36.0f}};
     int lit = 0;
     for (int y = 0; y < TARGET_H; ++y)
         for (int x = 0; x < TARGET_W; ++x)
         {
             const unsigned char* p = &pixels[(y * TARGET_W + x) * 4];
-            const bool inside = boxes[0].Contains(x, y, -1.0f) || boxes[1].Contains(x, y, -1.0f);
-            const bool near = boxes[0].Contains(x, y, 1.0f) || boxes[1].Contains(x, y, 1.0f);
+            const bool inside = boxes[0].Contains(x, y, 0.0f) || boxes[1].Contains(x, y, 0.0f);
             if (inside)
             {
                 EXPECT_GE(p[0], LIT) << x << "," << y;
@@ -114,28 +114,23 @@ TEST_F(TextPixelTest, WhiteTextLightsOnlyItsGlyphBoxes)
                 EXPECT_GE(p[2], LIT) << x << "," << y;
                 ++lit;
             }
-            else if (!near)
+            else
             {
                 EXPECT_LE(p[0], DARK) << x << "," << y;
                 EXPECT_LE(p[1], DARK) << x << "," << y;
                 EXPECT_LE(p[2], DARK) << x << "," << y;
             }
         }
-    EXPECT_GT(lit, 2 * 6 * 10 - 1);
+    EXPECT_EQ(lit, 2 * 8 * 12);
 }
 
 TEST_F(TextPixelTest, GlyphOnClearTexelsLightsNothing)
 {
-    // "b" lies on clear texels between the two white glyphs of the page;
-    // only its edges may pick up a little of them through filtering.
+    // "b" lies on clear texels between the two white glyphs of the page:
+    // drawn texel for pixel, filtering picks up nothing of them.
     DrawText(L"b", 10, 20);
     const std::vector<unsigned char> pixels = ReadTarget();
-    const Box box = {10.5f, 23.5f, 18.5f, 35.5f};
     for (int y = 0; y < TARGET_H; ++y)
         for (int x = 0; x < TARGET_W; ++x)
-        {
-            if (box.Contains(x, y, 1.0f) && !box.Contains(x, y, -1.0f))
-                continue;
             ASSERT_LE(pixels[(y * TARGET_W + x) * 4], DARK) << x << "," << y;
-        }
 }
