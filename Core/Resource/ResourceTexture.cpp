@@ -1,6 +1,7 @@
 #include "Resource/ResourceTexture.h"
 
 #include "Resource/ResourceManager.h"
+#include "base/Log.h"
 #include "base/Stream.h"
 #include "file/FileInfo.h"
 #include "file/FileManager.h"
@@ -103,9 +104,14 @@ ZUResultEnum ResourceTexture::Decode(file::FileInfo* info, unsigned extIndex, ba
     if (!stream)
         return 1;
     const std::wstring ext = extIndex != 0 ? std::wstring(kExtStrs[extIndex]) : file::GetFileExt(GetName());
+    std::wstring refusal;
     std::unique_ptr<render::ImageData> data(
-        render::ImageLoader::Instance()->CreateImageData(stream.get(), ext.c_str(), record));
-    if (!data || mRender == nullptr)
+        render::ImageLoader::Instance()->CreateImageData(stream.get(), ext.c_str(), record, &refusal));
+    if (!data) {
+        LogRefusedImage(refusal);
+        return 1;
+    }
+    if (mRender == nullptr)
         return 1;
     if (mContainer == nullptr) {
         mPixelRect.width = static_cast<float>(data->GetWidth());
@@ -124,10 +130,21 @@ ZUResultEnum ResourceTexture::Decode(file::FileInfo* info, unsigned extIndex, ba
     if (result != 0) {
         // A texture that holds nothing is not kept for the next attempt.
         render::DeleteGpuObject(texture);
+        LogRefusedImage(L"the device cannot hold a texture of " + std::to_wstring(data->GetWidth()) + L" x " +
+                        std::to_wstring(data->GetHeight()));
         return result;
     }
     mTexture = texture;
     return 0;
+}
+
+void ResourceTexture::LogRefusedImage(const std::wstring& reason) const
+{
+    // By the name the game asked for and where it was looked up.
+    std::wstring where = GetName();
+    if (mContainer != nullptr)
+        where = mContainer->GetName() + L": " + mImageName;
+    LOG_LINE(L"image %s not loaded: %s") % where % reason;
 }
 
 ZUResultEnum ResourceTexture::DoUnLoad()

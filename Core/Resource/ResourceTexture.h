@@ -60,6 +60,8 @@ private:
     ZUResultEnum LoadAtlas();
     // Decodes the found file into a new texture; deletes the file info.
     ZUResultEnum Decode(file::FileInfo* info, unsigned extIndex, base::ImageInfo* record);
+    // One log line: this image was not loaded, and why.
+    void LogRefusedImage(const std::wstring& reason) const;
 
     // Set while DoLoad runs, so an atlas chain that comes back fails.
     bool mLoading = false;

@@ -99,6 +99,8 @@ void PsdFile::ReadLayers()
             name, PsdFileLayer(base::ImageInfo(name, rect, layer->opacity, i, isImage, true, scale), layer));
         mLayers.push_back(&inserted.first->second);
     }
+    if (mRecords.empty())
+        LOG_LINE(L"PSD file %s has no layer above its bottom one, which is not read; it holds no images") % mName;
 }
 
 base::Stream* PsdFile::CreateStream(const std::wstring& name)

@@ -9,4 +9,12 @@ std::size_t ImageData::GetMinBufferSize()
     return static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * kBytesPerPixel;
 }
 
+int ImageData::Refuse(const char* reason)
+{
+    mRefusal.clear();
+    for (const char* c = reason; c != nullptr && *c != '\0'; ++c)
+        mRefusal.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
+    return 1;
+}
+
 } // namespace render

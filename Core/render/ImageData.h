@@ -7,6 +7,7 @@
 // alpha << 24 | red << 16 | green << 8 | blue, so the bytes in memory read
 // blue, green, red, alpha. Mask bit y * width + x is set for a visible pixel.
 #include <cstddef>
+#include <string>
 
 namespace base {
 class Stream;
@@ -44,12 +45,18 @@ public:
     int GetHeight() const { return mHeight; }
     int GetBytesPerPixel() const { return mBytesPerPixel; }
     int GetType() const { return mType; }
+    // Why Init failed, for the log; empty after a success.
+    const std::wstring& GetRefusal() const { return mRefusal; }
 
 protected:
+    // Stores the reason and returns 1, Init's failure.
+    int Refuse(const char* reason);
+
     int mWidth = 0;
     int mHeight = 0;
     int mBytesPerPixel = 0;
     int mType = kTypePixels32;
+    std::wstring mRefusal;
 };
 
 } // namespace render

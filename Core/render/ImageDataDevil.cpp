@@ -105,35 +105,37 @@ bool SkipGifSubBlocks(const unsigned char* data, std::size_t size, std::size_t& 
 
 // DevIL writes every frame into the screen's buffer without checking that
 // the frame lies inside it, so a frame reaching outside the screen (or an
-// odd code size) must never get to DevIL. True when every frame up to the
-// trailer lies inside the screen.
-bool GifFramesFitTheScreen(const unsigned char* data, std::size_t size)
+// odd code size) must never get to DevIL. Null when every frame up to the
+// trailer lies inside the screen; firstFrameEnd is then where the first
+// frame's data ends.
+const char* GifProblem(const unsigned char* data, std::size_t size, std::size_t& firstFrameEnd)
 {
     if (size < kGifHeaderBytes + kGifScreenBytes)
-        return false;
+        return "its header is cut short";
     const unsigned screenWidth = LE16(data + kGifHeaderBytes);
     const unsigned screenHeight = LE16(data + kGifHeaderBytes + 2);
     if (!SizeFits(screenWidth, screenHeight))
-        return false;
+        return "its screen size is empty or beyond the decoder's limits";
     std::size_t at = kGifHeaderBytes + kGifScreenBytes;
     const std::size_t globalTable = GifTableBytes(data[kGifHeaderBytes + 4]);
     if (globalTable > size - at)
-        return false;
+        return "its colour table is cut short";
     at += globalTable;
+    firstFrameEnd = 0;
     while (at < size) {
         const unsigned char mark = data[at++];
         if (mark == kGifTrailer)
-            return true;
+            return firstFrameEnd != 0 ? nullptr : "it has no frame";
         if (mark == kGifExtensionMark) {
             if (at >= size)
-                return false;
+                return "a block is cut short";
             ++at; // the extension's label
             if (!SkipGifSubBlocks(data, size, at))
-                return false;
+                return "a block is cut short";
             continue;
         }
         if (mark != kGifFrameMark || kGifFrameBytes > size - at)
-            return false;
+            return "a block is damaged or cut short";
         const unsigned left = LE16(data + at);
         const unsigned top = LE16(data + at + 2);
         const unsigned width = LE16(data + at + 4);
@@ -141,31 +143,58 @@ bool GifFramesFitTheScreen(const unsigned char* data, std::size_t size)
         const std::size_t localTable = GifTableBytes(data[at + 8]);
         at += kGifFrameBytes;
         if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight)
-            return false;
+            return "a frame is empty or reaches outside the screen";
         if (localTable >= size - at)
-            return false;
+            return "a frame is cut short";
         at += localTable;
         const unsigned codeBits = data[at++];
-        if (codeBits < kGifMinCodeBits || codeBits > kGifMaxCodeBits || !SkipGifSubBlocks(data, size, at))
-            return false;
+        if (codeBits < kGifMinCodeBits || codeBits > kGifMaxCodeBits)
+            return "a frame has a code size outside 2 to 8 bits";
+        if (!SkipGifSubBlocks(data, size, at))
+            return "a frame is cut short";
+        if (firstFrameEnd == 0)
+            firstFrameEnd = at;
     }
-    return false; // no trailer
+    return "it has no trailer";
 }
 
 // PNG: the IHDR chunk follows the 8-byte signature.
 constexpr std::size_t kPngWidthAt = 16;
-// BMP: the info header's size, then its width and height (16-bit in the old
-// 12-byte form, else 32-bit with a negative height for top-down rows).
+// BMP: the file header (pixel offset at 10), then the info header: its size,
+// width and height (16-bit in the old 12-byte form, else 32-bit with a
+// negative height for top-down rows), planes, bits per pixel, compression,
+// ... the palette's entry count at 46; from 52 bytes on, the colour masks.
+constexpr std::size_t kBmpFileHeaderBytes = 14;
 constexpr std::size_t kBmpInfoSizeAt = 14;
 constexpr std::size_t kBmpWidthAt = 18;
+constexpr std::size_t kBmpHeightAt = 22;
+constexpr std::size_t kBmpBitsAt = 28;
+constexpr std::size_t kBmpCompressionAt = 30;
 constexpr std::uint32_t kBmpCoreInfoBytes = 12;
+constexpr std::uint32_t kBmpInfoBytes = 40;
 // Where the pixels start, which DevIL seeks to unchecked.
 constexpr std::size_t kBmpPixelsAt = 10;
 // The palette's entry count, which DevIL allocates by.
 constexpr std::size_t kBmpColoursUsedAt = 46;
 constexpr std::uint32_t kBmpMaxColours = 256;
+constexpr std::size_t kBmpRedMaskAt = 54;
+constexpr std::size_t kBmpAlphaMaskAt = 66;
+constexpr std::size_t kBmpMaskBytes = 12; // red, green, blue
+// The larger info headers DevIL does not read: 52 and 56 bytes (with the
+// colour masks), V4 (108) and V5 (124). The first 40 bytes of each are the
+// ordinary header.
+constexpr std::uint32_t kBmpLargerInfoSizes[] = {52, 56, 108, 124};
+constexpr std::uint32_t kBmpRgb = 0;
+constexpr std::uint32_t kBmpRle8 = 1;
+constexpr std::uint32_t kBmpRle4 = 2;
+constexpr std::uint32_t kBmpBitFields = 3;
+constexpr std::uint32_t kBmpAlphaBitFields = 6;
 // TGA: width and height at 12 and 14.
 constexpr std::size_t kTgaWidthAt = 12;
+constexpr std::size_t kTgaHeaderBytes = 18;
+constexpr unsigned char kTgaTrueColour = 2;
+constexpr unsigned char kTgaAlphaBits = 8;
+constexpr unsigned char kTgaTopDown = 0x20;
 // DDS: "DDS " and its header; volume depth and mipmap count, the linear size
 // of compressed data and the bits per pixel are all sizes DevIL allocates by.
 constexpr std::size_t kDdsHeightAt = 12;
@@ -192,14 +221,17 @@ constexpr unsigned char kJpegArithmeticInfo = 0xCC;
 constexpr unsigned char kJpegReserved = 0xC8;
 constexpr unsigned char kJpegStartOfScan = 0xDA;
 
-bool JpegSizeFits(const unsigned char* data, std::size_t size)
+const char kCutShort[] = "its header is cut short";
+const char kTooLarge[] = "its declared size is empty or beyond the decoder's limits";
+
+const char* JpegProblem(const unsigned char* data, std::size_t size)
 {
     if (size < 4 || data[0] != kJpegMarker || data[1] != kJpegStartOfImage)
-        return false;
+        return "it does not start as a JPEG file";
     std::size_t at = 2;
     while (at + 4 <= size) {
         if (data[at] != kJpegMarker)
-            return false;
+            return "a segment is damaged";
         const unsigned char marker = data[at + 1];
         if (marker == kJpegMarker) {
             ++at; // fill byte
@@ -209,55 +241,186 @@ bool JpegSizeFits(const unsigned char* data, std::size_t size)
         if (marker >= kJpegFirstFrame && marker <= kJpegLastFrame && marker != kJpegHuffmanTables &&
             marker != kJpegReserved && marker != kJpegArithmeticInfo) {
             if (length < 7 || at + 9 > size)
-                return false;
+                return kCutShort;
             const unsigned height = (data[at + 5] << 8) | data[at + 6];
             const unsigned width = (data[at + 7] << 8) | data[at + 8];
-            return SizeFits(width, height);
+            return SizeFits(width, height) ? nullptr : kTooLarge;
         }
         if (marker == kJpegStartOfScan || length < 2)
-            return false; // pixels before any frame header
+            return "its pixels come before any frame header";
         at += 2 + length;
     }
-    return false;
+    return kCutShort;
 }
 
-bool DeclaredSizeFits(ImageDataDevil::EFileType type, const unsigned char* data, std::size_t size)
+// Why the header of a file must not reach DevIL; null when it may.
+const char* DeclaredSizeProblem(ImageDataDevil::EFileType type, const unsigned char* data, std::size_t size)
 {
     switch (type) {
     case ImageDataDevil::kFilePng:
-        return size >= kPngWidthAt + 8 && SizeFits(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4));
+        if (size < kPngWidthAt + 8)
+            return kCutShort;
+        return SizeFits(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4)) ? nullptr : kTooLarge;
     case ImageDataDevil::kFileBmp: {
         if (size < kBmpWidthAt + 8)
-            return false;
+            return kCutShort;
         if (LE32(data + kBmpInfoSizeAt) == kBmpCoreInfoBytes)
-            return SizeFits(LE16(data + kBmpWidthAt), LE16(data + kBmpWidthAt + 2));
+            return SizeFits(LE16(data + kBmpWidthAt), LE16(data + kBmpWidthAt + 2)) ? nullptr : kTooLarge;
         if (LE32(data + kBmpPixelsAt) > size)
-            return false;
-        if (size < kBmpColoursUsedAt + 4 || LE32(data + kBmpColoursUsedAt) > kBmpMaxColours)
-            return false;
-        const std::int64_t height = std::int32_t(LE32(data + kBmpWidthAt + 4));
-        return SizeFits(std::int32_t(LE32(data + kBmpWidthAt)) < 0 ? 0 : LE32(data + kBmpWidthAt),
-                        std::uint64_t(height < 0 ? -height : height));
+            return "its pixels would start past the end of the file";
+        if (size < kBmpColoursUsedAt + 4)
+            return kCutShort;
+        if (LE32(data + kBmpColoursUsedAt) > kBmpMaxColours)
+            return "its palette has more than 256 colours";
+        const std::int64_t height = std::int32_t(LE32(data + kBmpHeightAt));
+        const bool fits = SizeFits(std::int32_t(LE32(data + kBmpWidthAt)) < 0 ? 0 : LE32(data + kBmpWidthAt),
+                                   std::uint64_t(height < 0 ? -height : height));
+        return fits ? nullptr : kTooLarge;
     }
     case ImageDataDevil::kFileTga:
-        return size >= kTgaWidthAt + 4 && SizeFits(LE16(data + kTgaWidthAt), LE16(data + kTgaWidthAt + 2));
+        if (size < kTgaWidthAt + 4)
+            return kCutShort;
+        return SizeFits(LE16(data + kTgaWidthAt), LE16(data + kTgaWidthAt + 2)) ? nullptr : kTooLarge;
     case ImageDataDevil::kFileDds: {
         if (size < kDdsHeaderBytes)
-            return false;
+            return kCutShort;
+        if ((LE32(data + kDdsCaps2At) & kDdsCubeMapOrVolume) != 0)
+            return "it is a cube map or a volume, not a 2D image";
         const std::uint32_t depth = LE32(data + kDdsDepthAt);
-        return SizeFits(LE32(data + kDdsHeightAt + 4), LE32(data + kDdsHeightAt), depth == 0 ? 1 : depth) &&
-               LE32(data + kDdsLinearSizeAt) <= kDdsMaxLinearBytes &&
-               LE32(data + kDdsMipmapsAt) <= kDdsMaxMipmaps && LE32(data + kDdsBitCountAt) <= kDdsMaxBitCount &&
-               (LE32(data + kDdsCaps2At) & kDdsCubeMapOrVolume) == 0;
+        const bool fits =
+            SizeFits(LE32(data + kDdsHeightAt + 4), LE32(data + kDdsHeightAt), depth == 0 ? 1 : depth) &&
+            LE32(data + kDdsLinearSizeAt) <= kDdsMaxLinearBytes && LE32(data + kDdsMipmapsAt) <= kDdsMaxMipmaps &&
+            LE32(data + kDdsBitCountAt) <= kDdsMaxBitCount;
+        return fits ? nullptr : kTooLarge;
     }
     case ImageDataDevil::kFileJpg:
-        return JpegSizeFits(data, size);
-    case ImageDataDevil::kFileGif:
-        return GifFramesFitTheScreen(data, size);
+        return JpegProblem(data, size);
+    case ImageDataDevil::kFileGif: {
+        std::size_t firstFrameEnd = 0;
+        return GifProblem(data, size, firstFrameEnd);
+    }
     case ImageDataDevil::kFileUnknown:
         break;
     }
-    return false;
+    return "no decoder takes its extension";
+}
+
+void PutLE16(std::vector<unsigned char>& out, unsigned v)
+{
+    out.push_back(static_cast<unsigned char>(v & 0xFF));
+    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+}
+
+void SetLE32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+// The 32-bit pixels of a BMP with an alpha mask as an uncompressed 32-bit
+// TGA, whose alpha DevIL keeps (it drops a BMP's fourth byte): the same rows
+// in the same order, blue, green, red, alpha in both.
+const char* BmpAlphaToTga(std::vector<unsigned char>& bytes)
+{
+    const std::uint32_t width = LE32(bytes.data() + kBmpWidthAt);
+    const std::int32_t height = std::int32_t(LE32(bytes.data() + kBmpHeightAt));
+    const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
+    const std::uint64_t pixelBytes = std::uint64_t(width) * rows * 4;
+    const std::uint32_t pixelsAt = LE32(bytes.data() + kBmpPixelsAt);
+    if (pixelsAt > bytes.size() || pixelBytes > bytes.size() - pixelsAt)
+        return "its pixels are cut short";
+    std::vector<unsigned char> tga;
+    tga.reserve(kTgaHeaderBytes + pixelBytes);
+    tga.push_back(0); // no id
+    tga.push_back(0); // no colour map
+    tga.push_back(kTgaTrueColour);
+    tga.insert(tga.end(), 5, 0); // colour map fields
+    PutLE16(tga, 0);             // origin
+    PutLE16(tga, 0);
+    PutLE16(tga, width);
+    PutLE16(tga, static_cast<unsigned>(rows));
+    tga.push_back(32);
+    tga.push_back(static_cast<unsigned char>(kTgaAlphaBits | (height < 0 ? kTgaTopDown : 0)));
+    tga.insert(tga.end(), bytes.begin() + pixelsAt, bytes.begin() + pixelsAt + static_cast<std::ptrdiff_t>(pixelBytes));
+    bytes.swap(tga);
+    return nullptr;
+}
+
+// A BMP with one of the larger info headers rewritten with the ordinary
+// 40-byte one (colour masks after it, as that form keeps them): the pixel
+// layout of these files does not depend on the header's size. type becomes
+// TGA for 32-bit pixels with alpha. Null when the file is fine as it is or
+// was rewritten.
+const char* NormaliseBmp(std::vector<unsigned char>& bytes, ImageDataDevil::EFileType& type)
+{
+    const std::uint32_t infoSize = LE32(bytes.data() + kBmpInfoSizeAt);
+    bool larger = false;
+    for (std::uint32_t s : kBmpLargerInfoSizes)
+        larger = larger || infoSize == s;
+    if (!larger)
+        return nullptr;
+    const std::size_t headerEnd = kBmpFileHeaderBytes + infoSize;
+    const std::uint32_t pixelsAt = LE32(bytes.data() + kBmpPixelsAt);
+    if (bytes.size() < headerEnd || pixelsAt < headerEnd)
+        return "its info header is cut short or overlaps the pixels";
+    const unsigned bits = LE16(bytes.data() + kBmpBitsAt);
+    const std::uint32_t compression = LE32(bytes.data() + kBmpCompressionAt);
+    bool keepMasks = false;
+    if (compression == kBmpBitFields || compression == kBmpAlphaBitFields) {
+        const std::uint32_t red = LE32(bytes.data() + kBmpRedMaskAt);
+        const std::uint32_t green = LE32(bytes.data() + kBmpRedMaskAt + 4);
+        const std::uint32_t blue = LE32(bytes.data() + kBmpRedMaskAt + 8);
+        const std::uint32_t alpha = infoSize > 52 ? LE32(bytes.data() + kBmpAlphaMaskAt) : 0;
+        const bool rgb888 = red == 0x00FF0000 && green == 0x0000FF00 && blue == 0x000000FF;
+        const bool rgb565 = red == 0xF800 && green == 0x07E0 && blue == 0x001F;
+        const bool rgb555 = red == 0x7C00 && green == 0x03E0 && blue == 0x001F;
+        if (bits == 32 && rgb888 && alpha == 0xFF000000u) {
+            type = ImageDataDevil::kFileTga;
+            return BmpAlphaToTga(bytes);
+        }
+        if (!((bits == 32 && rgb888) || (bits == 16 && (rgb565 || rgb555))) || (alpha != 0 && bits != 32))
+            return "its colour masks are not a layout the decoder takes (8-8-8 with or without alpha, 5-6-5, 5-5-5)";
+        keepMasks = true;
+    } else if (compression != kBmpRgb && compression != kBmpRle8 && compression != kBmpRle4) {
+        return "it holds JPEG, PNG or another compression the decoder does not take";
+    }
+    // File header, the ordinary info header, the masks it needs, then the
+    // palette and pixels as they were.
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + kBmpFileHeaderBytes + kBmpInfoBytes);
+    SetLE32(out, kBmpInfoSizeAt, kBmpInfoBytes);
+    if (keepMasks) {
+        out.insert(out.end(), bytes.begin() + kBmpRedMaskAt, bytes.begin() + kBmpRedMaskAt + kBmpMaskBytes);
+        SetLE32(out, kBmpCompressionAt, kBmpBitFields);
+    }
+    const std::size_t dropped = headerEnd - out.size();
+    out.insert(out.end(), bytes.begin() + headerEnd, bytes.end());
+    SetLE32(out, kBmpPixelsAt, static_cast<std::uint32_t>(pixelsAt - dropped));
+    SetLE32(out, 2, static_cast<std::uint32_t>(out.size()));
+    bytes.swap(out);
+    return nullptr;
+}
+
+// Only the first frame of a GIF is used, and DevIL fails on many later
+// frames (those of optimised animations): the file goes on with the trailer
+// right after the first frame.
+void CutGifAfterTheFirstFrame(std::vector<unsigned char>& bytes)
+{
+    std::size_t firstFrameEnd = 0;
+    if (GifProblem(bytes.data(), bytes.size(), firstFrameEnd) != nullptr || firstFrameEnd == 0)
+        return;
+    bytes.resize(firstFrameEnd);
+    bytes.push_back(kGifTrailer);
+}
+
+// Forms of a file that DevIL does not read rewritten into ones it does, the
+// pixels unchanged; null, or why there is no such form.
+const char* NormaliseForDevil(std::vector<unsigned char>& bytes, ImageDataDevil::EFileType& type)
+{
+    if (type == ImageDataDevil::kFileBmp)
+        return NormaliseBmp(bytes, type);
+    if (type == ImageDataDevil::kFileGif)
+        CutGifAfterTheFirstFrame(bytes);
+    return nullptr;
 }
 
 } // namespace
@@ -292,6 +455,7 @@ void ImageDataDevil::EndCycle()
 int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
 {
     EndCycle();
+    mRefusal.clear();
     ilInit();
     mInCycle = true;
     mStream = stream;
@@ -306,16 +470,18 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
         bytes.resize(bytes.empty() ? 0 : stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())));
     }
     if (bytes.empty())
-        return 1;
+        return Refuse("the file is empty or cannot be read");
 
-    const EFileType fileType = GetFileType(mExt.c_str());
-    if (!DeclaredSizeFits(fileType, bytes.data(), bytes.size()))
-        return 1;
+    EFileType fileType = GetFileType(mExt.c_str());
+    if (const char* problem = DeclaredSizeProblem(fileType, bytes.data(), bytes.size()))
+        return Refuse(problem);
+    if (const char* problem = NormaliseForDevil(bytes, fileType))
+        return Refuse(problem);
     const ILenum type = ToILType(fileType);
     if (!ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())) || TakeErrors())
-        return 1;
+        return Refuse("the decoder cannot read it");
     if (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) || TakeErrors())
-        return 1;
+        return Refuse("the decoder cannot convert its pixels");
 
     const int width = ilGetInteger(IL_IMAGE_WIDTH);
     const int height = ilGetInteger(IL_IMAGE_HEIGHT);
@@ -324,7 +490,7 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
     mData = ilGetData();
     if (TakeErrors() || mData == nullptr || width <= 0 || height <= 0 || bpp < 3) {
         mData = nullptr;
-        return 1;
+        return Refuse("the decoder gave no pixels");
     }
     mWidth = width;
     mHeight = height;

@@ -28,7 +28,7 @@ int ImageDataRaw::Init(base::Stream* stream, const wchar_t*)
     int width = 0;
     int height = 0;
     if (!ToSide(mInfo.mPixelRect.width, width) || !ToSide(mInfo.mPixelRect.height, height))
-        return 1;
+        return Refuse("its record's size is not a usable pixel size");
     mWidth = width;
     mHeight = height;
     mBytesPerPixel = kBytesPerPixel;

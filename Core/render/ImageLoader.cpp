@@ -17,19 +17,24 @@ ImageLoader::~ImageLoader()
     ImageDataDevil::StaticFree();
 }
 
-ImageData* ImageLoader::CreateImageData(base::Stream* stream, const wchar_t* ext, base::ImageInfo* info)
+ImageData* ImageLoader::CreateImageData(base::Stream* stream, const wchar_t* ext, base::ImageInfo* info,
+                                        std::wstring* refusal)
 {
-    if (ext == nullptr)
-        return nullptr;
     std::unique_ptr<ImageData> data;
-    if (info != nullptr && info->mRawPixels)
+    if (ext != nullptr && info != nullptr && info->mRawPixels)
         data.reset(new ImageDataRaw(*info));
-    else if (ImageDataDevil::GetFileType(ext) != ImageDataDevil::kFileUnknown)
+    else if (ext != nullptr && ImageDataDevil::GetFileType(ext) != ImageDataDevil::kFileUnknown)
         data.reset(new ImageDataDevil);
-    else
+    if (!data) {
+        if (refusal != nullptr)
+            *refusal = L"no decoder takes its extension";
         return nullptr;
-    if (data->Init(stream, ext) != 0)
+    }
+    if (data->Init(stream, ext) != 0) {
+        if (refusal != nullptr)
+            *refusal = data->GetRefusal();
         return nullptr;
+    }
     return data.release();
 }
 

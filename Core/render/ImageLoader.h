@@ -3,6 +3,8 @@
 // image file by its extension.
 #include "base/Singletone.h"
 
+#include <string>
+
 namespace base {
 class Stream;
 class ImageInfo;
@@ -21,8 +23,10 @@ public:
     // A new decoder, owned by the caller, that has already decoded the
     // stream; null for a null or unknown extension and for data that does
     // not decode, so that no empty image counts as loaded. A record with the
-    // raw-pixels flag reads raw pixels whatever the extension.
-    ImageData* CreateImageData(base::Stream* stream, const wchar_t* ext, base::ImageInfo* info);
+    // raw-pixels flag reads raw pixels whatever the extension. On failure
+    // refusal, when given, receives why.
+    ImageData* CreateImageData(base::Stream* stream, const wchar_t* ext, base::ImageInfo* info,
+                               std::wstring* refusal = nullptr);
 };
 
 } // namespace render

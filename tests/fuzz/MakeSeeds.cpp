@@ -87,6 +87,45 @@ void PsdSeeds()
     Put("psd", "noalpha.psd", Write(noAlpha));
 }
 
+// 32-bit pixels with an alpha mask behind the 124-byte info header, as
+// image tools write them by default.
+std::string BmpV5(int width, int height)
+{
+    const uint32_t dataBytes = uint32_t(width * height * 4);
+    const uint32_t pixelsAt = 14 + 124;
+    std::string out = "BM";
+    PutLE32(out, pixelsAt + dataBytes);
+    PutLE32(out, 0);
+    PutLE32(out, pixelsAt);
+    PutLE32(out, 124);
+    PutLE32(out, uint32_t(width));
+    PutLE32(out, uint32_t(height));
+    testing_images::PutLE16(out, 1);
+    testing_images::PutLE16(out, 32);
+    PutLE32(out, 3); // colour masks
+    for (int i = 0; i < 5; ++i)
+        PutLE32(out, i == 0 ? dataBytes : 0);
+    for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        PutLE32(out, mask);
+    out.resize(pixelsAt, '\0');
+    for (const Rgba& p : Checker(width, height))
+        out += {char(p.b), char(p.g), char(p.r), char(p.a)};
+    return out;
+}
+
+// Two frames, the second a one-pixel change kept over the first (disposal
+// "none"), as optimised animations are.
+std::string GifAnimation(const std::vector<Rgba>& palette)
+{
+    const std::string control("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
+    std::string first = testing_images::WriteGif(3, 2, 0, 0, 3, 2, palette, {1, 2, 3, 1, 2, 3});
+    first.pop_back();
+    const std::size_t frameAt = first.find('\x2C', 6 + 7 + 12);
+    const std::string second = testing_images::WriteGif(3, 2, 2, 1, 1, 1, palette, {2});
+    return first.substr(0, frameAt) + control + first.substr(frameAt) + control +
+           second.substr(second.find('\x2C', 6 + 7 + 12));
+}
+
 std::string Bmp(int width, int height)
 {
     // 24-bit bottom-up rows padded to 4 bytes.
@@ -195,6 +234,8 @@ void ImageSeeds()
         indices.push_back(static_cast<unsigned char>((i + i / 4) % 4));
     const std::vector<Rgba> palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
     Put("image", "palette.gif", std::string(1, '\5') + testing_images::WriteGif(6, 5, 1, 2, 4, 3, palette, indices));
+    Put("image", "alpha-v5.bmp", std::string(1, '\3') + BmpV5(3, 2));
+    Put("image", "animation.gif", std::string(1, '\5') + GifAnimation(palette));
 }
 
 struct PackEntry

@@ -2,6 +2,7 @@
 #include "PsdWriter.h"
 
 #include "App/Application.h"
+#include "base/Log.h"
 #include "base/Stream.h"
 #include "file/FileManager.h"
 #include "file/PsdFile.h"
@@ -29,6 +30,13 @@ std::unique_ptr<file::ImageContainer> Open(const WorkingFolder& wd, const std::s
     EXPECT_TRUE(WriteFile(wd / (name + ".psd"), psd_writer::Write(doc)));
     return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->CreateImageContainer(W(name)));
 }
+
+struct LogLines : base::LogOutput
+{
+    explicit LogLines(std::vector<std::wstring>* lines) : mLines(lines) {}
+    void PrintString(const std::wstring& text) override { mLines->push_back(text); }
+    std::vector<std::wstring>* mLines;
+};
 
 std::vector<std::wstring> Names(file::ImageContainer& c)
 {
@@ -62,6 +70,36 @@ TEST(PsdFile, LayersComeTopFirstAndTheBottomLayerIsNotRead)
         EXPECT_EQ(psd->GetImageInfo(L"bottom"), nullptr);
         EXPECT_EQ(psd->GetImageInfo(L"Top"), nullptr);
         EXPECT_EQ(psd->GetImageInfoByInd(2), nullptr);
+    }
+}
+
+TEST(PsdFile, AFileOfOnlyItsBottomLayerIsLoggedAsHoldingNoImages)
+{
+    // The log keeps its outputs until the process ends, so the lines must too.
+    static auto* lines = new std::vector<std::wstring>;
+    base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
+    if (!log)
+        log = base::MainLog::Create();
+    log->AddTextOutput(new LogLines(lines));
+    WorkingFolder wd;
+    Document flat;
+    flat.layers = {Plain("background", 0, 0, 4, 4)};
+    Document groupsOnly;
+    groupsOnly.layers = {Plain("background", 0, 0, 4, 4), GroupEnd(), GroupStart("empty")};
+    Document one;
+    one.layers = {Plain("background", 0, 0, 4, 4), Plain("top", 0, 0, 2, 2)};
+    const std::pair<const char*, const Document*> cases[] = {{"flat", &flat}, {"groups", &groupsOnly}, {"one", &one}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        lines->clear();
+        std::unique_ptr<file::ImageContainer> psd = Open(wd, c.first, *c.second);
+        const bool empty = c.second != &one;
+        EXPECT_EQ(psd->GetImageInfoCount() == 0, empty);
+        int logged = 0;
+        for (const std::wstring& line : *lines)
+            logged += line.find(L"PSD file " + W(c.first) + L".psd has no layer above its bottom one") !=
+                      std::wstring::npos;
+        EXPECT_EQ(logged, empty ? 1 : 0);
     }
 }
 

@@ -384,4 +384,214 @@ TEST(ImageLoaderTest, RawRecordWithAnImpossibleSizeIsRefused)
     }
 }
 
+
+// A BMP as the everyday tools write them: the info header of infoSize bytes
+// (40, or the larger 52, 56, 108 and 124), pixels of the given bits through
+// BI_RGB, a palette (8 bits) or colour masks (16 and 32 bits, BI_BITFIELDS;
+// the masks inside the header from 52 bytes on, else after it).
+struct BmpLayout
+{
+    unsigned bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    bool topDown = false;
+};
+
+std::string BmpWithHeader(unsigned infoSize, const BmpLayout& layout, unsigned width, unsigned height,
+                          const std::vector<Rgba>& pixels)
+{
+    auto put32 = [](std::string& out, std::uint32_t v) {
+        testing_images::PutLE16(out, v & 0xFFFF);
+        testing_images::PutLE16(out, v >> 16);
+    };
+    // The palette of 8-bit files: the pixels' own colours, in order.
+    std::vector<Rgba> palette;
+    if (layout.bits == 8)
+        palette = pixels;
+    std::string info;
+    put32(info, infoSize);
+    put32(info, width);
+    put32(info, layout.topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
+    testing_images::PutLE16(info, 1);
+    testing_images::PutLE16(info, layout.bits);
+    put32(info, layout.compression);
+    for (int i = 0; i < 3; ++i)
+        put32(info, 0); // image size, resolution
+    put32(info, static_cast<std::uint32_t>(palette.size()));
+    put32(info, 0);
+    std::string masks;
+    for (int i = 0; i < (layout.compression == 3 ? 3 : 0); ++i)
+        put32(masks, layout.masks[i]);
+    if (infoSize >= 52) {
+        for (int i = 0; i < (infoSize >= 56 ? 4 : 3); ++i)
+            put32(info, layout.masks[i]);
+        masks.clear();
+    }
+    info.resize(infoSize, '\0'); // colour space fields, all zero
+    if (infoSize >= 108)
+        info.replace(56, 4, "BGRs");
+    std::string colours;
+    for (const Rgba& p : palette)
+        colours += {char(p.b), char(p.g), char(p.r), 0};
+    const unsigned rowBytes = (width * layout.bits / 8 + 3) & ~3u;
+    std::string rows;
+    for (unsigned r = 0; r < height; ++r) {
+        const unsigned y = layout.topDown ? r : height - 1 - r;
+        std::string row;
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned i = y * width + x;
+            const Rgba& p = pixels[i];
+            if (layout.bits == 8)
+                row.push_back(static_cast<char>(i));
+            else if (layout.bits == 16)
+                testing_images::PutLE16(row, ((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
+            else if (layout.bits == 24)
+                row += {char(p.b), char(p.g), char(p.r)};
+            else
+                row += {char(p.b), char(p.g), char(p.r), char(p.a)};
+        }
+        row.resize(rowBytes, '\0');
+        rows += row;
+    }
+    const std::uint32_t pixelsAt = static_cast<std::uint32_t>(14 + info.size() + masks.size() + colours.size());
+    std::string out = "BM";
+    put32(out, pixelsAt + static_cast<std::uint32_t>(rows.size()));
+    put32(out, 0);
+    put32(out, pixelsAt);
+    return out + info + masks + colours + rows;
+}
+
+TEST(ImageLoaderTest, BmpsWithTheLargerInfoHeadersDecodeLikeTheOrdinaryOne)
+{
+    // Two rows: opaque red and green, then half-transparent blue and a grey
+    // that survives 5-6-5 exactly.
+    const std::vector<Rgba> px = {{248, 0, 0, 255}, {0, 252, 0, 255}, {0, 0, 248, 128}, {128, 128, 128, 255}};
+    BmpLayout rgb24;
+    BmpLayout palette8;
+    palette8.bits = 8;
+    BmpLayout masks32;
+    masks32.bits = 32;
+    masks32.compression = 3;
+    masks32.masks[0] = 0x00FF0000;
+    masks32.masks[1] = 0x0000FF00;
+    masks32.masks[2] = 0x000000FF;
+    BmpLayout alpha32 = masks32;
+    alpha32.masks[3] = 0xFF000000;
+    BmpLayout alpha32TopDown = alpha32;
+    alpha32TopDown.topDown = true;
+    BmpLayout masks565;
+    masks565.bits = 16;
+    masks565.compression = 3;
+    masks565.masks[0] = 0xF800;
+    masks565.masks[1] = 0x07E0;
+    masks565.masks[2] = 0x001F;
+    struct Case
+    {
+        const char* name;
+        BmpLayout layout;
+        bool keepsAlpha;
+    } cases[] = {
+        {"24-bit", rgb24, false},          {"8-bit palette", palette8, false}, {"32-bit masks", masks32, false},
+        {"32-bit with alpha", alpha32, true}, {"32-bit with alpha, top down", alpha32TopDown, true},
+        {"16-bit 5-6-5", masks565, false},
+    };
+    for (const Case& c : cases) {
+        for (unsigned infoSize : {40u, 52u, 56u, 108u, 124u}) {
+            // The ordinary header has no room for an alpha mask.
+            if (c.keepsAlpha && infoSize < 56)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", info header of " + std::to_string(infoSize) + " bytes");
+            Decoded d;
+            std::wstring refusal;
+            const std::string bytes = BmpWithHeader(infoSize, c.layout, 2, 2, px);
+            base::MemoryStream stream(bytes.data(), bytes.size());
+            std::unique_ptr<render::ImageData> data(Loader().CreateImageData(&stream, L".bmp", nullptr, &refusal));
+            EXPECT_TRUE(data) << std::string(refusal.begin(), refusal.end());
+            data.reset();
+            ASSERT_TRUE(Decode(bytes, L".bmp", d));
+            ASSERT_EQ(2, d.width);
+            ASSERT_EQ(2, d.height);
+            for (std::size_t i = 0; i < px.size(); ++i) {
+                Rgba want = px[i];
+                if (!c.keepsAlpha)
+                    want.a = 255;
+                EXPECT_EQ(Packed(want), d.pixels[i]) << "pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(ImageLoaderTest, BmpLayoutsWithoutAnOrdinaryFormAreRefusedWithTheReason)
+{
+    const std::vector<Rgba> px(4, Rgba{10, 20, 30, 255});
+    BmpLayout swapped;
+    swapped.bits = 32;
+    swapped.compression = 3;
+    swapped.masks[0] = 0x000000FF;
+    swapped.masks[1] = 0x0000FF00;
+    swapped.masks[2] = 0x00FF0000;
+    BmpLayout alpha16;
+    alpha16.bits = 16;
+    alpha16.compression = 3;
+    alpha16.masks[0] = 0x7C00;
+    alpha16.masks[1] = 0x03E0;
+    alpha16.masks[2] = 0x001F;
+    alpha16.masks[3] = 0x8000;
+    BmpLayout jpeg;
+    jpeg.compression = 4;
+    struct Case
+    {
+        const char* name;
+        BmpLayout layout;
+        const wchar_t* reason;
+    } cases[] = {
+        {"blue and red masks swapped", swapped, L"colour masks"},
+        {"16 bits with alpha", alpha16, L"colour masks"},
+        {"JPEG inside", jpeg, L"JPEG, PNG or another compression"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = BmpWithHeader(124, c.layout, 2, 2, px);
+        base::MemoryStream stream(bytes.data(), bytes.size());
+        std::wstring refusal;
+        EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".bmp", nullptr, &refusal));
+        EXPECT_NE(refusal.find(c.reason), std::wstring::npos) << std::string(refusal.begin(), refusal.end());
+    }
+    // A V5 header cut short, and pixels said to start inside it.
+    std::string cut = BmpWithHeader(124, BmpLayout(), 2, 2, px).substr(0, 100);
+    cut[10] = 30; // pixels at 30, inside the header
+    base::MemoryStream stream(cut.data(), cut.size());
+    std::wstring refusal;
+    EXPECT_EQ(nullptr, Loader().CreateImageData(&stream, L".bmp", nullptr, &refusal));
+    EXPECT_FALSE(refusal.empty());
+}
+
+TEST(ImageLoaderTest, AnOptimisedGifAnimationDecodesAsItsFirstFrame)
+{
+    const std::vector<Rgba> palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    // Each frame after a control extension that asks for disposal "none";
+    // the second frame only covers the one pixel that changes.
+    const std::string control("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
+    std::string first = testing_images::WriteGif(3, 2, 0, 0, 3, 2, palette, {1, 2, 3, 1, 2, 3});
+    first.pop_back(); // the trailer
+    const std::size_t frameAt = first.find('\x2C', 6 + 7 + 12);
+    const std::string second = testing_images::WriteGif(3, 2, 2, 1, 1, 1, palette, {2});
+    const std::string secondFrame = second.substr(second.find('\x2C', 6 + 7 + 12));
+    const std::string animation =
+        first.substr(0, frameAt) + control + first.substr(frameAt) + control + secondFrame;
+    Decoded d;
+    std::wstring refusal;
+    {
+        base::MemoryStream stream(animation.data(), animation.size());
+        std::unique_ptr<render::ImageData> data(Loader().CreateImageData(&stream, L".gif", nullptr, &refusal));
+        EXPECT_TRUE(data) << std::string(refusal.begin(), refusal.end());
+    }
+    ASSERT_TRUE(Decode(animation, L".gif", d));
+    ASSERT_EQ(3, d.width);
+    ASSERT_EQ(2, d.height);
+    const unsigned want[] = {1, 2, 3, 1, 2, 3};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Packed(palette[want[i]]), d.pixels[i]) << i;
+}
+
 } // namespace

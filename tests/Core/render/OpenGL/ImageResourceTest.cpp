@@ -9,6 +9,7 @@
 #include "Resource/ResourceTexture.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
+#include "base/Log.h"
 
 #include "../../file/PsdWriter.h"
 #include "../ImageFileWriter.h"
@@ -22,6 +23,21 @@
 namespace {
 
 using testing_images::Rgba;
+
+std::string Joined(const std::vector<std::wstring>& lines)
+{
+    std::string out;
+    for (const std::wstring& line : lines)
+        out += std::string(line.begin(), line.end()) + "\n";
+    return out;
+}
+
+struct LogLines : base::LogOutput
+{
+    explicit LogLines(std::vector<std::wstring>* lines) : mLines(lines) {}
+    void PrintString(const std::wstring& text) override { mLines->push_back(text); }
+    std::vector<std::wstring>* mLines;
+};
 
 class ImageResourceTest : public ::testing::Test
 {
@@ -81,13 +97,36 @@ TEST_F(ImageResourceTest, PlainImagesAreFoundThroughTheExtensionList)
     EXPECT_EQ(nullptr, missing);
 }
 
-TEST_F(ImageResourceTest, UndecodableFileFailsInsteadOfLoadingEmpty)
+TEST_F(ImageResourceTest, UndecodableFileFailsInsteadOfLoadingEmptyAndIsLogged)
 {
+    // The log keeps its outputs until the process ends, so the lines must too.
+    static auto* lines = new std::vector<std::wstring>;
+    base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
+    if (!log)
+        log = base::MainLog::Create();
+    log->AddTextOutput(new LogLines(lines));
+    auto logged = [](const std::wstring& text) {
+        int n = 0;
+        for (const std::wstring& line : *lines)
+            n += line.find(text) != std::wstring::npos;
+        return n;
+    };
+
     ASSERT_TRUE(testing_support::WriteFile("ui/broken.png", "this is not a png"));
     std::unique_ptr<render::Image> image;
     EXPECT_EQ(1, Create(L"ui/broken", image));
     EXPECT_EQ(nullptr, image);
     EXPECT_EQ(0u, Textures().count(L"ui/broken")) << "the failed resource is not kept";
+    EXPECT_EQ(1, logged(L"image ui/broken not loaded: its header is cut short"));
+
+    // By its container and name when it comes from one.
+    ASSERT_TRUE(testing_support::WriteFile(
+        "panel/layers.xml", "<Layers><Layer name=\"frame\" x=\"0\" y=\"0\" width=\"2\" height=\"2\"/></Layers>"));
+    ASSERT_TRUE(testing_support::WriteFile("panel/frame.png", "\x89PNG but no more"));
+    std::unique_ptr<file::ImageContainer> panel(file::FileManager::Instance()->CreateImageContainer(L"panel"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(1, Create(L"frame", image, panel.get()));
+    EXPECT_EQ(1, logged(L"image panel: frame not loaded: its header is cut short")) << Joined(*lines);
 }
 
 TEST_F(ImageResourceTest, UnloadDeletesTheTextureAndALaterLoadMakesANewOne)
