@@ -21,6 +21,7 @@
 #include "render/Image.h"
 #include "render/OpenGL/RenderOSX.h"
 #include "render/Render.h"
+#include "sound/SoundSystem.h"
 #include "widget/BaseBoard.h"
 #include "widget/DialogEffectsManager.h"
 #include "widget/FrameManager.h"
@@ -300,17 +301,30 @@ int GameApplication::DrawFrames(render::Graphics& screen)
     return 0;
 }
 
-int GameApplication::OnWindowUpdate(float dt)
+int GameApplication::UpdateFrame(float dt)
 {
-    if (mRender != nullptr && !mRender->CheckDevice())
-        return 0;
     if (mInputOSX != nullptr)
         mInputOSX->ProcessEvents();
     if (const int rc = UpdateGame(dt))
         return rc;
     if (mFrameManager != nullptr)
-        if (const int rc = mFrameManager->Update(dt))
-            return rc;
+        return mFrameManager->Update(dt);
+    return 0;
+}
+
+int GameApplication::OnWindowUpdate(float dt)
+{
+    if (mRender != nullptr && !mRender->CheckDevice()) {
+        SoundSystem::Poll();
+        return 0;
+    }
+    const int updated = UpdateFrame(dt);
+    // Once a frame, after the update, whatever it gave: the sound system's
+    // notifications (ends, slides, fades, the playlist) and the music
+    // stream's decoding ahead of the mixer, which stalls without it.
+    SoundSystem::Poll();
+    if (updated != 0)
+        return updated;
     ProcessDeferredDeletable();
     if (mRender == nullptr || mFrameManager == nullptr)
         return 0;

@@ -172,6 +172,8 @@ protected:
     int ApplyScreenMode(bool wasWindowed, const InitInfo& info);
     // The frames, straight to the screen or through the off-screen target.
     int DrawFrames(render::Graphics& screen);
+    // The frame's input, game update and frames' update; 0 or the failing code.
+    int UpdateFrame(float dt);
 
 private:
     // The last fit that was applied, for restoring a failed switch.

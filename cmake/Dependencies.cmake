@@ -6,6 +6,8 @@ find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# Only the shell's tests encode: music made at test time.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 find_path(DEVIL_INCLUDE_DIR IL/il.h REQUIRED)
 find_library(DEVIL_IL_LIBRARY NAMES IL REQUIRED)
 find_package(GTest REQUIRED)
