@@ -164,6 +164,13 @@ int FileHandleOSX::Write(const void* buffer, unsigned length, unsigned* done)
         }
         total += static_cast<unsigned>(n);
     }
+    // A write past the end lengthens the file: the size follows, so that a
+    // seek from the end lands after what was just written.
+    if (mSizeKnown && total > 0) {
+        const off_t position = ::lseek(mHandle, 0, SEEK_CUR);
+        if (position > 0 && static_cast<unsigned>(position) > mSize)
+            mSize = static_cast<unsigned>(position);
+    }
     if (done != nullptr)
         *done = total;
     return rc;

@@ -26,8 +26,8 @@ public:
     int Close();
     bool IsOpened() const { return mHandle >= 0; }
 
-    // Measured once per handle object and cached, also across writes and
-    // Close; 0 when not open.
+    // Measured once per handle object and cached, also across Close; a
+    // write past the end lengthens it. 0 when not open.
     unsigned GetSize();
     // Measures the size when not yet measured; always 0.
     int UpdateFileSize();

@@ -139,18 +139,44 @@ TEST_F(FileHandleOSXTest, ClosedHandleAnswersNeutrally)
     EXPECT_EQ(f.Close(), 1);
 }
 
-TEST_F(FileHandleOSXTest, SizeIsMeasuredOnceWithoutMovingThePosition)
+TEST_F(FileHandleOSXTest, SizeIsMeasuredWithoutMovingThePositionAndFollowsEveryWrite)
 {
     file::FileHandleOSX f(Ten(), file::FILE_ACCESS_UPDATE, file::FILE_DISPOSITION_WRITE);
     f.Seek(7, base::SEEK_OFFSET_BEGIN);
     EXPECT_EQ(f.UpdateFileSize(), 0);
     EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_CURRENT), 7u);
     EXPECT_EQ(f.GetSize(), 10u);
-    // The cache is kept across writes that lengthen the file.
-    f.Seek(0, base::SEEK_OFFSET_END);
-    f.Write("++", 2, nullptr);
+    // Writing inside the file leaves the size; writing past the end moves it.
+    f.Write("ab", 2, nullptr);
     EXPECT_EQ(f.GetSize(), 10u);
+    f.Write("cde", 3, nullptr);
+    EXPECT_EQ(f.GetSize(), 12u);
     EXPECT_EQ(ReadFile(mDir / "ten.bin").size(), 12u);
+}
+
+TEST_F(FileHandleOSXTest, ASeekFromTheEndAfterAppendingLandsAfterTheNewBytes)
+{
+    struct Case
+    {
+        const char* name;
+        bool measuredFirst; // the size known before the writes
+    } cases[] = {{"size measured before", true}, {"size measured after", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFile(mDir / "ten.bin", kTen));
+        {
+            file::FileHandleOSX f(Ten(), file::FILE_ACCESS_UPDATE, file::FILE_DISPOSITION_WRITE);
+            if (c.measuredFirst) {
+                EXPECT_EQ(f.GetSize(), 10u);
+            }
+            EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_END), 10u);
+            f.Write("abcde", 5, nullptr);
+            EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_END), 15u);
+            f.Write("Z", 1, nullptr);
+            EXPECT_EQ(f.GetSize(), 16u);
+        }
+        EXPECT_EQ(ReadFile(mDir / "ten.bin"), "0123456789abcdeZ");
+    }
 }
 
 TEST_F(FileHandleOSXTest, ShortWriteIsReported)
