@@ -9,6 +9,7 @@
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
 #include "base/Messenger.h"
+#include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
 #include "base/ImageInfo.h"
@@ -234,8 +235,12 @@ int GameApplication::PostInitApplication()
     mFrameManager = new widget::FrameManager;
 
     // 17: dialog effects. A missing or malformed file means no effects.
-    const std::string xml = file::GetFileAsString(kGameXmlPath, nullptr);
-    mGameXml.Parse(xml.c_str(), xml.size());
+    std::string xml;
+    if (!file::ReadFileAsString(kGameXmlPath, xml))
+        APP_LOG(L"%s is missing or cannot be read; dialogs show without effects") % std::wstring(kGameXmlPath);
+    else if (mGameXml.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS)
+        APP_LOG(L"%s is not well-formed XML (line %d: %s); dialogs show without effects") % std::wstring(kGameXmlPath) %
+            mGameXml.ErrorLineNum() % base::StringToWString(mGameXml.ErrorName(), base::SE_UTF8);
     if (tinyxml2::XMLElement* root = mGameXml.FirstChildElement(kGameXmlRoot)) {
         if (tinyxml2::XMLElement* effects = root->FirstChildElement(kDialogEffectsElement)) {
             widget::DialogEffectsManager* manager = widget::DialogEffectsManager::Instance();

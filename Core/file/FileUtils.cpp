@@ -46,24 +46,25 @@ std::unique_ptr<base::Stream> OpenDataStream(const std::wstring& path)
     return std::unique_ptr<base::Stream>(info->CreateStream());
 }
 
-std::string GetFileAsString(const std::wstring& path, bool* bom)
+bool ReadFileAsString(const std::wstring& path, std::string& text, bool* bom)
 {
+    text.clear();
     if (bom)
         *bom = false;
     std::unique_ptr<base::Stream> stream = OpenDataStream(path);
     if (!stream)
-        return std::string();
+        return false;
     const unsigned size = stream->GetSize();
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(size) + 1]);
     if (!buffer)
-        return std::string();
+        return false;
     unsigned length = size;
     if (size < 3) {
         if (stream->Read(buffer.get(), size) != size)
-            return std::string();
+            return false;
     } else {
         if (stream->Read(buffer.get(), 3) != 3)
-            return std::string();
+            return false;
         char* rest = buffer.get() + 3;
         if (std::memcmp(buffer.get(), kUtf8Bom, 3) == 0) {
             if (bom)
@@ -71,11 +72,22 @@ std::string GetFileAsString(const std::wstring& path, bool* bom)
             rest = buffer.get();
             length = size - 3;
         }
-        if (stream->Read(rest, size - 3) != size - 3)
-            return std::string();
+        if (stream->Read(rest, size - 3) != size - 3) {
+            if (bom)
+                *bom = false;
+            return false;
+        }
     }
     buffer[length] = '\0';
-    return std::string(buffer.get()); // ends at the first zero byte
+    text = buffer.get(); // ends at the first zero byte
+    return true;
+}
+
+std::string GetFileAsString(const std::wstring& path, bool* bom)
+{
+    std::string text;
+    ReadFileAsString(path, text, bom);
+    return text;
 }
 
 } // namespace file

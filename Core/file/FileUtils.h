@@ -22,5 +22,8 @@ std::unique_ptr<base::Stream> OpenDataStream(const std::wstring& path);
 // The whole file as bytes, without a leading UTF-8 byte-order mark (bom is
 // then set) and up to its first zero byte; "" when it cannot be read.
 std::string GetFileAsString(const std::wstring& path, bool* bom);
+// The same into text; false (text empty) when the file is missing or cannot
+// be read, which an empty file is not.
+bool ReadFileAsString(const std::wstring& path, std::string& text, bool* bom = nullptr);
 
 } // namespace file

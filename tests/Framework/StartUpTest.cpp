@@ -236,3 +236,40 @@ TEST(StartUp, ImageLayersAreMadeFromImagesOfAContainer)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
+
+TEST(StartUp, AMissingOrMalformedGameXmlIsLoggedByNameAndTheGameGoesOn)
+{
+    testing_support::TempDir dir;
+    struct Case
+    {
+        const char* name;
+        const char* gameXml; // null: no file
+        const char* logged;
+    } cases[] = {
+        {"missing", nullptr, "data/game.xml is missing or cannot be read; dialogs show without effects"},
+        {"malformed", "<Game><DialogEffects>", "data/game.xml is not well-formed XML (line 1: "},
+        {"fine", "<Game/>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string resources = dir / c.name;
+        ASSERT_TRUE(testing_support::WriteFile(resources + "/td/strings.csv", "game_caption;Caption\n"));
+        if (c.gameXml != nullptr) {
+            ASSERT_TRUE(testing_support::WriteFile(resources + "/data/game.xml", c.gameXml));
+        }
+        const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [&] {
+            AppConfig config;
+            config.resources = resources;
+            return RunScenario(config, [](ShellTestApp& app) {
+                PumpAndTick(3);
+                EXPECT_EQ(2, app.mFramesFinished);
+            });
+        });
+        ASSERT_TRUE(r.finished) << Failure(r);
+        EXPECT_EQ(0, r.exitCode) << Failure(r);
+        if (c.logged != nullptr)
+            EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
+        else
+            EXPECT_EQ(std::string::npos, r.out.find("data/game.xml")) << r.out;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
+#include "base/Log.h"
 #include "file/FileUtils.h"
 
 const wchar_t* const LocalStrings::kStringsFile = L"td/strings.csv";
@@ -15,7 +16,11 @@ LocalStrings::LocalStrings()
 void LocalStrings::parseFile(const std::wstring& path)
 {
     typedef base::basic_val_chain<char> Chain;
-    const std::string text = file::GetFileAsString(path, nullptr);
+    std::string text;
+    // Without it every text of the game, the window title too, shows "???".
+    if (!file::ReadFileAsString(path, text))
+        LOG_LINE(L"strings file %s is missing or cannot be read; every text shows %s") % path %
+            std::wstring(kMissingText);
     Chain lines(text, '\n', true);
     std::string line;
     while (lines.get(&line)) {

@@ -1,3 +1,4 @@
+#include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
 #include "td/data/LocalStrings.h"
@@ -94,7 +95,13 @@ TEST(LocalStrings, CarriageReturnLineEnds)
 TEST(LocalStrings, MissingFileGivesEmptyTableAndMissingKeysStay)
 {
     WorkingFolder wd;
+    const std::size_t logged = td_test::LogLines().size();
     LocalStrings strings;
+    // Said by name, once.
+    const std::wstring since = td_test::LogLines().substr(logged);
+    EXPECT_NE(since.find(L"strings file td/strings.csv is missing or cannot be read"), std::wstring::npos)
+        << std::string(since.begin(), since.end());
+    EXPECT_EQ(since.find(L"strings file"), since.rfind(L"strings file"));
     EXPECT_EQ(strings.getString(L"game_caption"), L"???");
     EXPECT_EQ(strings.getString(L"game_caption"), L"???");
 
@@ -109,9 +116,11 @@ TEST(LocalStrings, SingletonLoadsOnFirstUse)
 {
     WorkingFolder wd;
     ASSERT_TRUE(wd.Write("td/strings.csv", "game_caption;Caption\n"));
+    const std::size_t logged = td_test::LogLines().size();
     delete LocalStrings::sm_pInstance;
     ASSERT_EQ(LocalStrings::sm_pInstance, nullptr);
     EXPECT_EQ(LocalStrings::Instance()->getString(L"game_caption"), L"Caption");
+    EXPECT_EQ(td_test::LogLines().find(L"strings file", logged), std::wstring::npos) << "found and read: no line";
     delete LocalStrings::sm_pInstance;
     EXPECT_EQ(LocalStrings::sm_pInstance, nullptr);
 }
