@@ -313,7 +313,8 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
     shell_test::XClient x(display.Name());
     ASSERT_TRUE(x.IsOpen());
     long pixel = 0;
-    for (int i = 0; i < 200 && pixel <= 0; ++i) {
+    // Up to ten seconds: the sanitized build on a busy machine is slow to draw.
+    for (int i = 0; i < 500 && pixel <= 0; ++i) {
         SDL_Delay(20);
         pixel = x.ReadPixel(std::stoul(id), 683, 384);
     }
