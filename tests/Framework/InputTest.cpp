@@ -174,6 +174,48 @@ TEST(Input, ShortcutsRunTheirCommandAndAreNotQueuedAsKeys)
     EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
 
+TEST(Input, EveryMenuCommandHasItsKeys)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp&) {
+            const app::CommandTable& menu = app::PlatformApplication::Shared().GetMainMenu();
+            struct Case
+            {
+                int key;
+                unsigned modifiers;
+                const char* command; // null: no command
+            } cases[] = {
+                {SDLK_f, app::ModCtrl, "Toggle Fullscreen Mode"},
+                {SDLK_F11, app::ModNone, "Toggle Fullscreen Mode"},
+                {SDLK_RETURN, app::ModAlt, "Toggle Fullscreen Mode"},
+                {SDLK_KP_ENTER, app::ModAlt, "Toggle Fullscreen Mode"},
+                {SDLK_h, app::ModCtrl, "Hide"},
+                {SDLK_m, app::ModCtrl, "Minimize"},
+                {SDLK_q, app::ModCtrl, "Quit"},
+                {SDLK_f, app::ModNone, nullptr},
+                {SDLK_h, app::ModCtrl | app::ModShift, nullptr},
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(c.key) + " with " + std::to_string(c.modifiers));
+                const app::CommandTable::Command* found = menu.Match(c.key, c.modifiers);
+                EXPECT_EQ(c.command != nullptr, found != nullptr);
+                if (found != nullptr && c.command != nullptr) {
+                    EXPECT_EQ(c.command, found->mTitle);
+                }
+            }
+            // Every command is in the table; About alone has no key.
+            std::vector<std::string> titles;
+            for (const app::CommandTable::Command& command : menu.GetCommands()) {
+                titles.push_back(command.mTitle);
+                EXPECT_EQ(command.mTitle == "About", command.mShortcuts.empty()) << command.mTitle;
+            }
+            EXPECT_EQ((std::vector<std::string>{"About", "Toggle Fullscreen Mode", "Hide", "Minimize", "Quit"}), titles);
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
 TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
 {
     shell_test::PrivateDisplay display(1366, 768);

@@ -21,9 +21,11 @@ void AppDelegate::BuildMainMenu(app::CommandTable& menu)
 {
     menu.Clear();
     menu.Add(kMenuAbout, [this] { about(); });
+    // The menu's key equivalents ("f", "h", "m", "q") with Ctrl, and the
+    // full-screen keys of Linux games.
     menu.Add(kMenuToggleFullscreen, [this] { switchFullscreenMode(); },
-             {{SDLK_F11, app::ModNone}, {SDLK_RETURN, app::ModAlt}, {SDLK_KP_ENTER, app::ModAlt}});
-    menu.Add(kMenuHide, [this] { hide(); });
+             {{SDLK_f, app::ModCtrl}, {SDLK_F11, app::ModNone}, {SDLK_RETURN, app::ModAlt}, {SDLK_KP_ENTER, app::ModAlt}});
+    menu.Add(kMenuHide, [this] { hide(); }, {{SDLK_h, app::ModCtrl}});
     menu.Add(kMenuMinimize, [this] { minimize(); }, {{SDLK_m, app::ModCtrl}});
     menu.Add(kMenuQuit, [this] { terminate(); }, {{SDLK_q, app::ModCtrl}});
 }
