@@ -8,10 +8,14 @@
 #include "Input/InputOSX.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
+#include "App/OSX/MacWindow.h"
+#include "base/BitContainer.h"
 #include "base/Messenger.h"
+#include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
+#include "file/Path.h"
 #include "base/ImageInfo.h"
 #include "file/ImageContainer.h"
 #include "layer/ImageLayer.h"
@@ -21,11 +25,17 @@
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/OpenGL/RenderOSX.h"
+#include "render/ImageData.h"
+#include "render/ImageLoader.h"
 #include "render/Render.h"
 #include "sound/SoundSystem.h"
 #include "widget/BaseBoard.h"
 #include "widget/DialogEffectsManager.h"
 #include "widget/FrameManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace framework {
 
@@ -218,6 +228,7 @@ int GameApplication::PostInitApplication()
     if (const int rc = mWindow->InitWindow(rect, !info.mWindowed, mWindowTitle))
         return rc;
     mWindow->SetFullScreenOrigin(math::Point2<int>(info.mMonitorX, info.mMonitorY));
+    SetWindowIcon();
     if (mRender != nullptr) {
         if (const int rc = mRender->InitRender(mWindow, info.mRenderParam))
             return rc;
@@ -251,6 +262,30 @@ int GameApplication::PostInitApplication()
 
     // 18
     return InitGame();
+}
+
+void GameApplication::SetWindowIcon()
+{
+    if (mWindowIcon.empty() || mWindow == nullptr || mWindow->GetNSWindow() == nullptr)
+        return;
+    std::unique_ptr<base::Stream> stream = file::OpenDataStream(mWindowIcon);
+    std::wstring refusal = L"the file is missing";
+    std::unique_ptr<render::ImageData> data;
+    if (stream)
+        data.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), file::GetFileExt(mWindowIcon).c_str(),
+                                                                     nullptr, &refusal));
+    if (!data) {
+        APP_LOG(L"window icon %s not loaded: %s") % mWindowIcon % refusal;
+        return;
+    }
+    const int width = data->GetWidth();
+    const int height = data->GetHeight();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    base::BitContainer mask(static_cast<unsigned>(pixels.size()), false);
+    if (data->LoadData(width * static_cast<int>(render::ImageData::kBytesPerPixel), 0, pixels.data(), mask,
+                       nullptr) != 0 ||
+        !mWindow->GetNSWindow()->SetIcon(pixels.data(), width, height))
+        APP_LOG(L"window icon %s not set") % mWindowIcon;
 }
 
 int GameApplication::ToBoard(widget::BaseBoard* board)

@@ -140,6 +140,9 @@ public:
     std::wstring mCompanyName;
     std::wstring mProductName;
     std::wstring mWindowTitle;
+    // The window's icon, an image file of the resources folder; none when
+    // empty. A file that cannot be decoded is logged and the window has none.
+    std::wstring mWindowIcon;
     unsigned mBaseWidth = 0;
     unsigned mBaseHeight = 0;
     unsigned mWideWidth = 0;
@@ -174,6 +177,8 @@ protected:
     int DrawFrames(render::Graphics& screen);
     // The frame's input, game update and frames' update; 0 or the failing code.
     int UpdateFrame(float dt);
+    // Decodes mWindowIcon and gives it to the window.
+    void SetWindowIcon();
 
 private:
     // The last fit that was applied, for restoring a failed switch.

@@ -22,6 +22,8 @@ constexpr unsigned kWideWidth = 1366;
 constexpr wchar_t kCompanyName[] = L"Vandel";
 constexpr wchar_t kProductName[] = L"KR-PV";
 constexpr wchar_t kCaptionKey[] = L"game_caption";
+// The icon the installed desktop entry names too, at the size a window shows.
+constexpr wchar_t kWindowIcon[] = L"icons/kr-pv-64.png";
 // The profile's full-screen flag: element "fs", attribute "v".
 constexpr char kFullScreenElement[] = "fs";
 constexpr char kFullScreenValue[] = "v";
@@ -35,6 +37,7 @@ Game::Game()
     mWideWidth = kWideWidth;
     mCompanyName = kCompanyName;
     mProductName = kProductName;
+    mWindowIcon = kWindowIcon;
     mGame = this;
 }
 

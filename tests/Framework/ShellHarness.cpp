@@ -308,6 +308,39 @@ long XClient::ReadPixel(unsigned long window, int x, int y)
     return static_cast<long>(pixel & 0xffffff);
 }
 
+std::vector<unsigned long> XClient::ReadIcon(unsigned long window)
+{
+    std::vector<unsigned long> icon;
+    if (mDisplay == nullptr)
+        return icon;
+    Display* d = static_cast<Display*>(mDisplay);
+    auto internAtom = Symbol<Atom (*)(Display*, const char*, Bool)>(mLibrary, "XInternAtom");
+    auto getProperty =
+        Symbol<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                       unsigned char**)>(mLibrary, "XGetWindowProperty");
+    auto release = Symbol<int (*)(void*)>(mLibrary, "XFree");
+    if (internAtom == nullptr || getProperty == nullptr || release == nullptr)
+        return icon;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // Long enough for a 256 x 256 icon and its two size values.
+    const long kMaxLongs = 2 + 256 * 256;
+    if (getProperty(d, window, internAtom(d, "_NET_WM_ICON", False), 0, kMaxLongs, False, AnyPropertyType, &type,
+                    &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        // Format 32 properties come as longs, whatever their size.
+        if (format == 32) {
+            const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+            icon.assign(values, values + count);
+        }
+        release(data);
+    }
+    return icon;
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> lines;

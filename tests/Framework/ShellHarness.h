@@ -91,6 +91,9 @@ public:
     bool SendDeleteWindow(unsigned long window);
     // The pixel at x, y of the window as 0xRRGGBB; -1 when it cannot be read.
     long ReadPixel(unsigned long window, int x, int y);
+    // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, rows
+    // top first; empty without one.
+    std::vector<unsigned long> ReadIcon(unsigned long window);
 
 private:
     void* mLibrary = nullptr;

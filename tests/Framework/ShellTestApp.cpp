@@ -172,6 +172,7 @@ int ShellTestApp::ApplySettings()
     mSettingsBeforeWindow = mWindow == nullptr && mInputOSX == nullptr && mRender == nullptr;
     Record("ApplySettings");
     mWindowTitle = mConfig.title;
+    mWindowIcon = mConfig.windowIcon;
     mWindowed = mConfig.windowed;
     return 0;
 }

@@ -14,6 +14,8 @@ namespace shell_test {
 struct AppConfig
 {
     std::wstring title = L"Shell Test";
+    // The window icon's file in the resources folder; none when empty.
+    std::wstring windowIcon;
     bool windowed = true;
     // UpdateGame fails on these ticks (counted from 1, the first frame's tick 2).
     std::vector<int> failingFrames;

@@ -18,7 +18,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 
 using shell_test::AppConfig;
@@ -271,5 +273,55 @@ TEST(StartUp, AMissingOrMalformedGameXmlIsLoggedByNameAndTheGameGoesOn)
             EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
         else
             EXPECT_EQ(std::string::npos, r.out.find("data/game.xml")) << r.out;
+    }
+}
+
+TEST(StartUp, TheWindowShowsItsIconAndAnIconThatCannotBeReadIsLogged)
+{
+    testing_support::TempDir dir;
+    const std::string resources = dir / "resources";
+    // Opaque red, half-transparent green, blue; then clear, and white.
+    const std::vector<testing_images::Rgba> pixels = {
+        {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {0, 0, 0, 0}, {255, 255, 255, 255}, {9, 8, 7, 255}};
+    ASSERT_TRUE(testing_support::WriteFile(resources + "/td/strings.csv", "game_caption;Caption\n"));
+    ASSERT_TRUE(testing_support::WriteFile(resources + "/art/icon.png", testing_images::WritePng(3, 2, pixels)));
+    ASSERT_TRUE(testing_support::WriteFile(resources + "/art/broken.png", "not a picture"));
+    struct Case
+    {
+        const wchar_t* icon;
+        bool shown;
+        const char* logged;
+    } cases[] = {
+        {L"art/icon.png", true, nullptr},
+        {L"art/broken.png", false, "window icon art/broken.png not loaded: its header is cut short"},
+        {L"art/missing.png", false, "window icon art/missing.png not loaded: the file is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.icon, c.icon + std::wcslen(c.icon)));
+        const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [&] {
+            AppConfig config;
+            config.resources = resources;
+            config.windowIcon = c.icon;
+            return RunScenario(config, [&](ShellTestApp&) {
+                PumpAndTick(2);
+                shell_test::XClient x(std::getenv("DISPLAY"));
+                ASSERT_TRUE(x.IsOpen());
+                const std::vector<unsigned long> icon = x.ReadIcon(shell_test::NativeWindowId());
+                if (!c.shown) {
+                    EXPECT_TRUE(icon.empty());
+                    return;
+                }
+                ASSERT_EQ(2 + pixels.size(), icon.size());
+                EXPECT_EQ(3u, icon[0]);
+                EXPECT_EQ(2u, icon[1]);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    EXPECT_EQ(testing_images::Packed(pixels[i]), icon[2 + i] & 0xFFFFFFFFu) << "pixel " << i;
+            });
+        });
+        ASSERT_TRUE(r.finished) << Failure(r);
+        EXPECT_EQ(0, r.exitCode) << Failure(r);
+        if (c.logged != nullptr) {
+            EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
+        }
     }
 }

@@ -67,6 +67,20 @@ void MacWindow::SetTitle(const std::string& utf8)
         SDL_SetWindowTitle(mWindow, utf8.c_str());
 }
 
+bool MacWindow::SetIcon(const std::uint32_t* pixels, int width, int height)
+{
+    if (mWindow == nullptr || pixels == nullptr || width <= 0 || height <= 0)
+        return false;
+    // SDL copies the pixels; the surface only wraps them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return false;
+    SDL_SetWindowIcon(mWindow, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 std::string MacWindow::GetTitle() const
 {
     return mWindow != nullptr ? std::string(SDL_GetWindowTitle(mWindow)) : std::string();

@@ -40,6 +40,10 @@ public:
 
     void SetTitle(const std::string& utf8);
     std::string GetTitle() const;
+    // The icon the window system shows for the window: width x height
+    // pixels, each alpha << 24 | red << 16 | green << 8 | blue, rows top
+    // first. False when it cannot be set.
+    bool SetIcon(const std::uint32_t* pixels, int width, int height);
 
     // Takes the view (owned from now on), places it and orders the window to
     // the front as the key window.
