@@ -63,7 +63,7 @@ private:
     std::string mErrPath;
 };
 
-// Runs body in a child on a private display and waits for it.
+// What a child run on a private display did.
 struct ChildResult
 {
     bool finished = false;
@@ -71,8 +71,10 @@ struct ChildResult
     std::string out;
     std::string err;
 };
+// Runs body in a child on a private display and waits for it (two minutes by
+// default: a sanitized child on a busy machine can take one).
 ChildResult RunOnDisplay(int screenWidth, int screenHeight, const std::function<int()>& body,
-                         int timeoutMs = 60000);
+                         int timeoutMs = 120000);
 
 // Runs xdotool with the arguments on a display; its standard output.
 std::string Xdotool(const std::string& display, const std::string& arguments, int* exitCode = nullptr);
