@@ -1,6 +1,7 @@
 // Our particle-effects file: read by the runtime, every folder walked and
-// every emitter loaded, copied, started and run for a short while, its
-// rendered particle lists read to the end.
+// every emitter loaded, copied, started and run for a short while (moved,
+// turned and interrupted on the way), its rendered particle lists read to
+// the end.
 #include "FuzzSupport.h"
 
 #include "particles/EffectsRuntime.h"
@@ -14,6 +15,8 @@ const int kMaxFolderDepth = 8;
 const unsigned kMaxEmittersRun = 16;
 const int kUpdateSteps = 30;
 const double kStepMilliseconds = 1000.0 / 60.0;
+const int kInterruptFrom = 20;
+const int kInterruptUntil = 24;
 
 unsigned RunEmitter(particles::EffectsRuntime& runtime, particles::EmitterHandle proto)
 {
@@ -23,6 +26,14 @@ unsigned RunEmitter(particles::EffectsRuntime& runtime, particles::EmitterHandle
     runtime.EmitterToInterval1(emitter, 1.0f, nullptr);
     unsigned sum = 0;
     for (int step = 0; step < kUpdateSteps; ++step) {
+        // The emitter wanders and turns, with and without its live
+        // particles, and is interrupted for a while, as in the game.
+        const float where[2] = {100.0f + 7.0f * step, 50.0f - 3.0f * step};
+        const float turn = 37.0f * step;
+        runtime.SetEmitterPositionMode(emitter, step % 10 < 5);
+        runtime.SetEmitterPosition(emitter, where);
+        runtime.SetEmitterDirection(emitter, &turn);
+        runtime.SetInterrupt(emitter, step >= kInterruptFrom && step < kInterruptUntil);
         runtime.Update(emitter, kStepMilliseconds);
         particles::RenderedList list;
         for (runtime.CreateFirstRenderedParticlesList(emitter, &list); list.count;
