@@ -40,8 +40,11 @@ out=build/bench/callgrind.out.$scene.$path
 LP_NUM_THREADS=0 scripts/with-display.sh valgrind --tool=callgrind --collect-atstart=no \
   --callgrind-out-file="$out" build/bench/td-bench "--only-$path" "$scene" --frames "$frames"
 annotated=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null)
-ir() { # inclusive instructions of the first function line naming $1, else 0
-  { grep -F "$1" <<<"$annotated" | grep -F "[" || true; } | awk 'NR == 1 { gsub(",", "", $1); v = $1 } END { print v + 0 }'
+ir() { # inclusive instructions of the function named $1, else 0
+  # A function whose inlined code comes from other files is listed once per
+  # file, and once whole: the largest count of the lines naming it.
+  { grep -F "$1" <<<"$annotated" | grep -vF "=>" || true; } |
+    awk '{ gsub(",", "", $1) } $1 ~ /^[0-9]+$/ && $1 + 0 > v { v = $1 + 0 } END { print v + 0 }'
 }
 total=$(ir "$frame")
 replayed=$(ir "$replay")

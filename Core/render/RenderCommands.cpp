@@ -1,4 +1,37 @@
-// Recording into the command stream and its replay.
+// Recording into the command stream and its replay: the one place that
+// knows the stream's format.
+//
+// A frame is a run of commands, each a u32 code (detail::ERenderCommand)
+// and its fields, written by the recording calls below and read back only
+// by ReplayOne, in the same process and the same frame: fields are the
+// values' own bytes in host order, unaligned, and objects travel as the
+// pointers that were recorded (so they must outlive the replay).
+//
+//   RC_CLEAR             u32 flags, f32 red, green, blue, alpha, f32 depth,
+//                        u32 stencil
+//   RC_BEGIN_SCENE, RC_END_SCENE, RC_PRESENT, RC_SET_BACK_BUFFER,
+//   RC_END_OF_FRAME      nothing
+//   RC_SET_TARGET        Texture*
+//   RC_SET_SHADER        ShaderImpl*
+//   RC_SHADER_VARIABLES  ShaderImpl*, then its variable block: u8 count, and
+//                        per changed variable u8 index and the variable's
+//                        value (a scalar or matrix, a pointer to one, or a
+//                        Texture*)
+//   RC_VERTEX_TYPE       u32 vertex type id
+//   RC_VERTEX_BUFFER     VertexBufferImpl*
+//   RC_INDEX_BUFFER      IndexBufferImpl*, may be null
+//   RC_BLEND             u32 EBlendType
+//   RC_SCISSOR_ENABLE    u8 on
+//   RC_SCISSOR_RECT      i32 x, y, width, height in device pixels
+//   RC_DEPTH             u8 test, then u8 write only when the test is on
+//   RC_DRAW              u32 primitive, u32 start vertex, u32 primitive count
+//   RC_DRAW_INDEXED      u32 primitive, u32 index size, u32 start index,
+//                        u32 primitive count, u32 lowest vertex, u32 vertex
+//                        count
+//
+// The replay skips an unknown code as a bare word. Each command is written
+// in one place: the state flush writes the scissor and depth commands
+// through the same calls as the direct ones.
 #include <algorithm>
 
 #include "render/Buffer.h"
@@ -13,14 +46,16 @@ namespace {
 
 using detail::ERenderCommand;
 
-template <typename T> ZUResultEnum Put(base::Stream& stream, const T& value)
+template <typename T>
+ZUResultEnum Put(base::Stream& stream, const T& value)
 {
-    return stream.Write(&value, sizeof(T)) == sizeof(T) ? 0 : 1;
+    return detail::WriteValue(&stream, value);
 }
 
-template <typename T> ZUResultEnum Take(base::Stream& stream, T& value)
+template <typename T>
+ZUResultEnum Take(base::Stream& stream, T& value)
 {
-    return stream.Read(&value, sizeof(T)) == sizeof(T) ? 0 : 1;
+    return detail::ReadValue(&stream, value);
 }
 
 ZUResultEnum PutFlag(base::Stream& stream, bool flag)
@@ -33,16 +68,11 @@ ZUResultEnum PutFlag(base::Stream& stream, bool flag)
 // vertices (or indices) one primitive takes. Strips and fans never merge.
 unsigned PrimitiveStep(EPrimitiveType type)
 {
-    switch (type)
-    {
-    case PRIMITIVE_TRIANGLE_LIST:
-        return 3;
-    case PRIMITIVE_LINE_LIST:
-        return 2;
-    case PRIMITIVE_POINT_LIST:
-        return 1;
-    default:
-        return 0;
+    switch (type) {
+    case PRIMITIVE_TRIANGLE_LIST: return 3;
+    case PRIMITIVE_LINE_LIST: return 2;
+    case PRIMITIVE_POINT_LIST: return 1;
+    default: return 0;
     }
 }
 
@@ -70,8 +100,7 @@ ZUResultEnum Render::ReadCommandType(base::Stream& stream, detail::ERenderComman
 
 ZUResultEnum Render::WriteTargetSwitch(Texture* target)
 {
-    if (target)
-    {
+    if (target) {
         if (WriteCommandType(mCommandBuffer, detail::RC_SET_TARGET) != 0)
             return 1;
         return WritePtr(mCommandBuffer, target);
@@ -81,22 +110,19 @@ ZUResultEnum Render::WriteTargetSwitch(Texture* target)
 
 ZUResultEnum Render::LockCaches()
 {
-    for (BufferDoubleCacheBase* cache : mVertexCaches)
-    {
+    for (BufferDoubleCacheBase* cache : mVertexCaches) {
         if (!cache)
             continue;
         const ZUResultEnum result = cache->Lock();
         if (result != 0)
             return result;
     }
-    if (mIndexCache16)
-    {
+    if (mIndexCache16) {
         const ZUResultEnum result = mIndexCache16->Lock();
         if (result != 0)
             return result;
     }
-    if (mIndexCache32)
-    {
+    if (mIndexCache32) {
         const ZUResultEnum result = mIndexCache32->Lock();
         if (result != 0)
             return result;
@@ -130,8 +156,7 @@ ZUResultEnum Render::BeginScene()
     const ZUResultEnum result = LockCaches();
     if (result != 0)
         return result;
-    if (mResetStateOnBeginScene)
-    {
+    if (mResetStateOnBeginScene) {
         // The new scene starts from the default state, and the program in
         // use sends its variables again.
         if (mCurState.mShader)
@@ -168,8 +193,7 @@ ZUResultEnum Render::Clear(unsigned flags, const Color& color, float depth, unsi
     if (result != 0)
         return result;
     Texture* target = mNewState.mTargetInfo.mTarget;
-    if (target != mLastTarget)
-    {
+    if (target != mLastTarget) {
         // The current target info stays, so the next state flush still
         // re-emits state for the switch without writing it again.
         result = WriteTargetSwitch(target);
@@ -179,9 +203,8 @@ ZUResultEnum Render::Clear(unsigned flags, const Color& color, float depth, unsi
         mStateDirty = true;
     }
     if (WriteCommandType(mCommandBuffer, detail::RC_CLEAR) != 0 || Put(mCommandBuffer, flags) != 0 ||
-        Put(mCommandBuffer, color.r) != 0 || Put(mCommandBuffer, color.g) != 0 ||
-        Put(mCommandBuffer, color.b) != 0 || Put(mCommandBuffer, color.a) != 0 ||
-        Put(mCommandBuffer, depth) != 0 || Put(mCommandBuffer, stencil) != 0)
+        Put(mCommandBuffer, color.r) != 0 || Put(mCommandBuffer, color.g) != 0 || Put(mCommandBuffer, color.b) != 0 ||
+        Put(mCommandBuffer, color.a) != 0 || Put(mCommandBuffer, depth) != 0 || Put(mCommandBuffer, stencil) != 0)
         return 1;
     return 0;
 }
@@ -194,8 +217,7 @@ ZUResultEnum Render::Draw(EPrimitiveType type, unsigned startVertex, unsigned pr
     const bool changed = mStateDirty || mNewState.mShader->mChanged;
     const unsigned step = PrimitiveStep(type);
     if (!mBatchIndexed && mBatchPrimitive == type && mBatchCount != 0 && step != 0 &&
-        startVertex == mBatchStart + step * mBatchCount && !changed)
-    {
+        startVertex == mBatchStart + step * mBatchCount && !changed) {
         mBatchCount += primitiveCount;
         return 0;
     }
@@ -203,16 +225,15 @@ ZUResultEnum Render::Draw(EPrimitiveType type, unsigned startVertex, unsigned pr
     return StartBatch(changed, false, type, startVertex, primitiveCount, 0, 0);
 }
 
-ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsigned primitiveCount,
-                                 unsigned minVertex, unsigned vertexCount)
+ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsigned primitiveCount, unsigned minVertex,
+                                 unsigned vertexCount)
 {
     if (!mNewState.mShader || !mNewState.mVertexBuffer || !mNewState.mIndexBuffer)
         return 1;
     const bool changed = mStateDirty || mNewState.mShader->mChanged;
     const unsigned step = PrimitiveStep(type);
     if (mBatchIndexed && mBatchPrimitive == type && mBatchCount != 0 && step != 0 &&
-        startIndex == mBatchStart + step * mBatchCount && !changed)
-    {
+        startIndex == mBatchStart + step * mBatchCount && !changed) {
         mBatchCount += primitiveCount;
         const unsigned oldEnd = mBatchMinVertex + mBatchVertexCount;
         const unsigned newMin = std::min(mBatchMinVertex, minVertex);
@@ -230,8 +251,7 @@ ZUResultEnum Render::StartBatch(bool stateChanged, bool indexed, EPrimitiveType 
     ZUResultEnum result = DrawBatch();
     if (result != 0)
         return result;
-    if (stateChanged)
-    {
+    if (stateChanged) {
         result = ApplyRenderStateChanges();
         if (result != 0)
             return result;
@@ -248,20 +268,16 @@ ZUResultEnum Render::StartBatch(bool stateChanged, bool indexed, EPrimitiveType 
 ZUResultEnum Render::DrawBatch()
 {
     ZUResultEnum result = 0;
-    if (mBatchCount != 0)
-    {
+    if (mBatchCount != 0) {
         const unsigned type = mBatchPrimitive;
-        if (mBatchIndexed)
-        {
+        if (mBatchIndexed) {
             const unsigned indexSize = mCurState.mIndexBuffer ? mCurState.mIndexBuffer->mElementSize : 0;
             if (WriteCommandType(mCommandBuffer, detail::RC_DRAW_INDEXED) != 0 || Put(mCommandBuffer, type) != 0 ||
                 Put(mCommandBuffer, indexSize) != 0 || Put(mCommandBuffer, mBatchStart) != 0 ||
                 Put(mCommandBuffer, mBatchCount) != 0 || Put(mCommandBuffer, mBatchMinVertex) != 0 ||
                 Put(mCommandBuffer, mBatchVertexCount) != 0)
                 result = 1;
-        }
-        else
-        {
+        } else {
             if (WriteCommandType(mCommandBuffer, detail::RC_DRAW) != 0 || Put(mCommandBuffer, type) != 0 ||
                 Put(mCommandBuffer, mBatchStart) != 0 || Put(mCommandBuffer, mBatchCount) != 0)
                 result = 1;
@@ -280,10 +296,8 @@ ZUResultEnum Render::ApplyRenderStateChanges()
 {
     RenderState& cur = mCurState;
     const RenderState& next = mNewState;
-    if (mStateDirty)
-    {
-        if (next.mTargetInfo.mTarget != mLastTarget)
-        {
+    if (mStateDirty) {
+        if (next.mTargetInfo.mTarget != mLastTarget) {
             if (WriteTargetSwitch(next.mTargetInfo.mTarget) != 0)
                 return 1;
         }
@@ -293,9 +307,9 @@ ZUResultEnum Render::ApplyRenderStateChanges()
         cur.mTargetInfo = next.mTargetInfo;
         mLastTarget = next.mTargetInfo.mTarget;
 
-        if (cur.mShader != next.mShader || all)
-        {
-            if (WriteCommandType(mCommandBuffer, detail::RC_SET_SHADER) != 0 || WritePtr(mCommandBuffer, next.mShader) != 0)
+        if (cur.mShader != next.mShader || all) {
+            if (WriteCommandType(mCommandBuffer, detail::RC_SET_SHADER) != 0 ||
+                WritePtr(mCommandBuffer, next.mShader) != 0)
                 return 1;
             if (cur.mShader)
                 cur.mShader->OnUnset();
@@ -305,10 +319,9 @@ ZUResultEnum Render::ApplyRenderStateChanges()
         }
 
         const bool buffers = cur.mVertexBuffer != next.mVertexBuffer || cur.mIndexBuffer != next.mIndexBuffer || all;
-        if (buffers)
-        {
-            if (next.mVertexBuffer && (!cur.mVertexBuffer || cur.mVertexBuffer->mVertexTypeId != next.mVertexBuffer->mVertexTypeId))
-            {
+        if (buffers) {
+            if (next.mVertexBuffer &&
+                (!cur.mVertexBuffer || cur.mVertexBuffer->mVertexTypeId != next.mVertexBuffer->mVertexTypeId)) {
                 const unsigned typeId = next.mVertexBuffer->mVertexTypeId;
                 if (WriteCommandType(mCommandBuffer, detail::RC_VERTEX_TYPE) != 0 || Put(mCommandBuffer, typeId) != 0)
                     return 1;
@@ -318,55 +331,41 @@ ZUResultEnum Render::ApplyRenderStateChanges()
                 return 1;
             cur.mVertexBuffer = next.mVertexBuffer;
         }
-        if (buffers || cur.mIndexBuffer != next.mIndexBuffer)
-        {
+        if (buffers || cur.mIndexBuffer != next.mIndexBuffer) {
             if (WriteCommandType(mCommandBuffer, detail::RC_INDEX_BUFFER) != 0 ||
                 WritePtr(mCommandBuffer, next.mIndexBuffer) != 0)
                 return 1;
             cur.mIndexBuffer = next.mIndexBuffer;
         }
 
-        if (cur.mBlend != next.mBlend || all)
-        {
+        if (cur.mBlend != next.mBlend || all) {
             const unsigned blend = next.mBlend;
             if (WriteCommandType(mCommandBuffer, detail::RC_BLEND) != 0 || Put(mCommandBuffer, blend) != 0)
                 return 1;
             cur.mBlend = next.mBlend;
         }
 
-        if (cur.mScissorEnable != next.mScissorEnable || all || scissor)
-        {
-            if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_ENABLE) != 0 ||
-                PutFlag(mCommandBuffer, next.mScissorEnable) != 0)
+        if (cur.mScissorEnable != next.mScissorEnable || all || scissor) {
+            if (EnableScissorImpl(next.mScissorEnable) != 0)
                 return 1;
             cur.mScissorEnable = next.mScissorEnable;
         }
 
         bool rect = all || scissor;
-        if (cur.mScissorEnable)
-        {
+        if (cur.mScissorEnable) {
             const math::Rect<float>& a = cur.mScissorRect;
             const math::Rect<float>& b = next.mScissorRect;
             rect = rect || !(a.x == b.x) || !(a.y == b.y) || !(a.width == b.width) || !(a.height == b.height);
         }
-        if (rect)
-        {
-            math::Rect<int> device;
-            const ZUResultEnum converted = DoConvertScissorRect(next.mScissorRect, device);
-            if (converted != 0)
-                return converted;
-            if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_RECT) != 0 || Put(mCommandBuffer, device.x) != 0 ||
-                Put(mCommandBuffer, device.y) != 0 || Put(mCommandBuffer, device.width) != 0 ||
-                Put(mCommandBuffer, device.height) != 0)
-                return 1;
+        if (rect) {
+            const ZUResultEnum written = SetScissorRectImpl(next.mScissorRect);
+            if (written != 0)
+                return written;
             cur.mScissorRect = next.mScissorRect;
         }
 
-        if (cur.mZEnable != next.mZEnable || all || (next.mZEnable && cur.mZWrite != next.mZWrite))
-        {
-            if (WriteCommandType(mCommandBuffer, detail::RC_DEPTH) != 0 || PutFlag(mCommandBuffer, next.mZEnable) != 0)
-                return 1;
-            if (next.mZEnable && PutFlag(mCommandBuffer, next.mZWrite) != 0)
+        if (cur.mZEnable != next.mZEnable || all || (next.mZEnable && cur.mZWrite != next.mZWrite)) {
+            if (EnableZBufferImpl(next.mZEnable, next.mZWrite) != 0)
                 return 1;
             cur.mZEnable = next.mZEnable;
             cur.mZWrite = next.mZWrite;
@@ -374,8 +373,7 @@ ZUResultEnum Render::ApplyRenderStateChanges()
         mStateDirty = false;
     }
 
-    if (next.mShader && next.mShader->mChanged)
-    {
+    if (next.mShader && next.mShader->mChanged) {
         if (WriteCommandType(mCommandBuffer, detail::RC_SHADER_VARIABLES) != 0 ||
             WritePtr(mCommandBuffer, next.mShader) != 0)
             return 1;
@@ -416,10 +414,8 @@ ZUResultEnum Render::EnableZBufferImpl(bool test, bool write)
 ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
 {
     base::Stream& in = mCommandBuffer;
-    switch (command)
-    {
-    case detail::RC_CLEAR:
-    {
+    switch (command) {
+    case detail::RC_CLEAR: {
         unsigned flags = 0;
         Color color;
         float depth = 0.0f;
@@ -429,79 +425,65 @@ ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
             return 1;
         return DoClear(flags, color, depth, stencil);
     }
-    case detail::RC_BEGIN_SCENE:
-        return DoBeginScene();
-    case detail::RC_END_SCENE:
-        return DoEndScene();
-    case detail::RC_PRESENT:
-        return DoPresent();
-    case detail::RC_SET_TARGET:
-    {
+    case detail::RC_BEGIN_SCENE: return DoBeginScene();
+    case detail::RC_END_SCENE: return DoEndScene();
+    case detail::RC_PRESENT: return DoPresent();
+    case detail::RC_SET_TARGET: {
         Texture* target = nullptr;
         if (Take(in, target) != 0)
             return 1;
         return DoSetRenderTarget(target);
     }
-    case detail::RC_SET_BACK_BUFFER:
-        return DoSetRenderTarget(nullptr);
-    case detail::RC_SET_SHADER:
-    {
+    case detail::RC_SET_BACK_BUFFER: return DoSetRenderTarget(nullptr);
+    case detail::RC_SET_SHADER: {
         ShaderImpl* program = nullptr;
         if (Take(in, program) != 0)
             return 1;
         return DoSetShader(program);
     }
-    case detail::RC_SHADER_VARIABLES:
-    {
+    case detail::RC_SHADER_VARIABLES: {
         ShaderImpl* program = nullptr;
         if (Take(in, program) != 0 || !program)
             return 1;
         return program->ReadFromStreamAndApply(&in);
     }
-    case detail::RC_VERTEX_TYPE:
-    {
+    case detail::RC_VERTEX_TYPE: {
         unsigned typeId = 0;
         if (Take(in, typeId) != 0)
             return 1;
         return DoSetVertexType(typeId);
     }
-    case detail::RC_VERTEX_BUFFER:
-    {
+    case detail::RC_VERTEX_BUFFER: {
         VertexBufferImpl* buffer = nullptr;
         if (Take(in, buffer) != 0)
             return 1;
         return DoSetVertexBuffer(buffer);
     }
-    case detail::RC_INDEX_BUFFER:
-    {
+    case detail::RC_INDEX_BUFFER: {
         IndexBufferImpl* buffer = nullptr;
         if (Take(in, buffer) != 0)
             return 1;
         return DoSetIndexBuffer(buffer);
     }
-    case detail::RC_BLEND:
-    {
+    case detail::RC_BLEND: {
         unsigned blend = 0;
         if (Take(in, blend) != 0)
             return 1;
         return DoSetBlend(static_cast<EBlendType>(blend));
     }
-    case detail::RC_SCISSOR_ENABLE:
-    {
+    case detail::RC_SCISSOR_ENABLE: {
         unsigned char enable = 0;
         if (Take(in, enable) != 0)
             return 1;
         return DoEnableScissor(enable != 0);
     }
-    case detail::RC_SCISSOR_RECT:
-    {
+    case detail::RC_SCISSOR_RECT: {
         math::Rect<int> rect;
         if (Take(in, rect.x) != 0 || Take(in, rect.y) != 0 || Take(in, rect.width) != 0 || Take(in, rect.height) != 0)
             return 1;
         return DoSetScissorRect(rect);
     }
-    case detail::RC_DEPTH:
-    {
+    case detail::RC_DEPTH: {
         unsigned char test = 0;
         unsigned char write = 0;
         if (Take(in, test) != 0)
@@ -510,8 +492,7 @@ ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
             return 1;
         return DoEnableZBuffer(test != 0, test != 0 && write != 0);
     }
-    case detail::RC_DRAW:
-    {
+    case detail::RC_DRAW: {
         unsigned type = 0;
         unsigned start = 0;
         unsigned count = 0;
@@ -519,8 +500,7 @@ ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
             return 1;
         return DoDraw(static_cast<EPrimitiveType>(type), start, count);
     }
-    case detail::RC_DRAW_INDEXED:
-    {
+    case detail::RC_DRAW_INDEXED: {
         unsigned type = 0;
         unsigned indexSize = 0;
         unsigned start = 0;
@@ -532,23 +512,18 @@ ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
             return 1;
         return DoDrawIndexed(static_cast<EPrimitiveType>(type), indexSize, start, count, minVertex, vertexCount);
     }
-    case detail::RC_END_OF_FRAME:
-        endOfFrame = true;
-        return 0;
-    default:
-        return 0; // an unknown code is skipped as a bare word
+    case detail::RC_END_OF_FRAME: endOfFrame = true; return 0;
+    default: return 0; // an unknown code is skipped as a bare word
     }
 }
 
 ZUResultEnum Render::ExecuteCommandsBuffer()
 {
     ZUResultEnum result = WriteCommandType(mCommandBuffer, detail::RC_END_OF_FRAME);
-    if (result == 0)
-    {
+    if (result == 0) {
         mCommandBuffer.Seek(0, base::SEEK_OFFSET_BEGIN);
         bool endOfFrame = false;
-        while (result == 0 && !endOfFrame)
-        {
+        while (result == 0 && !endOfFrame) {
             detail::ERenderCommand command = detail::RC_END_OF_FRAME;
             result = ReadCommandType(mCommandBuffer, command);
             if (result == 0)

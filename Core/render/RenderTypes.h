@@ -47,27 +47,27 @@ enum EClearFlags : unsigned
 
 namespace detail {
 
-// Command codes of the recorded stream; each is followed by its payload.
+// Command codes of the recorded stream; each is followed by its payload, as
+// the format at the head of RenderCommands.cpp says.
 enum ERenderCommand : unsigned
 {
-    RC_CLEAR = 0,            // u32 flags, 4 f32 colour, f32 depth, u32 stencil
+    RC_CLEAR = 0,
     RC_BEGIN_SCENE = 1,
     RC_END_SCENE = 2,
     RC_PRESENT = 3,
-    RC_SET_TARGET = 4,       // Texture*
+    RC_SET_TARGET = 4,
     RC_SET_BACK_BUFFER = 5,
-    RC_SET_SHADER = 6,       // ShaderImpl*
-    RC_SHADER_VARIABLES = 7, // ShaderImpl*, then the program's variable block
-    RC_VERTEX_TYPE = 8,      // u32 vertex type id
-    RC_VERTEX_BUFFER = 9,    // VertexBufferImpl*
-    RC_INDEX_BUFFER = 10,    // IndexBufferImpl*, may be null
-    RC_BLEND = 11,           // u32 EBlendType
-    RC_SCISSOR_ENABLE = 12,  // u8
-    RC_SCISSOR_RECT = 13,    // 4 i32 in device pixels
-    RC_DEPTH = 14,           // u8 test, then u8 write only when the test is on
-    RC_DRAW = 16,            // u32 primitive, u32 start vertex, u32 primitive count
-    RC_DRAW_INDEXED = 17,    // u32 primitive, u32 index size, u32 start index,
-                             // u32 primitive count, u32 lowest vertex, u32 vertex count
+    RC_SET_SHADER = 6,
+    RC_SHADER_VARIABLES = 7,
+    RC_VERTEX_TYPE = 8,
+    RC_VERTEX_BUFFER = 9,
+    RC_INDEX_BUFFER = 10,
+    RC_BLEND = 11,
+    RC_SCISSOR_ENABLE = 12,
+    RC_SCISSOR_RECT = 13,
+    RC_DEPTH = 14,
+    RC_DRAW = 16,
+    RC_DRAW_INDEXED = 17,
     RC_END_OF_FRAME = 18
 };
 

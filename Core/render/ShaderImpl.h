@@ -17,6 +17,7 @@
 #include "math/Point2.h"
 #include "math/Point3.h"
 #include "math/Point4.h"
+#include "render/CommandBuffer.h"
 #include "render/RenderTypes.h"
 
 namespace render {
@@ -65,28 +66,17 @@ public:
     bool mChanged = true;
 };
 
-namespace detail {
-
-template <typename T> ZUResultEnum WriteValue(base::Stream* stream, const T& value)
-{
-    return stream->Write(&value, sizeof(T)) == sizeof(T) ? 0 : 1;
-}
-
-template <typename T> ZUResultEnum ReadValue(base::Stream* stream, T& value)
-{
-    return stream->Read(&value, sizeof(T)) == sizeof(T) ? 0 : 1;
-}
-
-} // namespace detail
-
 // Streamed marks variables whose values travel through the command stream,
 // the only kind this renderer has.
-template <typename T, bool Streamed> class ShaderScalarVariable : public ShaderVariable
+template <typename T, bool Streamed>
+class ShaderScalarVariable : public ShaderVariable
 {
     static_assert(Streamed, "values travel through the command stream");
 
 public:
-    ShaderScalarVariable(ShaderImpl* impl, ShaderScalarVariableImpl* varImpl) : ShaderVariable(impl), mVarImpl(varImpl) {}
+    ShaderScalarVariable(ShaderImpl* impl, ShaderScalarVariableImpl* varImpl) : ShaderVariable(impl), mVarImpl(varImpl)
+    {
+    }
     ~ShaderScalarVariable() override { delete mVarImpl; }
 
     void SetValue(const T& value)
@@ -112,12 +102,15 @@ public:
 
 // Points at a value owned elsewhere, read at replay time; the pointed-to
 // value must live until then.
-template <typename T, bool Streamed> class ShaderScalarPointer : public ShaderVariable
+template <typename T, bool Streamed>
+class ShaderScalarPointer : public ShaderVariable
 {
     static_assert(Streamed, "values travel through the command stream");
 
 public:
-    ShaderScalarPointer(ShaderImpl* impl, ShaderScalarVariableImpl* varImpl) : ShaderVariable(impl), mVarImpl(varImpl) {}
+    ShaderScalarPointer(ShaderImpl* impl, ShaderScalarVariableImpl* varImpl) : ShaderVariable(impl), mVarImpl(varImpl)
+    {
+    }
     ~ShaderScalarPointer() override { delete mVarImpl; }
 
     const T* GetPointer() const { return mValue; }
@@ -143,12 +136,17 @@ public:
     const T* mValue = nullptr;
 };
 
-template <bool Streamed> class ShaderTextureVariable : public ShaderVariable
+template <bool Streamed>
+class ShaderTextureVariable : public ShaderVariable
 {
     static_assert(Streamed, "values travel through the command stream");
 
 public:
-    ShaderTextureVariable(ShaderImpl* impl, ShaderTextureVariableImpl* varImpl) : ShaderVariable(impl), mVarImpl(varImpl) {}
+    ShaderTextureVariable(ShaderImpl* impl, ShaderTextureVariableImpl* varImpl)
+        : ShaderVariable(impl),
+          mVarImpl(varImpl)
+    {
+    }
     ~ShaderTextureVariable() override { delete mVarImpl; }
 
     Texture* GetTexture() const { return mValue; }
@@ -213,12 +211,12 @@ public:
     bool mChanged = true;
 
 private:
-    template <typename V, typename VarImpl> ZUResultEnum Adopt(VarImpl* varImpl, V*& out)
+    template <typename V, typename VarImpl>
+    ZUResultEnum Adopt(VarImpl* varImpl, V*& out)
     {
         if (!varImpl)
             return 1;
-        if (mVariables.size() >= MAX_SHADER_VARIABLES)
-        {
+        if (mVariables.size() >= MAX_SHADER_VARIABLES) {
             delete varImpl;
             return 1;
         }

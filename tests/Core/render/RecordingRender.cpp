@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/MemoryStream.h"
+#include "render/CommandBuffer.h"
 #include "render/VertexTypes.h"
 
 namespace testing_render {
@@ -44,8 +46,7 @@ public:
     }
     ZUResultEnum ApplyToShader(const math::Point4& v) override
     {
-        return mOwner->Log("Apply " + mName + "=(" + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "," + Num(v.w) +
-                           ")");
+        return mOwner->Log("Apply " + mName + "=(" + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "," + Num(v.w) + ")");
     }
     ZUResultEnum ApplyToShader(const math::Matrix4& m) override
     {
@@ -74,8 +75,7 @@ void ParseUniforms(const std::string& source, std::set<std::string>& scalars, st
 {
     std::istringstream in(source);
     std::string line;
-    while (std::getline(in, line))
-    {
+    while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string keyword, type, name;
         words >> keyword >> type >> name;
@@ -181,7 +181,10 @@ ZUResultEnum CpuTexture::InitDynamicTexture(unsigned width, unsigned height)
 }
 
 CpuProgram::CpuProgram(RecordingRender* render, const std::string& vertexSource, const std::string& pixelSource)
-    : ShaderImpl(render), mOwner(render), mVertexSource(vertexSource), mPixelSource(pixelSource)
+    : ShaderImpl(render),
+      mOwner(render),
+      mVertexSource(vertexSource),
+      mPixelSource(pixelSource)
 {
     ParseUniforms(vertexSource, mScalars, mSamplers);
     ParseUniforms(pixelSource, mScalars, mSamplers);
@@ -212,7 +215,7 @@ ZUResultEnum CpuProgram::OnUnset()
 }
 
 render::ShaderScalarVariableImpl* CpuProgram::CreateScalarVariableImplByName(const std::string& name,
-                                                                            render::EShaderType)
+                                                                             render::EShaderType)
 {
     return mScalars.count(name) ? new CpuScalarVar(mOwner, name) : nullptr;
 }
@@ -343,8 +346,8 @@ ZUResultEnum RecordingRender::Log(const std::string& line)
 
 ZUResultEnum RecordingRender::DoClear(unsigned flags, const render::Color& c, float depth, unsigned stencil)
 {
-    return Log("Clear " + std::to_string(flags) + " (" + Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," +
-               Num(c.a) + ") " + Num(depth) + " " + std::to_string(stencil));
+    return Log("Clear " + std::to_string(flags) + " (" + Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a) +
+               ") " + Num(depth) + " " + std::to_string(stencil));
 }
 
 ZUResultEnum RecordingRender::DoSetRenderTarget(render::Texture* target)
@@ -384,8 +387,8 @@ ZUResultEnum RecordingRender::DoEnableScissor(bool enable)
 
 ZUResultEnum RecordingRender::DoSetScissorRect(const math::Rect<int>& r)
 {
-    return Log("ScissorRect " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
-               " " + std::to_string(r.height));
+    return Log("ScissorRect " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+               std::to_string(r.height));
 }
 
 ZUResultEnum RecordingRender::DoEnableZBuffer(bool enable, bool write)
@@ -415,26 +418,22 @@ ZUResultEnum RecordingRender::DoResetRenderState()
 
 namespace {
 
-// Reads the recorded bytes in order; running short stops the decoding.
+// Reads the recorded bytes in order through the stream's own field reader;
+// running short stops the decoding.
 class Reader
 {
 public:
-    Reader(const unsigned char* data, size_t size) : mData(data), mSize(size) {}
+    Reader(const unsigned char* data, size_t size) : mStream(data, size) {}
 
-    template <typename T> bool Take(T& value)
+    template <typename T>
+    bool Take(T& value)
     {
-        if (mPos + sizeof(T) > mSize)
-            return false;
-        std::memcpy(&value, mData + mPos, sizeof(T));
-        mPos += sizeof(T);
-        return true;
+        return render::detail::ReadValue(&mStream, value) == 0;
     }
-    bool AtEnd() const { return mPos >= mSize; }
+    bool AtEnd() { return mStream.IsEndOfStream(); }
 
 private:
-    const unsigned char* mData;
-    size_t mSize;
-    size_t mPos = 0;
+    base::MemoryStream mStream;
 };
 
 } // namespace
@@ -445,53 +444,39 @@ std::vector<std::string> RecordingRender::Decode()
     const unsigned position = buffer.GetPosition();
     Reader in(buffer.GetData(), position != 0 ? position : buffer.GetSize());
     std::vector<std::string> lines;
-    while (!in.AtEnd())
-    {
+    while (!in.AtEnd()) {
         unsigned code = 0;
         if (!in.Take(code))
             break;
         std::ostringstream line;
         bool ok = true;
-        switch (code)
-        {
-        case render::detail::RC_CLEAR:
-        {
+        switch (code) {
+        case render::detail::RC_CLEAR: {
             unsigned flags = 0, stencil = 0;
             float c[4] = {}, depth = 0;
-            ok = in.Take(flags) && in.Take(c[0]) && in.Take(c[1]) && in.Take(c[2]) && in.Take(c[3]) &&
-                 in.Take(depth) && in.Take(stencil);
-            line << "Clear " << flags << " (" << Num(c[0]) << "," << Num(c[1]) << "," << Num(c[2]) << ","
-                 << Num(c[3]) << ") " << Num(depth) << " " << stencil;
+            ok = in.Take(flags) && in.Take(c[0]) && in.Take(c[1]) && in.Take(c[2]) && in.Take(c[3]) && in.Take(depth) &&
+                 in.Take(stencil);
+            line << "Clear " << flags << " (" << Num(c[0]) << "," << Num(c[1]) << "," << Num(c[2]) << "," << Num(c[3])
+                 << ") " << Num(depth) << " " << stencil;
             break;
         }
-        case render::detail::RC_BEGIN_SCENE:
-            line << "BeginScene";
-            break;
-        case render::detail::RC_END_SCENE:
-            line << "EndScene";
-            break;
-        case render::detail::RC_PRESENT:
-            line << "Present";
-            break;
-        case render::detail::RC_SET_TARGET:
-        {
+        case render::detail::RC_BEGIN_SCENE: line << "BeginScene"; break;
+        case render::detail::RC_END_SCENE: line << "EndScene"; break;
+        case render::detail::RC_PRESENT: line << "Present"; break;
+        case render::detail::RC_SET_TARGET: {
             const void* p = nullptr;
             ok = in.Take(p);
             line << "Target " << Label(p);
             break;
         }
-        case render::detail::RC_SET_BACK_BUFFER:
-            line << "BackBuffer";
-            break;
-        case render::detail::RC_SET_SHADER:
-        {
+        case render::detail::RC_SET_BACK_BUFFER: line << "BackBuffer"; break;
+        case render::detail::RC_SET_SHADER: {
             const void* p = nullptr;
             ok = in.Take(p);
             line << "Shader " << Label(p);
             break;
         }
-        case render::detail::RC_SHADER_VARIABLES:
-        {
+        case render::detail::RC_SHADER_VARIABLES: {
             const void* p = nullptr;
             unsigned char count = 0;
             ok = in.Take(p) && in.Take(count);
@@ -500,108 +485,87 @@ std::vector<std::string> RecordingRender::Decode()
             for (render::ShaderImpl* live : mShaders)
                 if (live == p)
                     program = live;
-            for (unsigned i = 0; ok && program && i < count; ++i)
-            {
+            for (unsigned i = 0; ok && program && i < count; ++i) {
                 unsigned char index = 0;
                 ok = in.Take(index) && index < program->mVariables.size();
                 if (!ok)
                     break;
                 render::ShaderVariable* variable = program->mVariables[index];
                 line << " " << int(index) << ":";
-                if (auto* m = dynamic_cast<render::ShaderScalarPointer<math::Matrix4, true>*>(variable))
-                {
+                if (auto* m = dynamic_cast<render::ShaderScalarPointer<math::Matrix4, true>*>(variable)) {
                     const void* target = nullptr;
                     ok = in.Take(target);
                     line << static_cast<CpuScalarVar*>(m->mVarImpl)->mName << "=" << Label(target);
-                }
-                else if (auto* t = dynamic_cast<render::ShaderTextureVariable<true>*>(variable))
-                {
+                } else if (auto* t = dynamic_cast<render::ShaderTextureVariable<true>*>(variable)) {
                     const void* target = nullptr;
                     ok = in.Take(target);
                     line << static_cast<CpuTextureVar*>(t->mVarImpl)->mName << "=" << Label(target);
-                }
-                else if (auto* v = dynamic_cast<render::ShaderScalarVariable<math::Point4, true>*>(variable))
-                {
+                } else if (auto* v = dynamic_cast<render::ShaderScalarVariable<math::Point4, true>*>(variable)) {
                     float f[4] = {};
                     ok = in.Take(f[0]) && in.Take(f[1]) && in.Take(f[2]) && in.Take(f[3]);
                     line << static_cast<CpuScalarVar*>(v->mVarImpl)->mName << "=(" << Num(f[0]) << "," << Num(f[1])
                          << "," << Num(f[2]) << "," << Num(f[3]) << ")";
-                }
-                else
-                {
+                } else {
                     ok = false;
                 }
             }
             break;
         }
-        case render::detail::RC_VERTEX_TYPE:
-        {
+        case render::detail::RC_VERTEX_TYPE: {
             unsigned id = 0;
             ok = in.Take(id);
             line << "VertexType " << id;
             break;
         }
         case render::detail::RC_VERTEX_BUFFER:
-        case render::detail::RC_INDEX_BUFFER:
-        {
+        case render::detail::RC_INDEX_BUFFER: {
             const void* p = nullptr;
             ok = in.Take(p);
             line << (code == render::detail::RC_VERTEX_BUFFER ? "VertexBuffer " : "IndexBuffer ") << Label(p);
             break;
         }
-        case render::detail::RC_BLEND:
-        {
+        case render::detail::RC_BLEND: {
             unsigned blend = 0;
             ok = in.Take(blend);
             line << "Blend " << blend;
             break;
         }
-        case render::detail::RC_SCISSOR_ENABLE:
-        {
+        case render::detail::RC_SCISSOR_ENABLE: {
             unsigned char enable = 0;
             ok = in.Take(enable);
             line << "Scissor " << int(enable);
             break;
         }
-        case render::detail::RC_SCISSOR_RECT:
-        {
+        case render::detail::RC_SCISSOR_RECT: {
             int r[4] = {};
             ok = in.Take(r[0]) && in.Take(r[1]) && in.Take(r[2]) && in.Take(r[3]);
             line << "ScissorRect " << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
             break;
         }
-        case render::detail::RC_DEPTH:
-        {
+        case render::detail::RC_DEPTH: {
             unsigned char test = 0, write = 0;
             ok = in.Take(test);
             line << "Depth " << int(test);
-            if (ok && test)
-            {
+            if (ok && test) {
                 ok = in.Take(write);
                 line << " " << int(write);
             }
             break;
         }
-        case render::detail::RC_DRAW:
-        {
+        case render::detail::RC_DRAW: {
             unsigned v[3] = {};
             ok = in.Take(v[0]) && in.Take(v[1]) && in.Take(v[2]);
             line << "Draw " << v[0] << " " << v[1] << " " << v[2];
             break;
         }
-        case render::detail::RC_DRAW_INDEXED:
-        {
+        case render::detail::RC_DRAW_INDEXED: {
             unsigned v[6] = {};
             ok = in.Take(v[0]) && in.Take(v[1]) && in.Take(v[2]) && in.Take(v[3]) && in.Take(v[4]) && in.Take(v[5]);
             line << "DrawIndexed " << v[0] << " " << v[1] << " " << v[2] << " " << v[3] << " " << v[4] << " " << v[5];
             break;
         }
-        case render::detail::RC_END_OF_FRAME:
-            lines.push_back("EndOfFrame");
-            return lines;
-        default:
-            line << "Unknown " << code;
-            break;
+        case render::detail::RC_END_OF_FRAME: lines.push_back("EndOfFrame"); return lines;
+        default: line << "Unknown " << code; break;
         }
         if (!ok)
             line << " <short>";
