@@ -6,7 +6,7 @@ with their names, grouped by folder and animation group; every bitmap font
 together in the game's draw order with the level file's road graph, lanes
 and spots drawn over it.
 
-    contact_sheets.py [OUT]      (default build/contact)
+    contact_sheets.py [--resources DIR] [OUT]   (default Resources/, build/contact)
 
 It reads what is committed, through the same rules the game reads it by
 (layers.xml records, names, draw index), so the sheets show what the game
@@ -317,7 +317,12 @@ def level_sheets(path, out):
 
 
 def main(argv):
-    out = argv[1] if len(argv) > 1 else os.path.join(REPO, "build", "contact")
+    global RESOURCES
+    args = argv[1:]
+    if args[:1] == ["--resources"]:
+        RESOURCES = os.path.abspath(args[1])
+        args = args[2:]
+    out = args[0] if args else os.path.join(REPO, "build", "contact")
     os.makedirs(out, exist_ok=True)
     written = []
     for layers_xml in sorted(glob.glob(os.path.join(RESOURCES, "**", "layers.xml"), recursive=True)):

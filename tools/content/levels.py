@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # A spot's pad must clear the road's edge and the next pad.
 MIN_SPOT_TO_ROAD = 70.0
+MAX_SPOT_TO_ROAD = 100.0     # the shortest tower range reaches the road's centre
 MIN_SPOT_TO_SPOT = 86.0
 # Every multiplier is written, 1 where the spot has no bonus: the map
 # shows a badge for any value other than 1, a missing one included.
@@ -58,6 +59,8 @@ def check(name, level, road):
         d = road.distance(x, y)
         if d < MIN_SPOT_TO_ROAD:
             fail(name, "spot %d at (%d, %d) is %.0f px from the road" % (i, x, y, d))
+        if d > MAX_SPOT_TO_ROAD:
+            fail(name, "spot %d at (%d, %d) is %.0f px from the road, out of reach" % (i, x, y, d))
         for j, (x2, y2, _, _) in enumerate(level.SPOTS[:i]):
             if math.hypot(x - x2, y - y2) < MIN_SPOT_TO_SPOT:
                 fail(name, "spots %d and %d overlap" % (j, i))

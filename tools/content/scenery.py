@@ -10,6 +10,7 @@ import math
 import random
 
 import cairo
+from PIL import ImageOps
 
 import cartoon as c
 import layerfolder
@@ -50,7 +51,7 @@ def offset_lines(road, distance):
     return lines
 
 
-def paint_ground(level, road, rnd):
+def paint_ground(level, road, rnd, placements):
     s, ctx = c.surface(VIEW_W, VIEW_H)
     base, dark, bright = c.GRASS
     ctx.set_source_rgba(*base)
@@ -69,6 +70,20 @@ def paint_ground(level, road, rnd):
         for dx in (-3, 0, 3):
             c.line(ctx, [(x + dx * 0.6, y), (x + dx, y - rnd.uniform(4, 8))], colour, 1.6)
 
+    # The dark insides behind cut-out openings of the pieces; the road runs
+    # into them under a shadow that keeps it earth-coloured.
+    for kind, left, top in placements:
+        for hole in HOLES.get(kind, []):
+            grad = cairo.LinearGradient(0, top + 110, 0, top + 200)
+            grad.add_color_stop_rgba(0, 0.08, 0.06, 0.10, 1)
+            grad.add_color_stop_rgba(1, 0.20, 0.15, 0.16, 1)
+            ctx.save()
+            ctx.new_path()
+            c.poly([to_view(left + x, top + y) for x, y in hole])(ctx)
+            ctx.set_source(grad)
+            ctx.fill()
+            ctx.restore()
+
     # The road: a dark rim, the earth, a shaded lower bank and a lit upper
     # one, then ruts and pebbles.
     def stroke(width, colour, dy=0.0):
@@ -86,6 +101,9 @@ def paint_ground(level, road, rnd):
     stroke(ROAD_WIDTH + 4, c.EARTH[1], dy=2)
     stroke(ROAD_WIDTH - 6, c.EARTH[0], dy=-1)
     stroke(ROAD_WIDTH - 30, c.EARTH[2][:3] + (0.55,), dy=-3)
+    for kind, left, top in placements:
+        for hole in HOLES.get(kind, []):
+            c.flat(ctx, c.poly([to_view(left + x, top + y) for x, y in hole]), (0.16, 0.08, 0.04, 0.32))
     for side in (-17, 17):
         for line in offset_lines(road, side):
             pts = [to_view(*p) for p in line]
@@ -187,6 +205,10 @@ def piece_fence(variant, rnd):
     return s
 
 
+CAVE_MOUTH = [(150, 200), (154, 150), (176, 118), (210, 110), (238, 128), (250, 164), (252, 200)]
+CAVE_INSIDE = [(160, 200), (164, 156), (182, 128), (210, 121), (232, 136), (242, 166), (244, 200)]
+
+
 def piece_cave(variant, rnd):
     """A rock mound with a dark mouth on its right, where the road starts."""
     w, h = 260, 200
@@ -195,11 +217,13 @@ def piece_cave(variant, rnd):
     c.toon(ctx, c.poly(outline), c.STONE, shade=22, light=10)
     for crack in ([(70, 80), (84, 104), (80, 128)], [(200, 80), (214, 96)], [(40, 150), (60, 166)]):
         c.line(ctx, crack, c.STONE[1], 3.0)
-    # The mouth faces the road (towards the viewer and right).
-    mouth = c.poly([(150, 198), (154, 150), (176, 118), (210, 110), (238, 128), (250, 164), (252, 198)])
-    c.flat(ctx, mouth, c.rgb("#2a2230"), ink=c.INK_WIDTH)
-    c.flat(ctx, c.poly([(164, 198), (168, 160), (186, 136), (214, 130), (234, 146), (242, 198)]),
-           c.rgb("#15111a"))
+    # The mouth faces the road (towards the viewer and right). It is cut
+    # out: the ground holds its dark inside, so enemies walk out of it.
+    c.flat(ctx, c.poly(CAVE_MOUTH), c.rgb("#2a2230"), ink=c.INK_WIDTH)
+    ctx.save()
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
+    c.flat(ctx, c.poly(CAVE_INSIDE), c.WHITE)
+    ctx.restore()
     for mx in (172, 196, 222):
         c.toon(ctx, c.poly([(mx - 7, 114 + (mx % 5)), (mx + 7, 114 + (mx % 5)), (mx, 134)]), c.STONE, ink=2,
                shade=2, light=1)
@@ -227,6 +251,7 @@ def piece_gate(variant, rnd):
     return s
 
 
+HOLES = {"cave": [CAVE_INSIDE]}
 PIECES = {"tree": piece_tree, "bush": piece_bush, "rock": piece_rock, "stump": piece_stump,
           "fence": piece_fence, "cave": piece_cave, "gate": piece_gate}
 # Where the piece's foot is inside its picture, as fractions of its size.
@@ -246,22 +271,22 @@ def paint_overlay_leaves():
 
 def paint(level, road, out, folder):
     rnd = random.Random(level.SCENERY)
-    layers = layerfolder.LayerFolder()
-    ground = c.to_image(paint_ground(level, road, rnd)).convert("RGB")
-    layers.add("ground", VIEW_X, 0, ground, ind=GROUND_IND)
-
-    counts = {}
+    pieces = []
     for index, (kind, x, y, variant) in enumerate(level.DECOR):
         image = c.to_image(PIECES[kind](variant, random.Random("%s/%d" % (level.SCENERY, index))))
         fx, fy = FOOT.get(kind, (0.5, 1.0))
+        pieces.append((kind, int(round(x - image.width * fx)), int(round(y - image.height * fy)), image))
+
+    layers = layerfolder.LayerFolder()
+    ground = paint_ground(level, road, rnd, [(kind, left, top) for kind, left, top, _ in pieces])
+    layers.add("ground", VIEW_X, 0, c.to_image(ground).convert("RGB"), ind=GROUND_IND)
+    counts = {}
+    for index, (kind, left, top, image) in enumerate(pieces):
         counts[kind] = counts.get(kind, 0) + 1
-        name = "$%s_%02d" % (kind, counts[kind])
-        layers.add(name, int(round(x - image.width * fx)), int(round(y - image.height * fy)), image,
-                   ind=PIECE_IND + index)
+        layers.add("$%s_%02d" % (kind, counts[kind]), left, top, image, ind=PIECE_IND + index)
 
     leaves = c.to_image(paint_overlay_leaves())
     layers.add("^leaves_left", VIEW_X - 20, -20, leaves, ind=OVERLAY_IND)
-    from PIL import ImageOps
     layers.add("^leaves_right", VIEW_X + VIEW_W - leaves.width + 20, -20, ImageOps.mirror(leaves),
                ind=OVERLAY_IND + 1)
 

@@ -1,5 +1,5 @@
 """Episode 1, level 1: the meadow road. One winding road from the cave on
-the left to the town gate on the right, described once: the level files'
+the left, past the town's watchtower, off the right edge, described once: the level files'
 points and links and the scenery's road are both made from ROAD.
 
 Coordinates are map pixels of the 1024 x 768 design; the wide screen shows
@@ -19,7 +19,7 @@ POINTS = {
     4: (706, 392, None),
     5: (846, 226, None),
     6: (986, 394, None),
-    7: (1084, 560, "goal"),
+    7: (1205, 560, "goal"),
 }
 LINKS = [
     (0, 1, (92, 236)),
@@ -35,30 +35,30 @@ LINKS = [
 # 1 bought with gold, 2 bought with crystals. Extras are the spot's
 # name/value list beyond the neutral multipliers.
 SPOTS = [
-    (118, 148, 0, {}),
-    (236, 352, 0, {}),
-    (420, 448, 0, {}),
-    (430, 660, 1, {"cost_gold": 40}),
-    (610, 470, 0, {"radius_mult": 1.25}),
-    (800, 330, 0, {"damage_mult": 2}),
-    (612, 268, 2, {"cost_real": 5}),
-    (900, 470, 0, {"income_mult": 1.5}),
-    (930, 136, 0, {"tower_id": 10000}),
+    (213, 325, 0, {"tower_id": 10000}),
+    (246, 163, 0, {}),
+    (412, 446, 0, {}),
+    (609, 456, 0, {"radius_mult": 1.25}),
+    (520, 648, 1, {"cost_gold": 40}),
+    (846, 308, 0, {"damage_mult": 2}),
+    (635, 300, 2, {"cost_real": 5}),
+    (767, 507, 0, {}),
+    (917, 480, 0, {"income_mult": 1.5}),
 ]
 
 # Scenery: (kind, x, y, variant). x, y is where the piece stands on the
 # ground (its foot); kinds are drawn by tools/content/scenery.py.
 DECOR = [
     ("cave", -60, 250, 0),
-    ("gate", 1110, 566, 0),
+    ("gate", 1120, 476, 0),
     ("tree", -120, 420, 0), ("tree", -40, 640, 1), ("tree", 40, 470, 2),
     ("tree", 60, 720, 0), ("tree", 150, 600, 1), ("tree", 250, 740, 2),
     ("tree", 470, 130, 0), ("tree", 380, 200, 1), ("tree", 560, 150, 2),
     ("tree", 720, 120, 1), ("tree", 1120, 250, 0), ("tree", 1160, 390, 2),
     ("tree", 800, 720, 0), ("tree", 1000, 730, 1), ("tree", 1150, 720, 2),
-    ("bush", 300, 110, 0), ("bush", 560, 660, 1), ("bush", 700, 650, 0),
+    ("bush", 300, 110, 0), ("bush", 610, 716, 1), ("bush", 700, 650, 0),
     ("bush", 860, 600, 1), ("bush", 180, 470, 0), ("bush", 1030, 130, 1),
-    ("rock", 520, 380, 0), ("rock", 760, 470, 1), ("rock", 90, 340, 2),
+    ("rock", 520, 380, 0), ("rock", 90, 340, 2),
     ("rock", 330, 680, 1), ("rock", 1060, 300, 0),
     ("fence", 140, 300, 0), ("stump", 480, 300, 0), ("stump", 990, 640, 0),
 ]

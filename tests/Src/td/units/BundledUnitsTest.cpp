@@ -5,6 +5,7 @@
 #include "td/units/TDDataLib.h"
 #include "td/data/TDResources.h"
 #include "td/units/TDUnitProto.h"
+#include "td/data/TDFrameEntry.h"
 #include "td/data/UnitResource.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,10 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         TDResources* cache = TDResources::sm_pInstance = new TDResources;
         cache->parseAtlas(L"td/units/t1units");
         cache->parseAtlas(L"td/towers/dart");
+        cache->parseAtlas(L"td/data/ui_parts");
         const size_t atlasResources = cache->resources.size();
-        EXPECT_EQ(atlasResources, 4u);
+        // walker, golem; archer, archer2, archer3, arrow; ui, spots, enemy_spot.
+        EXPECT_EQ(atlasResources, 9u);
 
         tinyxml2::XMLDocument doc;
         tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -45,23 +48,54 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
             ASSERT_NE(proto->resource, nullptr);
             EXPECT_TRUE(proto->resource->hasFolder);
         }
-        const TDUnitProto* walker = lib.getProto(1);
-        EXPECT_EQ(walker->health, 30.0f);
-        EXPECT_EQ(walker->resource->groups.at("walk").size(), 2u);
-        EXPECT_EQ(walker->resource->groups.at("death").size(), 2u);
+        EXPECT_EQ(lib.getProto(1)->health, 30.0f);
         EXPECT_TRUE(lib.getProto(2)->ice);
+        // Enemies: the first root image marks the feet inside a canvas that
+        // every frame covers whole, so frames never jump against the road.
+        for (int id : {1, 2}) {
+            SCOPED_TRACE(id);
+            const UnitResource* sprite = lib.getProto(id)->resource;
+            EXPECT_EQ(sprite->groups.at("walk").size(), 8u);
+            EXPECT_EQ(sprite->groups.at("death").size(), 6u);
+            ASSERT_FALSE(sprite->groups.at("").empty());
+            const TDFrameEntry* origin = sprite->groups.at("").front();
+            const TDFrameEntry* first = sprite->groups.at("walk").front();
+            for (const char* group : {"walk", "death"})
+                for (const TDFrameEntry* frame : sprite->groups.at(group)) {
+                    EXPECT_EQ(frame->rect.x, first->rect.x);
+                    EXPECT_EQ(frame->rect.y, first->rect.y);
+                    EXPECT_EQ(frame->rect.width, first->rect.width);
+                    EXPECT_EQ(frame->rect.height, first->rect.height);
+                }
+            EXPECT_GT(origin->rect.y, first->rect.height * 0.5f);
+            EXPECT_LT(origin->rect.y, first->rect.height * 0.8f);
+        }
         const TDUnitProto* archer = lib.getProto(10000);
         ASSERT_EQ(archer->levels.size(), 2u);
         EXPECT_EQ(archer->cooldown, 0.8f);
         EXPECT_TRUE(archer->air);
         EXPECT_EQ(archer->addons, (std::vector<std::string>{"aim", "air"}));
-        EXPECT_EQ(archer->resource->groups.at("base_point").size(), 1u);
         EXPECT_EQ(lib.getProto(10002)->stars, 1);
+        // Each level has a sprite of its own, standing on its base anchor
+        // and taller than the level before.
+        float height = 0.0f;
+        for (int id : {10000, 10001, 10002}) {
+            SCOPED_TRACE(id);
+            const UnitResource* sprite = lib.getProto(id)->resource;
+            EXPECT_EQ(sprite->groups.at("base_point").size(), 1u);
+            EXPECT_EQ(sprite->groups.at("s_point").size(), 1u);
+            EXPECT_FALSE(sprite->groups.at("idle").empty());
+            EXPECT_FALSE(sprite->groups.at("blast").empty());
+            const float rise = sprite->groups.at("base_point").front()->rect.y - sprite->groups.at("s_point").front()->rect.y;
+            EXPECT_GT(rise, height);
+            height = rise;
+        }
+        EXPECT_NE(lib.getProto(10000)->resource, lib.getProto(10001)->resource);
         EXPECT_EQ(lib.getProto(2001)->resource->groups.at("shot").size(), 1u);
 
         TDAnimatedFrame marker(L"td/enemy_spot", L"");
         ASSERT_NE(marker.playedGroup(), nullptr);
-        EXPECT_EQ(marker.playedGroup()->size(), 2u);
+        EXPECT_EQ(marker.playedGroup()->size(), 6u);
         delete TDResources::sm_pInstance;
     }
     ASSERT_EQ(::chdir(saved.c_str()), 0);

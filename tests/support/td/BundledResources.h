@@ -1,0 +1,78 @@
+#pragma once
+// Helpers of the tests that read the bundled data in Resources/ through the
+// game's own readers: the resources folder as the working folder, and
+// images decoded the way a texture decodes them.
+#include "base/BitContainer.h"
+#include "base/MemoryStream.h"
+#include "render/ImageData.h"
+#include "render/ImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace td_test {
+
+// The bundled resources folder is the working folder while it lives.
+class InResources
+{
+public:
+    InResources() : mSaved(std::filesystem::current_path())
+    {
+        if (::chdir(TD_RESOURCES_DIR) != 0)
+            std::abort();
+    }
+    ~InResources()
+    {
+        if (::chdir(mSaved.c_str()) != 0)
+            std::abort();
+    }
+    InResources(const InResources&) = delete;
+    InResources& operator=(const InResources&) = delete;
+
+private:
+    std::filesystem::path mSaved;
+};
+
+// Pixels as the decoders give them: 0xAARRGGBB, rows top first.
+struct DecodedImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// False when the file is missing or does not decode.
+inline bool DecodeImageFile(const std::string& path, DecodedImage& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    base::MemoryStream stream(data.data(), data.size());
+    const std::wstring ext = std::filesystem::path(path).extension().wstring();
+    std::unique_ptr<render::ImageData> image(
+        render::ImageLoader::Instance()->CreateImageData(&stream, ext.c_str(), nullptr));
+    if (!image)
+        return false;
+    out.width = image->GetWidth();
+    out.height = image->GetHeight();
+    const unsigned count = unsigned(out.width * out.height);
+    out.pixels.assign(count, 0);
+    base::BitContainer mask(count, false);
+    return image->LoadData(out.width * 4, 0, out.pixels.data(), mask, nullptr) == 0;
+}
+
+} // namespace td_test
