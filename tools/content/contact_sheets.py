@@ -3,8 +3,9 @@
 committed): every layer folder under Resources/ as a sheet of its images
 with their names, grouped by folder and animation group; every bitmap font
 (.fnt) with its pages and a sample line; every level as its scenery put
-together in the game's draw order with the level file's road graph, lanes
-and spots drawn over it.
+together in the game's draw order, with towers of each level and enemies
+placed by their anchors (to judge sizes), and with the level file's road
+graph, lanes and spots drawn over it.
 
     contact_sheets.py [--resources DIR] [OUT]   (default Resources/, build/contact)
 
@@ -272,6 +273,47 @@ def compose_scenery(folder, spots, width_from=-171, width=1366):
     return canvas, [l for l in layers if l["name"].startswith("fx/")]
 
 
+def sprite_frames(atlas, unit, group):
+    """The frames of one group of a unit in an atlas, and its anchors."""
+    layers = read_layers(os.path.join(RESOURCES, atlas))
+    frames = [l for l in layers if l["name"].startswith("%s/%s/" % (unit, group)) and l["image"] is not None]
+    anchors = {l["name"].split("/")[1] if l["name"].count("/") == 2 else "origin": l
+               for l in layers if l["name"].startswith(unit + "/") and l["w"] == 1 and l["h"] == 1}
+    return frames, anchors
+
+
+def stage(canvas, links, points, spots):
+    """Towers of every level on the first spots and enemies along the road,
+    placed by their anchors as the game places them, to judge sizes."""
+    ox = 171
+    items = []
+    for k, (x, y, values) in enumerate(spots[:3]):
+        frames, anchors = sprite_frames("td/towers/dart", ("archer", "archer2", "archer3")[k], "idle")
+        if frames and "base_point" in anchors:
+            b = anchors["base_point"]
+            items.append((y, frames[0]["image"], x - b["x"], y - b["y"]))
+    road = roadgeom.Road(points, links)
+    walkers = [("walker", 0.5, 0), ("golem", 0.3, 1), ("walker", 0.8, 2), ("walker", 0.2, 3), ("golem", 0.6, 4),
+               ("walker", 0.4, 5)]
+    for unit, t, li in walkers:
+        if li >= len(links):
+            continue
+        frames, anchors = sprite_frames("td/units/t1units", unit, "walk")
+        if not frames:
+            continue
+        origin = next((l for l in read_layers(os.path.join(RESOURCES, "td/units/t1units"))
+                       if l["name"].startswith(unit + "/") and l["name"].count("/") == 1), None)
+        p0, a, p1 = road.ends(links[li])
+        x, y = roadgeom.bezier(p0, a, p1, t)
+        im = frames[li % len(frames)]["image"]
+        if roadgeom.tangent(p0, a, p1, t)[0] < 0:
+            im = im.transpose(Image.FLIP_LEFT_RIGHT)
+        items.append((y, im, x - origin["x"], y - origin["y"]))
+    for _, im, x, y in sorted(items, key=lambda i: i[0]):
+        canvas.paste(im, (int(x + ox), int(y)), im)
+    return canvas
+
+
 def level_sheets(path, out):
     points, links, spots, folder, budget = parse_level(path)
     name = os.path.splitext(os.path.basename(path))[0]
@@ -279,6 +321,8 @@ def level_sheets(path, out):
     canvas, markers = compose_scenery(os.path.join(RESOURCES, folder), spots)
     clean = canvas.convert("RGB")
     clean.save(os.path.join(out, "level_%s_%s_scenery.png" % (name, mode)))
+    stage(canvas.copy(), links, points, spots).convert("RGB").save(
+        os.path.join(out, "level_%s_%s_stage.png" % (name, mode)))
     over = canvas.copy()
     d = ImageDraw.Draw(over, "RGBA")
     ox = 171
@@ -324,6 +368,8 @@ def main(argv):
         args = args[2:]
     out = args[0] if args else os.path.join(REPO, "build", "contact")
     os.makedirs(out, exist_ok=True)
+    for old in glob.glob(os.path.join(out, "*.png")):
+        os.remove(old)
     written = []
     for layers_xml in sorted(glob.glob(os.path.join(RESOURCES, "**", "layers.xml"), recursive=True)):
         folder = os.path.dirname(layers_xml)

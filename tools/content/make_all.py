@@ -57,7 +57,7 @@ def read_registry(path=REGISTRY):
                 continue
             if len(line) < 2:
                 raise RegistryError("%s:%d: a generator needs a script and at least one path" % (path, number))
-            script, paths = line[0], [p.strip("/") for p in line[1:]]
+            script, paths = line[0], [p.rstrip("/") for p in line[1:]]
             for p in paths:
                 if os.path.isabs(p) or ".." in p.split("/") or not p:
                     raise RegistryError("%s:%d: %r is not a path inside Resources/" % (path, number, p))
