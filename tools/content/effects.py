@@ -403,14 +403,14 @@ def units_folder():
 
     blast = emitter("mg_00", "A corpse bursts: a green flash, a shock ring and flying slime.", [
         particles("glow", [("size", "0", "40"), ("size", "1", "130"),
-                           ("color", "0", "220,255,150,230"), ("color", "1", "120,230,80,0")],
+                           ("color", "0", "255,255,190,230"), ("color", "1", "200,240,80,0")],
                   intense=1, burst=1, life=320),
         particles("ring", [("size", "0", "24"), ("size", "1", "150"),
                            ("color", "0", "200,255,140,220"), ("color", "1", "90,200,60,0")],
                   intense=1, burst=1, life=450),
         particles("smoke", [("size", "0", "22"), ("size", "1", "36"),
-                            ("color", "0", "140,230,100,235"), ("color", "0.6", "100,190,70,170"),
-                            ("color", "1", "70,150,50,0")],
+                            ("color", "0", "200,240,60,240"), ("color", "0.6", "120,180,30,180"),
+                            ("color", "1", "80,130,20,0")],
                   burst=16, life=700, lifeVariation=150, speed=160, speedVariation=60, shape="circle",
                   shapeRadius=10, radial=1, drag=4, frames=4, randomFrame=1, angleVariation=180,
                   spinVariation=90, sizeVariation=0.3),
