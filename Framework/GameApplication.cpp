@@ -3,30 +3,30 @@
 #include "GameWindow.h"
 
 #include "App/AppLog.h"
+#include "App/OSX/MacWindow.h"
 #include "App/SwitchScreenModeMessage.h"
 #include "App/SwitchScreenModeRequestMessage.h"
 #include "Input/InputOSX.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
-#include "App/OSX/MacWindow.h"
 #include "base/BitContainer.h"
+#include "base/ImageInfo.h"
 #include "base/Messenger.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
-#include "file/Path.h"
-#include "base/ImageInfo.h"
 #include "file/ImageContainer.h"
-#include "layer/ImageLayer.h"
+#include "file/Path.h"
 #include "file/UserDataFileContainer.h"
+#include "layer/ImageLayer.h"
 #include "render/BMFont.h"
 #include "render/Color.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
-#include "render/OpenGL/RenderOSX.h"
 #include "render/ImageData.h"
 #include "render/ImageLoader.h"
+#include "render/OpenGL/RenderOSX.h"
 #include "render/Render.h"
 #include "sound/SoundSystem.h"
 #include "widget/BaseBoard.h"
@@ -119,11 +119,7 @@ ScreenFitInput GameApplication::MakeFitInput(bool windowed)
         if (render != nullptr)
             return render->BuildOrthoProjectionMatrix(width, height, yUp, out);
         // The renderer's own projection, for a fit made before it exists.
-        out.MakeIdentity();
-        out.m[0] = 2.0f / width;
-        out.m[5] = (yUp ? 2.0f : -2.0f) / height;
-        out.m[12] = -1.0f;
-        out.m[13] = yUp ? -1.0f : 1.0f;
+        render::RenderOSX::Projection(width, height, yUp, out);
         return 0;
     };
     return in;
@@ -210,9 +206,8 @@ int GameApplication::PostInitApplication()
         return rc;
 
     // 5: the wide area centred on the design area.
-    mWideRect = math::Rect<float>(
-        (static_cast<float>(mBaseWidth) - static_cast<float>(mWideWidth)) * 0.5f, 0.0f,
-        static_cast<float>(mWideWidth), static_cast<float>(mBaseHeight));
+    mWideRect = math::Rect<float>((static_cast<float>(mBaseWidth) - static_cast<float>(mWideWidth)) * 0.5f, 0.0f,
+                                  static_cast<float>(mWideWidth), static_cast<float>(mBaseHeight));
 
     // 6-10
     mInputOSX = new input::InputOSX(this, this);
@@ -248,10 +243,11 @@ int GameApplication::PostInitApplication()
     // 17: dialog effects. A missing or malformed file means no effects.
     std::string xml;
     if (!file::ReadFileAsString(kGameXmlPath, xml))
-        APP_LOG(L"%s is missing or cannot be read; dialogs show without effects") % std::wstring(kGameXmlPath);
+        LOG_LINE(L"%s is missing or cannot be read; dialogs show without effects") % std::wstring(kGameXmlPath);
     else if (mGameXml.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS)
-        APP_LOG(L"%s is not well-formed XML (line %d: %s); dialogs show without effects") % std::wstring(kGameXmlPath) %
-            mGameXml.ErrorLineNum() % base::StringToWString(mGameXml.ErrorName(), base::SE_UTF8);
+        LOG_LINE(L"%s is not well-formed XML (line %d: %s); dialogs show without effects") %
+            std::wstring(kGameXmlPath) % mGameXml.ErrorLineNum() %
+            base::StringToWString(mGameXml.ErrorName(), base::SE_UTF8);
     if (tinyxml2::XMLElement* root = mGameXml.FirstChildElement(kGameXmlRoot)) {
         if (tinyxml2::XMLElement* effects = root->FirstChildElement(kDialogEffectsElement)) {
             widget::DialogEffectsManager* manager = widget::DialogEffectsManager::Instance();
@@ -273,19 +269,19 @@ void GameApplication::SetWindowIcon()
     std::unique_ptr<render::ImageData> data;
     if (stream)
         data.reset(render::ImageLoader::Instance()->CreateImageData(stream.get(), file::GetFileExt(mWindowIcon).c_str(),
-                                                                     nullptr, &refusal));
+                                                                    nullptr, &refusal));
     if (!data) {
-        APP_LOG(L"window icon %s not loaded: %s") % mWindowIcon % refusal;
+        LOG_LINE(L"window icon %s not loaded: %s; the window keeps the system's icon") % mWindowIcon % refusal;
         return;
     }
     const int width = data->GetWidth();
     const int height = data->GetHeight();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     base::BitContainer mask(static_cast<unsigned>(pixels.size()), false);
-    if (data->LoadData(width * static_cast<int>(render::ImageData::kBytesPerPixel), 0, pixels.data(), mask,
-                       nullptr) != 0 ||
+    if (data->LoadData(width * static_cast<int>(render::ImageData::kBytesPerPixel), 0, pixels.data(), mask, nullptr) !=
+            0 ||
         !mWindow->GetNSWindow()->SetIcon(pixels.data(), width, height))
-        APP_LOG(L"window icon %s not set") % mWindowIcon;
+        LOG_LINE(L"window icon %s could not be set; the window keeps the system's icon") % mWindowIcon;
 }
 
 int GameApplication::ToBoard(widget::BaseBoard* board)
@@ -544,23 +540,23 @@ int GameApplication::ApplyScreenMode(bool wasWindowed, const InitInfo& info)
 {
     const math::Point2<int> client(info.ClientWidth(), info.ClientHeight());
     if (wasWindowed) {
-        APP_LOG(L"SwitchWindowMode(false)\n");
+        LOG_LINE(L"SwitchWindowMode(false)\n");
         mWindow->SetFullScreenOrigin(math::Point2<int>(info.mMonitorX, info.mMonitorY));
         if (const int rc = mWindow->SwitchWindowMode(client, false))
             return rc;
-        APP_LOG(L"mRender->SwitchScreenMode()\n");
+        LOG_LINE(L"mRender->SwitchScreenMode()\n");
         if (mRender != nullptr)
             if (const int rc = mRender->SwitchScreenMode(info.mRenderParam))
                 return rc;
         return 0;
     }
-    APP_LOG(L"mWindow->SetWindowedSize()\n");
+    LOG_LINE(L"mWindow->SetWindowedSize()\n");
     mWindow->SetWindowedSize(client);
-    APP_LOG(L"mRender->SwitchScreenMode()\n");
+    LOG_LINE(L"mRender->SwitchScreenMode()\n");
     if (mRender != nullptr)
         if (const int rc = mRender->SwitchScreenMode(info.mRenderParam))
             return rc;
-    APP_LOG(L"SwitchWindowMode(true)\n");
+    LOG_LINE(L"SwitchWindowMode(true)\n");
     mWindow->SetDefaultWindowedOrigin(math::Point2<int>(info.mWindowX, info.mWindowY));
     return mWindow->SwitchWindowMode(client, true);
 }
@@ -581,7 +577,7 @@ int GameApplication::SwitchScreenMode()
     const InitInfo oldInfo = mCurrentInfo;
     delete mRenderTarget;
     mRenderTarget = nullptr;
-    APP_LOG(L"mRender->PrepareSwitchScreenMode()\n");
+    LOG_LINE(L"mRender->PrepareSwitchScreenMode()\n");
     int rc = mRender != nullptr ? mRender->PrepareSwitchScreenMode() : 0;
     if (rc == 0)
         rc = ApplyScreenMode(wasWindowed, info);
@@ -589,7 +585,7 @@ int GameApplication::SwitchScreenMode()
         rc = CheckRenderTarget(info);
     if (rc != 0) {
         // Back to the fit in force before, which the members still hold.
-        APP_LOG(L"screen mode switch failed: code %d") % rc;
+        LOG_LINE(L"screen mode switch failed (code %d); the mode in force before is restored") % rc;
         if (mWindow->mIsWindowed != wasWindowed)
             ApplyScreenMode(mWindow->mIsWindowed, oldInfo);
         else if (mRender != nullptr)

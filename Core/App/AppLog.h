@@ -1,13 +1,11 @@
 #pragma once
-// Lines of the application shell to the process log (made when missing):
-//   APP_LOG(L"Data path: %s") % path;
+// Errors that end the program before it runs. Other lines of the shell go
+// to the process log through LOG_LINE (base/Log.h).
 #include "base/Log.h"
 
 #include <string>
 
 namespace app {
-
-base::Log& ShellLog();
 
 // An error that ends the program before it runs: logged, and also written to
 // standard error as "<program>: text", where a user who started the game
@@ -15,5 +13,3 @@ base::Log& ShellLog();
 void ReportStartUpError(const std::wstring& text);
 
 } // namespace app
-
-#define APP_LOG(format) base::LogMultiFormat(app::ShellLog(), format, __FILE__, "", nullptr, __LINE__)

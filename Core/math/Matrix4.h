@@ -29,8 +29,8 @@ public:
     constexpr Matrix4() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     // The identity, or all zeros when the flag is false (never undefined).
     explicit constexpr Matrix4(bool identity)
-        : m{identity ? 1.0f : 0.0f, 0, 0, 0, 0, identity ? 1.0f : 0.0f, 0, 0,
-            0, 0, identity ? 1.0f : 0.0f, 0, 0, 0, 0, identity ? 1.0f : 0.0f}
+        : m{identity ? 1.0f : 0.0f, 0, 0, 0, 0, identity ? 1.0f : 0.0f, 0, 0, 0, 0,
+            identity ? 1.0f : 0.0f, 0, 0, 0, 0, identity ? 1.0f : 0.0f}
     {
     }
     Matrix4(const Matrix4&) = default;
@@ -144,10 +144,12 @@ public:
                                                 EProjectionType type);
     Matrix4& BuildProjectionMatrixPerspectiveLH(float width, float height, float zNear, float zFar,
                                                 EProjectionType type);
-    Matrix4& BuildProjectionMatrixOrthoLH(float width, float height, float zNear, float zFar,
-                                          EProjectionType type);
-    Matrix4& BuildProjectionMatrixOrthoRH(float width, float height, float zNear, float zFar,
-                                          EProjectionType type);
+    Matrix4& BuildProjectionMatrixOrthoLH(float width, float height, float zNear, float zFar, EProjectionType type);
+    Matrix4& BuildProjectionMatrixOrthoRH(float width, float height, float zNear, float zFar, EProjectionType type);
+    // The 2D projection of a width x height pixel area onto clip space, the
+    // one every renderer and screen fit uses: x to the right, y down (up with
+    // yUp), z kept; every position first moves shift pixels right and down.
+    Matrix4& BuildProjectionMatrixOrtho2D(float width, float height, bool yUp, float shift);
     // An up vector parallel to the view direction is replaced by a fallback.
     Matrix4& BuildCameraLookAtMatrixLH(const Point3& position, const Point3& target, const Point3& up);
     Matrix4& BuildCameraLookAtMatrixRH(const Point3& position, const Point3& target, const Point3& up);
@@ -155,12 +157,11 @@ public:
     Matrix4& BuildNDCToDCMatrix(const Rect<int>& viewport, float zScale);
     // Opposite directions give a half turn about a perpendicular axis.
     Matrix4& BuildRotateFromTo(const Point3& from, const Point3& to);
-    Matrix4& BuildAxisAlignedBillboard(const Point3& camPos, const Point3& center,
-                                       const Point3& translation, const Point3& axis,
-                                       const Point3& from);
+    Matrix4& BuildAxisAlignedBillboard(const Point3& camPos, const Point3& center, const Point3& translation,
+                                       const Point3& axis, const Point3& from);
     // Texture-coordinate transforms: 2D, translation in m[8] and m[9].
-    Matrix4& BuildTextureTransform(float angle, const Point2<float>& center,
-                                   const Point2<float>& translate, const Point2<float>& scale);
+    Matrix4& BuildTextureTransform(float angle, const Point2<float>& center, const Point2<float>& translate,
+                                   const Point2<float>& scale);
     Matrix4& SetTextureRotationCenter(float angle);
     Matrix4& SetTextureTranslate(float x, float y);
     Matrix4& SetTextureTranslateTransposed(float x, float y);

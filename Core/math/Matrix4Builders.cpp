@@ -45,7 +45,7 @@ void StoreAxisRotation(float* m, const Point3& v, const Point3& vs, float ca, co
 Point3 Perpendicular(const Point3& d)
 {
     Point3 ax = FAbs(d.x) <= FAbs(d.y) && FAbs(d.x) <= FAbs(d.z) ? Point3(1, 0, 0)
-        : FAbs(d.y) <= FAbs(d.z)                                 ? Point3(0, 1, 0)
+                : FAbs(d.y) <= FAbs(d.z)                         ? Point3(0, 1, 0)
                                                                  : Point3(0, 0, 1);
     return Normalized(d.CrossProduct(ax));
 }
@@ -61,9 +61,18 @@ void LookAt(float* m, const Point3& position, const Point3& zaxis, const Point3&
     }
     Point3 xaxis = Normalized(side);
     Point3 yaxis = zaxis.CrossProduct(xaxis);
-    m[0] = xaxis.x; m[1] = yaxis.x; m[2] = zaxis.x; m[3] = 0.0f;
-    m[4] = xaxis.y; m[5] = yaxis.y; m[6] = zaxis.y; m[7] = 0.0f;
-    m[8] = xaxis.z; m[9] = yaxis.z; m[10] = zaxis.z; m[11] = 0.0f;
+    m[0] = xaxis.x;
+    m[1] = yaxis.x;
+    m[2] = zaxis.x;
+    m[3] = 0.0f;
+    m[4] = xaxis.y;
+    m[5] = yaxis.y;
+    m[6] = zaxis.y;
+    m[7] = 0.0f;
+    m[8] = xaxis.z;
+    m[9] = yaxis.z;
+    m[10] = zaxis.z;
+    m[11] = 0.0f;
     m[12] = -xaxis.DotProduct(position);
     m[13] = -yaxis.DotProduct(position);
     m[14] = -zaxis.DotProduct(position);
@@ -72,8 +81,8 @@ void LookAt(float* m, const Point3& position, const Point3& zaxis, const Point3&
 
 } // namespace
 
-Matrix4& Matrix4::BuildProjectionMatrixPerspectiveFovRH(float fov, float aspect, float zNear,
-                                                        float zFar, EProjectionType type)
+Matrix4& Matrix4::BuildProjectionMatrixPerspectiveFovRH(float fov, float aspect, float zNear, float zFar,
+                                                        EProjectionType type)
 {
     float keep10 = m[10], keep14 = m[14];
     *this = 0.0f;
@@ -98,8 +107,8 @@ Matrix4& Matrix4::BuildProjectionMatrixPerspectiveFovRH(float fov, float aspect,
     return *this;
 }
 
-Matrix4& Matrix4::BuildProjectionMatrixPerspectiveFovLH(float fov, float aspect, float zNear,
-                                                        float zFar, EProjectionType)
+Matrix4& Matrix4::BuildProjectionMatrixPerspectiveFovLH(float fov, float aspect, float zNear, float zFar,
+                                                        EProjectionType)
 {
     *this = 0.0f;
     float h = Cot(fov / 2.0f);
@@ -111,8 +120,8 @@ Matrix4& Matrix4::BuildProjectionMatrixPerspectiveFovLH(float fov, float aspect,
     return *this;
 }
 
-Matrix4& Matrix4::BuildProjectionMatrixPerspectiveRH(float width, float height, float zNear,
-                                                     float zFar, EProjectionType)
+Matrix4& Matrix4::BuildProjectionMatrixPerspectiveRH(float width, float height, float zNear, float zFar,
+                                                     EProjectionType)
 {
     *this = 0.0f;
     m[0] = 2.0f * zNear / width;
@@ -123,8 +132,8 @@ Matrix4& Matrix4::BuildProjectionMatrixPerspectiveRH(float width, float height, 
     return *this;
 }
 
-Matrix4& Matrix4::BuildProjectionMatrixPerspectiveLH(float width, float height, float zNear,
-                                                     float zFar, EProjectionType)
+Matrix4& Matrix4::BuildProjectionMatrixPerspectiveLH(float width, float height, float zNear, float zFar,
+                                                     EProjectionType)
 {
     *this = 0.0f;
     m[0] = 2.0f * zNear / width;
@@ -135,8 +144,7 @@ Matrix4& Matrix4::BuildProjectionMatrixPerspectiveLH(float width, float height, 
     return *this;
 }
 
-Matrix4& Matrix4::BuildProjectionMatrixOrthoLH(float width, float height, float zNear, float zFar,
-                                               EProjectionType)
+Matrix4& Matrix4::BuildProjectionMatrixOrthoLH(float width, float height, float zNear, float zFar, EProjectionType)
 {
     *this = 0.0f;
     m[0] = 2.0f / width;
@@ -147,8 +155,7 @@ Matrix4& Matrix4::BuildProjectionMatrixOrthoLH(float width, float height, float 
     return *this;
 }
 
-Matrix4& Matrix4::BuildProjectionMatrixOrthoRH(float width, float height, float zNear, float zFar,
-                                               EProjectionType)
+Matrix4& Matrix4::BuildProjectionMatrixOrthoRH(float width, float height, float zNear, float zFar, EProjectionType)
 {
     *this = 0.0f;
     m[0] = 2.0f / width;
@@ -159,15 +166,23 @@ Matrix4& Matrix4::BuildProjectionMatrixOrthoRH(float width, float height, float 
     return *this;
 }
 
-Matrix4& Matrix4::BuildCameraLookAtMatrixLH(const Point3& position, const Point3& target,
-                                            const Point3& up)
+Matrix4& Matrix4::BuildProjectionMatrixOrtho2D(float width, float height, bool yUp, float shift)
+{
+    MakeIdentity();
+    m[0] = 2.0f / width;
+    m[5] = (yUp ? 2.0f : -2.0f) / height;
+    m[12] = -1.0f + shift * m[0];
+    m[13] = (yUp ? -1.0f : 1.0f) + shift * m[5];
+    return *this;
+}
+
+Matrix4& Matrix4::BuildCameraLookAtMatrixLH(const Point3& position, const Point3& target, const Point3& up)
 {
     LookAt(m, position, Normalized(target - position), up);
     return *this;
 }
 
-Matrix4& Matrix4::BuildCameraLookAtMatrixRH(const Point3& position, const Point3& target,
-                                            const Point3& up)
+Matrix4& Matrix4::BuildCameraLookAtMatrixRH(const Point3& position, const Point3& target, const Point3& up)
 {
     LookAt(m, position, Normalized(position - target), up);
     return *this;
@@ -206,9 +221,8 @@ Matrix4& Matrix4::BuildRotateFromTo(const Point3& from, const Point3& to)
     return *this;
 }
 
-Matrix4& Matrix4::BuildAxisAlignedBillboard(const Point3& camPos, const Point3& center,
-                                            const Point3& translation, const Point3& axis,
-                                            const Point3& from)
+Matrix4& Matrix4::BuildAxisAlignedBillboard(const Point3& camPos, const Point3& center, const Point3& translation,
+                                            const Point3& axis, const Point3& from)
 {
     Point3 up = Normalized(axis);
     Point3 forward = Normalized(camPos - center);
@@ -223,8 +237,8 @@ Matrix4& Matrix4::BuildAxisAlignedBillboard(const Point3& camPos, const Point3& 
     return SetRotationCenter(center, translation);
 }
 
-Matrix4& Matrix4::BuildTextureTransform(float angle, const Point2<float>& center,
-                                        const Point2<float>& translate, const Point2<float>& scale)
+Matrix4& Matrix4::BuildTextureTransform(float angle, const Point2<float>& center, const Point2<float>& translate,
+                                        const Point2<float>& scale)
 {
     float c = Cos(angle), s = Sin(angle);
     *this = 0.0f;

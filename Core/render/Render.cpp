@@ -117,13 +117,7 @@ ZUResultEnum Render::InitRender(app::Window* /*window*/, const RenderInitParam& 
 
 ZUResultEnum Render::BuildOrthoProjectionMatrix(float width, float height, bool /*forTarget*/, math::Matrix4& out)
 {
-    out.MakeIdentity();
-    out.m[0] = 2.0f / width;
-    out.m[5] = -2.0f / height;
-    out.m[10] = 1.0f;
-    out.m[12] = -1.0f;
-    out.m[13] = 1.0f;
-    out.m[14] = 0.0f;
+    out.BuildProjectionMatrixOrtho2D(width, height, false, 0.0f);
     return 0;
 }
 

@@ -6,9 +6,9 @@
 #include "App/ApplicationMain.h"
 #include "App/OSX/MacWindow.h"
 #include "App/OSX/PlatformApplication.h"
+#include "App/OSX/ResourcesFolder.h"
 #include "App/OSX/UrlOpener.h"
 #include "GameWindow.h"
-#include "App/OSX/ResourcesFolder.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST(Frame, AFailingUpdatePresentsNothingThatTickAndRecovers)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
     // Once per run of failing frames.
-    EXPECT_EQ(2u, Count(r.out, "frame failed: code 1")) << r.out;
+    EXPECT_EQ(2u, Count(r.out, "frame failed (code 1)")) << r.out;
 }
 
 TEST(Frame, TheRunningLoopDoesNotMakeUpMissedTicks)

@@ -132,9 +132,12 @@ TEST(ScreenMode, ShortcutSwitchesToFullScreenAndBackToTheEarlierOrigin)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
     // The switch's steps, in order.
-    const std::vector<std::string> steps = {"mRender->PrepareSwitchScreenMode()", "SwitchWindowMode(false)",
-                                            "mRender->SwitchScreenMode()", "mRender->PrepareSwitchScreenMode()",
-                                            "mWindow->SetWindowedSize()", "mRender->SwitchScreenMode()",
+    const std::vector<std::string> steps = {"mRender->PrepareSwitchScreenMode()",
+                                            "SwitchWindowMode(false)",
+                                            "mRender->SwitchScreenMode()",
+                                            "mRender->PrepareSwitchScreenMode()",
+                                            "mWindow->SetWindowedSize()",
+                                            "mRender->SwitchScreenMode()",
                                             "SwitchWindowMode(true)"};
     size_t at = 0;
     for (const std::string& step : steps) {
@@ -244,5 +247,6 @@ TEST(ScreenMode, AFailedSwitchRestoresTheWindowAndTheFit)
     });
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
-    EXPECT_NE(std::string::npos, r.out.find("screen mode switch failed: code 7")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("screen mode switch failed (code 7); the mode in force before is restored"))
+        << r.out;
 }

@@ -23,8 +23,9 @@ void AppDelegate::BuildMainMenu(app::CommandTable& menu)
     menu.Add(kMenuAbout, [this] { about(); });
     // The menu's key equivalents ("f", "h", "m", "q") with Ctrl, and the
     // full-screen keys of Linux games.
-    menu.Add(kMenuToggleFullscreen, [this] { switchFullscreenMode(); },
-             {{SDLK_f, app::ModCtrl}, {SDLK_F11, app::ModNone}, {SDLK_RETURN, app::ModAlt}, {SDLK_KP_ENTER, app::ModAlt}});
+    menu.Add(
+        kMenuToggleFullscreen, [this] { switchFullscreenMode(); },
+        {{SDLK_f, app::ModCtrl}, {SDLK_F11, app::ModNone}, {SDLK_RETURN, app::ModAlt}, {SDLK_KP_ENTER, app::ModAlt}});
     menu.Add(kMenuHide, [this] { hide(); }, {{SDLK_h, app::ModCtrl}});
     menu.Add(kMenuMinimize, [this] { minimize(); }, {{SDLK_m, app::ModCtrl}});
     menu.Add(kMenuQuit, [this] { terminate(); }, {{SDLK_q, app::ModCtrl}});
@@ -53,7 +54,7 @@ void AppDelegate::updateAll()
         return;
     const int rc = app::gApp->Update(app::kFrameStep);
     if (rc != 0 && mLastTickResult == 0)
-        APP_LOG(L"frame failed: code %d") % rc;
+        LOG_LINE(L"frame failed (code %d); the game goes on with the next one") % rc;
     mLastTickResult = rc;
 }
 

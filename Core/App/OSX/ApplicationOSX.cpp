@@ -1,10 +1,10 @@
 #include "App/OSX/ApplicationOSX.h"
 
-#include "App/AppLog.h"
 #include "App/OSX/AppDelegate.h"
 #include "App/OSX/PlatformApplication.h"
 #include "App/OSX/ResourcesFolder.h"
 #include "App/OSX/TickSchedule.h"
+#include "base/Log.h"
 #include "base/StringConvert.h"
 #include "file/Path.h"
 
@@ -65,13 +65,10 @@ int ApplicationOSX::DoPreInitApplication()
     if (!folder.empty())
         mDataPath = file::FixPath(base::StringToWString(folder, base::SE_UTF8)) + L"/";
 
-    base::MainLog* log = base::Singletone<base::MainLog>::sm_pInstance;
-    if (log == nullptr)
-        log = base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
     base::LogNSLog* output = new base::LogNSLog;
     output->mUseNSLog = false;
-    log->AddTextOutput(output);
-    APP_LOG(L"Data path: %s") % mDataPath;
+    base::ProcessLog().AddTextOutput(output);
+    LOG_LINE(L"Data path: %s") % mDataPath;
     return mDataPath.empty() ? kPreInitNoResourcesFolder : 0;
 }
 

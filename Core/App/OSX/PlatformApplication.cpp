@@ -37,8 +37,7 @@ unsigned ShortcutModifiers(Uint16 sdlModifiers)
 
 std::int64_t SteadyNowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -130,7 +129,8 @@ int PlatformApplication::InitVideo()
         const std::wstring name = base::StringToWString(driver, base::SE_UTF8);
         ReportStartUpError(L"no display to show the window on (SDL found only its \"" + name +
                            L"\" video driver): set DISPLAY to a running X server, or WAYLAND_DISPLAY; "
-                           L"SDL_VIDEODRIVER=" + name + L" runs without one");
+                           L"SDL_VIDEODRIVER=" +
+                           name + L" runs without one");
         return 1;
     }
     mVideoReady = true;
@@ -235,11 +235,8 @@ void PlatformApplication::DispatchEvent(const SDL_Event& event)
             if (mHideFullScreenOnDeactivate && window->IsFullScreenStyle())
                 window->Miniaturize();
             return;
-        case SDL_WINDOWEVENT_CLOSE:
-            WindowClosed(window);
-            return;
-        default:
-            break;
+        case SDL_WINDOWEVENT_CLOSE: WindowClosed(window); return;
+        default: break;
         }
     }
     window->HandleEvent(event);
@@ -378,7 +375,8 @@ void PlatformApplication::ShowAboutPanel()
     }
     SDL_Window* parent = mKeyWindow != nullptr ? mKeyWindow->GetNative() : nullptr;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), name.c_str(), parent) != 0)
-        APP_LOG(L"About: no message box: %s") % base::StringToWString(SDL_GetError(), base::SE_UTF8);
+        LOG_LINE(L"About: the message box could not be shown (%s)") %
+            base::StringToWString(SDL_GetError(), base::SE_UTF8);
 }
 
 UrlOpener& PlatformApplication::GetUrlOpener()

@@ -1,6 +1,6 @@
 #include "App/OSX/UrlOpener.h"
 
-#include "App/AppLog.h"
+#include "base/Log.h"
 #include "base/StringConvert.h"
 
 #include <cctype>
@@ -58,7 +58,7 @@ int XdgUrlOpener::OpenUrl(const std::string& url)
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, kOpenerProgram, nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        APP_LOG(L"play.url: %s could not be started: %s") % Wide(kOpenerProgram) % Wide(std::strerror(rc));
+        LOG_LINE(L"play.url: %s could not be started: %s") % Wide(kOpenerProgram) % Wide(std::strerror(rc));
         return kOpenFailed;
     }
     return 0;
@@ -103,7 +103,7 @@ int OpenShortcutFile(const std::string& path, UrlOpener& opener)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
-        APP_LOG(L"play.url: %s not opened: %s") % Wide(path) % Wide(std::strerror(errno));
+        LOG_LINE(L"play.url: %s not opened: %s") % Wide(path) % Wide(std::strerror(errno));
         return kOpenFailed;
     }
     std::string text;
@@ -119,12 +119,12 @@ int OpenShortcutFile(const std::string& path, UrlOpener& opener)
     }
     std::fclose(f);
     if (tooLarge) {
-        APP_LOG(L"play.url: %s is larger than %d bytes") % Wide(path) % static_cast<int>(kMaxShortcutFileSize);
+        LOG_LINE(L"play.url: %s is larger than %d bytes") % Wide(path) % static_cast<int>(kMaxShortcutFileSize);
         return kOpenFailed;
     }
     const std::string url = ReadShortcutUrl(text);
     if (!IsWebUrl(url)) {
-        APP_LOG(L"play.url: no http or https address in %s") % Wide(path);
+        LOG_LINE(L"play.url: no http or https address in %s") % Wide(path);
         return kOpenFailed;
     }
     return opener.OpenUrl(url);

@@ -6,10 +6,13 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 namespace app {
 
 WindowOSX::WindowOSX(input::InputOSX* input, bool deleteWhenFinished, bool shutdownWhenNoMainChild, bool isMain)
-    : base::Task(deleteWhenFinished, shutdownWhenNoMainChild, isMain, true), mInputQueue(input)
+    : base::Task(deleteWhenFinished, shutdownWhenNoMainChild, isMain, true),
+      mInputQueue(input)
 {
 }
 
@@ -37,15 +40,13 @@ int WindowOSX::InitWindow(const math::Rect<int>& rect, bool fullScreen, const st
         mHasWindowedOrigin = true;
     }
     ReleaseNSWindow();
-    MacWindow* window = new MacWindow(math::Rect<float>(static_cast<float>(rect.x), static_cast<float>(rect.y),
-                                                        static_cast<float>(rect.width),
-                                                        static_cast<float>(rect.height)),
-                                      fullScreen, mInputQueue);
-    if (!window->IsCreated()) {
-        delete window;
+    std::unique_ptr<MacWindow> window(
+        new MacWindow(math::Rect<float>(static_cast<float>(rect.x), static_cast<float>(rect.y),
+                                        static_cast<float>(rect.width), static_cast<float>(rect.height)),
+                      fullScreen, mInputQueue));
+    if (!window->IsCreated())
         return 1;
-    }
-    mNSWindow = window;
+    mNSWindow = window.release();
     mNSWindow->SetTitle(base::WStringToString(title, base::SE_UTF8));
     return 0;
 }

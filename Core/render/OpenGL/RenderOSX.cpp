@@ -12,6 +12,7 @@
 #include "base/StringConvert.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace render {
 
@@ -65,9 +66,9 @@ ZUResultEnum RenderOSX::InitRender(app::Window* window, const RenderInitParam& p
     if (window == nullptr)
         return 1;
     if (mView == nullptr) {
-        mView = new MacGLView(math::Rect<float>(0.0f, 0.0f, static_cast<float>(param.mWidth),
-                                                static_cast<float>(param.mHeight)),
-                              kViewAttributes);
+        mView = new MacGLView(
+            math::Rect<float>(0.0f, 0.0f, static_cast<float>(param.mWidth), static_cast<float>(param.mHeight)),
+            kViewAttributes);
         app::SetContentView(window, mView);
     }
     if (!mView->MakeCurrent()) {
@@ -106,15 +107,13 @@ ZUResultEnum RenderOSX::SwitchScreenMode(const RenderInitParam& param)
 
 ZUResultEnum RenderOSX::BuildOrthoProjectionMatrix(float width, float height, bool forTarget, math::Matrix4& out)
 {
-    out.MakeIdentity();
-    out[0] = 2.0f / width;
-    out[5] = (forTarget ? 2.0f : -2.0f) / height;
-    out[10] = 1.0f;
-    // x + 0.5 and y + 0.5, in pixels of the screen or the target.
-    out[12] = -1.0f + kPixelCentreShift * out[0];
-    out[13] = (forTarget ? -1.0f : 1.0f) + kPixelCentreShift * out[5];
-    out[14] = 0.0f;
+    Projection(width, height, forTarget, out);
     return 0;
+}
+
+void RenderOSX::Projection(float width, float height, bool forTarget, math::Matrix4& out)
+{
+    out.BuildProjectionMatrixOrtho2D(width, height, forTarget, kPixelCentreShift);
 }
 
 ZUResultEnum RenderOSX::CreateTexture(Texture*& out)
@@ -125,13 +124,11 @@ ZUResultEnum RenderOSX::CreateTexture(Texture*& out)
 
 ZUResultEnum RenderOSX::MakeProgram(const char* vertexSource, const char* pixelSource, ShaderImpl*& out)
 {
-    ShaderImplOSX* program = new ShaderImplOSX(this);
+    std::unique_ptr<ShaderImplOSX> program(new ShaderImplOSX(this));
     const ZUResultEnum result = program->Init(vertexSource, pixelSource);
-    if (result != 0) {
-        delete program;
+    if (result != 0)
         return result;
-    }
-    out = program;
+    out = program.release();
     return 0;
 }
 
@@ -159,26 +156,21 @@ ZUResultEnum RenderOSX::CreateShaderDefaultTexTintImpl(ShaderImpl*& out)
 ZUResultEnum RenderOSX::CreateVertexBufferImpl(const tagVertexTypeInfo& type, unsigned count, bool dynamic,
                                                VertexBufferImpl*& out)
 {
-    VertexBufferImplOSX* buffer = new VertexBufferImplOSX(this);
+    std::unique_ptr<VertexBufferImplOSX> buffer(new VertexBufferImplOSX(this));
     const ZUResultEnum result = buffer->Create(type, count, dynamic);
-    if (result != 0) {
-        delete buffer;
+    if (result != 0)
         return result;
-    }
-    out = buffer;
+    out = buffer.release();
     return 0;
 }
 
-ZUResultEnum RenderOSX::CreateIndexBufferImpl(unsigned indexSize, unsigned count, bool dynamic,
-                                              IndexBufferImpl*& out)
+ZUResultEnum RenderOSX::CreateIndexBufferImpl(unsigned indexSize, unsigned count, bool dynamic, IndexBufferImpl*& out)
 {
-    IndexBufferImplOSX* buffer = new IndexBufferImplOSX(this);
+    std::unique_ptr<IndexBufferImplOSX> buffer(new IndexBufferImplOSX(this));
     const ZUResultEnum result = buffer->Create(indexSize, count, dynamic);
-    if (result != 0) {
-        delete buffer;
+    if (result != 0)
         return result;
-    }
-    out = buffer;
+    out = buffer.release();
     return 0;
 }
 
@@ -338,9 +330,7 @@ ZUResultEnum RenderOSX::DoSetIndexBuffer(IndexBufferImpl* buffer)
 ZUResultEnum RenderOSX::DoSetBlend(EBlendType blend)
 {
     switch (blend) {
-    case BLEND_NONE:
-        glDisable(GL_BLEND);
-        break;
+    case BLEND_NONE: glDisable(GL_BLEND); break;
     case BLEND_ALPHA:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
@@ -349,8 +339,7 @@ ZUResultEnum RenderOSX::DoSetBlend(EBlendType blend)
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -43,6 +43,8 @@ public:
     // and left, for pixel centres at whole coordinates, and OpenGL's lie at
     // .5; so an image drawn 1:1 at a whole position lands texel for pixel.
     ZUResultEnum BuildOrthoProjectionMatrix(float width, float height, bool forTarget, math::Matrix4& out) override;
+    // The same without a renderer, for a screen fit made before it exists.
+    static void Projection(float width, float height, bool forTarget, math::Matrix4& out);
 
     ZUResultEnum CreateTexture(Texture*& out) override;
     ZUResultEnum CreateShaderImpl(const std::string& vertexSource, const std::string& pixelSource,
@@ -87,8 +89,8 @@ public:
     ZUResultEnum DoSetScissorRect(const math::Rect<int>& rect) override;
     ZUResultEnum DoEnableZBuffer(bool, bool) override { return 0; }
     ZUResultEnum DoDraw(EPrimitiveType type, unsigned startVertex, unsigned primitiveCount) override;
-    ZUResultEnum DoDrawIndexed(EPrimitiveType type, unsigned indexSize, unsigned startIndex,
-                               unsigned primitiveCount, unsigned minVertex, unsigned vertexCount) override;
+    ZUResultEnum DoDrawIndexed(EPrimitiveType type, unsigned indexSize, unsigned startIndex, unsigned primitiveCount,
+                               unsigned minVertex, unsigned vertexCount) override;
     ZUResultEnum DoResetRenderState() override;
     ZUResultEnum DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out) override;
 

@@ -44,7 +44,13 @@ void ExpectZeroExcept(const Matrix4& m, std::initializer_list<int> named, const 
 
 TEST(Matrix4BuildersTest, FieldOfViewRightHanded)
 {
-    struct Case { math::EProjectionType type; float m10; float m14; float nearDepth; };
+    struct Case
+    {
+        math::EProjectionType type;
+        float m10;
+        float m14;
+        float nearDepth;
+    };
     const Case cases[] = {
         {math::PROJECTION_DEPTH_0_1, -100.0f / 99.0f, -100.0f / 99.0f, 0.0f},
         {math::PROJECTION_DEPTH_M1_1, -101.0f / 99.0f, -200.0f / 99.0f, -1.0f},
@@ -73,16 +79,14 @@ TEST(Matrix4BuildersTest, UnknownDepthTypeKeepsTheDepthElements)
     m.m[10] = 7.0f;
     m.m[14] = 8.0f;
     m.m[1] = 9.0f;
-    m.BuildProjectionMatrixPerspectiveFovRH(kHalfPi, 2.0f, 1.0f, 100.0f,
-                                            static_cast<math::EProjectionType>(5));
+    m.BuildProjectionMatrixPerspectiveFovRH(kHalfPi, 2.0f, 1.0f, 100.0f, static_cast<math::EProjectionType>(5));
     EXPECT_EQ(m.m[10], 7.0f);
     EXPECT_EQ(m.m[14], 8.0f);
     EXPECT_FLOAT_EQ(m.m[0], 0.5f);
     ExpectZeroExcept(m, {0, 5, 10, 11, 14}, "unknown type");
     // From a matrix made without an identity nothing is left undefined.
     Matrix4 fresh(false);
-    fresh.BuildProjectionMatrixPerspectiveFovRH(kHalfPi, 1.0f, 1.0f, 10.0f,
-                                                static_cast<math::EProjectionType>(2));
+    fresh.BuildProjectionMatrixPerspectiveFovRH(kHalfPi, 1.0f, 1.0f, 10.0f, static_cast<math::EProjectionType>(2));
     EXPECT_EQ(fresh.m[10], 0.0f);
     EXPECT_EQ(fresh.m[14], 0.0f);
 }
@@ -114,7 +118,12 @@ TEST(Matrix4BuildersTest, OtherProjections)
     EXPECT_EQ(m.m[11], 1.0f);
     ExpectZeroExcept(m, {0, 5, 10, 11, 14}, "PerspectiveLH");
 
-    struct Ortho { const char* name; bool lh; float m10; };
+    struct Ortho
+    {
+        const char* name;
+        bool lh;
+        float m10;
+    };
     const Ortho orthos[] = {{"OrthoLH", true, 0.1f}, {"OrthoRH", false, -0.1f}};
     for (const Ortho& o : orthos) {
         Matrix4 p;
@@ -132,6 +141,39 @@ TEST(Matrix4BuildersTest, OtherProjections)
             Project(p, pt, &w);
             EXPECT_EQ(w, 1.0f) << o.name;
         }
+    }
+}
+
+TEST(Matrix4BuildersTest, Ortho2DMapsThePixelAreaOntoClipSpace)
+{
+    // A 200 x 100 area: its top-left and bottom-right corners, y down or up,
+    // with and without the half-pixel shift; z passes unchanged.
+    struct Row
+    {
+        const char* name;
+        bool yUp;
+        float shift;
+        Point3 topLeft;     // where (-shift, -shift) lands
+        Point3 bottomRight; // where (200 - shift, 100 - shift) lands
+    };
+    const Row rows[] = {
+        {"screen", false, 0.0f, Point3(-1, 1, 0.25f), Point3(1, -1, 0.25f)},
+        {"target", true, 0.0f, Point3(-1, -1, 0.25f), Point3(1, 1, 0.25f)},
+        {"screen, shifted", false, 0.5f, Point3(-1, 1, 0.25f), Point3(1, -1, 0.25f)},
+        {"target, shifted", true, 0.5f, Point3(-1, -1, 0.25f), Point3(1, 1, 0.25f)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Matrix4 m;
+        m.BuildProjectionMatrixOrtho2D(200.0f, 100.0f, row.yUp, row.shift);
+        const Point3 a = Project(m, Point3(-row.shift, -row.shift, 0.25f));
+        const Point3 b = Project(m, Point3(200.0f - row.shift, 100.0f - row.shift, 0.25f));
+        EXPECT_FLOAT_EQ(a.x, row.topLeft.x);
+        EXPECT_FLOAT_EQ(a.y, row.topLeft.y);
+        EXPECT_FLOAT_EQ(a.z, row.topLeft.z);
+        EXPECT_FLOAT_EQ(b.x, row.bottomRight.x);
+        EXPECT_FLOAT_EQ(b.y, row.bottomRight.y);
+        EXPECT_FLOAT_EQ(b.z, row.bottomRight.z);
     }
 }
 
@@ -155,7 +197,12 @@ TEST(Matrix4BuildersTest, LookAt)
 
 TEST(Matrix4BuildersTest, LookAtWithUpAlongTheViewUsesAFallback)
 {
-    struct Case { const char* name; Point3 target; Point3 up; };
+    struct Case
+    {
+        const char* name;
+        Point3 target;
+        Point3 up;
+    };
     const Case cases[] = {
         {"looking down, up +y", Point3(0, -10, 0), Point3(0, 1, 0)},
         {"looking along z, up +z", Point3(0, 0, 4), Point3(0, 0, 1)},
@@ -198,7 +245,12 @@ TEST(Matrix4BuildersTest, NdcToWindow)
 
 TEST(Matrix4BuildersTest, RotateFromTo)
 {
-    struct Case { const char* name; Point3 from; Point3 to; };
+    struct Case
+    {
+        const char* name;
+        Point3 from;
+        Point3 to;
+    };
     const Case cases[] = {
         {"x to y", Point3(1, 0, 0), Point3(0, 1, 0)},
         {"unnormalised", Point3(0, 0, 3), Point3(2, 0, 2)},
@@ -221,9 +273,8 @@ TEST(Matrix4BuildersTest, RotateFromTo)
         Matrix4 rot = m;
         EXPECT_TRUE((rot * rot.GetTransposed()).EqualsMatrix(Matrix4(), 1e-5f)) << c.name;
         // A rotation, never a reflection.
-        float det = m.m[0] * (m.m[5] * m.m[10] - m.m[6] * m.m[9])
-            - m.m[1] * (m.m[4] * m.m[10] - m.m[6] * m.m[8])
-            + m.m[2] * (m.m[4] * m.m[9] - m.m[5] * m.m[8]);
+        float det = m.m[0] * (m.m[5] * m.m[10] - m.m[6] * m.m[9]) - m.m[1] * (m.m[4] * m.m[10] - m.m[6] * m.m[8]) +
+                    m.m[2] * (m.m[4] * m.m[9] - m.m[5] * m.m[8]);
         EXPECT_NEAR(det, 1.0f, 1e-5f) << c.name;
         EXPECT_EQ(m.m[3], 0.0f);
         EXPECT_EQ(m.m[12], 0.0f);
@@ -239,15 +290,13 @@ TEST(Matrix4BuildersTest, AxisAlignedBillboard)
 {
     // A quad facing +z turns about y toward a camera on +x.
     Matrix4 m;
-    m.BuildAxisAlignedBillboard(Point3(10, 0, 0), Point3(0, 0, 0), Point3(0, 0, 0),
-                                Point3(0, 1, 0), Point3(0, 0, 1));
+    m.BuildAxisAlignedBillboard(Point3(10, 0, 0), Point3(0, 0, 0), Point3(0, 0, 0), Point3(0, 1, 0), Point3(0, 0, 1));
     EXPECT_TRUE(Apply(m, Point3(0, 0, 1)) == Point3(1, 0, 0));
     EXPECT_TRUE(Apply(m, Point3(0, 1, 0)) == Point3(0, 1, 0)) << "the axis stays";
     EXPECT_EQ(m.m[15], 1.0f);
 
     Matrix4 c;
-    c.BuildAxisAlignedBillboard(Point3(5, 3, 10), Point3(5, 3, 2), Point3(0, 0, 0),
-                                Point3(0, 1, 0), Point3(1, 0, 0));
+    c.BuildAxisAlignedBillboard(Point3(5, 3, 10), Point3(5, 3, 2), Point3(0, 0, 0), Point3(0, 1, 0), Point3(1, 0, 0));
     EXPECT_TRUE(Apply(c, Point3(5, 3, 2)) == Point3(5, 3, 2)) << "about its center";
     EXPECT_TRUE(Apply(c, Point3(6, 3, 2)) == Point3(5, 3, 3));
 }
