@@ -56,3 +56,10 @@ add_custom_target(td-resources ALL
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/Resources ${CMAKE_BINARY_DIR}/Resources)
 install(TARGETS td-game RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${TD_DATA_FOLDER_NAME})
+# Like other games of the desktop: a menu entry and the icon at the hicolor
+# theme's sizes (drawn by scripts/make-icon.py into Resources/icons).
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/kr-pv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/Resources/icons/kr-pv-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kr-pv.png)
+endforeach()
