@@ -5,18 +5,47 @@
 # of the whole suite ends with every fuzz target running once over its
 # seeds and past findings (scripts/fuzz.sh --smoke, clang build in build-fuzz/).
 # Extra arguments go to both ctest runs, e.g. -R Profiles, and skip the fuzz
-# targets.
+# targets. The last line sums up both builds and the fuzz run; the exit code
+# is non-zero when any of them failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+logs=$(mktemp -d "${TMPDIR:-/tmp}/td-test-XXXXXX")
+trap 'rm -rf "$logs"' EXIT
+
+# "<passed> of <total> tests passed" from a ctest log ("... 0 tests failed out
+# of 914"), or why there is no count.
+ctest_summary() {
+  local counts
+  counts=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -1)
+  if [ -z "$counts" ]; then
+    echo "no tests ran"
+  else
+    read -r failed total <<<"$counts"
+    echo "$((total - failed)) of $total tests passed"
+  fi
+}
+
+status=0
 scripts/setup.sh
-scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@" | tee "$logs/normal.log" ||
+  status=1
+normal=$(ctest_summary "$logs/normal.log")
 
 BUILD_DIR=build-asan TD_CMAKE_ARGS="-DTD_SANITIZE=ON" scripts/setup.sh
 (
   source scripts/sanitizer-env.sh
   scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"
-)
+) | tee "$logs/asan.log" || status=1
+asan=$(ctest_summary "$logs/asan.log")
 
+fuzz="fuzz smoke skipped (ctest arguments given)"
 if [ $# -eq 0 ]; then
-  scripts/fuzz.sh --smoke
+  scripts/fuzz.sh --smoke | tee "$logs/fuzz.log" || status=1
+  ok=$(grep -c '^fuzz_.* ok ' "$logs/fuzz.log" || true)
+  all=$(grep -c '^fuzz_' "$logs/fuzz.log" || true)
+  fuzz="$ok of $all fuzz targets ok on their seeds"
 fi
+
+echo "test.sh: build/ $normal; build-asan/ $asan; $fuzz: $([ $status -eq 0 ] && echo PASSED || echo FAILED)"
+exit $status
