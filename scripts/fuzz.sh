@@ -47,7 +47,11 @@ else
   run=(-max_total_time="$seconds")
 fi
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/td-fuzz-run-XXXXXX")
+# The targets' private folders in memory: the profiles target syncs every
+# save, which on a disk held it to a few dozen runs a second.
+memory=/dev/shm
+{ [ -d "$memory" ] && [ -w "$memory" ]; } || memory=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$memory/td-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/logs"
 logs=$build/logs

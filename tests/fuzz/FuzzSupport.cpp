@@ -14,7 +14,10 @@ namespace fuzz_support {
 namespace {
 
 const size_t kDrainChunkBytes = 4096;
-// The sandbox's parent when TMPDIR is not set.
+// The sandbox's parent when TMPDIR is not set: a folder in memory, as the
+// profiles target syncs every save (on a disk that made it a few dozen runs
+// a second); /tmp without one.
+const char kMemoryTempRoot[] = "/dev/shm";
 const char kDefaultTempRoot[] = "/tmp";
 
 volatile unsigned gSink = 0;
@@ -38,7 +41,9 @@ void RemoveSandbox()
 bool EnterSandbox()
 {
     const char* root = std::getenv("TMPDIR");
-    std::string pattern = std::string(root && *root ? root : kDefaultTempRoot) + "/td-fuzz-XXXXXX";
+    if (root == nullptr || *root == '\0')
+        root = ::access(kMemoryTempRoot, W_OK) == 0 ? kMemoryTempRoot : kDefaultTempRoot;
+    std::string pattern = std::string(root) + "/td-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return false;
     SandboxPath() = pattern;
