@@ -3,9 +3,15 @@
 // the same frames drawn through both in alternation, A B A B, so that drift
 // of the machine falls on both alike.
 //
+// The C library never trims the heap or maps big blocks of its own in this
+// process: given back between scenes or frames, the memory had to be
+// faulted in again by whichever path drew next, so the ratios followed the
+// order. The order can still be turned round to check (--order ba).
+//
 //   td-bench                       every scene, both paths
 //   td-bench --scene quads5000p4   only the scenes whose id contains the text
 //   td-bench --frames 60           timed frames per path and scene
+//   td-bench --order ba            B before A in each pair (default ab)
 //   td-bench --only-a quads5000p1 --frames 100
 //                                  path A alone, a fixed number of frames,
 //                                  for valgrind --tool=callgrind
@@ -25,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -59,6 +66,7 @@ struct Options
     std::string onlyB;
     int frames = kDefaultFrames;
     bool list = false;
+    bool bFirst = false;
 };
 
 struct Timing
@@ -126,8 +134,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.frames = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--list")
             options.list = true;
+        else if (arg == "--order" && hasValue && (std::strcmp(argv[i + 1], "ab") == 0 || std::strcmp(argv[i + 1], "ba") == 0))
+            options.bFirst = std::strcmp(argv[++i], "ba") == 0;
         else {
-            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--only-a SCENE | --only-b SCENE] [--list]\n");
+            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--order ab|ba] [--only-a SCENE | "
+                                 "--only-b SCENE] [--list]\n");
             return false;
         }
     }
@@ -223,13 +234,26 @@ int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath
         }
 
         std::vector<double> wallA, wallB, cpuA, cpuB;
-        for (int i = 0; i < kWarmupFrames + options.frames; ++i) {
+        auto frameA = [&] {
             engine.MakeCurrent();
             engine.Render().StartCounting(false);
-            const Timing a = TimeFrame([&] { return engine.DrawFrame(scene, assets) == 0; }, ok);
+            const Timing t = TimeFrame([&] { return engine.DrawFrame(scene, assets) == 0; }, ok);
             ok = engine.Render().GetCounts().draws == counts.draws && ok;
+            return t;
+        };
+        auto frameB = [&] {
             sdl.MakeCurrent();
-            const Timing b = TimeFrame([&] { return sdl.DrawFrame(scene, assets); }, ok);
+            return TimeFrame([&] { return sdl.DrawFrame(scene, assets); }, ok);
+        };
+        for (int i = 0; i < kWarmupFrames + options.frames; ++i) {
+            Timing a{}, b{};
+            if (options.bFirst) {
+                b = frameB();
+                a = frameA();
+            } else {
+                a = frameA();
+                b = frameB();
+            }
             if (i < kWarmupFrames)
                 continue;
             wallA.push_back(a.wall);
@@ -252,8 +276,17 @@ int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath
 
 } // namespace
 
+// Keeps every freed block in the heap: no trimming at the top, and no block
+// mapped on its own (those go back to the system when freed).
+void KeepTheHeap()
+{
+    mallopt(M_TRIM_THRESHOLD, -1);
+    mallopt(M_MMAP_MAX, 0);
+}
+
 int main(int argc, char** argv)
 {
+    KeepTheHeap();
     Options options;
     if (!ParseOptions(argc, argv, options))
         return 2;
@@ -294,10 +327,10 @@ int main(int argc, char** argv)
         }
         SDL_version sdlVersion;
         SDL_GetVersion(&sdlVersion);
-        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d\n", BenchWindow::kWidth, BenchWindow::kHeight,
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d; heap never trimmed; order %s\n",
+                    BenchWindow::kWidth, BenchWindow::kHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sdlVersion.major, sdlVersion.minor,
-                    sdlVersion.patch);
+                    sdlVersion.patch, options.bFirst ? "B A" : "A B");
         if (!options.onlyA.empty()) {
             const Scene* scene = FindScene(scenes, options.onlyA);
             if (scene == nullptr)
