@@ -152,6 +152,24 @@ ZUResultEnum FrameManager::RemoveFrame(Frame* frame, bool deleteFrame, bool defe
 
 ZUResultEnum FrameManager::RemoveAllFrames(bool del, bool removeWidgets)
 {
+    if (del) {
+        // Frames handed over that would join the stack at the next update go
+        // with the rest: a board given just before the end (a window closed
+        // in the first frames) would otherwise outlive the manager.
+        std::vector<Frame*> waiting;
+        for (std::vector<AddFrameData>& queue : mAddQueues) {
+            for (const AddFrameData& request : queue)
+                if (FindFrame(request.mFrame) < 0 &&
+                    std::find(waiting.begin(), waiting.end(), request.mFrame) == waiting.end())
+                    waiting.push_back(request.mFrame);
+            queue.clear();
+        }
+        for (Frame* frame : waiting) {
+            if (removeWidgets)
+                frame->RemoveAllWidgets(true, true, true);
+            delete frame;
+        }
+    }
     std::vector<FrameEntry> frames;
     frames.swap(mFrames);
     mActiveFrame = nullptr;

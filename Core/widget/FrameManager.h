@@ -68,8 +68,9 @@ public:
     // A frame that is not in the stack re-evaluates the hover state and
     // gives 1. A drag of a widget of the removed frame ends.
     ZUResultEnum RemoveFrame(Frame* frame, bool deleteFrame, bool deferred);
-    // del: every frame is deleted; removeWidgets: each frame's widget tree is
-    // deleted first (with del) or emptied.
+    // del: every frame is deleted, those still waiting to join the stack
+    // too; removeWidgets: each frame's widget tree is deleted first (with
+    // del) or emptied.
     ZUResultEnum RemoveAllFrames(bool del, bool removeWidgets);
 
     ZUResultEnum SetActiveFrame(Frame* frame);

@@ -48,6 +48,32 @@ TEST(FrameManagerTest, NewFramesJoinTheirBandBelowHigherBands)
     EXPECT_EQ(nullptr, n1.mFrameManager);
 }
 
+TEST(FrameManagerTest, DeletingAllFramesDeletesThoseStillWaitingToJoinTheStack)
+{
+    Journal journal;
+    FrameManager manager;
+    bool shownGone = false, waitingGone = false, modalGone = false;
+    auto* shown = new TestFrame("shown", &journal);
+    auto* waiting = new TestFrame("waiting", &journal);
+    auto* modal = new TestFrame("modal", &journal);
+    shown->mDestroyed = &shownGone;
+    waiting->mDestroyed = &waitingGone;
+    modal->mDestroyed = &modalGone;
+    ASSERT_EQ(0, manager.AddFrame(shown, false, false, false));
+    // Queued twice, and a queued frame already in the stack: each deleted once.
+    ASSERT_EQ(0, manager.AddFrame(waiting, false, true, true));
+    ASSERT_EQ(0, manager.AddFrame(waiting, false, true, true));
+    ASSERT_EQ(0, manager.AddModalFrame(modal, true));
+    ASSERT_EQ(0, manager.AddFrame(shown, true, false, true));
+    ASSERT_EQ(0, manager.RemoveAllFrames(true, false));
+    EXPECT_TRUE(shownGone);
+    EXPECT_TRUE(waitingGone);
+    EXPECT_TRUE(modalGone);
+    // Nothing joins later.
+    ASSERT_EQ(0, manager.Update(kStep));
+    EXPECT_TRUE(manager.GetFrames().empty());
+}
+
 TEST(FrameManagerTest, EventsAreRoutedFromTheTopAndStopAtTheFirstThatHandlesThem)
 {
     Journal journal;
