@@ -8,7 +8,9 @@
 namespace base {
 
 ByteReader::ByteReader(const void* data, size_t size, Order order)
-    : mPos(static_cast<const uint8_t*>(data)), mLeft(data != nullptr ? size : 0), mOrder(order)
+    : mPos(static_cast<const uint8_t*>(data)),
+      mLeft(data != nullptr ? size : 0),
+      mOrder(order)
 {
 }
 
@@ -149,6 +151,15 @@ void ByteReader::Back(unsigned n)
         mPos -= n;
     mLeft += n;
     mTaken -= n;
+}
+
+ByteReader ByteReader::From(uint64_t offset) const
+{
+    if (mStream != nullptr || offset > mLeft)
+        return ByteReader(mOrder);
+    ByteReader out(mPos + offset, static_cast<size_t>(mLeft - offset), mOrder);
+    out.mOwned = mOwned;
+    return out;
 }
 
 bool ByteReader::Sub(uint64_t n, ByteReader& out)

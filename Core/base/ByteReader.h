@@ -57,6 +57,10 @@ public:
     // moves past them. Over a stream, the bytes are read into memory the
     // sub-range keeps.
     bool Sub(uint64_t n, ByteReader& out);
+    // Over memory, a reader of the bytes from offset on, for a field at a fixed
+    // place (empty when offset is past the end); this one does not move. Over
+    // a stream, which is read in order, an empty reader.
+    ByteReader From(uint64_t offset) const;
 
 private:
     // Undoes the last n bytes of a read that then failed.

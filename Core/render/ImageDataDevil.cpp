@@ -1,6 +1,7 @@
 #include "render/ImageDataDevil.h"
 
 #include "base/BitContainer.h"
+#include "base/ByteReader.h"
 #include "base/Stream.h"
 
 #include <IL/il.h>
@@ -48,19 +49,28 @@ bool TakeErrors()
     return any;
 }
 
-std::uint32_t BE32(const unsigned char* p)
+using base::ByteReader;
+
+// The headers are read through byte readers, every field checked against
+// the end of the file; one at a fixed place that the file does not reach
+// reads as 0 (the checks below test the size first, to say why).
+std::uint32_t U32At(const ByteReader& file, std::size_t at)
 {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    std::uint32_t v = 0;
+    file.From(at).U32(v);
+    return v;
 }
 
-unsigned LE16(const unsigned char* p)
+unsigned U16At(const ByteReader& file, std::size_t at)
 {
-    return p[0] | (p[1] << 8);
+    std::uint16_t v = 0;
+    file.From(at).U16(v);
+    return v;
 }
 
-std::uint32_t LE32(const unsigned char* p)
+ByteReader LittleEndian(const std::vector<unsigned char>& bytes)
 {
-    return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+    return ByteReader(bytes.data(), bytes.size(), ByteReader::kLittleEndian);
 }
 
 // Whether an image of this size may be decoded (depth: layers of a volume).
@@ -90,15 +100,14 @@ std::size_t GifTableBytes(unsigned flags)
 }
 
 // Passes a chain of data sub-blocks; false when the file ends inside it.
-bool SkipGifSubBlocks(const unsigned char* data, std::size_t size, std::size_t& at)
+bool SkipGifSubBlocks(ByteReader& in)
 {
-    while (at < size) {
-        const std::size_t length = data[at++];
+    std::uint8_t length = 0;
+    while (in.U8(length)) {
         if (length == 0)
             return true;
-        if (length > size - at)
+        if (!in.Skip(length))
             return false;
-        at += length;
     }
     return false;
 }
@@ -110,50 +119,53 @@ bool SkipGifSubBlocks(const unsigned char* data, std::size_t size, std::size_t& 
 // frame's data ends.
 const char* GifProblem(const unsigned char* data, std::size_t size, std::size_t& firstFrameEnd)
 {
-    if (size < kGifHeaderBytes + kGifScreenBytes)
+    ByteReader in(data, size, ByteReader::kLittleEndian);
+    std::uint16_t screenWidth = 0;
+    std::uint16_t screenHeight = 0;
+    std::uint8_t screenFlags = 0;
+    if (!in.Skip(kGifHeaderBytes) || !in.U16(screenWidth) || !in.U16(screenHeight) || !in.U8(screenFlags) ||
+        !in.Skip(kGifScreenBytes - 5))
         return "its header is cut short";
-    const unsigned screenWidth = LE16(data + kGifHeaderBytes);
-    const unsigned screenHeight = LE16(data + kGifHeaderBytes + 2);
     if (!SizeFits(screenWidth, screenHeight))
         return "its screen size is empty or beyond the decoder's limits";
-    std::size_t at = kGifHeaderBytes + kGifScreenBytes;
-    const std::size_t globalTable = GifTableBytes(data[kGifHeaderBytes + 4]);
-    if (globalTable > size - at)
+    if (!in.Skip(GifTableBytes(screenFlags)))
         return "its colour table is cut short";
-    at += globalTable;
     firstFrameEnd = 0;
-    while (at < size) {
-        const unsigned char mark = data[at++];
+    std::uint8_t mark = 0;
+    while (in.U8(mark)) {
         if (mark == kGifTrailer)
             return firstFrameEnd != 0 ? nullptr : "it has no frame";
         if (mark == kGifExtensionMark) {
-            if (at >= size)
-                return "a block is cut short";
-            ++at; // the extension's label
-            if (!SkipGifSubBlocks(data, size, at))
+            // The extension's label, then its sub-blocks.
+            if (!in.Skip(1) || !SkipGifSubBlocks(in))
                 return "a block is cut short";
             continue;
         }
-        if (mark != kGifFrameMark || kGifFrameBytes > size - at)
+        std::uint16_t left = 0;
+        std::uint16_t top = 0;
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+        std::uint8_t flags = 0;
+        if (mark != kGifFrameMark || in.Left() < kGifFrameBytes)
             return "a block is damaged or cut short";
-        const unsigned left = LE16(data + at);
-        const unsigned top = LE16(data + at + 2);
-        const unsigned width = LE16(data + at + 4);
-        const unsigned height = LE16(data + at + 6);
-        const std::size_t localTable = GifTableBytes(data[at + 8]);
-        at += kGifFrameBytes;
+        in.U16(left);
+        in.U16(top);
+        in.U16(width);
+        in.U16(height);
+        in.U8(flags);
         if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight)
             return "a frame is empty or reaches outside the screen";
-        if (localTable >= size - at)
+        // The local colour table, then at least the code size.
+        const std::size_t localTable = GifTableBytes(flags);
+        std::uint8_t codeBits = 0;
+        if (localTable >= in.Left() || !in.Skip(localTable) || !in.U8(codeBits))
             return "a frame is cut short";
-        at += localTable;
-        const unsigned codeBits = data[at++];
         if (codeBits < kGifMinCodeBits || codeBits > kGifMaxCodeBits)
             return "a frame has a code size outside 2 to 8 bits";
-        if (!SkipGifSubBlocks(data, size, at))
+        if (!SkipGifSubBlocks(in))
             return "a frame is cut short";
         if (firstFrameEnd == 0)
-            firstFrameEnd = at;
+            firstFrameEnd = static_cast<std::size_t>(in.Taken());
     }
     return "it has no trailer";
 }
@@ -226,29 +238,38 @@ const char kTooLarge[] = "its declared size is empty or beyond the decoder's lim
 
 const char* JpegProblem(const unsigned char* data, std::size_t size)
 {
-    if (size < 4 || data[0] != kJpegMarker || data[1] != kJpegStartOfImage)
+    ByteReader in(data, size, ByteReader::kBigEndian);
+    std::uint8_t mark = 0;
+    std::uint8_t marker = 0;
+    if (size < 4 || !in.U8(mark) || !in.U8(marker) || mark != kJpegMarker || marker != kJpegStartOfImage)
         return "it does not start as a JPEG file";
-    std::size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != kJpegMarker)
+    // Each segment: a marker byte, its code, then (but for fill bytes) a
+    // length that counts itself and the segment's data.
+    while (in.Left() >= 4) {
+        ByteReader segment = in;
+        std::uint16_t length = 0;
+        segment.U8(mark);
+        segment.U8(marker);
+        if (mark != kJpegMarker)
             return "a segment is damaged";
-        const unsigned char marker = data[at + 1];
         if (marker == kJpegMarker) {
-            ++at; // fill byte
+            in.Skip(1); // fill byte
             continue;
         }
-        const std::size_t length = (std::size_t(data[at + 2]) << 8) | data[at + 3];
+        segment.U16(length);
         if (marker >= kJpegFirstFrame && marker <= kJpegLastFrame && marker != kJpegHuffmanTables &&
             marker != kJpegReserved && marker != kJpegArithmeticInfo) {
-            if (length < 7 || at + 9 > size)
+            std::uint8_t precision = 0;
+            std::uint16_t height = 0;
+            std::uint16_t width = 0;
+            if (length < 7 || !segment.U8(precision) || !segment.U16(height) || !segment.U16(width))
                 return kCutShort;
-            const unsigned height = (data[at + 5] << 8) | data[at + 6];
-            const unsigned width = (data[at + 7] << 8) | data[at + 8];
             return SizeFits(width, height) ? nullptr : kTooLarge;
         }
         if (marker == kJpegStartOfScan || length < 2)
             return "its pixels come before any frame header";
-        at += 2 + length;
+        if (!in.Skip(2u + length))
+            return kCutShort;
     }
     return kCutShort;
 }
@@ -256,51 +277,51 @@ const char* JpegProblem(const unsigned char* data, std::size_t size)
 // Why the header of a file must not reach DevIL; null when it may.
 const char* DeclaredSizeProblem(ImageDataDevil::EFileType type, const unsigned char* data, std::size_t size)
 {
+    const ByteReader le(data, size, ByteReader::kLittleEndian);
     switch (type) {
-    case ImageDataDevil::kFilePng:
+    case ImageDataDevil::kFilePng: {
+        const ByteReader be(data, size, ByteReader::kBigEndian);
         if (size < kPngWidthAt + 8)
             return kCutShort;
-        return SizeFits(BE32(data + kPngWidthAt), BE32(data + kPngWidthAt + 4)) ? nullptr : kTooLarge;
+        return SizeFits(U32At(be, kPngWidthAt), U32At(be, kPngWidthAt + 4)) ? nullptr : kTooLarge;
+    }
     case ImageDataDevil::kFileBmp: {
         if (size < kBmpWidthAt + 8)
             return kCutShort;
-        if (LE32(data + kBmpInfoSizeAt) == kBmpCoreInfoBytes)
-            return SizeFits(LE16(data + kBmpWidthAt), LE16(data + kBmpWidthAt + 2)) ? nullptr : kTooLarge;
-        if (LE32(data + kBmpPixelsAt) > size)
+        if (U32At(le, kBmpInfoSizeAt) == kBmpCoreInfoBytes)
+            return SizeFits(U16At(le, kBmpWidthAt), U16At(le, kBmpWidthAt + 2)) ? nullptr : kTooLarge;
+        if (U32At(le, kBmpPixelsAt) > size)
             return "its pixels would start past the end of the file";
         if (size < kBmpColoursUsedAt + 4)
             return kCutShort;
-        if (LE32(data + kBmpColoursUsedAt) > kBmpMaxColours)
+        if (U32At(le, kBmpColoursUsedAt) > kBmpMaxColours)
             return "its palette has more than 256 colours";
-        const std::int64_t height = std::int32_t(LE32(data + kBmpHeightAt));
-        const bool fits = SizeFits(std::int32_t(LE32(data + kBmpWidthAt)) < 0 ? 0 : LE32(data + kBmpWidthAt),
-                                   std::uint64_t(height < 0 ? -height : height));
+        const std::int32_t width = std::int32_t(U32At(le, kBmpWidthAt));
+        const std::int64_t height = std::int32_t(U32At(le, kBmpHeightAt));
+        const bool fits = SizeFits(width < 0 ? 0 : std::uint64_t(width), std::uint64_t(height < 0 ? -height : height));
         return fits ? nullptr : kTooLarge;
     }
     case ImageDataDevil::kFileTga:
         if (size < kTgaWidthAt + 4)
             return kCutShort;
-        return SizeFits(LE16(data + kTgaWidthAt), LE16(data + kTgaWidthAt + 2)) ? nullptr : kTooLarge;
+        return SizeFits(U16At(le, kTgaWidthAt), U16At(le, kTgaWidthAt + 2)) ? nullptr : kTooLarge;
     case ImageDataDevil::kFileDds: {
         if (size < kDdsHeaderBytes)
             return kCutShort;
-        if ((LE32(data + kDdsCaps2At) & kDdsCubeMapOrVolume) != 0)
+        if ((U32At(le, kDdsCaps2At) & kDdsCubeMapOrVolume) != 0)
             return "it is a cube map or a volume, not a 2D image";
-        const std::uint32_t depth = LE32(data + kDdsDepthAt);
-        const bool fits =
-            SizeFits(LE32(data + kDdsHeightAt + 4), LE32(data + kDdsHeightAt), depth == 0 ? 1 : depth) &&
-            LE32(data + kDdsLinearSizeAt) <= kDdsMaxLinearBytes && LE32(data + kDdsMipmapsAt) <= kDdsMaxMipmaps &&
-            LE32(data + kDdsBitCountAt) <= kDdsMaxBitCount;
+        const std::uint32_t depth = U32At(le, kDdsDepthAt);
+        const bool fits = SizeFits(U32At(le, kDdsHeightAt + 4), U32At(le, kDdsHeightAt), depth == 0 ? 1 : depth) &&
+                          U32At(le, kDdsLinearSizeAt) <= kDdsMaxLinearBytes &&
+                          U32At(le, kDdsMipmapsAt) <= kDdsMaxMipmaps && U32At(le, kDdsBitCountAt) <= kDdsMaxBitCount;
         return fits ? nullptr : kTooLarge;
     }
-    case ImageDataDevil::kFileJpg:
-        return JpegProblem(data, size);
+    case ImageDataDevil::kFileJpg: return JpegProblem(data, size);
     case ImageDataDevil::kFileGif: {
         std::size_t firstFrameEnd = 0;
         return GifProblem(data, size, firstFrameEnd);
     }
-    case ImageDataDevil::kFileUnknown:
-        break;
+    case ImageDataDevil::kFileUnknown: break;
     }
     return "no decoder takes its extension";
 }
@@ -322,11 +343,12 @@ void SetLE32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v)
 // in the same order, blue, green, red, alpha in both.
 const char* BmpAlphaToTga(std::vector<unsigned char>& bytes)
 {
-    const std::uint32_t width = LE32(bytes.data() + kBmpWidthAt);
-    const std::int32_t height = std::int32_t(LE32(bytes.data() + kBmpHeightAt));
+    const ByteReader file = LittleEndian(bytes);
+    const std::uint32_t width = U32At(file, kBmpWidthAt);
+    const std::int32_t height = std::int32_t(U32At(file, kBmpHeightAt));
     const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
     const std::uint64_t pixelBytes = std::uint64_t(width) * rows * 4;
-    const std::uint32_t pixelsAt = LE32(bytes.data() + kBmpPixelsAt);
+    const std::uint32_t pixelsAt = U32At(file, kBmpPixelsAt);
     if (pixelsAt > bytes.size() || pixelBytes > bytes.size() - pixelsAt)
         return "its pixels are cut short";
     std::vector<unsigned char> tga;
@@ -353,24 +375,25 @@ const char* BmpAlphaToTga(std::vector<unsigned char>& bytes)
 // was rewritten.
 const char* NormaliseBmp(std::vector<unsigned char>& bytes, ImageDataDevil::EFileType& type)
 {
-    const std::uint32_t infoSize = LE32(bytes.data() + kBmpInfoSizeAt);
+    const ByteReader file = LittleEndian(bytes);
+    const std::uint32_t infoSize = U32At(file, kBmpInfoSizeAt);
     bool larger = false;
     for (std::uint32_t s : kBmpLargerInfoSizes)
         larger = larger || infoSize == s;
     if (!larger)
         return nullptr;
     const std::size_t headerEnd = kBmpFileHeaderBytes + infoSize;
-    const std::uint32_t pixelsAt = LE32(bytes.data() + kBmpPixelsAt);
+    const std::uint32_t pixelsAt = U32At(file, kBmpPixelsAt);
     if (bytes.size() < headerEnd || pixelsAt < headerEnd)
         return "its info header is cut short or overlaps the pixels";
-    const unsigned bits = LE16(bytes.data() + kBmpBitsAt);
-    const std::uint32_t compression = LE32(bytes.data() + kBmpCompressionAt);
+    const unsigned bits = U16At(file, kBmpBitsAt);
+    const std::uint32_t compression = U32At(file, kBmpCompressionAt);
     bool keepMasks = false;
     if (compression == kBmpBitFields || compression == kBmpAlphaBitFields) {
-        const std::uint32_t red = LE32(bytes.data() + kBmpRedMaskAt);
-        const std::uint32_t green = LE32(bytes.data() + kBmpRedMaskAt + 4);
-        const std::uint32_t blue = LE32(bytes.data() + kBmpRedMaskAt + 8);
-        const std::uint32_t alpha = infoSize > 52 ? LE32(bytes.data() + kBmpAlphaMaskAt) : 0;
+        const std::uint32_t red = U32At(file, kBmpRedMaskAt);
+        const std::uint32_t green = U32At(file, kBmpRedMaskAt + 4);
+        const std::uint32_t blue = U32At(file, kBmpRedMaskAt + 8);
+        const std::uint32_t alpha = infoSize > 52 ? U32At(file, kBmpAlphaMaskAt) : 0;
         const bool rgb888 = red == 0x00FF0000 && green == 0x0000FF00 && blue == 0x000000FF;
         const bool rgb565 = red == 0xF800 && green == 0x07E0 && blue == 0x001F;
         const bool rgb555 = red == 0x7C00 && green == 0x03E0 && blue == 0x001F;

@@ -18,7 +18,8 @@ const unsigned char kSample[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x3F, 0x80,
 struct Source
 {
     explicit Source(const void* data, unsigned size, bool stream)
-        : memory(data, size), reader(stream ? ByteReader(memory, kOrder) : ByteReader(data, size, kOrder))
+        : memory(data, size),
+          reader(stream ? ByteReader(memory, kOrder) : ByteReader(data, size, kOrder))
     {
     }
     static constexpr ByteReader::Order kOrder = ByteReader::kLittleEndian;
@@ -146,6 +147,22 @@ TEST(ByteReader, SubRangesAreBoundedAndOutliveAStream)
         EXPECT_EQ(u8, 0x03);
         EXPECT_FALSE(sub.U8(u8));
     }
+}
+
+TEST(ByteReader, FieldsAtFixedPlaces)
+{
+    const ByteReader in(kSample, sizeof kSample, ByteReader::kBigEndian);
+    uint32_t u32 = 0;
+    ASSERT_TRUE(in.From(6).U32(u32));
+    EXPECT_EQ(u32, 0x3F800000u);
+    EXPECT_EQ(in.Left(), sizeof kSample);
+    uint16_t u16 = 7;
+    EXPECT_FALSE(in.From(sizeof kSample - 1).U16(u16));
+    EXPECT_EQ(u16, 7);
+    EXPECT_EQ(in.From(sizeof kSample + 1).Left(), 0u);
+
+    base::MemoryStream stream(kSample, sizeof kSample);
+    EXPECT_EQ(ByteReader(stream, ByteReader::kBigEndian).From(0).Left(), 0u);
 }
 
 TEST(ByteReader, AStreamThatDeliversLessIsPutBack)
