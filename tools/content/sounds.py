@@ -371,7 +371,7 @@ DEFAULT_SHOT = "bow_twang.ogg"
 AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg"}
 DEFAULT_AMMO_HIT = "arrow_hit.ogg"
 # Hit and death of an enemy, by its sprite folder.
-ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg")}
+ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg"), "skeleton": ("stone_hit.ogg", "crumble.ogg")}
 DEFAULT_ENEMY_SOUNDS = ("soft_hit.ogg", "poof.ogg")
 GROUP_TOWERS, GROUP_AMMO, GROUP_ENEMIES = 5, 6, 7
 

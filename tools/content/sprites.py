@@ -14,6 +14,7 @@ import sys
 
 import cartoon as c
 import contentlib
+import enemies
 import layerfolder
 
 WALK_FRAMES = 8
@@ -341,6 +342,7 @@ def main(argv):
     units = layerfolder.LayerFolder()
     enemy(units, WALKER, draw_walker, (0.15, 0.35, 0.55, 0.75, 0.9, 1.0))
     enemy(units, GOLEM, draw_golem, (0.1, 0.25, 0.45, 0.65, 0.85, 1.0))
+    enemies.add_all(units)
     units.write(out, "td/units/t1units")
 
     dart = layerfolder.LayerFolder()

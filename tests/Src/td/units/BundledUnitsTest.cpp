@@ -1,12 +1,13 @@
 #include "TdTestSupport.h"
+#include "TempDir.h"
 
 #include "td/data/CSVXMLAdaptor.h"
 #include "td/data/TDAnimatedFrame.h"
-#include "td/units/TDDataLib.h"
-#include "td/data/TDResources.h"
-#include "td/units/TDUnitProto.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDUnitProto.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -27,8 +28,9 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         cache->parseAtlas(L"td/towers/dart");
         cache->parseAtlas(L"td/data/ui_parts");
         const size_t atlasResources = cache->resources.size();
-        // walker, golem; archer, archer2, archer3, arrow; ui, spots, enemy_spot.
-        EXPECT_EQ(atlasResources, 9u);
+        // walker, golem, wyvern, ogre, imp, necromancer, skeleton; archer,
+        // archer2, archer3, arrow; ui, shadows, spots, enemy_spot.
+        EXPECT_EQ(atlasResources, 15u);
 
         tinyxml2::XMLDocument doc;
         tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -41,7 +43,7 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         }
         TDDataLib lib(data);
         EXPECT_EQ(cache->resources.size(), atlasResources);
-        for (int id : {1, 2, 10000, 10001, 10002, 2001}) {
+        for (int id : {1, 2, 3, 4, 5, 11, 39, 10000, 10001, 10002, 2001}) {
             SCOPED_TRACE(id);
             const TDUnitProto* proto = lib.getProto(id);
             ASSERT_NE(proto, nullptr);
@@ -50,17 +52,38 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         }
         EXPECT_EQ(lib.getProto(1)->health, 30.0f);
         EXPECT_TRUE(lib.getProto(2)->ice);
+        // The flyer goes straight for the goal; the carrier drops the troops
+        // of unit 11, the necromancer raises the skeletons of unit 39.
+        EXPECT_TRUE(lib.getProto(3)->air);
+        EXPECT_TRUE(lib.getProto(3)->straight);
+        EXPECT_TRUE(lib.getProto(4)->carrier);
+        EXPECT_TRUE(lib.getProto(5)->raiseDead);
+        EXPECT_GT(lib.getProto(5)->r, 0.0f);
+        for (int id : {1, 2, 3, 4, 5, 11, 39}) {
+            SCOPED_TRACE(id);
+            const TDUnitProto* unit = lib.getProto(id);
+            EXPECT_EQ(unit->parent, -1);
+            EXPECT_GT(unit->health, 0.0f);
+            EXPECT_GT(unit->speed, 0.0f);
+            EXPECT_GT(unit->strength, 0.0f);
+            EXPECT_GT(unit->cost, 0.0f);
+            EXPECT_EQ(unit->fps, 10.0f);
+            EXPECT_EQ(unit->air, id == 3);
+        }
         // Enemies: the first root image marks the feet inside a canvas that
         // every frame covers whole, so frames never jump against the road.
-        for (int id : {1, 2}) {
+        for (int id : {1, 2, 3, 4, 5, 11, 39}) {
             SCOPED_TRACE(id);
             const UnitResource* sprite = lib.getProto(id)->resource;
             EXPECT_EQ(sprite->groups.at("walk").size(), 8u);
             EXPECT_EQ(sprite->groups.at("death").size(), 6u);
+            // The necromancer raises and the skeleton rises; the others have
+            // no special action.
+            EXPECT_EQ(sprite->groups.at("special").size(), id == 5 || id == 39 ? 6u : 0u);
             ASSERT_FALSE(sprite->groups.at("").empty());
             const TDFrameEntry* origin = sprite->groups.at("").front();
             const TDFrameEntry* first = sprite->groups.at("walk").front();
-            for (const char* group : {"walk", "death"})
+            for (const char* group : {"walk", "death", "special"})
                 for (const TDFrameEntry* frame : sprite->groups.at(group)) {
                     EXPECT_EQ(frame->rect.x, first->rect.x);
                     EXPECT_EQ(frame->rect.y, first->rect.y);
@@ -86,7 +109,8 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
             EXPECT_EQ(sprite->groups.at("s_point").size(), 1u);
             EXPECT_FALSE(sprite->groups.at("idle").empty());
             EXPECT_FALSE(sprite->groups.at("blast").empty());
-            const float rise = sprite->groups.at("base_point").front()->rect.y - sprite->groups.at("s_point").front()->rect.y;
+            const float rise =
+                sprite->groups.at("base_point").front()->rect.y - sprite->groups.at("s_point").front()->rect.y;
             EXPECT_GT(rise, height);
             height = rise;
         }
@@ -99,4 +123,20 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         delete TDResources::sm_pInstance;
     }
     ASSERT_EQ(::chdir(saved.c_str()), 0);
+}
+
+// Every enemy kind is heard when hit and when it dies, and the flyer's
+// shadow is where the enemy looks for it.
+TEST(BundledUnits, EnemyKindsHaveTheirSoundsAndTheFlyerItsShadow)
+{
+    const std::string root = TD_RESOURCES_DIR;
+    const std::string sheet = testing_support::ReadFile(root + "/td/sounds_sheet.csv");
+    for (int id : {1, 2, 3, 4, 5, 11, 39}) {
+        SCOPED_TRACE(id);
+        for (const char* kind : {"hit", "die"}) {
+            const std::string tag = "\nenemy" + std::to_string(id) + kind + ";";
+            EXPECT_NE(sheet.find(tag), std::string::npos) << tag;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/td/data/ui_parts/shadows/wywern_shadow.png"));
 }
