@@ -1,6 +1,7 @@
 #pragma once
 // The platform half of a thread task: a platform thread that runs the
 // task's loop, and the mapping of priorities onto the platform's range.
+// Here the platform thread is a POSIX thread; the OSX suffix is a name only.
 #include <memory>
 
 #include "App/ThreadBase.h"

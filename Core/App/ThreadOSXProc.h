@@ -1,6 +1,7 @@
 #pragma once
 // The platform thread object of a thread task. Linux gives ordinary threads
 // no priority range of their own, so the priority is kept, not applied.
+// The OSX suffix is a name only: the thread is a POSIX thread.
 #include <pthread.h>
 
 namespace app {

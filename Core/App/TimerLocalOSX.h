@@ -1,5 +1,6 @@
 #pragma once
 // A timer that measures wall-clock steps on a monotonic clock.
+// Here the clock is std::chrono::steady_clock; the OSX suffix is a name only.
 #include <chrono>
 
 #include "App/TimerBase.h"

@@ -2,6 +2,7 @@
 // The input queue. The window's event handlers append events as the platform
 // reports them; the frame drains the queue once, oldest first, into a
 // listener. Main thread only, no lock.
+// The OSX suffix is a name only: the events come from SDL through MacWindow.
 #include <cstdint>
 #include <deque>
 

@@ -2,6 +2,7 @@
 // The process-wide table of shared assets: per resource type, one ordered
 // map from the exact wide name to the single object of that name and its
 // shared use count. Clients hold assets through counted handles only.
+// Main thread only, no lock; so are the counted handles.
 #include <map>
 #include <string>
 #include <utility>

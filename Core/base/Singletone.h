@@ -3,6 +3,10 @@
 // sm_pInstance null and stores a new object there; construction registers it
 // with the singleton manager, which deletes every singleton at process exit so
 // that each goes before the singletons it depends on.
+//
+// Main thread only: no lock guards the instance pointers, the manager or the
+// services themselves (the log, the resource, file and sound managers, the
+// game's caches). What a worker thread may touch says so in its own header.
 #include "base/NoCopy.h"
 
 #include <cstddef>

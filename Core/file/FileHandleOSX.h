@@ -3,6 +3,7 @@
 // existing file, which is neither created nor cut short: a shorter rewrite
 // keeps the old tail, so new writers write a temporary file and rename it.
 // Positions and sizes are 32-bit in this interface.
+// The OSX suffix is a name only.
 #include "base/Stream.h"
 #include "file/EFileAccess.h"
 

@@ -2,6 +2,7 @@
 // The process-wide root container: its loose files are those below the
 // working directory, which start-up makes the resources folder. Requests
 // whose path begins with a mounted prefix go to the pack mounted there.
+// Main thread only, no lock.
 #include "base/Singletone.h"
 #include "file/FileManagerOSX.h"
 

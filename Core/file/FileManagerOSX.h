@@ -4,6 +4,8 @@
 // Paths are UTF-16 wide strings, handed to the system as UTF-8. Nothing here
 // throws; failures are the result 1, false or null. Listings come sorted by
 // code unit, since callers rely on listing order.
+// Here it runs over POSIX calls; the OSX suffix is a name only. Main thread
+// only, like the file manager.
 #include "file/FileContainer.h"
 
 namespace file {

@@ -3,6 +3,7 @@
 // ($XDG_DATA_HOME when it is set, absolute and non-empty, else
 // ~/.local/share) with the company and product folders below it. Every file
 // operation goes to the file manager with the folder's path put in front.
+// The OSX suffix is a name only. Main thread only.
 #include "file/FileContainer.h"
 
 namespace file {

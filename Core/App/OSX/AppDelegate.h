@@ -3,6 +3,8 @@
 // application's post-initialisation and schedules the frame timer; it owns
 // that timer, forwards activation changes, carries out the menu's commands
 // and answers for the last window closing.
+// Here it runs over our SDL platform layer (PlatformApplication); the OSX
+// in these names is a name only. Main thread only.
 namespace app {
 struct FrameTimer;
 class CommandTable;

@@ -2,6 +2,8 @@
 // The application's platform task: the data path, the platform main loop
 // with its delegate, and the pre-initialisation that finds the resources
 // folder and starts the log.
+// Here it runs over SDL and POSIX; the OSX suffix is a name only. Main
+// thread only.
 #include <string>
 
 #include "App/Thread.h"

@@ -1,5 +1,6 @@
 #pragma once
 // Non-recursive lock over one POSIX mutex with default attributes.
+// The OSX suffix is a name only.
 #include <pthread.h>
 
 namespace app {

@@ -9,6 +9,8 @@
 // Released windows are not destroyed at once: the platform application
 // keeps them, and with them the view's OpenGL context, until the process
 // ends, after every texture and shader has been released.
+// Here a window is an SDL window; the Mac in the name is a name only. Main
+// thread only.
 #include <cstdint>
 #include <string>
 

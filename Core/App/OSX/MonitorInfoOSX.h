@@ -2,6 +2,7 @@
 // The screens the window system lists, read from SDL's displays: the frame
 // is a display's bounds, the visible frame its usable bounds (without panels
 // and docks), and display 0 is the main screen.
+// The OSX suffix is a name only. Main thread only.
 namespace app {
 
 struct MonitorData

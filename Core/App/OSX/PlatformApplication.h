@@ -12,6 +12,7 @@
 // Teardown is explicit and last: the windows (with the views' OpenGL
 // contexts) are destroyed and SDL is shut down only after the process's
 // singletons are gone.
+// Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

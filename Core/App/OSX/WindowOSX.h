@@ -2,6 +2,8 @@
 // The window task: it makes and keeps the platform window, knows its client
 // size and screen mode, switches between the windowed and the full-screen
 // style, and lets the platform window go once it has been shut down.
+// Here it runs over MacWindow, an SDL window; the OSX suffix is a name only.
+// Main thread only.
 #include <string>
 
 #include "base/Task.h"

@@ -1,5 +1,7 @@
 #pragma once
 // A GL element buffer of 16-bit or 32-bit indices.
+// Here over OpenGL through Mesa; the OSX suffix is a name only. Main thread
+// only, with the window's context current.
 #include "render/Buffer.h"
 
 namespace render {

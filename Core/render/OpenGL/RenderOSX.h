@@ -1,5 +1,7 @@
 #pragma once
-// The OpenGL 2.x back end of the renderer.
+// The OpenGL 2.x back end of the renderer, here over Mesa's OpenGL through
+// an SDL window; the OSX suffix is a name only. Main thread only, with the
+// window's context current.
 //
 // The core records each frame into its command stream; the replay calls the
 // Do operations below, the only places that draw. They rely on nothing the

@@ -4,6 +4,8 @@
 // sources are GLSL 1.10 without a version line, reading the fixed-function
 // built-ins (gl_Vertex, gl_Color, gl_SecondaryColor, gl_MultiTexCoord0), so
 // they need a compatibility context. Every sampler uses texture unit 0.
+// Here over OpenGL through Mesa; the OSX suffix is a name only. Main thread
+// only, with the window's context current.
 #include "render/ShaderImpl.h"
 
 #include <string>

@@ -2,6 +2,8 @@
 // An OpenGL texture, optionally with a framebuffer object that makes it a
 // render target, and the per-pixel visibility mask of decoded images for
 // hit tests. Filtering is linear with clamped edges and no mipmaps.
+// Here over OpenGL through Mesa; the OSX suffix is a name only. Main thread
+// only, with the window's context current.
 #include "render/Texture.h"
 
 #include "base/BitContainer.h"

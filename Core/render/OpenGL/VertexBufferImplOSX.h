@@ -2,6 +2,8 @@
 // A GL vertex buffer with a vertex array object that captures its format as
 // fixed-function client arrays (position, colour, secondary colour, texture
 // coordinates), so that binding the buffer for a draw is one call.
+// Here over OpenGL through Mesa; the OSX suffix is a name only. Main thread
+// only, with the window's context current.
 #include "render/Buffer.h"
 
 namespace render {

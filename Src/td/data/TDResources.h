@@ -3,6 +3,7 @@
 // Atlases go in first (one resource per sub-folder), then the prototypes'
 // own folders and images, then folders that animations name by path.
 // Resources are never reloaded: a cached one is returned unchanged.
+// Main thread only, no lock.
 #include "base/Singletone.h"
 
 #include <string>
