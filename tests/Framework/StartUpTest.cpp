@@ -4,6 +4,7 @@
 
 #include "App/OSX/MacWindow.h"
 #include "App/OSX/PlatformApplication.h"
+#include "App/OSX/TickSchedule.h"
 #include "GameWindow.h"
 #include "TempDir.h"
 #include "base/ImageInfo.h"
@@ -72,7 +73,7 @@ TEST(StartUp, StepsRunInOrderAndTheFirstFrameComesOnTheSecondTick)
             EXPECT_EQ(2, app.mFramesFinished);
             EXPECT_EQ(2, app.mRecordingBoard->mDraws);
             EXPECT_EQ(1, app.mRecordingBoard->mUpdates);
-            EXPECT_EQ(0.016666668f, app.mRecordingBoard->mLastDt);
+            EXPECT_EQ(app::kFrameStep, app.mRecordingBoard->mLastDt);
         });
     });
     ASSERT_TRUE(r.finished) << Failure(r);

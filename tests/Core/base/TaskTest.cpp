@@ -1,5 +1,7 @@
 #include "base/Task.h"
 
+#include "App/OSX/TickSchedule.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,7 +63,7 @@ protected:
     }
 };
 
-const float kStep = 1.0f / 60.0f;
+const float kStep = app::kFrameStep;
 
 TEST(TaskTest, NoMainChildShutsDownInFirstUpdateThenDoesNothing)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/OSX/TickSchedule.h"
 #include "WidgetTestSupport.h"
 #include "widget/Button.h"
 #include "widget/ButtonMediator.h"
@@ -13,7 +14,7 @@ using widget::ButtonMediator;
 using widget::EButtonState;
 using widget::FrameManager;
 
-constexpr float kStep = 0.016666668f;
+constexpr float kStep = app::kFrameStep;
 
 // A button over (100, 100, 50, 50) whose mediator journals its states.
 class TestMediator : public ButtonMediator

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "App/OSX/TickSchedule.h"
+
 #include <cstdint>
 #include <cstring>
 #include <tinyxml2.h>
@@ -21,7 +23,7 @@ using widget::DialogAnimEffects;
 using widget::DialogEffectsManager;
 using widget::FrameManager;
 
-constexpr float kStep = 0.016666668f;
+constexpr float kStep = app::kFrameStep;
 // The fixture's animations: "slide_in" moves the dialog's layer from x -100
 // to 0 over 0.5 s, "slide_out" from 0 to 200 over 0.3 s. At the fixed step
 // they take 30 and 18 updates.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/OSX/TickSchedule.h"
 #include "WidgetTestSupport.h"
 #include "widget/FrameManager.h"
 
@@ -9,7 +10,7 @@ using namespace widget_test;
 using widget::Frame;
 using widget::FrameManager;
 
-constexpr float kStep = 0.016666668f;
+constexpr float kStep = app::kFrameStep;
 
 std::vector<Frame*> Stack(const FrameManager& manager)
 {

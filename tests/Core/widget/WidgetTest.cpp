@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/OSX/TickSchedule.h"
 #include "WidgetTestSupport.h"
 #include "widget/Button.h"
 #include "widget/Slider.h"
@@ -12,7 +13,7 @@ using widget::FrameManager;
 using widget::Widget;
 using widget::WidgetTypeId;
 
-constexpr float kStep = 0.016666668f;
+constexpr float kStep = app::kFrameStep;
 
 TEST(WidgetTypeIdTest, IdsCarryTheirAncestryInTheirLowBytes)
 {

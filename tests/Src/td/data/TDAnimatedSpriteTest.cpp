@@ -1,5 +1,6 @@
 #include "TdTestSupport.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "td/data/TDAnimatedFrame.h"
 #include "td/units/TDEnemy.h"
 #include "td/data/TDFrameEntry.h"
@@ -15,7 +16,7 @@ using td_test::WorkingFolder;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = app::kFrameStep;
 
 class FreshCache
 {

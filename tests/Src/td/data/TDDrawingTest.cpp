@@ -1,6 +1,7 @@
 #include "../../../Core/render/DrawTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "td/data/TDAnimatedFrame.h"
 #include "td/units/TDEnemy.h"
 #include "td/data/TDFrameEntry.h"
@@ -21,7 +22,7 @@ using td_test::WorkingFolder;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = app::kFrameStep;
 
 // One back-buffer scene of the recording renderer, a fresh resource cache
 // and sprite folders whose frames carry real images of the renderer.

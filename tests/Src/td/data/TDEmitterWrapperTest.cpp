@@ -1,5 +1,6 @@
 #include "td/data/TDEmitterWrapper.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "render/ParticleEmitter.h"
 #include "render/ParticleSystem.h"
 
@@ -36,7 +37,7 @@ int UpdatesUntilFinished(TDEmitterWrapper& wrapper)
 {
     int updates = 0;
     while (!wrapper.isFinished() && updates < 1000) {
-        wrapper.update(1.0f / 60.0f);
+        wrapper.update(app::kFrameStep);
         ++updates;
     }
     return updates;

@@ -1,5 +1,6 @@
 #include "td/data/TDFrameEntry.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "Resource/ResourceTexture.h"
 #include "render/Image.h"
 
@@ -125,7 +126,7 @@ TEST(TDButtonFrame, ShrinksInTwoTenthsAndGrowsBackInOneTenth)
     TDButtonFrame b;
     b.rect = math::Rect<float>(0, 0, 100, 100);
     b.mouseMove(50, 50);
-    const float step = 1.0f / 60.0f;
+    const float step = app::kFrameStep;
     for (int i = 0; i < 6; ++i)
         b.update(step);
     EXPECT_NEAR(b.hoverScale, 1.0f - 0.5f * 0.1f, 1e-5f);

@@ -1,6 +1,7 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "td/map/TDScoreCounter.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using td_test::WorkingFolder;
 
 namespace {
 
-constexpr float kFrame = 0.016666668f;
+constexpr float kFrame = app::kFrameStep;
 
 // Runs the counter for whole frames of the real step.
 void Frames(TDScoreCounter& counter, int n)

@@ -3,6 +3,7 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
@@ -20,7 +21,7 @@ using td_test::WorkingFolder;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = app::kFrameStep;
 
 // The interface atlas with the two popup icons, or without them.
 class HUDPopupsTest : public testing::Test

@@ -1,13 +1,15 @@
 #include "td/units/TDModifier.h"
 #include "td/units/TDTowerSerials.h"
 
+#include "App/OSX/TickSchedule.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
 // One 60 Hz frame of game time.
-constexpr float kFrame = 0.016666668f;
+constexpr float kFrame = app::kFrameStep;
 
 // Records its applies and its deletion.
 class Counting : public TDModifier
