@@ -157,31 +157,33 @@ TEST(ScreenFit, WorkedTableOfWindowAndScreenSizes)
 {
     for (const FitRow& row : kRows) {
         SCOPED_TRACE(row.name);
-        InitInfo info;
-        ScreenFitMembers fit;
-        ASSERT_EQ(0, FitScreen(GameInput(row.windowed, {Monitor(row.width, row.height)}), info, fit));
-        EXPECT_EQ(row.windowed, info.mWindowed);
-        EXPECT_FALSE(info.mForcedFullScreen);
-        EXPECT_EQ(row.width, info.ClientWidth());
-        EXPECT_EQ(row.height, info.ClientHeight());
-        ExpectRect(row.view, fit.mViewRect);
-        ExpectPoint(row.pointScale, fit.mPointScale);
-        ExpectPoint(row.pointOffset, fit.mPointOffset);
-        EXPECT_EQ(row.target, info.mUseRenderTarget);
-        EXPECT_EQ(row.target, info.mRenderParam.mBuildOrthoProjection);
-        if (row.target) {
-            EXPECT_EQ(row.targetWidth, info.mTargetWidth);
-            EXPECT_EQ(768u, info.mTargetHeight);
-            ExpectPoint(row.targetScale, fit.mTargetScale);
-            ExpectPoint(row.targetCentre, fit.mTargetOffset);
-            EXPECT_FLOAT_EQ(-row.view.x, info.mTargetOffsetX);
-            EXPECT_FLOAT_EQ(1.0f, info.mTargetScaleX);
-        }
-        EXPECT_EQ(row.bars, fit.mHasBars);
-        if (row.bars) {
-            ExpectRect(row.bar1, fit.mBarRect1);
-            ExpectRect(row.bar2, fit.mBarRect2);
-        }
+        [&] {
+            InitInfo info;
+            ScreenFitMembers fit;
+            ASSERT_EQ(0, FitScreen(GameInput(row.windowed, {Monitor(row.width, row.height)}), info, fit));
+            EXPECT_EQ(row.windowed, info.mWindowed);
+            EXPECT_FALSE(info.mForcedFullScreen);
+            EXPECT_EQ(row.width, info.ClientWidth());
+            EXPECT_EQ(row.height, info.ClientHeight());
+            ExpectRect(row.view, fit.mViewRect);
+            ExpectPoint(row.pointScale, fit.mPointScale);
+            ExpectPoint(row.pointOffset, fit.mPointOffset);
+            EXPECT_EQ(row.target, info.mUseRenderTarget);
+            EXPECT_EQ(row.target, info.mRenderParam.mBuildOrthoProjection);
+            if (row.target) {
+                EXPECT_EQ(row.targetWidth, info.mTargetWidth);
+                EXPECT_EQ(768u, info.mTargetHeight);
+                ExpectPoint(row.targetScale, fit.mTargetScale);
+                ExpectPoint(row.targetCentre, fit.mTargetOffset);
+                EXPECT_FLOAT_EQ(-row.view.x, info.mTargetOffsetX);
+                EXPECT_FLOAT_EQ(1.0f, info.mTargetScaleX);
+            }
+            EXPECT_EQ(row.bars, fit.mHasBars);
+            if (row.bars) {
+                ExpectRect(row.bar1, fit.mBarRect1);
+                ExpectRect(row.bar2, fit.mBarRect2);
+            }
+        }();
     }
 }
 

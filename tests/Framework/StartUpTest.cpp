@@ -154,16 +154,17 @@ TEST(StartUp, FontsLoadOnTheRendererWithTheirScale)
         config.resources = resources.Path();
         const std::vector<testing_images::Rgba> pixels(64, testing_images::Rgba{255, 255, 255, 255});
         if (!testing_support::WriteFile(resources / "fonts/small_0.png", testing_images::WritePng(8, 8, pixels)) ||
-            !testing_support::WriteFile(resources / "fonts/small.fnt",
-                                        "<font><info face=\"Small\" size=\"8\" bold=\"0\" italic=\"0\" "
-                                        "charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
-                                        "padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>"
-                                        "<common lineHeight=\"8\" base=\"6\" scaleW=\"8\" scaleH=\"8\" pages=\"1\" "
-                                        "packed=\"0\" alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"/>"
-                                        "<pages><page id=\"0\" file=\"small_0.png\"/></pages>"
-                                        "<chars count=\"1\"><char id=\"97\" x=\"0\" y=\"0\" width=\"4\" "
-                                        "height=\"6\" xoffset=\"0\" yoffset=\"0\" xadvance=\"5\" page=\"0\" chnl=\"15\"/></chars>"
-                                        "</font>"))
+            !testing_support::WriteFile(
+                resources / "fonts/small.fnt",
+                "<font><info face=\"Small\" size=\"8\" bold=\"0\" italic=\"0\" "
+                "charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
+                "padding=\"0,0,0,0\" spacing=\"1,1\" outline=\"0\"/>"
+                "<common lineHeight=\"8\" base=\"6\" scaleW=\"8\" scaleH=\"8\" pages=\"1\" "
+                "packed=\"0\" alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"/>"
+                "<pages><page id=\"0\" file=\"small_0.png\"/></pages>"
+                "<chars count=\"1\"><char id=\"97\" x=\"0\" y=\"0\" width=\"4\" "
+                "height=\"6\" xoffset=\"0\" yoffset=\"0\" xadvance=\"5\" page=\"0\" chnl=\"15\"/></chars>"
+                "</font>"))
             return 20;
         return RunScenario(config, [](ShellTestApp& app) {
             resource::ResPtr<render::Font> font;
@@ -255,25 +256,27 @@ TEST(StartUp, AMissingOrMalformedGameXmlIsLoggedByNameAndTheGameGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string resources = dir / c.name;
-        ASSERT_TRUE(testing_support::WriteFile(resources + "/td/strings.csv", "game_caption;Caption\n"));
-        if (c.gameXml != nullptr) {
-            ASSERT_TRUE(testing_support::WriteFile(resources + "/data/game.xml", c.gameXml));
-        }
-        const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [&] {
-            AppConfig config;
-            config.resources = resources;
-            return RunScenario(config, [](ShellTestApp& app) {
-                PumpAndTick(3);
-                EXPECT_EQ(2, app.mFramesFinished);
+        [&] {
+            const std::string resources = dir / c.name;
+            ASSERT_TRUE(testing_support::WriteFile(resources + "/td/strings.csv", "game_caption;Caption\n"));
+            if (c.gameXml != nullptr) {
+                ASSERT_TRUE(testing_support::WriteFile(resources + "/data/game.xml", c.gameXml));
+            }
+            const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [&] {
+                AppConfig config;
+                config.resources = resources;
+                return RunScenario(config, [](ShellTestApp& app) {
+                    PumpAndTick(3);
+                    EXPECT_EQ(2, app.mFramesFinished);
+                });
             });
-        });
-        ASSERT_TRUE(r.finished) << Failure(r);
-        EXPECT_EQ(0, r.exitCode) << Failure(r);
-        if (c.logged != nullptr)
-            EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
-        else
-            EXPECT_EQ(std::string::npos, r.out.find("data/game.xml")) << r.out;
+            ASSERT_TRUE(r.finished) << Failure(r);
+            EXPECT_EQ(0, r.exitCode) << Failure(r);
+            if (c.logged != nullptr)
+                EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
+            else
+                EXPECT_EQ(std::string::npos, r.out.find("data/game.xml")) << r.out;
+        }();
     }
 }
 
@@ -282,8 +285,8 @@ TEST(StartUp, TheWindowShowsItsIconAndAnIconThatCannotBeReadIsLogged)
     testing_support::TempDir dir;
     const std::string resources = dir / "resources";
     // Opaque red, half-transparent green, blue; then clear, and white.
-    const std::vector<testing_images::Rgba> pixels = {
-        {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {0, 0, 0, 0}, {255, 255, 255, 255}, {9, 8, 7, 255}};
+    const std::vector<testing_images::Rgba> pixels = {{255, 0, 0, 255}, {0, 255, 0, 128},     {0, 0, 255, 255},
+                                                      {0, 0, 0, 0},     {255, 255, 255, 255}, {9, 8, 7, 255}};
     ASSERT_TRUE(testing_support::WriteFile(resources + "/td/strings.csv", "game_caption;Caption\n"));
     ASSERT_TRUE(testing_support::WriteFile(resources + "/art/icon.png", testing_images::WritePng(3, 2, pixels)));
     ASSERT_TRUE(testing_support::WriteFile(resources + "/art/broken.png", "not a picture"));
@@ -299,30 +302,32 @@ TEST(StartUp, TheWindowShowsItsIconAndAnIconThatCannotBeReadIsLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.icon, c.icon + std::wcslen(c.icon)));
-        const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [&] {
-            AppConfig config;
-            config.resources = resources;
-            config.windowIcon = c.icon;
-            return RunScenario(config, [&](ShellTestApp&) {
-                PumpAndTick(2);
-                shell_test::XClient x(std::getenv("DISPLAY"));
-                ASSERT_TRUE(x.IsOpen());
-                const std::vector<unsigned long> icon = x.ReadIcon(shell_test::NativeWindowId());
-                if (!c.shown) {
-                    EXPECT_TRUE(icon.empty());
-                    return;
-                }
-                ASSERT_EQ(2 + pixels.size(), icon.size());
-                EXPECT_EQ(3u, icon[0]);
-                EXPECT_EQ(2u, icon[1]);
-                for (std::size_t i = 0; i < pixels.size(); ++i)
-                    EXPECT_EQ(testing_images::Packed(pixels[i]), icon[2 + i] & 0xFFFFFFFFu) << "pixel " << i;
+        [&] {
+            const shell_test::ChildResult r = RunOnDisplay(kScreenW, kScreenH, [&] {
+                AppConfig config;
+                config.resources = resources;
+                config.windowIcon = c.icon;
+                return RunScenario(config, [&](ShellTestApp&) {
+                    PumpAndTick(2);
+                    shell_test::XClient x(std::getenv("DISPLAY"));
+                    ASSERT_TRUE(x.IsOpen());
+                    const std::vector<unsigned long> icon = x.ReadIcon(shell_test::NativeWindowId());
+                    if (!c.shown) {
+                        EXPECT_TRUE(icon.empty());
+                        return;
+                    }
+                    ASSERT_EQ(2 + pixels.size(), icon.size());
+                    EXPECT_EQ(3u, icon[0]);
+                    EXPECT_EQ(2u, icon[1]);
+                    for (std::size_t i = 0; i < pixels.size(); ++i)
+                        EXPECT_EQ(testing_images::Packed(pixels[i]), icon[2 + i] & 0xFFFFFFFFu) << "pixel " << i;
+                });
             });
-        });
-        ASSERT_TRUE(r.finished) << Failure(r);
-        EXPECT_EQ(0, r.exitCode) << Failure(r);
-        if (c.logged != nullptr) {
-            EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
-        }
+            ASSERT_TRUE(r.finished) << Failure(r);
+            EXPECT_EQ(0, r.exitCode) << Failure(r);
+            if (c.logged != nullptr) {
+                EXPECT_NE(std::string::npos, r.out.find(c.logged)) << r.out;
+            }
+        }();
     }
 }

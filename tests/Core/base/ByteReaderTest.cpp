@@ -54,20 +54,22 @@ TEST(ByteReader, NumbersInEitherOrder)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.order == ByteReader::kBigEndian ? "big-endian" : "little-endian");
-        ByteReader in(kSample, sizeof kSample, row.order);
-        uint16_t u16 = 0;
-        uint32_t u32 = 0;
-        float f32 = 0.0f;
-        int16_t i16 = 0;
-        ASSERT_TRUE(in.U16(u16) && in.U32(u32) && in.F32(f32) && in.I16(i16));
-        EXPECT_EQ(u16, row.u16);
-        EXPECT_EQ(u32, row.u32);
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f32, sizeof bits);
-        EXPECT_EQ(bits, row.f32Bits);
-        EXPECT_EQ(i16, row.i16);
-        EXPECT_EQ(in.Left(), 0u);
-        EXPECT_EQ(in.Taken(), sizeof kSample);
+        [&] {
+            ByteReader in(kSample, sizeof kSample, row.order);
+            uint16_t u16 = 0;
+            uint32_t u32 = 0;
+            float f32 = 0.0f;
+            int16_t i16 = 0;
+            ASSERT_TRUE(in.U16(u16) && in.U32(u32) && in.F32(f32) && in.I16(i16));
+            EXPECT_EQ(u16, row.u16);
+            EXPECT_EQ(u32, row.u32);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f32, sizeof bits);
+            EXPECT_EQ(bits, row.f32Bits);
+            EXPECT_EQ(i16, row.i16);
+            EXPECT_EQ(in.Left(), 0u);
+            EXPECT_EQ(in.Taken(), sizeof kSample);
+        }();
     }
 }
 

@@ -163,19 +163,21 @@ TEST_F(FileHandleOSXTest, ASeekFromTheEndAfterAppendingLandsAfterTheNewBytes)
     } cases[] = {{"size measured before", true}, {"size measured after", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteFile(mDir / "ten.bin", kTen));
-        {
-            file::FileHandleOSX f(Ten(), file::FILE_ACCESS_UPDATE, file::FILE_DISPOSITION_WRITE);
-            if (c.measuredFirst) {
-                EXPECT_EQ(f.GetSize(), 10u);
+        [&] {
+            ASSERT_TRUE(WriteFile(mDir / "ten.bin", kTen));
+            {
+                file::FileHandleOSX f(Ten(), file::FILE_ACCESS_UPDATE, file::FILE_DISPOSITION_WRITE);
+                if (c.measuredFirst) {
+                    EXPECT_EQ(f.GetSize(), 10u);
+                }
+                EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_END), 10u);
+                f.Write("abcde", 5, nullptr);
+                EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_END), 15u);
+                f.Write("Z", 1, nullptr);
+                EXPECT_EQ(f.GetSize(), 16u);
             }
-            EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_END), 10u);
-            f.Write("abcde", 5, nullptr);
-            EXPECT_EQ(f.Seek(0, base::SEEK_OFFSET_END), 15u);
-            f.Write("Z", 1, nullptr);
-            EXPECT_EQ(f.GetSize(), 16u);
-        }
-        EXPECT_EQ(ReadFile(mDir / "ten.bin"), "0123456789abcdeZ");
+            EXPECT_EQ(ReadFile(mDir / "ten.bin"), "0123456789abcdeZ");
+        }();
     }
 }
 

@@ -45,10 +45,12 @@ TEST(GetFileAsString, ByteOrderMarkAndZeroBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_TRUE(WriteFile(wd / c.file, c.bytes));
-        bool bom = !c.bom;
-        EXPECT_EQ(file::GetFileAsString(W(c.file), &bom), c.text);
-        EXPECT_EQ(bom, c.bom);
+        [&] {
+            ASSERT_TRUE(WriteFile(wd / c.file, c.bytes));
+            bool bom = !c.bom;
+            EXPECT_EQ(file::GetFileAsString(W(c.file), &bom), c.text);
+            EXPECT_EQ(bom, c.bom);
+        }();
     }
     bool bom = true;
     EXPECT_EQ(file::GetFileAsString(L"missing", &bom), "");

@@ -180,9 +180,9 @@ TEST_F(ProfilesDoc, CommentsDeclarationsAndOtherElementsSurvive)
     EXPECT_EQ(Doc()->GetProfilesList(), std::vector<std::wstring>{L"p"});
     ASSERT_EQ(Doc()->Save(), 0);
     const std::string saved = ReadFile(mFile);
-    for (const char* part : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- written by hand -->",
-                             "<Other keep=\"1\"/>", "<!-- inside -->", "<levels done=\"3\"/>",
-                             "<Profiles currentProfile=\"ignored\"/>"})
+    for (const char* part :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- written by hand -->", "<Other keep=\"1\"/>",
+          "<!-- inside -->", "<levels done=\"3\"/>", "<Profiles currentProfile=\"ignored\"/>"})
         EXPECT_NE(saved.find(part), std::string::npos) << part;
     EXPECT_LT(saved.find("written by hand"), saved.find("currentProfile=\"p\""));
     // A second round changes nothing.
@@ -235,20 +235,22 @@ TEST_F(ProfilesDoc, ADamagedFileIsKeptAsideAndTheGameGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ::unlink((mFile + ".bad").c_str());
-        ASSERT_TRUE(WriteFile(mFile, c.bytes));
-        LogText().clear();
-        Doc()->Load();
-        EXPECT_NE(LogText().find(W(mFile) + L" "), std::wstring::npos) << U(LogText());
-        EXPECT_NE(LogText().find(L"kept as " + W(mFile) + L".bad"), std::wstring::npos) << U(LogText());
-        ASSERT_NE(Doc()->mCurrentProfile, nullptr);
-        EXPECT_EQ(Doc()->GetProfilesList(), std::vector<std::wstring>{kDefault});
-        EXPECT_EQ(ReadFile(mFile + ".bad"), c.bytes);
-        EXPECT_FALSE(Exists(mFile));
-        // The exit-time save writes the fresh document beside the kept copy.
-        Exit();
-        EXPECT_EQ(ReadFile(mFile + ".bad"), c.bytes);
-        EXPECT_NE(ReadFile(mFile).find("Player01234567890123456789"), std::string::npos);
+        [&] {
+            ::unlink((mFile + ".bad").c_str());
+            ASSERT_TRUE(WriteFile(mFile, c.bytes));
+            LogText().clear();
+            Doc()->Load();
+            EXPECT_NE(LogText().find(W(mFile) + L" "), std::wstring::npos) << U(LogText());
+            EXPECT_NE(LogText().find(L"kept as " + W(mFile) + L".bad"), std::wstring::npos) << U(LogText());
+            ASSERT_NE(Doc()->mCurrentProfile, nullptr);
+            EXPECT_EQ(Doc()->GetProfilesList(), std::vector<std::wstring>{kDefault});
+            EXPECT_EQ(ReadFile(mFile + ".bad"), c.bytes);
+            EXPECT_FALSE(Exists(mFile));
+            // The exit-time save writes the fresh document beside the kept copy.
+            Exit();
+            EXPECT_EQ(ReadFile(mFile + ".bad"), c.bytes);
+            EXPECT_NE(ReadFile(mFile).find("Player01234567890123456789"), std::string::npos);
+        }();
     }
 
     // A second damaged file never replaces the first one kept.

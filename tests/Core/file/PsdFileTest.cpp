@@ -97,8 +97,8 @@ TEST(PsdFile, AFileOfOnlyItsBottomLayerIsLoggedAsHoldingNoImages)
         EXPECT_EQ(psd->GetImageInfoCount() == 0, empty);
         int logged = 0;
         for (const std::wstring& line : *lines)
-            logged += line.find(L"PSD file " + W(c.first) + L".psd has no layer above its bottom one") !=
-                      std::wstring::npos;
+            logged +=
+                line.find(L"PSD file " + W(c.first) + L".psd has no layer above its bottom one") != std::wstring::npos;
         EXPECT_EQ(logged, empty ? 1 : 0);
     }
 }
@@ -108,8 +108,15 @@ TEST(PsdFile, GroupsPrefixTheNames)
     WorkingFolder wd;
     Document d;
     // Stored bottom first: H holds G, which holds X; "after" follows both ends.
-    d.layers = {Plain("bottom", 0, 0, 1, 1), Plain("after", 0, 0, 1, 1), GroupEnd(), Plain("inH", 0, 0, 1, 1),
-                GroupEnd(), Plain("X", 0, 0, 1, 1), GroupStart("G"), GroupStart("H"), GroupEnd()};
+    d.layers = {Plain("bottom", 0, 0, 1, 1),
+                Plain("after", 0, 0, 1, 1),
+                GroupEnd(),
+                Plain("inH", 0, 0, 1, 1),
+                GroupEnd(),
+                Plain("X", 0, 0, 1, 1),
+                GroupStart("G"),
+                GroupStart("H"),
+                GroupEnd()};
     // The topmost record is an end with no group open: ignored.
     std::unique_ptr<file::ImageContainer> psd = Open(wd, "groups", d);
     EXPECT_EQ(Names(*psd), (std::vector<std::wstring>{L"H/G/X", L"H/inH", L"after"}));
@@ -120,7 +127,8 @@ TEST(PsdFile, BoxAndCentreMarkers)
 {
     WorkingFolder wd;
     Document d;
-    d.layers = {Plain("bottom", 0, 0, 1, 1), GroupEnd(), Plain("inside", 3, 4, 5, 6), GroupStart("marks|box"),
+    d.layers = {Plain("bottom", 0, 0, 1, 1),         GroupEnd(),
+                Plain("inside", 3, 4, 5, 6),         GroupStart("marks|box"),
                 Plain("spot|center", 10, 20, 31, 8), Plain("area|box", 1, 2, 3, 4)};
     std::unique_ptr<file::ImageContainer> psd = Open(wd, "markers", d);
     const base::ImageInfo* area = psd->GetImageInfo(L"area|box");
@@ -232,13 +240,15 @@ TEST(PsdFile, UnreadableFilesGiveEmptyContainers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        ASSERT_TRUE(WriteFile(wd / (std::string(c.first) + ".psd"), c.second));
-        std::unique_ptr<file::ImageContainer> psd(file::FileManager::Instance()->CreateImageContainer(W(c.first)));
-        ASSERT_NE(dynamic_cast<file::PsdFile*>(psd.get()), nullptr);
-        EXPECT_EQ(psd->GetImageInfoCount(), 0u);
-        EXPECT_EQ(psd->GetImageInfoByInd(0), nullptr);
-        EXPECT_EQ(psd->GetImageInfo(L"a"), nullptr);
-        EXPECT_EQ(psd->CreateStream(L"a"), nullptr);
+        [&] {
+            ASSERT_TRUE(WriteFile(wd / (std::string(c.first) + ".psd"), c.second));
+            std::unique_ptr<file::ImageContainer> psd(file::FileManager::Instance()->CreateImageContainer(W(c.first)));
+            ASSERT_NE(dynamic_cast<file::PsdFile*>(psd.get()), nullptr);
+            EXPECT_EQ(psd->GetImageInfoCount(), 0u);
+            EXPECT_EQ(psd->GetImageInfoByInd(0), nullptr);
+            EXPECT_EQ(psd->GetImageInfo(L"a"), nullptr);
+            EXPECT_EQ(psd->CreateStream(L"a"), nullptr);
+        }();
     }
     // Opened directly on a path that is not there.
     file::PsdFile missing(L"nowhere.psd", file::FileManager::Instance());

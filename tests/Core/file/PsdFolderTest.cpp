@@ -50,9 +50,9 @@ TEST(PsdFolder, ReadsLayersInOrderUntilOneWithoutAName)
     std::unique_ptr<file::ImageContainer> menu = OpenMenu();
     ASSERT_NE(dynamic_cast<file::PsdFolder*>(menu.get()), nullptr);
     // The second "button" is skipped: each name once, the first one kept.
-    EXPECT_EQ(Names(*menu), (std::vector<std::wstring>{L"background", L"button", L"icons/play", L"icons/stop",
-                                                       L"panels/left/frame", L"panels/right/frame", L"Title",
-                                                       W("caf\xC3\xA9 & bar")}));
+    EXPECT_EQ(Names(*menu),
+              (std::vector<std::wstring>{L"background", L"button", L"icons/play", L"icons/stop", L"panels/left/frame",
+                                         L"panels/right/frame", L"Title", W("caf\xC3\xA9 & bar")}));
     EXPECT_EQ(menu->GetImageInfoByInd(menu->GetImageInfoCount()), nullptr);
     EXPECT_EQ(menu->GetImageInfo(L"after the end"), nullptr);
     EXPECT_EQ(menu->GetAbsolutPath(), FixtureMenu() + L"/");
@@ -98,7 +98,7 @@ TEST(PsdFolder, LayoutAndImageScales)
     file::FileManager::Instance()->mLayoutScale = 1.0f;
     EXPECT_EQ(half->GetImageInfo(L"background")->mPixelRect, math::Rect<float>(5, 10, 15, 20));
     EXPECT_EQ(half->GetImageInfo(L"button")->mPixelRect.width, 7.0f); // 7.5 truncated
-    EXPECT_EQ(half->GetImageInfo(L"Title")->mPixelRect.x, -2.0f);    // toward zero
+    EXPECT_EQ(half->GetImageInfo(L"Title")->mPixelRect.x, -2.0f);     // toward zero
 
     app::GetApplication()->mImageScale = 2.0f;
     std::unique_ptr<file::ImageContainer> twice = OpenMenu();
@@ -160,17 +160,19 @@ TEST(PsdFolder, ImageFilesAreFoundThroughTheTextureExtensions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(file_test::U(c.name));
-        EXPECT_TRUE(menu->IsImageFileExist(c.name));
-        unsigned index = 99;
-        std::unique_ptr<file::ImageFileInfo> info(menu->CreateImageFileInfo(c.name, kTextureExtensions, 6, &index));
-        ASSERT_NE(info, nullptr);
-        EXPECT_EQ(index, c.index);
-        EXPECT_EQ(info->mFilePath, c.path);
-        EXPECT_EQ(info->mFileName, file::GetFileName(c.name));
-        EXPECT_EQ(info->mName, c.name); // the copied record
-        std::unique_ptr<base::Stream> s(info->CreateStream());
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(ReadAll(s.get()), c.bytes);
+        [&] {
+            EXPECT_TRUE(menu->IsImageFileExist(c.name));
+            unsigned index = 99;
+            std::unique_ptr<file::ImageFileInfo> info(menu->CreateImageFileInfo(c.name, kTextureExtensions, 6, &index));
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(index, c.index);
+            EXPECT_EQ(info->mFilePath, c.path);
+            EXPECT_EQ(info->mFileName, file::GetFileName(c.name));
+            EXPECT_EQ(info->mName, c.name); // the copied record
+            std::unique_ptr<base::Stream> s(info->CreateStream());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(ReadAll(s.get()), c.bytes);
+        }();
     }
 
     // An atlas record names no file: its path is the image name.
@@ -209,15 +211,17 @@ TEST(PsdFolder, MissingOrBrokenDescriptionsGiveEmptyContainers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        const std::string folder = wd / c.folder;
-        ASSERT_TRUE(WriteFile(folder + "/keep", ""));
-        if (c.layersXml) {
-            ASSERT_TRUE(WriteFile(folder + "/layers.xml", c.layersXml));
-        }
-        std::unique_ptr<file::ImageContainer> box(file::FileManager::Instance()->CreateImageContainer(W(c.folder)));
-        ASSERT_NE(dynamic_cast<file::PsdFolder*>(box.get()), nullptr);
-        EXPECT_EQ(box->GetImageInfoCount(), 0u);
-        EXPECT_EQ(box->GetImageInfoByInd(0), nullptr);
-        EXPECT_FALSE(box->IsDirExist(L""));
+        [&] {
+            const std::string folder = wd / c.folder;
+            ASSERT_TRUE(WriteFile(folder + "/keep", ""));
+            if (c.layersXml) {
+                ASSERT_TRUE(WriteFile(folder + "/layers.xml", c.layersXml));
+            }
+            std::unique_ptr<file::ImageContainer> box(file::FileManager::Instance()->CreateImageContainer(W(c.folder)));
+            ASSERT_NE(dynamic_cast<file::PsdFolder*>(box.get()), nullptr);
+            EXPECT_EQ(box->GetImageInfoCount(), 0u);
+            EXPECT_EQ(box->GetImageInfoByInd(0), nullptr);
+            EXPECT_FALSE(box->IsDirExist(L""));
+        }();
     }
 }

@@ -199,39 +199,41 @@ TEST(HitTest, HiddenDisabledAndEmptySubtreesAreNeverHit)
         {"no listener anywhere", NoListenerAnywhere, false},
     };
     for (const Case& c : cases) {
-        Scene s;
-        BoxLayer below, group, child;
-        below.SetContent(0, 0, 100, 100);
-        group.SetContent(0, 0, 100, 100);
-        child.SetContent(0, 0, 100, 100);
-        RecordingListener belowListener("below", &s.log), childListener("child", &s.log);
-        below.mHitTestListener = &belowListener;
-        child.mHitTestListener = &childListener;
-        s.root.AddLayer(&below);
-        s.root.AddLayer(&group);
-        group.AddLayer(&child);
-        switch (c.setup) {
-        case Hidden: group.mVisible = false; break;
-        case HitDisabled: group.mHitEnabled = false; break;
-        case HitDisabledButChildrenSearched:
-            group.mHitEnabled = false;
-            group.mHitTestChildren = true;
-            break;
-        case TiltedAboutX: group.SetRotation(Point3(0.3f, 0, 0)); break;
-        case TiltedAboutY: group.SetRotation(Point3(0, 0.3f, 0)); break;
-        case NoContent:
-            child.mContentBBoxEnabled = false;
-            child.mBox = math::BBox();
-            break;
-        case NoListenerAnywhere: child.mHitTestListener = nullptr; break;
-        }
-        bool handled = false;
-        s.Press(10, 10, handled);
-        EXPECT_TRUE(handled) << c.name;
-        ASSERT_EQ(1u, s.log.size()) << c.name;
-        EXPECT_EQ(c.childHit ? "child" : "below", s.log[0].listener) << c.name;
-        // The group's own content never takes the hit when it is hit-disabled.
-        EXPECT_TRUE(group.mTested.empty()) << c.name;
+        [&] {
+            Scene s;
+            BoxLayer below, group, child;
+            below.SetContent(0, 0, 100, 100);
+            group.SetContent(0, 0, 100, 100);
+            child.SetContent(0, 0, 100, 100);
+            RecordingListener belowListener("below", &s.log), childListener("child", &s.log);
+            below.mHitTestListener = &belowListener;
+            child.mHitTestListener = &childListener;
+            s.root.AddLayer(&below);
+            s.root.AddLayer(&group);
+            group.AddLayer(&child);
+            switch (c.setup) {
+            case Hidden: group.mVisible = false; break;
+            case HitDisabled: group.mHitEnabled = false; break;
+            case HitDisabledButChildrenSearched:
+                group.mHitEnabled = false;
+                group.mHitTestChildren = true;
+                break;
+            case TiltedAboutX: group.SetRotation(Point3(0.3f, 0, 0)); break;
+            case TiltedAboutY: group.SetRotation(Point3(0, 0.3f, 0)); break;
+            case NoContent:
+                child.mContentBBoxEnabled = false;
+                child.mBox = math::BBox();
+                break;
+            case NoListenerAnywhere: child.mHitTestListener = nullptr; break;
+            }
+            bool handled = false;
+            s.Press(10, 10, handled);
+            EXPECT_TRUE(handled) << c.name;
+            ASSERT_EQ(1u, s.log.size()) << c.name;
+            EXPECT_EQ(c.childHit ? "child" : "below", s.log[0].listener) << c.name;
+            // The group's own content never takes the hit when it is hit-disabled.
+            EXPECT_TRUE(group.mTested.empty()) << c.name;
+        }();
     }
 }
 
@@ -249,7 +251,8 @@ TEST(HitTest, BoxesAreClosedAtTheirMinimumAndOpenAtTheirMaximum)
         bool hit;
     };
     const Case cases[] = {
-        {0, 0, true}, {1365.9f, 767.9f, true}, {1366, 0, false}, {0, 768, false}, {-0.01f, 10, false}, {10, -0.01f, false},
+        {0, 0, true},    {1365.9f, 767.9f, true}, {1366, 0, false},
+        {0, 768, false}, {-0.01f, 10, false},     {10, -0.01f, false},
     };
     for (const Case& c : cases) {
         bool handled = false;

@@ -354,6 +354,7 @@ TEST(LayerTransform, GlobalPointsToLocal)
         {"tilted parent", {100, 0, 0}, {1, 1, 1}, {0, 0.5f, 0}, {10, 0, 0}, {15, 0, 0}, {5, 0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Layer parent, child;
         parent.AddLayer(&child);
         parent.SetPosition(c.parentPos);

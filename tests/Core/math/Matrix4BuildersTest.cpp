@@ -56,6 +56,7 @@ TEST(Matrix4BuildersTest, FieldOfViewRightHanded)
         {math::PROJECTION_DEPTH_M1_1, -101.0f / 99.0f, -200.0f / 99.0f, -1.0f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.type == math::PROJECTION_DEPTH_0_1 ? "depth 0 to 1" : "depth -1 to 1");
         Matrix4 m(false);
         m.BuildProjectionMatrixPerspectiveFovRH(kHalfPi, 1.0f, 1.0f, 100.0f, c.type);
         // cot(pi/4) in double lands one float below 1.

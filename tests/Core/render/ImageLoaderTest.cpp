@@ -64,10 +64,9 @@ TEST(ImageLoaderTest, ExtensionIsJudgedByItsFirstFourCharactersInLowerCase)
         const wchar_t* ext;
         T::EFileType type;
     } cases[] = {
-        {L".bmp", T::kFileBmp},  {L".dds", T::kFileDds},      {L".gif", T::kFileGif},
-        {L".jpg", T::kFileJpg},  {L".png", T::kFilePng},      {L".tga", T::kFileTga},
-        {L".tgax", T::kFileTga}, {L".pngx", T::kFilePng},     {L".jpeg", T::kFileUnknown},
-        {L".PNG", T::kFileUnknown}, {L".jp", T::kFileUnknown}, {L"", T::kFileUnknown},
+        {L".bmp", T::kFileBmp},      {L".dds", T::kFileDds},     {L".gif", T::kFileGif},    {L".jpg", T::kFileJpg},
+        {L".png", T::kFilePng},      {L".tga", T::kFileTga},     {L".tgax", T::kFileTga},   {L".pngx", T::kFilePng},
+        {L".jpeg", T::kFileUnknown}, {L".PNG", T::kFileUnknown}, {L".jp", T::kFileUnknown}, {L"", T::kFileUnknown},
         {L"png", T::kFileUnknown},
     };
     for (const Case& c : cases)
@@ -146,9 +145,9 @@ TEST(ImageLoaderTest, UndecodableFileGivesNoImageDataInsteadOfAnEmptyImage)
 {
     const std::string png = testing_images::WritePng(2, 2, std::vector<Rgba>(4, Rgba{9, 9, 9, 255}));
     const std::string cases[] = {
-        std::string(),                       // empty file
-        std::string("not an image at all"),  // garbage
-        png.substr(0, png.size() / 2),       // truncated
+        std::string(),                      // empty file
+        std::string("not an image at all"), // garbage
+        png.substr(0, png.size() / 2),      // truncated
     };
     for (const std::string& bytes : cases) {
         base::MemoryStream stream(bytes.data(), bytes.size());
@@ -163,8 +162,9 @@ TEST(ImageLoaderTest, UndecodableFileGivesNoImageDataInsteadOfAnEmptyImage)
 std::string Dds(unsigned width, unsigned height, unsigned bitCount, const std::vector<Rgba>& pixels)
 {
     std::string out = "DDS ";
-    const unsigned header[31] = {124, 0x100F, height, width, width * 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 32, 0x41, 0, bitCount, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000};
+    const unsigned header[31] = {124, 0x100F, height, width,    width * 4,  0,          0,          0,          0,
+                                 0,   0,      0,      0,        0,          0,          0,          0,          0,
+                                 32,  0x41,   0,      bitCount, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000};
     for (unsigned v : header) {
         testing_images::PutLE16(out, v & 0xFFFF);
         testing_images::PutLE16(out, v >> 16);
@@ -384,7 +384,6 @@ TEST(ImageLoaderTest, RawRecordWithAnImpossibleSizeIsRefused)
     }
 }
 
-
 // A BMP as the everyday tools write them: the info header of infoSize bytes
 // (40, or the larger 52, 56, 108 and 124), pixels of the given bits through
 // BI_RGB, a palette (8 bits) or colour masks (16 and 32 bits, BI_BITFIELDS;
@@ -491,8 +490,11 @@ TEST(ImageLoaderTest, BmpsWithTheLargerInfoHeadersDecodeLikeTheOrdinaryOne)
         BmpLayout layout;
         bool keepsAlpha;
     } cases[] = {
-        {"24-bit", rgb24, false},          {"8-bit palette", palette8, false}, {"32-bit masks", masks32, false},
-        {"32-bit with alpha", alpha32, true}, {"32-bit with alpha, top down", alpha32TopDown, true},
+        {"24-bit", rgb24, false},
+        {"8-bit palette", palette8, false},
+        {"32-bit masks", masks32, false},
+        {"32-bit with alpha", alpha32, true},
+        {"32-bit with alpha, top down", alpha32TopDown, true},
         {"16-bit 5-6-5", masks565, false},
     };
     for (const Case& c : cases) {
@@ -501,22 +503,24 @@ TEST(ImageLoaderTest, BmpsWithTheLargerInfoHeadersDecodeLikeTheOrdinaryOne)
             if (c.keepsAlpha && infoSize < 56)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", info header of " + std::to_string(infoSize) + " bytes");
-            Decoded d;
-            std::wstring refusal;
-            const std::string bytes = BmpWithHeader(infoSize, c.layout, 2, 2, px);
-            base::MemoryStream stream(bytes.data(), bytes.size());
-            std::unique_ptr<render::ImageData> data(Loader().CreateImageData(&stream, L".bmp", nullptr, &refusal));
-            EXPECT_TRUE(data) << std::string(refusal.begin(), refusal.end());
-            data.reset();
-            ASSERT_TRUE(Decode(bytes, L".bmp", d));
-            ASSERT_EQ(2, d.width);
-            ASSERT_EQ(2, d.height);
-            for (std::size_t i = 0; i < px.size(); ++i) {
-                Rgba want = px[i];
-                if (!c.keepsAlpha)
-                    want.a = 255;
-                EXPECT_EQ(Packed(want), d.pixels[i]) << "pixel " << i;
-            }
+            [&] {
+                Decoded d;
+                std::wstring refusal;
+                const std::string bytes = BmpWithHeader(infoSize, c.layout, 2, 2, px);
+                base::MemoryStream stream(bytes.data(), bytes.size());
+                std::unique_ptr<render::ImageData> data(Loader().CreateImageData(&stream, L".bmp", nullptr, &refusal));
+                EXPECT_TRUE(data) << std::string(refusal.begin(), refusal.end());
+                data.reset();
+                ASSERT_TRUE(Decode(bytes, L".bmp", d));
+                ASSERT_EQ(2, d.width);
+                ASSERT_EQ(2, d.height);
+                for (std::size_t i = 0; i < px.size(); ++i) {
+                    Rgba want = px[i];
+                    if (!c.keepsAlpha)
+                        want.a = 255;
+                    EXPECT_EQ(Packed(want), d.pixels[i]) << "pixel " << i;
+                }
+            }();
         }
     }
 }
@@ -577,8 +581,7 @@ TEST(ImageLoaderTest, AnOptimisedGifAnimationDecodesAsItsFirstFrame)
     const std::size_t frameAt = first.find('\x2C', 6 + 7 + 12);
     const std::string second = testing_images::WriteGif(3, 2, 2, 1, 1, 1, palette, {2});
     const std::string secondFrame = second.substr(second.find('\x2C', 6 + 7 + 12));
-    const std::string animation =
-        first.substr(0, frameAt) + control + first.substr(frameAt) + control + secondFrame;
+    const std::string animation = first.substr(0, frameAt) + control + first.substr(frameAt) + control + secondFrame;
     Decoded d;
     std::wstring refusal;
     {

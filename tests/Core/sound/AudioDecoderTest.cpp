@@ -96,18 +96,20 @@ TEST_F(Decoders, FixturesPlayForTheirTrueLengthAt44100)
         {"music_44k_stereo.ogg", 132300, 0.5f},
     };
     for (const auto& row : table) {
-        const std::string bytes = Fixture(row.file);
-        ASSERT_FALSE(bytes.empty()) << row.file;
-        const Handle s = Load(bytes);
-        ASSERT_NE(s, 0u) << row.file;
-        const Handle c = dev.SampleGetChannel(s, true);
-        dev.ChannelPlay(c, true);
-        std::vector<float> samples;
-        EXPECT_EQ(PlayedFrames(dev, c, 10 * kRate, &samples), row.frames) << row.file;
-        float left, right;
-        Peaks(samples, left, right);
-        EXPECT_NEAR(left, row.peak, 0.05f) << row.file;
-        EXPECT_NEAR(right, row.peak, 0.05f) << row.file;
+        [&] {
+            const std::string bytes = Fixture(row.file);
+            ASSERT_FALSE(bytes.empty()) << row.file;
+            const Handle s = Load(bytes);
+            ASSERT_NE(s, 0u) << row.file;
+            const Handle c = dev.SampleGetChannel(s, true);
+            dev.ChannelPlay(c, true);
+            std::vector<float> samples;
+            EXPECT_EQ(PlayedFrames(dev, c, 10 * kRate, &samples), row.frames) << row.file;
+            float left, right;
+            Peaks(samples, left, right);
+            EXPECT_NEAR(left, row.peak, 0.05f) << row.file;
+            EXPECT_NEAR(right, row.peak, 0.05f) << row.file;
+        }();
     }
 }
 
@@ -296,8 +298,11 @@ TEST(DecodeSample, RatesOutsideTheAcceptedRangeAreRefused)
     {
         unsigned rate;
         bool decodes;
-    } cases[] = {{1, false}, {kMinSourceRate - 1, false}, {kMinSourceRate, true},
-                 {kMaxSourceRate, true}, {kMaxSourceRate + 1, false}};
+    } cases[] = {{1, false},
+                 {kMinSourceRate - 1, false},
+                 {kMinSourceRate, true},
+                 {kMaxSourceRate, true},
+                 {kMaxSourceRate + 1, false}};
     for (const auto& c : cases) {
         const std::string wav = MakeWav(c.rate, 1, 4, [](std::uint32_t, unsigned) { return 0.25; });
         std::vector<float> out;

@@ -55,23 +55,24 @@ TEST_F(Offline, VolumeAndPan)
     {
         float volume, pan, left, right;
     } table[] = {
-        {1.0f, 0.0f, 0.8f, 0.8f},  {0.5f, 0.0f, 0.4f, 0.4f},  {1.0f, -1.0f, 0.8f, 0.0f},
-        {1.0f, 1.0f, 0.0f, 0.8f},  {0.5f, 0.5f, 0.2f, 0.4f},  {0.0f, 0.0f, 0.0f, 0.0f},
-        {2.0f, -3.0f, 0.8f, 0.0f}, // clamped to 1 and -1
+        {1.0f, 0.0f, 0.8f, 0.8f}, {0.5f, 0.0f, 0.4f, 0.4f}, {1.0f, -1.0f, 0.8f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.8f},
+        {0.5f, 0.5f, 0.2f, 0.4f}, {0.0f, 0.0f, 0.0f, 0.0f}, {2.0f, -3.0f, 0.8f, 0.0f}, // clamped to 1 and -1
     };
     for (const auto& row : table) {
-        const Handle c = dev.SampleGetChannel(s, true);
-        ASSERT_TRUE(dev.ChannelSetAttribute(c, kAttribVolume, row.volume));
-        ASSERT_TRUE(dev.ChannelSetAttribute(c, kAttribPan, row.pan));
-        ASSERT_TRUE(dev.ChannelPlay(c, true));
-        float left, right;
-        Peaks(Mix(4410), left, right);
-        EXPECT_NEAR(left, row.left, 0.01f * 0.8f) << row.volume << " " << row.pan;
-        EXPECT_NEAR(right, row.right, 0.01f * 0.8f) << row.volume << " " << row.pan;
-        float v = -1.0f;
-        EXPECT_TRUE(dev.ChannelGetAttribute(c, kAttribVolume, &v));
-        EXPECT_FLOAT_EQ(v, std::min(row.volume, 1.0f));
-        ASSERT_TRUE(dev.ChannelFree(c));
+        [&] {
+            const Handle c = dev.SampleGetChannel(s, true);
+            ASSERT_TRUE(dev.ChannelSetAttribute(c, kAttribVolume, row.volume));
+            ASSERT_TRUE(dev.ChannelSetAttribute(c, kAttribPan, row.pan));
+            ASSERT_TRUE(dev.ChannelPlay(c, true));
+            float left, right;
+            Peaks(Mix(4410), left, right);
+            EXPECT_NEAR(left, row.left, 0.01f * 0.8f) << row.volume << " " << row.pan;
+            EXPECT_NEAR(right, row.right, 0.01f * 0.8f) << row.volume << " " << row.pan;
+            float v = -1.0f;
+            EXPECT_TRUE(dev.ChannelGetAttribute(c, kAttribVolume, &v));
+            EXPECT_FLOAT_EQ(v, std::min(row.volume, 1.0f));
+            ASSERT_TRUE(dev.ChannelFree(c));
+        }();
     }
 }
 

@@ -1,9 +1,9 @@
 // Sound samples found by name and loaded through the file manager, and one
 // sound's channel: play, pause, volume slides, pan, notifications, and the
 // channel given back when the sound goes.
+#include "sound/Sound.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceSound.h"
-#include "sound/Sound.h"
 
 #include "SoundWorld.h"
 
@@ -64,11 +64,13 @@ TEST_F(SoundTest, NameTriedAsItStandsThenOggThenWav)
         {"snd/named.ogg", {{"snd/named.ogg", &ogg}, {"snd/named.ogg.wav", &wav}}, 33075},
     };
     for (const auto& row : table) {
-        for (const auto& file : row.files)
-            ASSERT_TRUE(testing_support::WriteFile(file.first, *file.second));
-        std::unique_ptr<Sound> s = Make(row.name);
-        ASSERT_NE(s->GetChannel(), 0u) << row.name;
-        EXPECT_EQ(Length(dev, *s), row.frames) << row.name;
+        [&] {
+            for (const auto& file : row.files)
+                ASSERT_TRUE(testing_support::WriteFile(file.first, *file.second));
+            std::unique_ptr<Sound> s = Make(row.name);
+            ASSERT_NE(s->GetChannel(), 0u) << row.name;
+            EXPECT_EQ(Length(dev, *s), row.frames) << row.name;
+        }();
     }
     // Names are exact: another case is another file.
     EXPECT_EQ(Make("snd/BOTH")->GetChannel(), 0u);

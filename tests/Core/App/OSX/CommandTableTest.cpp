@@ -52,13 +52,15 @@ TEST(CommandTable, ShortcutsMatchTheirKeyWithExactlyTheirModifiers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const CommandTable::Command* command = menu.table.Match(c.key, c.mods);
-        if (c.title == nullptr) {
-            EXPECT_EQ(nullptr, command);
-        } else {
-            ASSERT_NE(nullptr, command) << c.title;
-            EXPECT_EQ(c.title, command->mTitle);
-        }
+        [&] {
+            const CommandTable::Command* command = menu.table.Match(c.key, c.mods);
+            if (c.title == nullptr) {
+                EXPECT_EQ(nullptr, command);
+            } else {
+                ASSERT_NE(nullptr, command) << c.title;
+                EXPECT_EQ(c.title, command->mTitle);
+            }
+        }();
     }
 }
 

@@ -10,8 +10,8 @@
 
 #include "../ImageFileWriter.h"
 #include "GLTestContext.h"
-#include "render/OpenGL/GLHeaders.h"
 #include "TempDir.h"
+#include "render/OpenGL/GLHeaders.h"
 
 #include <gtest/gtest.h>
 
@@ -127,15 +127,17 @@ TEST_F(PictureTest, BlendModesAccumulateOnATransparentTarget)
     };
     const unsigned halfRed = 0x800000FFu; // red low, alpha high
     for (const Case& c : cases) {
-        render::RenderState state;
-        BeginTarget(state);
-        state.mBlend = c.blend;
-        ASSERT_EQ(0, mGL.FillRect(state, &mTarget->mProjection, 8, 8, 56, 56, halfRed));
-        ASSERT_EQ(0, mGL.FillRect(state, &mTarget->mProjection, 8, 8, 56, 56, halfRed));
-        EndAndReplay();
-        SCOPED_TRACE(c.blend);
-        ExpectTarget(32, 32, c.want, c.tol);
-        ExpectTarget(2, 2, Rgba8{0, 0, 0, 0}, 0);
+        [&] {
+            render::RenderState state;
+            BeginTarget(state);
+            state.mBlend = c.blend;
+            ASSERT_EQ(0, mGL.FillRect(state, &mTarget->mProjection, 8, 8, 56, 56, halfRed));
+            ASSERT_EQ(0, mGL.FillRect(state, &mTarget->mProjection, 8, 8, 56, 56, halfRed));
+            EndAndReplay();
+            SCOPED_TRACE(c.blend);
+            ExpectTarget(32, 32, c.want, c.tol);
+            ExpectTarget(2, 2, Rgba8{0, 0, 0, 0}, 0);
+        }();
     }
 
     // An unknown blend value leaves the blending of the draw before in force.
@@ -211,8 +213,7 @@ TEST_F(PictureTest, ScissorClipsOnTheScreenAndInATarget)
 
 TEST_F(PictureTest, TintWeightMovesFromTheVertexColourToTheTexture)
 {
-    ASSERT_TRUE(testing_support::WriteFile(
-        "pics/half.png", testing_images::WritePng(1, 1, {Rgba{0, 0, 255, 128}})));
+    ASSERT_TRUE(testing_support::WriteFile("pics/half.png", testing_images::WritePng(1, 1, {Rgba{0, 0, 255, 128}})));
     std::unique_ptr<render::Image> image = LoadImage(L"pics/half");
     ASSERT_TRUE(image);
     // Weight W travels as (255 - W, W) in the secondary colour's red and green.
@@ -225,14 +226,16 @@ TEST_F(PictureTest, TintWeightMovesFromTheVertexColourToTheTexture)
         {0x0000FF00u, {0, 0, 255, 128}}, // W = 255: the texture's colour
     };
     for (const Case& c : cases) {
-        render::RenderState state;
-        BeginTarget(state);
-        state.mBlend = render::BLEND_NONE;
-        ASSERT_EQ(0, mGL.DrawQuad(state, mGL.TexTintShader(), &mTarget->mProjection, image->GetTexture(), 0, 0,
-                                  kTarget, kTarget, 0xFF0000FFu, c.tint));
-        EndAndReplay();
-        SCOPED_TRACE(c.tint);
-        ExpectTarget(32, 32, c.want, 1);
+        [&] {
+            render::RenderState state;
+            BeginTarget(state);
+            state.mBlend = render::BLEND_NONE;
+            ASSERT_EQ(0, mGL.DrawQuad(state, mGL.TexTintShader(), &mTarget->mProjection, image->GetTexture(), 0, 0,
+                                      kTarget, kTarget, 0xFF0000FFu, c.tint));
+            EndAndReplay();
+            SCOPED_TRACE(c.tint);
+            ExpectTarget(32, 32, c.want, 1);
+        }();
     }
 }
 

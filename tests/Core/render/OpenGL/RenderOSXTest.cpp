@@ -64,10 +64,9 @@ TEST_F(RenderOSXTest, InitialisationLinksTheBuiltInProgramsAndSizesTheMainBuffer
 
     auto* vertexMain = r.GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetImpl();
     auto* indexMain = r.GetIndexCache16()->GetMainBuffer(0)->GetImpl();
-    EXPECT_EQ(1310720, BufferSize(render::RenderOSX::CastVertexBufferImpl(vertexMain)->GetGLBuffer(),
-                                  GL_ARRAY_BUFFER));
-    EXPECT_EQ(20480, BufferSize(render::RenderOSX::CastIndexBufferImpl(indexMain)->GetGLBuffer(),
-                                GL_ELEMENT_ARRAY_BUFFER));
+    EXPECT_EQ(1310720, BufferSize(render::RenderOSX::CastVertexBufferImpl(vertexMain)->GetGLBuffer(), GL_ARRAY_BUFFER));
+    EXPECT_EQ(20480,
+              BufferSize(render::RenderOSX::CastIndexBufferImpl(indexMain)->GetGLBuffer(), GL_ELEMENT_ARRAY_BUFFER));
     EXPECT_TRUE(render::RenderOSX::CastVertexBufferImpl(vertexMain)->IsDynamic());
     EXPECT_TRUE(r.CheckDevice());
 }
@@ -143,19 +142,19 @@ TEST_F(RenderOSXTest, ScissorRectanglesFlipOnTheScreenOnly)
         math::Rect<float> in;
         math::Rect<int> out;
     } cases[] = {
-        {false, {10, 20, 100, 50}, {10, 698, 100, 50}},
-        {true, {10, 20, 100, 50}, {10, 20, 100, 50}},
+        {false, {10, 20, 100, 50}, {10, 698, 100, 50}}, {true, {10, 20, 100, 50}, {10, 20, 100, 50}},
         {false, {0, 760, 30, 40}, {0, 0, 30, 40}}, // flipped y below 0
-        {true, {0, -5, 30, 40}, {0, 0, 30, 40}},
-        {false, {10.9f, 20.9f, 30.9f, 40.9f}, {10, 706, 30, 40}},
+        {true, {0, -5, 30, 40}, {0, 0, 30, 40}},        {false, {10.9f, 20.9f, 30.9f, 40.9f}, {10, 706, 30, 40}},
     };
     for (const Case& c : cases) {
-        render::RenderState state = c.onTarget ? GLTestContext::TargetState(*target) : mGL.ScreenState();
-        r.SetExternalState(&state, true);
-        math::Rect<int> out;
-        ASSERT_EQ(0, r.DoConvertScissorRect(c.in, out));
-        EXPECT_EQ(c.out, out) << c.onTarget << " " << c.in.y << " -> " << out.x << "," << out.y << "," << out.width
-                              << "," << out.height;
+        [&] {
+            render::RenderState state = c.onTarget ? GLTestContext::TargetState(*target) : mGL.ScreenState();
+            r.SetExternalState(&state, true);
+            math::Rect<int> out;
+            ASSERT_EQ(0, r.DoConvertScissorRect(c.in, out));
+            EXPECT_EQ(c.out, out) << c.onTarget << " " << c.in.y << " -> " << out.x << "," << out.y << "," << out.width
+                                  << "," << out.height;
+        }();
     }
 }
 

@@ -17,16 +17,16 @@ TEST(GetFileAsString, KeepsByteOrderMarkAndEndsAtZeroByte)
         std::string text;
     };
     const Case cases[] = {
-        {"bom.xml", "\xEF\xBB\xBF<a/>", "\xEF\xBB\xBF<a/>"},
-        {"crlf.xml", "<a>\r\n</a>\r\n", "<a>\r\n</a>\r\n"},
-        {"zero.xml", std::string("<a/>\0<b/>", 9), "<a/>"},
-        {"empty.xml", "", ""},
+        {"bom.xml", "\xEF\xBB\xBF<a/>", "\xEF\xBB\xBF<a/>"}, {"crlf.xml", "<a>\r\n</a>\r\n", "<a>\r\n</a>\r\n"},
+        {"zero.xml", std::string("<a/>\0<b/>", 9), "<a/>"},  {"empty.xml", "", ""},
         {"sub/dir/level.xml", "<level/>", "<level/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_TRUE(wd.Write(c.file, c.bytes));
-        EXPECT_EQ(GetFileAsString(W(c.file)), c.text);
+        [&] {
+            ASSERT_TRUE(wd.Write(c.file, c.bytes));
+            EXPECT_EQ(GetFileAsString(W(c.file)), c.text);
+        }();
     }
 }
 

@@ -217,11 +217,13 @@ TEST_F(PathCacheTest, BrokenFilesFallBackToComputing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(wd.Write("td/levels_normal/level_01_01.cache", c.bytes));
-        EXPECT_NE(cache.load(), 0);
-        EXPECT_TRUE(cache.entries.empty());
-        cache.build();
-        EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
+        [&] {
+            ASSERT_TRUE(wd.Write("td/levels_normal/level_01_01.cache", c.bytes));
+            EXPECT_NE(cache.load(), 0);
+            EXPECT_TRUE(cache.entries.empty());
+            cache.build();
+            EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
+        }();
     }
 }
 

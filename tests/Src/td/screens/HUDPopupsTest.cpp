@@ -162,15 +162,17 @@ TEST_F(HUDPopupsTest, IconIsCentredAndFadesOverTheLastQuarterSecond)
     unsigned quad = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.age);
-        p->age = row.age;
-        popups.render(g.get());
-        ASSERT_EQ(UsedVertices(), 4 * (quad + 1));
-        EXPECT_NEAR(double(Alpha(4 * quad)), double(row.alpha), 1.5);
-        // The 16 x 14 money icon around (200, 300), half-pixel step undone.
-        EXPECT_FLOAT_EQ(V(4 * quad).pos.x + 0.5f, 192.0f);
-        EXPECT_FLOAT_EQ(V(4 * quad).pos.y + 0.5f, 293.0f);
-        EXPECT_EQ(g->mColor, render::Color::White);
-        ++quad;
+        [&] {
+            p->age = row.age;
+            popups.render(g.get());
+            ASSERT_EQ(UsedVertices(), 4 * (quad + 1));
+            EXPECT_NEAR(double(Alpha(4 * quad)), double(row.alpha), 1.5);
+            // The 16 x 14 money icon around (200, 300), half-pixel step undone.
+            EXPECT_FLOAT_EQ(V(4 * quad).pos.x + 0.5f, 192.0f);
+            EXPECT_FLOAT_EQ(V(4 * quad).pos.y + 0.5f, 293.0f);
+            EXPECT_EQ(g->mColor, render::Color::White);
+            ++quad;
+        }();
     }
     // A popup past its lifetime (not yet updated away) is drawn clear.
     p->age = 0.8f;
