@@ -1,7 +1,8 @@
 #include "td/Game.h"
 
-#include "td/data/LocalStrings.h"
 #include "td/MainBoard.h"
+#include "td/data/LocalStrings.h"
+#include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 
 #include "App/Window.h"
@@ -92,7 +93,13 @@ int Game::SwitchScreenMode()
         return rc;
     if (mWindow->mIsWindowed == wasWindowed)
         return 0;
-    TDProfile(L"").setFS(!mWindow->mIsWindowed);
+    if (mMap != nullptr && mMap->profile != nullptr) {
+        mMap->profile->setFS(!mWindow->mIsWindowed);
+    } else {
+        // The stand-in board holds no map yet: the choice still reaches the
+        // profile.
+        TDProfile(L"").setFS(!mWindow->mIsWindowed);
+    }
     return 0;
 }
 

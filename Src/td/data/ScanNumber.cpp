@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace td {
@@ -54,6 +55,18 @@ bool ScanFloat(const char* text, float& out)
         return false;
     out = value;
     return true;
+}
+
+int TruncToInt(double value)
+{
+    const double v = std::trunc(value);
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
 }
 
 } // namespace td

@@ -5,6 +5,8 @@
 #include "base/ValChain.h"
 #include "file/FileUtils.h"
 #include "sound/SoundSystem.h"
+#include "td/Game.h"
+#include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 
 #include <algorithm>
@@ -24,6 +26,14 @@ enum ESheetField
 };
 
 const char kCommentMark = '#';
+// Without a map the game has not started: full volume.
+const float kDefaultVolume = 1.0f;
+
+TDProfile* MapProfile()
+{
+    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    return map != nullptr ? map->profile : nullptr;
+}
 
 } // namespace
 
@@ -104,7 +114,8 @@ bool SoundTags::playTag(const std::wstring& tag)
         if (record->tag != tag || record->fileName.empty())
             continue;
         if (record->sound != nullptr) {
-            record->sound->SetVolume(TDProfile(L"").getSoundVolume(), 0.0f);
+            TDProfile* profile = MapProfile();
+            record->sound->SetVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume, 0.0f);
             record->sound->Play();
         }
         return true;
@@ -117,7 +128,8 @@ void SoundTags::playMusic(const std::wstring& path)
     const std::vector<std::string> names{base::WStringToString(path, base::SE_UTF8)};
     SoundSystem* system = SoundSystem::Instance();
     system->PlayMusicList(names);
-    system->SetMusicVolume(TDProfile(L"").getMusicVolume());
+    TDProfile* profile = MapProfile();
+    system->SetMusicVolume(profile != nullptr ? profile->getMusicVolume() : kDefaultVolume);
 }
 
 } // namespace r7

@@ -10,6 +10,7 @@
 #include "layer/Layer.h"
 #include "math/Point3.h"
 #include "math/Random.h"
+#include "render/Image.h"
 
 #include "math/MathLib.h"
 
@@ -20,6 +21,16 @@ constexpr float kPi = 3.1415927f;
 constexpr float kFullTurnDegrees = 360.0f;
 
 } // namespace
+
+math::Point2<float> pictureSize(const TDFrameEntry* entry)
+{
+    if (entry == nullptr)
+        return math::Point2<float>(0.0f, 0.0f);
+    if (entry->image != nullptr)
+        return math::Point2<float>(static_cast<float>(entry->image->GetWidth()),
+                                   static_cast<float>(entry->image->GetHeight()));
+    return math::Point2<float>(entry->rect.width, entry->rect.height);
+}
 
 bool compareOrder(const TDFrameEntry* a, const TDFrameEntry* b)
 {
@@ -63,7 +74,8 @@ math::Point2<float> generatePoint(const math::Point2<float>& centre, float outer
 math::Point2<float> calcBezier(float x0, float y0, float x1, float y1, float x2, float y2, float t)
 {
     const float s = 1.0f - t;
-    return math::Point2<float>(s * s * x0 + 2.0f * t * s * x1 + t * t * x2, s * s * y0 + 2.0f * t * s * y1 + t * t * y2);
+    return math::Point2<float>(s * s * x0 + 2.0f * t * s * x1 + t * t * x2,
+                               s * s * y0 + 2.0f * t * s * y1 + t * t * y2);
 }
 
 float convertAngle2(float degrees)

@@ -18,7 +18,7 @@ class ImageContainer;
 namespace layer {
 class ImageLayer;
 class Layer;
-}
+} // namespace layer
 namespace render {
 class Image;
 }
@@ -26,6 +26,10 @@ class Image;
 class TDFrameEntry;
 class TDUnitProto;
 
+// The pixel size of a sprite folder's entry: its image's, or without an
+// image (no renderer, as in tools and tests) the size its record gives.
+// (0, 0) for null.
+math::Point2<float> pictureSize(const TDFrameEntry* entry);
 // Ascending order; equal orders keep no particular relative order.
 bool compareOrder(const TDFrameEntry* a, const TDFrameEntry* b);
 // (largest x + width, largest y + height) over the list, both at least 0.

@@ -1,26 +1,59 @@
 #pragma once
 // The level map: the one object that holds the running game. Game code reads
-// and writes its members directly; there are no accessors. This holds the
-// configuration, the episode table, the economy, the unlock table, the road
-// graph and the path cache; the rest of the level joins it as it is built.
+// and writes its members directly; there are no accessors. It owns the
+// configuration (prototype library, episode table, unlock and upgrade
+// tables), the player's profile view, the interface images, and everything
+// of the level being played: the road graph and its path cache, the waves,
+// the build spots and scenery, the units, effects and counters. Levels are
+// loaded into it and cleared again; the map itself lives as long as the main
+// board.
 #include "td/map/LaneCurves.h"
 
+#include "math/Rect.h"
+
 #include <map>
-#include <memory>
+#include <string>
 #include <vector>
 
+namespace render {
+class Image;
+class ParticleEmitter;
+class RenderTargetImage;
+} // namespace render
+
+class HUD;
+class HUDPopups;
+class HUDSpellButton;
+class TDAnimatedFrame;
+class TDBullets;
+class TDCell;
 class TDDataLib;
+class TDEmitterWrapper;
 class TDEnemy;
 class TDFrameEntry;
 class TDLink;
 class TDLinks;
+class TDMapFXs;
 class TDMapHooks;
+class TDMapImage;
+class TDModifier;
+class TDParticle;
 class TDPoint;
 class TDPoints;
 class TDPrecalcPath;
+class TDProfile;
 class TDScoreCounter;
+class TDSpecials;
+class TDSpells;
+class TDSpots;
+class TDSpritesLayer;
+class TDTower;
+class TDTowerMenu;
+class TDUnitProto;
 class TDUnlocks;
 class TDUpgrades;
+class TDWaveHints;
+class TDWaves;
 
 class TDMap
 {
@@ -34,8 +67,51 @@ public:
         int unlockStars = 0;
     };
 
-    // Builds the owned objects and runs loadConfig.
+    // A tower upgrade waiting for the crystals-for-money answer.
+    struct TPendingUpgrade
+    {
+        TDTower* tower = nullptr;
+        int upgradeId = 0;
+        float cost = 0.0f;
+    };
+    // A tower build waiting for the same answer.
+    struct TPendingBuild
+    {
+        TDUnitProto* prototype = nullptr;
+        TDFrameEntry* spot = nullptr;
+        float cost = 0.0f;
+    };
+
+    // The screen flow: every screen opener sets one of these.
+    enum EScreenState
+    {
+        kScreenNone = -1,
+        kScreenPlaying = 0,
+        kScreenWon = 1,
+        kScreenLost = 2,
+        kScreenRestarting = 3,
+        kScreenPause = 4,
+        kScreenEpisodeSelect = 5,
+        kScreenLevelSelect = 6,
+        kScreenMainMenu = 7,
+        kScreenShop = 8,
+        kScreenUnlockMessage = 11,
+        kScreenSplashes = 12,
+        kScreenProfiles = 13,
+        kScreenNewProfile = 14,
+        kScreenRenameProfile = 15,
+        kScreenModal = 16,
+        kScreenCrystalsForMoney = 21,
+    };
+
+    // Builds the whole object in a fixed order: the upgrade catalogue, the
+    // atlases and interface images, the unlock table, the sounds, the
+    // counters, the profile view, the level's empty lists, then the
+    // configuration (whose prototypes find their sprite folders among the
+    // atlases parsed before) and the two interface effects.
     TDMap();
+    // Deletes what the map owns, the level's lists last but the profile,
+    // and empties the unit-resource cache.
     ~TDMap();
     TDMap(const TDMap&) = delete;
     TDMap& operator=(const TDMap&) = delete;
@@ -61,6 +137,46 @@ public:
     // lacks counts as -1 levels.
     bool isHardcoreLevelsUnlockedForEpisode(int episode) const;
 
+    // The unit and interface atlases into the unit-resource cache, then the
+    // interface images, the wave hints and the popups; sets
+    // resourcesLoaded at the end. Once, from the constructor.
+    void loadResourcesNormal();
+    void setupDepended();
+
+    // Clears what the last level left, reads the level file and builds the
+    // level from it: graph, spots with their frames and badges, waves,
+    // scenery, start money; then the map plays (screenState 0). A file that
+    // cannot be read or parsed, whose root is not "map", or that lacks what
+    // a level needs (a wave with mobs, a goal point) is refused: the level's
+    // lists stay empty, no scenery or spot frame is left, the screen state
+    // is not changed, a log line names the file, and the result is false.
+    bool loadMap(const wchar_t* path);
+    // Starts the level that episodeIndex and levelIndex name: its difficulty,
+    // its file for the game mode, a restart on it, the tutorial's start.
+    void loadLevel();
+    // Rebuilds the level of levelPath from nothing: counters, bonuses,
+    // configuration, waves, lives, the level file, music, path cache and
+    // unlocks; ends playing at normal speed. A level file that is refused
+    // leaves the game paused on the level select, and the result is false.
+    bool gameRestart();
+    // The unlock message of what the level opens, the level's name when it
+    // opens nothing, nothing for a line that opens everything.
+    void checkUnlocks();
+    // The difficulty's share on units: -0.1 easy, +0.1 hard, 0 otherwise.
+    float gameModeModifier() const;
+    // Shows the normal or the active look of the speed buttons for
+    // gameSpeed and moves the glow onto the active one ((0, 0) for a speed
+    // that has none).
+    void markUISelected();
+    // Keeps screenRect on the part of game space the screen shows.
+    void prepareSpellTarget();
+
+    // "td/levels_hardcore/" in hardcore, "td/levels_normal/" otherwise,
+    // then "level_EE_LL.xml" with the one-based episode and level.
+    static std::wstring levelFilePath(int gameMode, int episode, int level);
+    // The in-game music of an episode.
+    static const wchar_t* levelMusic(int episode);
+
     // Every point joined to p by a link, in link order, each id once; a link
     // from p to p gives p itself. Empty for null.
     std::vector<TDPoint*> getNeighbours(const TDPoint* p) const;
@@ -81,43 +197,137 @@ public:
     // spacing past its last point. (0, 0) for an empty polyline.
     point2f calcLinearPath(const std::vector<TDPathPoint*>& path, float t, TDEnemy* unused) const;
 
-    // Members in the map's declaration order.
+    // Members in the map's declaration order. Owned objects are created and
+    // deleted by the map; images of the interface belong to the
+    // unit-resource cache.
+
+    // The road mask must be redrawn before the next draw.
+    bool roadMaskDirty = false;
+    // Game seconds while resources are loaded.
+    float gameTime = 0.0f;
+    // Owned; the road curves, for where a spell may be cast.
+    render::RenderTargetImage* roadMask = nullptr;
+    render::Image* roadBrush = nullptr;
     TDPrecalcPath* pathCache = nullptr;
+    // The part of game space the screen shows.
+    math::Rect<float> screenRect;
     std::map<int, TEpisodeInfo> episodes;
+    // Screen = map x viewScale + viewOffset.
+    float viewScale = 1.0f;
+    point2f viewOffset{0.0f, 0.0f};
+    // The atlases and interface images are in place; the frame update does
+    // nothing before.
+    bool resourcesLoaded = false;
+    std::wstring typedProfileName;
+    // The state a modal message returns to; -1 keeps the state.
+    int modalReturnState = 0;
+    // 1 after a defeat, 2 after a victory, -1 none yet.
+    int levelOutcome = -1;
+    // The build spot the tutorial points at, -1 none.
+    int highlightedSpot = -1;
+    bool developerMode = false;
     // 0 easy, 1 normal, 2 hard, 3 hardcore.
     int gameMode = 0;
+    float dropChanceOverride = 0.0f;
+    // The unscaled step of the last update.
+    float frameTime = 0.0f;
+    // 0 paused, 1 normal, 2 fast.
+    float gameSpeed = 1.0f;
+    std::wstring menuOrigin;
+    // Owned, from kUpgradesFile.
+    TDUpgrades* upgrades = nullptr;
+    // The spell waiting for its target click; not owned.
+    HUDSpellButton* armedSpell = nullptr;
+    int screenState = kScreenNone;
+    // Zero-based.
     int levelIndex = 0;
     int episodeIndex = 0;
     TDUnlocks* unlocks = nullptr;
-    // Share of a tower's cost paid back on selling.
-    float sellRatio = 0.5f;
-    // Crystals of a profile without a crystal record.
-    int startGems = 0;
-    TDPoints* pointSet = nullptr;
-    TDLinks* linkSet = nullptr;
-    TDScoreCounter* scoreCounter = nullptr;
-    // Lives left in the level.
-    float lives = 0.0f;
-    // Factor of the coordinates read from a level's points and links.
-    float mapScale = 1.0f;
-    // The common permanent upgrades, set at every level start: lives added,
-    // and the fractions added to kill rewards and to the start money.
-    int extraLives = 0;
+    // Owned; the current profile.
+    TDProfile* profile = nullptr;
+    bool showTargetLines = false;
+    bool showEnemyHealth = false;
+    // The common permanent upgrades, set at every level start: the
+    // fractions added to kill rewards and to the start money, and lives
+    // added.
     float killRewardBonus = 0.0f;
     float startBudgetBonus = 0.0f;
-
-    // Not owned; null until the profile, the head-up display and the waves
-    // are joined to the map.
-    TDMapHooks* hooks = nullptr;
-
-    // The prototype library, built by loadConfig; the map deletes the one it
-    // built (a library put in its place stays its maker's).
-    TDDataLib* dataLib = nullptr;
-    // The permanent upgrades; not owned until the map builds them.
-    TDUpgrades* upgrades = nullptr;
-    // Ground entries queued for this frame's level drawing; the map deletes
-    // whatever is still queued when it goes.
+    int extraLives = 0;
+    // Share of a tower's cost paid back on selling.
+    float sellRatio = 0.5f;
+    // The level file's start money before bonuses.
+    int levelBudget = 0;
+    // Crystals of a profile without a crystal record.
+    int startGems = 0;
+    TDSpecials* pickups = nullptr;
+    // What tower tier upgrades spend; nothing adds to it.
+    int tierPoints = 0;
+    TDSpritesLayer* spritesLayer = nullptr;
+    // Entries drawn this frame, not owned: the drawing deletes what it
+    // queued. The map deletes whatever is still queued when it goes.
     std::vector<TDFrameEntry*> drawQueue;
+    std::vector<TDFrameEntry*> topDrawQueue;
+    TDMapFXs* mapFXs = nullptr;
+    // The level file last loaded.
+    std::wstring levelPath;
+    // Owned, playing; null when the effects file lacks them.
+    render::ParticleEmitter* spellTargetEmitter = nullptr;
+    render::ParticleEmitter* buttonGlowEmitter = nullptr;
+    render::Image* powerBuffImage = nullptr;
+    render::Image* healthBarImage = nullptr;
+    render::Image* radiusImage = nullptr;
+    // The marks of tower levels 1, 2 and 3.
+    render::Image* levelMarks[3] = {};
+    // Tower menu icons by tower prototype id.
+    std::map<int, render::Image*> towerIcons;
+    render::Image* sellImage = nullptr;
+    render::Image* buyImage = nullptr;
+    // Tower menu feature icons by feature name.
+    std::map<std::string, render::Image*> featureIcons;
+    render::Image* level2Image = nullptr;
+    render::Image* level3Image = nullptr;
+    // Owned; drawn under the selected enemy.
+    TDAnimatedFrame* enemyMarker = nullptr;
+    // Not owned.
+    TDEnemy* selectedEnemy = nullptr;
+    // Owned; null while no ring is open.
+    TDTowerMenu* towerMenu = nullptr;
+    // Owned; null until the head-up display exists (hooks stands for it).
+    HUD* hud = nullptr;
+    TDSpots* spotSet = nullptr;
+    TDPoints* pointSet = nullptr;
+    TDLinks* linkSet = nullptr;
+    TDBullets* bulletSet = nullptr;
+    TDWaves* waveSet = nullptr;
+    TDWaveHints* waveHints = nullptr;
+    // The level's lists, owned.
+    std::vector<TDTower*> towers;
+    std::vector<TDCell*> cells;
+    std::vector<TDModifier*> mapModifiers;
+    std::vector<TDEmitterWrapper*> queuedEffects;
+    std::vector<TDEmitterWrapper*> topEffects;
+    std::vector<render::ParticleEmitter*> buildEffects;
+    std::vector<TDParticle*> particles;
+    TDSpells* spellSet = nullptr;
+    HUDPopups* popups = nullptr;
+    TDScoreCounter* scoreCounter = nullptr;
+    // The prototype library, built by loadConfig.
+    TDDataLib* dataLib = nullptr;
+    // The level file's "li" text.
+    std::string sceneryPath;
+    // Owned; null before the first level and after a refused one.
+    TDMapImage* mapImage = nullptr;
+    float lives = 0.0f;
+    float maxLives = 0.0f;
+    TPendingUpgrade pendingUpgrade;
+    TPendingBuild pendingBuild;
+    // Factor of the coordinates read from a level's points and links.
+    float mapScale = 1.0f;
+    // The language code.
+    std::wstring language = L"en";
+
+    // Not owned; null until the head-up display is joined to the map.
+    TDMapHooks* hooks = nullptr;
 
     static const wchar_t* const kSetupSheet;
     static const char* const kTowersSheet;
@@ -125,9 +335,26 @@ public:
     static const char* const kAmmoSheet;
     // The game mode in which every level is hardcore.
     static constexpr int kHardcoreMode = 3;
+    // Lives at a level's start, before upgrades; hardcore has one.
+    static constexpr float kStartLives = 25.0f;
+    static constexpr float kHardcoreLives = 1.0f;
+    // Spell indices whose buttons a level offers.
+    static constexpr int kSpellSlots = 5;
 
 private:
     void loadPrototypes();
-
-    std::unique_ptr<TDDataLib> builtDataLib;
+    // Why a level file is refused, or null when it can be played.
+    const wchar_t* checkLevel() const;
+    // Empties what a level left in the map.
+    void clearLevel();
+    void clearUnits();
+    void addSpotFrames();
+    void refuseLevel(const wchar_t* path, const wchar_t* reason);
+    void buildPrebuiltTower(TDUnitProto* prototype, TDFrameEntry* spotFrame);
+    // Parts of the game that join later: the tutorial's messages and
+    // chains, the loading picture, the level name banner.
+    void postTutorial(const std::wstring& message);
+    void restartTutorialChains();
+    void showLoading();
+    void showLevelName();
 };

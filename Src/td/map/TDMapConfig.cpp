@@ -2,7 +2,7 @@
 
 #include "td/data/CSVXMLAdaptor.h"
 #include "td/data/ScanNumber.h"
-#include "td/map/TDMapHooks.h"
+#include "td/progress/TDProfile.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDUnitProto.h"
 
@@ -44,22 +44,21 @@ int ReadInt(const std::string& field)
 void TDMap::loadPrototypes()
 {
     tinyxml2::XMLDocument document;
-    CSVXMLAdaptor adaptor;
+    CSVXMLAdaptor* adaptor = new CSVXMLAdaptor;
     tinyxml2::XMLElement* data = document.NewElement("data");
     tinyxml2::XMLElement* towers = document.NewElement("towers");
     tinyxml2::XMLElement* units = document.NewElement("units");
     tinyxml2::XMLElement* ammo = document.NewElement("ammo");
-    adaptor.loadFileElement(kTowersSheet, towers, &document);
-    adaptor.loadFileElement(kUnitsSheet, units, &document);
-    adaptor.loadFileElement(kAmmoSheet, ammo, &document);
+    adaptor->loadFileElement(kTowersSheet, towers, &document);
+    adaptor->loadFileElement(kUnitsSheet, units, &document);
+    adaptor->loadFileElement(kAmmoSheet, ammo, &document);
     // Each in front: "data" holds ammo, units, towers.
     data->InsertFirstChild(towers);
     data->InsertFirstChild(units);
     data->InsertFirstChild(ammo);
     document.InsertFirstChild(data);
     if (dataLib == nullptr) {
-        builtDataLib.reset(new TDDataLib(data));
-        dataLib = builtDataLib.get();
+        dataLib = new TDDataLib(data);
     } else {
         // Units of a running level still point at the old prototypes: the
         // level restart deletes them before anything asks again.
@@ -70,6 +69,7 @@ void TDMap::loadPrototypes()
         }
         dataLib->reloadData(data);
     }
+    delete adaptor;
 }
 
 void TDMap::loadConfig()
@@ -143,12 +143,12 @@ bool TDMap::isEpisodeUnlocked(int episode) const
     const auto found = episodes.find(episode);
     if (found == episodes.end() || found->second.levelCount <= 0)
         return false;
-    const int have = hooks ? hooks->getOverallStars(kAllEpisodes) : 0;
+    const int have = profile != nullptr ? profile->getOverallStars(kAllEpisodes) : 0;
     return have >= found->second.unlockStars;
 }
 
 bool TDMap::isHardcoreLevelsUnlockedForEpisode(int episode) const
 {
-    const int have = hooks ? hooks->getOverallStars(episode) : 0;
+    const int have = profile != nullptr ? profile->getOverallStars(episode) : 0;
     return have >= static_cast<long long>(kHardcoreStarsPerLevel) * getEpisodeLevelsCount(episode);
 }

@@ -1,32 +1,40 @@
 #pragma once
-// What the map's configuration, economy and path code asks of the pieces of
-// the game that sit around it: the profile (stars, progress, crystals), the
-// head-up display (money and crystal figures) and the level's waves (which
-// lanes they need). The level map holds one; until those pieces are joined to
-// it the map has none, and every question gets the answer of a new profile
-// with no waves.
+// What the level map asks of its head-up display: the figures it shows, the
+// speed and spell buttons, its stack of screens and the screens it opens.
+// The map holds one; until the head-up display exists the map has none, and
+// every call is left out.
+#include <string>
 #include <vector>
 
-struct TDWaveLanes;
+class TDButtonFrame;
 
 class TDMapHooks
 {
 public:
     virtual ~TDMapHooks() = default;
 
-    // Stars over the level records of one episode, or of all for -1.
-    virtual int getOverallStars(int episode) = 0;
-    // The furthest unlocked episode and, within it, the highest level index
-    // with stars.
-    virtual void getMaxEpisodeAndLevel(int& episode, int& level) = 0;
-    // Stores the crystal count in the profile (saved at once).
-    virtual void setGems(int gems) = 0;
-
     // The head-up display shows the score counter's figures again.
     virtual void doUpdateMoney() = 0;
     virtual void doUpdateGems() = 0;
+    // The wave counter and the lives.
+    virtual void doUpdateWaves() = 0;
+    virtual void doUpdateHealth() = 0;
 
-    // Appends, in wave order, the start point and mob lanes of every wave of
-    // the level being loaded.
-    virtual void getWaveLanes(std::vector<TDWaveLanes>& out) = 0;
+    // The bar's button of that name, or null; the map shows and hides it
+    // and reads where it is.
+    virtual TDButtonFrame* getButton(const std::wstring& name) = 0;
+
+    // Deletes every spell button.
+    virtual void clearSpells() = 0;
+    // A button for the spell of that index, when it exists and is unlocked.
+    virtual void addSpell(int spellIndex) = 0;
+    // Clears every spell button's cooldown.
+    virtual void reset() = 0;
+
+    // Deletes every window of the stack of screens.
+    virtual void clearWindows() = 0;
+    // Opens the level select (it sets the map's screen state).
+    virtual void doLevelSelect() = 0;
+    // Opens the message of what the level unlocks (it stops the game).
+    virtual void doUnlockMessage(const std::vector<int>& ids) = 0;
 };

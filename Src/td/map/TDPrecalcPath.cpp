@@ -3,8 +3,8 @@
 #include "td/map/TDDijkstraSovler.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMap.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDPoints.h"
+#include "td/units/TDWaves.h"
 
 #include "base/ByteReader.h"
 #include "base/Log.h"
@@ -109,11 +109,24 @@ int TDPrecalcPath::build()
     clearVector();
     if (load() != 0) {
         std::vector<TDWaveLanes> waves;
-        if (map != nullptr && map->hooks != nullptr)
-            map->hooks->getWaveLanes(waves);
+        if (map != nullptr && map->waveSet != nullptr)
+            waves = wavesLanes(*map->waveSet);
         compute(waves);
     }
     return 0;
+}
+
+std::vector<TDWaveLanes> TDPrecalcPath::wavesLanes(const TDWaves& waves)
+{
+    std::vector<TDWaveLanes> out;
+    for (const TDWaveProto* wave : waves.waves) {
+        TDWaveLanes lanes;
+        lanes.spawn = wave->spawn;
+        for (const TDMobRec* mob : wave->mobs)
+            lanes.mobY.push_back(mob->y);
+        out.push_back(lanes);
+    }
+    return out;
 }
 
 int TDPrecalcPath::load()

@@ -13,6 +13,7 @@
 
 class TDLink;
 class TDMap;
+class TDWaves;
 
 // What the cache needs of one wave of the level: the id of the point its
 // mobs start from and the "y" of each mob, in wave order.
@@ -45,6 +46,8 @@ public:
     // Empties the cache, then loads the level's file or, when that fails,
     // computes the lanes for the map's waves. Returns 0.
     int build();
+    // The start point and mob lanes of every wave, in wave order.
+    static std::vector<TDWaveLanes> wavesLanes(const TDWaves& waves);
     // Reads the level's cache file; 0 on success. A file that cannot be
     // opened, or whose content does not hold together (counts beyond the
     // bytes left, a link index outside the level's links), leaves the cache

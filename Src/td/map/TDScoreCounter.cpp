@@ -2,6 +2,7 @@
 
 #include "td/map/TDMap.h"
 #include "td/map/TDMapHooks.h"
+#include "td/progress/TDProfile.h"
 
 #include <climits>
 #include <cmath>
@@ -36,10 +37,12 @@ void TDScoreCounter::moneyChanged()
 
 void TDScoreCounter::realsChanged()
 {
-    if (map != nullptr && map->hooks != nullptr) {
+    if (map == nullptr)
+        return;
+    if (map->hooks != nullptr)
         map->hooks->doUpdateGems();
-        map->hooks->setGems(reals);
-    }
+    if (map->profile != nullptr)
+        map->profile->setGems(reals);
 }
 
 void TDScoreCounter::startBudget(int n)

@@ -4,25 +4,9 @@
 #include "td/data/ScanNumber.h"
 #include "td/data/TDAttributes.h"
 
-#include <climits>
-#include <cmath>
 #include <tinyxml2.h>
 
 namespace {
-
-// Towards zero, clamped to the int range like every whole number the game
-// scans (a price too high to hold stays out of reach); NaN reads as 0.
-int TruncToInt(float value)
-{
-    const double v = std::trunc(static_cast<double>(value));
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
 
 float FloatAttribute(const tinyxml2::XMLElement* element, const char* name)
 {
@@ -38,9 +22,9 @@ float FloatAttribute(const tinyxml2::XMLElement* element, const char* name)
 
 TDMapSpot::TDMapSpot(const tinyxml2::XMLElement* spot) : spotAttributes(new TDAttributes(spot))
 {
-    costGold = TruncToInt(spotAttributes->getFloat("cost_gold"));
-    costReal = TruncToInt(spotAttributes->getFloat("cost_real"));
-    spotType = TruncToInt(spotAttributes->getFloat("type"));
+    costGold = td::TruncToInt(spotAttributes->getFloat("cost_gold"));
+    costReal = td::TruncToInt(spotAttributes->getFloat("cost_real"));
+    spotType = td::TruncToInt(spotAttributes->getFloat("type"));
     spotPos = math::Point2<float>(FloatAttribute(spot, "x"), FloatAttribute(spot, "y"));
     isFree = costGold == 0 && costReal == 0;
 }

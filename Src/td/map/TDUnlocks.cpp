@@ -2,7 +2,7 @@
 
 #include "td/data/ScanNumber.h"
 #include "td/map/TDMap.h"
-#include "td/map/TDMapHooks.h"
+#include "td/progress/TDProfile.h"
 
 #include "base/ValChain.h"
 #include "file/FileUtils.h"
@@ -92,8 +92,8 @@ bool TDUnlocks::isUnlockedShop(int id)
 {
     int episode = 0;
     int level = 0;
-    if (map != nullptr && map->hooks != nullptr)
-        map->hooks->getMaxEpisodeAndLevel(episode, level);
+    if (map != nullptr && map->profile != nullptr)
+        map->profile->getMaxEpisodeAndLevel(episode, level);
     return isUnlockedAt(id, episode, level);
 }
 

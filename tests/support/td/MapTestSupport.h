@@ -1,50 +1,211 @@
 #pragma once
-// Helpers of the level map tests: a stand-in for the profile, the head-up
-// display and the waves that records what the map asks and tells them, and
-// level graphs read from XML text, and the lines of the process log.
+// Helpers of the level map tests: a stand-in for the head-up display that
+// records what the map tells it, working folders whose maps read profiles
+// of their own, stars and waves set by hand, level graphs read from XML
+// text, and the lines of the process log.
+#include "TdTestSupport.h"
+
+#include "td/data/TDFrameEntry.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDMapHooks.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDPrecalcPath.h"
+#include "td/progress/TDProfile.h"
+#include "td/units/TDWaves.h"
+
+#include "file/Profiles.h"
+#include "file/UserDataFileContainer.h"
+#include "render/ParticleSystem.h"
 
 #include "base/Log.h"
 
 #include <tinyxml2.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace td_test {
 
+// The head-up display as the map sees it, recording what the map tells it:
+// the calls by name in order, and the bar's buttons, which a test adds.
 class RecordingHooks : public TDMapHooks
 {
 public:
-    int getOverallStars(int episode) override
+    void doUpdateMoney() override
     {
-        const auto found = stars.find(episode);
-        return found == stars.end() ? 0 : found->second;
+        ++moneyRefreshes;
+        calls.push_back("doUpdateMoney");
     }
-    void getMaxEpisodeAndLevel(int& episode, int& level) override
+    void doUpdateGems() override
     {
-        episode = maxEpisode;
-        level = maxLevel;
+        ++gemRefreshes;
+        calls.push_back("doUpdateGems");
     }
-    void setGems(int gems) override { storedGems.push_back(gems); }
-    void doUpdateMoney() override { ++moneyRefreshes; }
-    void doUpdateGems() override { ++gemRefreshes; }
-    void getWaveLanes(std::vector<TDWaveLanes>& out) override { out.insert(out.end(), waves.begin(), waves.end()); }
+    void doUpdateWaves() override { calls.push_back("doUpdateWaves"); }
+    void doUpdateHealth() override { calls.push_back("doUpdateHealth"); }
+    TDButtonFrame* getButton(const std::wstring& name) override
+    {
+        const auto found = buttons.find(name);
+        return found == buttons.end() ? nullptr : found->second.get();
+    }
+    void clearSpells() override { calls.push_back("clearSpells"); }
+    void addSpell(int spellIndex) override { calls.push_back("addSpell " + std::to_string(spellIndex)); }
+    void reset() override { calls.push_back("reset"); }
+    void clearWindows() override { calls.push_back("clearWindows"); }
+    void doLevelSelect() override { calls.push_back("doLevelSelect"); }
+    void doUnlockMessage(const std::vector<int>& ids) override
+    {
+        calls.push_back("doUnlockMessage");
+        unlocked = ids;
+    }
 
-    // Stars by episode, -1 for all.
-    std::map<int, int> stars;
-    int maxEpisode = 0;
-    int maxLevel = 0;
-    std::vector<int> storedGems;
+    // A visible button at the rectangle.
+    TDButtonFrame* addButton(const std::wstring& name, float x, float y, float w, float h)
+    {
+        std::unique_ptr<TDButtonFrame>& button = buttons[name];
+        button = std::make_unique<TDButtonFrame>();
+        button->name = name;
+        button->rect = math::Rect<float>(x, y, w, h);
+        return button.get();
+    }
+
+    std::vector<std::string> calls;
     int moneyRefreshes = 0;
     int gemRefreshes = 0;
-    std::vector<TDWaveLanes> waves;
+    std::vector<int> unlocked;
+    std::map<std::wstring, std::unique_ptr<TDButtonFrame>> buttons;
 };
+
+// The profiles document goes without its exit-time save, so that the next
+// map reads the profiles file of its own folder.
+inline void ForgetProfiles()
+{
+    if (file::Profiles* profiles = file::Profiles::sm_pInstance) {
+        delete profiles->mDocument;
+        profiles->mDocument = nullptr;
+        delete profiles;
+    }
+}
+
+// A working folder for a test that makes maps: every map's profile view
+// reads and saves a profiles document in this folder's own user-data folder,
+// wherever the test moves the working folder.
+class MapFolder : public WorkingFolder
+{
+public:
+    MapFolder()
+    {
+        ForgetProfiles();
+        file::UserDataFileContainer::Instance()->SetCurrentFolder(L"Vandel/KR-PV/");
+    }
+    ~MapFolder() { ForgetProfiles(); }
+};
+
+// The bundled data as the working folder, with a user-data folder of the
+// test's own.
+class ResourcesFolder : public MapFolder
+{
+public:
+    ResourcesFolder() : mSaved(std::filesystem::current_path())
+    {
+        if (::chdir(TD_RESOURCES_DIR) != 0)
+            std::abort();
+    }
+    ~ResourcesFolder()
+    {
+        if (::chdir(mSaved.c_str()) != 0)
+            std::abort();
+    }
+
+private:
+    std::filesystem::path mSaved;
+};
+
+// Effects of the interface and of the first episodes' ambient effects: none
+// draws a particle; "bird" plays 400 ms once, the others loop.
+constexpr const char* kTestEffects = R"(<?xml version="1.0" encoding="UTF-8"?>
+<effects version="1" name="fx">
+  <folder name="map">
+    <emitter name="active" duration="1000" loop="1"><particles rate="0"/></emitter>
+    <emitter name="active_btn" duration="1000" loop="1"><particles rate="0"/></emitter>
+    <emitter name="btfly" duration="1000" loop="1"><particles rate="0"/></emitter>
+    <emitter name="bird" duration="400" loop="0"><particles rate="0"/></emitter>
+  </folder>
+</effects>
+)";
+
+// A particle system of its own holding kTestEffects.
+inline void LoadTestEffects()
+{
+    delete render::ParticleSystem::sm_pInstance;
+    render::ParticleSystem::Instance()->LoadPTCFileFromMemory(kTestEffects, nullptr);
+}
+
+// The lane offsets of the path cache by link index.
+inline std::map<int, std::set<int>> LanesByLink(const TDMap& map)
+{
+    std::map<int, std::set<int>> out;
+    const std::vector<TDLink*>& links = map.linkSet->links;
+    for (const TDPathCacheEntry* entry : map.pathCache->entries) {
+        int index = -1;
+        for (size_t k = 0; k < links.size(); ++k)
+            if (links[k] == entry->link)
+                index = static_cast<int>(k);
+        for (const auto& route : entry->routes)
+            out[index].insert(route.first);
+    }
+    return out;
+}
+
+// Copies a fixture tree of tests/Src/td/map/fixtures into the working folder.
+inline void CopyFixture(const WorkingFolder& wd, const std::string& tree)
+{
+    std::filesystem::copy(testing_support::SourceDir() + "/Src/td/map/fixtures/" + tree, wd / "",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// A profiles file of that text, loaded before any map reads it.
+inline bool WriteProfiles(const std::string& xml)
+{
+    file::Profiles* profiles = file::Profiles::Instance();
+    if (!testing_support::WriteFile(base::WStringToString(profiles->GetFilePath(), base::SE_UTF8), xml))
+        return false;
+    profiles->Load();
+    return true;
+}
+
+// Records in the profile as many stars as asked for one level of an
+// episode, in normal play.
+inline void GiveStars(TDMap& map, int episode, int level, int stars)
+{
+    TDLevelResult result;
+    result.stars = stars;
+    map.profile->setLevelResult(episode, level, 0, result);
+}
+
+// Replaces the map's waves by one wave per entry: its start point and one
+// mob per lane value.
+inline void SetWaves(TDMap& map, const std::vector<TDWaveLanes>& waves)
+{
+    map.waveSet->clear();
+    for (const TDWaveLanes& lanes : waves) {
+        TDWaveProto* wave = new TDWaveProto;
+        wave->spawn = lanes.spawn;
+        for (float y : lanes.mobY) {
+            TDMobRec* mob = new TDMobRec(wave);
+            mob->y = y;
+            wave->mobs.push_back(mob);
+        }
+        map.waveSet->waves.push_back(wave);
+    }
+}
 
 // Every line the process log prints from the first call on.
 inline std::wstring& LogLines()

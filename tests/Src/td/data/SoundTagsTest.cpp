@@ -4,13 +4,16 @@
 #include "file/UserDataFileContainer.h"
 #include "sound/AudioDevice.h"
 #include "sound/SoundSystem.h"
+#include "td/Game.h"
 #include "td/data/SoundTags.h"
+#include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <memory>
 
 using td_test::FlatWav;
 using td_test::U;
@@ -32,10 +35,15 @@ protected:
         ASSERT_TRUE(device.Init(sound::kNoOutputDevice, 44100, 0));
         for (const char* name : kSoundFiles)
             ASSERT_TRUE(wd.Write(std::string(r7::SoundTags::kSoundFolder) + name, FlatWav(4410)));
+        // Tags play at the volumes of the map's profile.
+        map = std::make_unique<TDMap>();
+        game.mMap = map.get();
     }
 
     void TearDown() override
     {
+        game.mMap = nullptr;
+        map.reset();
         delete r7::SoundTags::sm_pInstance;
         delete SoundSystem::sm_pInstance;
         // The profiles document goes without its exit-time save.
@@ -77,6 +85,8 @@ protected:
 
     WorkingFolder wd;
     sound::AudioDevice& device = sound::AudioDevice::Instance();
+    std::unique_ptr<TDMap> map;
+    Game game;
 };
 
 } // namespace
@@ -98,8 +108,11 @@ TEST_F(SoundTagsTest, SheetRowsBecomeTags)
         bool sound;
     };
     const Row rows[] = {
-        {"simple", "click.wav", true}, {"clicksound", "ab.wav", true}, {"tabbed", "tab\tname.wav", true},
-        {"nofile", "", false},         {"bare", "", false},
+        {"simple", "click.wav", true},
+        {"clicksound", "ab.wav", true},
+        {"tabbed", "tab\tname.wav", true},
+        {"nofile", "", false},
+        {"bare", "", false},
     };
     ASSERT_EQ(tags.getTags().size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -201,7 +214,8 @@ TEST_F(SoundTagsTest, LoadingReplacesTheTableAndAMissingSheetEmptiesIt)
 
 TEST_F(SoundTagsTest, PlayMusicMakesTheOnlyTrackAtTheProfileMusicVolume)
 {
-    const std::string track = testing_support::ReadFile(testing_support::SourceDir() + "/Src/td/data/fixtures/tone.ogg");
+    const std::string track =
+        testing_support::ReadFile(testing_support::SourceDir() + "/Src/td/data/fixtures/tone.ogg");
     ASSERT_FALSE(track.empty());
     ASSERT_TRUE(wd.Write("td/data/music/main_menu.ogg", track));
     SetProfileVolume("music", "0.5");
@@ -227,9 +241,9 @@ TEST_F(SoundTagsTest, BundledSheetPlaysEveryFixedTagFromABundledFile)
     ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
     r7::SoundTags* tags = r7::SoundTags::Instance();
     tags->loadConfig(r7::SoundTags::kSoundSheet);
-    for (const wchar_t* tag : {L"simple", L"buySpot", L"sellTower", L"winSound", L"loseSound", L"context_in",
-                               L"context_out", L"buildTower", L"upgradeTower", L"teleportEnemy", L"spell0",
-                               L"spell1", L"spell2", L"spell3", L"spell4"}) {
+    for (const wchar_t* tag :
+         {L"simple", L"buySpot", L"sellTower", L"winSound", L"loseSound", L"context_in", L"context_out", L"buildTower",
+          L"upgradeTower", L"teleportEnemy", L"spell0", L"spell1", L"spell2", L"spell3", L"spell4"}) {
         SCOPED_TRACE(U(tag));
         EXPECT_TRUE(tags->playTag(tag));
         const r7::SoundTag* record = Find(tag);

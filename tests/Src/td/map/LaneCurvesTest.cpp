@@ -10,7 +10,7 @@
 #include <vector>
 
 using td_test::LoadGraph;
-using td_test::WorkingFolder;
+using td_test::MapFolder;
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST(LaneCurves, RoadMaskNormal)
 
 TEST(LaneCurves, MapWalksOnLinksAndLanes)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     LoadGraph(map, R"(<map><points><p id="1" x="0"/><p id="2" x="200"/></points>
         <links><l sid="1" eid="2" anchor_x="100"/><l sid="1" eid="9"/></links></map>)");
@@ -168,7 +168,7 @@ TEST(LaneCurves, MapWalksOnLinksAndLanes)
 
 TEST(LaneCurves, PositionOnAPolyline)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     Lane lane;
     for (int i = 0; i < 20; ++i) {

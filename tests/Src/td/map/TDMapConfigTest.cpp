@@ -1,9 +1,9 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "td/map/TDUnlocks.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDUnitProto.h"
-#include "td/map/TDUnlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-using td_test::RecordingHooks;
-using td_test::WorkingFolder;
+using td_test::GiveStars;
+using td_test::MapFolder;
+using td_test::ResourcesFolder;
 
 namespace {
 
@@ -39,7 +40,7 @@ void ExpectEpisodes(const TDMap& map, std::initializer_list<Episode> expected)
 
 TEST(TDMapConfig, SetupSheetLines)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/setup_sheet.csv",
                          "\xEF\xBB\xBF  \t\n"
                          "episode;levels;hardcore;stars;unused\n" // five fields: episode 0 of zeros
@@ -63,7 +64,7 @@ TEST(TDMapConfig, SetupSheetLines)
 
 TEST(TDMapConfig, ReloadOverwritesNamedIdsAndKeepsTheOthers)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;3;1;0;0\n1;2;2;9;0\n"));
     TDMap map;
     map.sellRatio = 0.25f;
@@ -77,7 +78,7 @@ TEST(TDMapConfig, ReloadOverwritesNamedIdsAndKeepsTheOthers)
 
 TEST(TDMapConfig, MissingSheetGivesAnEmptyTable)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     EXPECT_EQ(map.getEpisodeCount(), 0);
     EXPECT_EQ(map.getTotalLevelsCount(), 0);
@@ -87,7 +88,7 @@ TEST(TDMapConfig, MissingSheetGivesAnEmptyTable)
 
 TEST(TDMapConfig, TotalLevelsStopAtTheFirstMissingId)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;3;1;0;0\n1;2;2;0;0\n3;10;10;0;0\n"));
     TDMap map;
     EXPECT_EQ(map.getEpisodeCount(), 3);
@@ -103,11 +104,9 @@ TEST(TDMapConfig, TotalLevelsStopAtTheFirstMissingId)
 
 TEST(TDMapConfig, EpisodesOpenByStars)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;1;1;0;0\n1;4;2;10;0\n2;0;0;0;0\n3;-2;0;0;0\n"));
     TDMap map;
-    RecordingHooks hooks;
-    map.hooks = &hooks;
 
     // A new profile: only the episode that needs no stars is open.
     EXPECT_TRUE(map.isEpisodeUnlocked(0));
@@ -115,25 +114,29 @@ TEST(TDMapConfig, EpisodesOpenByStars)
     EXPECT_FALSE(map.isEpisodeUnlocked(2));
     EXPECT_FALSE(map.isEpisodeUnlocked(9));
 
-    hooks.stars[-1] = 9;
+    // Stars of any episode count.
+    GiveStars(map, 0, 0, 3);
+    GiveStars(map, 5, 0, 3);
+    GiveStars(map, 5, 1, 3);
     EXPECT_FALSE(map.isEpisodeUnlocked(1));
-    hooks.stars[-1] = 10;
+    GiveStars(map, 5, 2, 1);
     EXPECT_TRUE(map.isEpisodeUnlocked(1));
-    hooks.stars[-1] = 1000;
+    for (int level = 3; level < 40; ++level)
+        GiveStars(map, 5, level, 3);
     EXPECT_FALSE(map.isEpisodeUnlocked(2)); // no levels: never open
     EXPECT_FALSE(map.isEpisodeUnlocked(3));
 }
 
 TEST(TDMapConfig, HardcoreOpensAtThreeStarsPerNormalLevel)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;4;2;0;0\n"));
     TDMap map;
-    RecordingHooks hooks;
-    map.hooks = &hooks;
-    hooks.stars[0] = 11;
+    for (int level = 0; level < 3; ++level)
+        GiveStars(map, 0, level, 3);
+    GiveStars(map, 0, 3, 2);
     EXPECT_FALSE(map.isHardcoreLevelsUnlockedForEpisode(0));
-    hooks.stars[0] = 12;
+    GiveStars(map, 0, 3, 3);
     EXPECT_TRUE(map.isHardcoreLevelsUnlockedForEpisode(0));
     // An id the table lacks counts as -1 levels.
     EXPECT_TRUE(map.isHardcoreLevelsUnlockedForEpisode(4));
@@ -141,36 +144,31 @@ TEST(TDMapConfig, HardcoreOpensAtThreeStarsPerNormalLevel)
 
 TEST(TDMapConfig, BundledTablesOpenTheFirstEpisodeWithTowersAtOnce)
 {
-    const std::filesystem::path saved = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
-    {
-        TDMap map;
-        EXPECT_GE(map.getEpisodeLevelsCount(0), 2);
-        EXPECT_TRUE(map.isEpisodeUnlocked(0));
-        EXPECT_TRUE(map.unlocks->isUnlocked(10000));
-        std::vector<int> announced;
-        map.unlocks->justUnlocked(announced);
-        EXPECT_FALSE(announced.empty());
-    }
-    ASSERT_EQ(::chdir(saved.c_str()), 0);
+    ResourcesFolder wd;
+    TDMap map;
+    EXPECT_GE(map.getEpisodeLevelsCount(0), 2);
+    EXPECT_TRUE(map.isEpisodeUnlocked(0));
+    EXPECT_TRUE(map.unlocks->isUnlocked(10000));
+    std::vector<int> announced;
+    map.unlocks->justUnlocked(announced);
+    EXPECT_FALSE(announced.empty());
 }
 
 TEST(TDMapConfig, CountsNoIntCanHoldAreHeldToItsRange)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;2147483647;5;0;0\n1;99999999999;0;0;0\n"));
     TDMap map;
     EXPECT_EQ(map.getEpisodeLevelsCount(1), 2147483647);
     EXPECT_EQ(map.getTotalLevelsCount(), 2147483647);
-    RecordingHooks hooks;
-    map.hooks = &hooks;
-    hooks.stars[0] = 2147483647;
+    // Three stars a level: no profile can hold enough.
+    GiveStars(map, 0, 0, 2147483647);
     EXPECT_FALSE(map.isHardcoreLevelsUnlockedForEpisode(0));
 }
 
 TEST(TDMapConfig, PrototypeLibraryIsRebuiltNotDoubled)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/towers_sheet.csv", "id;parent;type\n10000;-1;1\n10001;10000;1\n20000;-1;1\n"));
     ASSERT_TRUE(wd.Write("td/units_sheet.csv", "id;parent\n1;-1\n"));
     ASSERT_TRUE(wd.Write("td/ammo_sheet.csv", "id;parent\n2001;-1\n"));

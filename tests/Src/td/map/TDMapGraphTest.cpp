@@ -11,7 +11,7 @@
 
 using td_test::LoadGraph;
 using td_test::LogLines;
-using td_test::WorkingFolder;
+using td_test::MapFolder;
 
 namespace {
 
@@ -29,7 +29,7 @@ Ids IdsOf(const std::vector<TDPoint*>& points)
 
 TEST(TDMapGraph, PointAndLinkElements)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     LogLines().clear();
     LoadGraph(map, R"(<map><points>
@@ -76,7 +76,7 @@ TEST(TDMapGraph, PointAndLinkElements)
 
 TEST(TDMapGraph, MapScaleAppliesAfterTheLogLine)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     map.mapScale = 2.0f;
     LogLines().clear();
@@ -90,7 +90,7 @@ TEST(TDMapGraph, MapScaleAppliesAfterTheLogLine)
 
 TEST(TDMapGraph, MissingElementsGiveAnEmptyGraph)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     LoadGraph(map, td_test::kSampleLevel);
     LoadGraph(map, "<map/>");
@@ -102,7 +102,7 @@ TEST(TDMapGraph, MissingElementsGiveAnEmptyGraph)
 
 TEST(TDMapGraph, NeighboursInLinkOrderEachOnce)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     LoadGraph(map, R"(<map><points><p id="1"/><p id="2"/><p id="3"/><p id="4"/></points><links>
         <l sid="1" eid="3"/> <l sid="2" eid="1"/> <l sid="3" eid="1"/> <l sid="1" eid="3"/>
@@ -117,7 +117,7 @@ TEST(TDMapGraph, NeighboursInLinkOrderEachOnce)
 
 TEST(TDMapGraph, SampleRoute)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     LoadGraph(map, td_test::kSampleLevel);
     TDPoints& points = *map.pointSet;
@@ -129,7 +129,7 @@ TEST(TDMapGraph, SampleRoute)
 
 TEST(TDMapGraph, EqualRoutesGoByPointOrder)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     // Two routes of exactly equal length from 1 to 4: over 2 or over 3.
     const char* over2First = R"(<map><points><p id="1" x="0" y="0"/><p id="2" x="100" y="100"/>
@@ -146,7 +146,7 @@ TEST(TDMapGraph, EqualRoutesGoByPointOrder)
 
 TEST(TDMapGraph, RouteCostIsTheStraightDistance)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     // The far anchor makes 1-2-4 much longer as a curve; straight it is
     // shorter than 1-3-4.
@@ -165,7 +165,7 @@ TEST(TDMapGraph, RouteCostIsTheStraightDistance)
 
 TEST(TDMapGraph, UnusableSearchesGiveAnEmptyRoute)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     LoadGraph(map, R"(<map><points><p id="1" x="0"/><p id="2" x="10"/><p id="3" x="20"/><p id="4" x="30"/>
         </points><links><l sid="1" eid="2"/><l sid="3" eid="4"/></links></map>)");

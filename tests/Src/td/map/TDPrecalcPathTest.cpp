@@ -13,8 +13,8 @@
 #include <vector>
 
 using td_test::LoadGraph;
-using td_test::RecordingHooks;
-using td_test::WorkingFolder;
+using td_test::MapFolder;
+using td_test::SetWaves;
 
 namespace {
 
@@ -48,38 +48,20 @@ std::string HandMadeFile()
     return w.bytes;
 }
 
-// Lanes by link index.
-std::map<int, std::set<int>> Lanes(const TDMap& map)
-{
-    std::map<int, std::set<int>> out;
-    const std::vector<TDLink*>& links = map.linkSet->links;
-    for (const TDPathCacheEntry* entry : map.pathCache->entries) {
-        int index = -1;
-        for (size_t k = 0; k < links.size(); ++k)
-            if (links[k] == entry->link)
-                index = static_cast<int>(k);
-        for (const auto& route : entry->routes)
-            out[index].insert(route.first);
-    }
-    return out;
-}
-
 class PathCacheTest : public ::testing::Test
 {
 protected:
     PathCacheTest()
     {
-        map.hooks = &hooks;
         LoadGraph(map, td_test::kSampleLevel);
         // The sample level's waves: lanes 0 and 20 from spawn point 0.
-        hooks.waves = {{0, {-65.0f, -130.0f}}, {0, {-65.0f, -65.0f}}};
+        SetWaves(map, {{0, {-65.0f, -130.0f}}, {0, {-65.0f, -65.0f}}});
     }
 
     TDLink* link(size_t index) { return map.linkSet->links[index]; }
 
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
-    RecordingHooks hooks;
     TDPrecalcPath& cache = *map.pathCache;
 };
 
@@ -109,7 +91,7 @@ TEST_F(PathCacheTest, FileNames)
 TEST_F(PathCacheTest, ComputedAlongTheRouteForTheWavesLanes)
 {
     ASSERT_EQ(cache.build(), 0);
-    EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
+    EXPECT_EQ(td_test::LanesByLink(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
     // Entries in the order the route needs them.
     ASSERT_EQ(cache.entries.size(), 3u);
     EXPECT_EQ(cache.entries[0]->link, link(0));
@@ -124,14 +106,14 @@ TEST_F(PathCacheTest, ComputedAlongTheRouteForTheWavesLanes)
     EXPECT_LT(lane.back()->x, 700.0f);
 
     // Building again starts from an empty cache.
-    hooks.waves = {{0, {-65.0f}}};
+    SetWaves(map, {{0, {-65.0f}}});
     cache.build();
-    EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0}}, {1, {0}}, {4, {0}}}));
+    EXPECT_EQ(td_test::LanesByLink(map), (std::map<int, std::set<int>>{{0, {0}}, {1, {0}}, {4, {0}}}));
 }
 
 TEST_F(PathCacheTest, WavesThatStartNowhereAddNoLanes)
 {
-    hooks.waves = {{-1, {-65.0f}}, {3, {-65.0f}}};
+    SetWaves(map, {{-1, {-65.0f}}, {3, {-65.0f}}});
     cache.build();
     EXPECT_TRUE(cache.entries.empty());
 }
@@ -148,9 +130,9 @@ TEST_F(PathCacheTest, SharedLinksAreCutOnceAndTheLastGoalCounts)
         <l sid="0" eid="2" anchor_x="50" anchor_y="50"/> <l sid="1" eid="2" anchor_x="50" anchor_y="150"/>
         <l sid="2" eid="3" anchor_x="150" anchor_y="100"/> <l sid="2" eid="4" anchor_x="100" anchor_y="200"/>
       </links></map>)");
-    hooks.waves = {{0, {-65.0f}}, {1, {-65.0f, -130.0f}}};
+    SetWaves(map, {{0, {-65.0f}}, {1, {-65.0f, -130.0f}}});
     cache.build();
-    EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0}}, {1, {0, 20}}, {3, {0, 20}}}));
+    EXPECT_EQ(td_test::LanesByLink(map), (std::map<int, std::set<int>>{{0, {0}}, {1, {0, 20}}, {3, {0, 20}}}));
     EXPECT_EQ(cache.entries.size(), 3u);
 }
 
@@ -222,14 +204,14 @@ TEST_F(PathCacheTest, BrokenFilesFallBackToComputing)
             EXPECT_NE(cache.load(), 0);
             EXPECT_TRUE(cache.entries.empty());
             cache.build();
-            EXPECT_EQ(Lanes(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
+            EXPECT_EQ(td_test::LanesByLink(map), (std::map<int, std::set<int>>{{0, {0, 20}}, {1, {0, 20}}, {4, {0, 20}}}));
         }();
     }
 }
 
 TEST_F(PathCacheTest, MissingLanesAreCutOnDemandOnce)
 {
-    hooks.waves.clear();
+    SetWaves(map, {});
     cache.build();
     ASSERT_TRUE(cache.entries.empty());
 
@@ -268,7 +250,7 @@ TEST_F(PathCacheTest, RouteOverALinkDrawnBackwardsIsLogged)
         <p id="0" x="0" y="0"><a name="spawn" value="1"/></p><p id="1" x="100" y="0"/>
         <p id="2" x="200" y="0"><a name="goal" value="1"/></p></points><links>
         <l sid="0" eid="1" anchor_x="50"/><l sid="2" eid="1" anchor_x="150"/></links></map>)");
-    hooks.waves = {{0, {-65.0f}}};
+    SetWaves(map, {{0, {-65.0f}}});
     td_test::LogLines().clear();
     cache.build();
     EXPECT_NE(td_test::LogLines().find(L"route walks a link backwards: sid 2, eid 1"), std::wstring::npos);

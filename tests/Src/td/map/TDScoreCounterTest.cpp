@@ -8,8 +8,8 @@
 
 #include <vector>
 
+using td_test::MapFolder;
 using td_test::RecordingHooks;
-using td_test::WorkingFolder;
 
 namespace {
 
@@ -27,7 +27,7 @@ class ScoreCounterTest : public ::testing::Test
 protected:
     ScoreCounterTest() { map.hooks = &hooks; }
 
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     RecordingHooks hooks;
     TDScoreCounter& counter = *map.scoreCounter;
@@ -138,7 +138,7 @@ TEST_F(ScoreCounterTest, CrystalsAreStoredInTheProfile)
     counter.spendReals(4);
     EXPECT_EQ(counter.reals, 0);
     EXPECT_EQ(counter.levelReals, 4);
-    EXPECT_EQ(hooks.storedGems, std::vector<int>({4, 4, 0}));
+    EXPECT_EQ(map.profile->getGems(), 0);
     EXPECT_EQ(hooks.gemRefreshes, 3);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-using td_test::RecordingHooks;
-using td_test::WorkingFolder;
+using td_test::GiveStars;
+using td_test::MapFolder;
 
 namespace {
 
@@ -31,15 +31,15 @@ const char* const kTable = "0;0;10000\n"
                            "0;2;\n"
                            "\n"
                            "  0 ; 3 ; 30 000 , 3001 ,, 40000,\n" // blanks go, empty pieces are skipped
-                           "0;4\n"                              // no ids
-                           "1\n"                                // keeps level 4
-                           "1;0;abc,-7x\n";                     // no digits read 0
+                           "0;4\n"                               // no ids
+                           "1\n"                                 // keeps level 4
+                           "1;0;abc,-7x\n";                      // no digits read 0
 
 } // namespace
 
 TEST(TDUnlocks, TablesAddUpThroughTheFile)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDUnlocks unlocks(nullptr);
     unlocks.parse(kTable);
     EXPECT_EQ(unlocks.unlockedIds[0][0], Ids({10000}));
@@ -79,7 +79,7 @@ TEST(TDUnlocks, LaterLineForTheSameLevelReplacesBothEntries)
 
 TEST(TDUnlocks, AvailabilityInTheLevelPlayed)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/unlocks.csv", "0;0;10000\n0;1;20000\n0;5;-1\n0;6;30000\n"));
     TDMap map;
     TDUnlocks& unlocks = *map.unlocks;
@@ -91,9 +91,9 @@ TEST(TDUnlocks, AvailabilityInTheLevelPlayed)
         bool open;
     };
     const Case cases[] = {
-        {0, 10000, true}, {0, 20000, false}, {1, 20000, true}, {1, 99, false},
-        {3, 10000, false}, // a level the file does not name opens nothing
-        {5, 99, true},     {6, 12345, true}, // -1 stays in the running list
+        {0, 10000, true}, {0, 20000, false}, {1, 20000, true},
+        {1, 99, false},   {3, 10000, false}, // a level the file does not name opens nothing
+        {5, 99, true},    {6, 12345, true},  // -1 stays in the running list
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level * 100000 + c.id);
@@ -108,15 +108,15 @@ TEST(TDUnlocks, AvailabilityInTheLevelPlayed)
 
 TEST(TDUnlocks, ShopAsksAtTheFurthestPointAndIgnoresTheMode)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/unlocks.csv", "0;0;10000\n0;1;20000\n1;0;30000\n"));
+    ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;2;2;0;0\n1;1;1;3;0\n"));
     TDMap map;
-    RecordingHooks hooks;
-    map.hooks = &hooks;
     map.gameMode = TDMap::kHardcoreMode;
     EXPECT_TRUE(map.unlocks->isUnlockedShop(10000));
     EXPECT_FALSE(map.unlocks->isUnlockedShop(20000));
-    hooks.maxEpisode = 1;
+    // Stars of normal play open the second episode.
+    GiveStars(map, 0, 0, 3);
     EXPECT_TRUE(map.unlocks->isUnlockedShop(30000));
     EXPECT_TRUE(map.unlocks->isUnlockedShop(20000));
     EXPECT_FALSE(map.unlocks->isUnlockedShop(777));
@@ -124,7 +124,7 @@ TEST(TDUnlocks, ShopAsksAtTheFurthestPointAndIgnoresTheMode)
 
 TEST(TDUnlocks, WhatALevelAnnounces)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     ASSERT_TRUE(wd.Write("td/unlocks.csv", "0;0;10000,20000\n0;1;\n"));
     TDMap map;
     Ids out = {5};
@@ -147,7 +147,7 @@ TEST(TDUnlocks, WhatALevelAnnounces)
 
 TEST(TDUnlocks, MissingFileOpensNothing)
 {
-    WorkingFolder wd;
+    MapFolder wd;
     TDMap map;
     EXPECT_FALSE(map.unlocks->isUnlocked(10000));
     Ids out;

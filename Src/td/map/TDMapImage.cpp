@@ -1,0 +1,77 @@
+#include "td/map/TDMapImage.h"
+
+#include "td/data/GameImage.h"
+#include "td/data/TDDrawHelpers.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/data/TDResources.h"
+#include "td/data/UnitResource.h"
+#include "td/map/TDMapFXs.h"
+
+#include "base/Log.h"
+#include "base/StringConvert.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "file/Path.h"
+
+#include <algorithm>
+
+TDMapImage::TDMapImage(const std::string& path, TDMapFXs* effectList) : effects(effectList)
+{
+    const UnitResource* pictures = TDResources::Instance()->getResource(td::kSpotsResource);
+    for (int type = 0; type < td::kSpotPictureCount; ++type) {
+        const TDFrameEntry* layer = pictures != nullptr ? pictures->getLayer(td::kSpotPictures[type], "") : nullptr;
+        if (layer == nullptr) {
+            LOG_LINE(L"spot picture missing, drawn as nothing: %s in %s") % td::kSpotPictures[type] %
+                td::kSpotsResource;
+            continue;
+        }
+        spotImages[type] = layer->image;
+        spotSizes[type] = pictureSize(layer);
+    }
+    loadFile(path);
+}
+
+TDMapImage::~TDMapImage()
+{
+    for (TDFrameEntry* frame : frames)
+        delete frame;
+}
+
+void TDMapImage::loadFile(const std::string& path)
+{
+    std::wstring folder = file::GetFileDir(base::StringToWString(path, base::SE_UTF8));
+    if (folder.empty())
+        return;
+    folder.pop_back();
+    file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(folder);
+    if (container == nullptr) {
+        LOG_LINE(L"scenery folder missing, the level shows none: %s") % folder;
+        return;
+    }
+    std::vector<std::wstring> names;
+    container->GetImageList(L"", false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDFrameEntry* frame = new TDFrameEntry;
+        frame->image = td::GetImage(name, container);
+        frame->ownsImage = true;
+        frame->rect = info->mPixelRect;
+        frame->name = name;
+        frame->order = info->mIndex;
+        frame->sortY = info->mPixelRect.y + info->mPixelRect.height;
+        frame->visible = true;
+        frames.push_back(frame);
+    }
+    if (effects != nullptr)
+        effects->load2(container);
+    delete container;
+    std::stable_sort(frames.begin(), frames.end(), compareOrder);
+}
+
+void TDMapImage::resetSpots()
+{
+    for (TDFrameEntry* spot : spots)
+        spot->visible = true;
+}

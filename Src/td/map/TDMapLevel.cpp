@@ -1,0 +1,379 @@
+// The level file and the level's start and restart.
+#include "td/map/TDMap.h"
+
+#include "td/data/GameImage.h"
+#include "td/data/GetFileAsString.h"
+#include "td/data/ScanNumber.h"
+#include "td/data/SoundTags.h"
+#include "td/data/TDAttributes.h"
+#include "td/data/TDDrawHelpers.h"
+#include "td/data/TDEmitterWrapper.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/data/TDResources.h"
+#include "td/data/TDSpritesLayer.h"
+#include "td/map/TDLinks.h"
+#include "td/map/TDMapFXs.h"
+#include "td/map/TDMapHooks.h"
+#include "td/map/TDMapImage.h"
+#include "td/map/TDParticle.h"
+#include "td/map/TDPoints.h"
+#include "td/map/TDPrecalcPath.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDSpotLayout.h"
+#include "td/map/TDSpots.h"
+#include "td/map/TDTowerMenu.h"
+#include "td/map/TDUnlocks.h"
+#include "td/map/TDWaveHints.h"
+#include "td/progress/TDProfile.h"
+#include "td/progress/TDUpgrades.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDModifier.h"
+#include "td/units/TDTower.h"
+#include "td/units/TDUnitProto.h"
+#include "td/units/TDWaves.h"
+
+#include "GameApplication.h"
+#include "base/Log.h"
+#include "base/Owned.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* const kRootName = "map";
+// Only what follows the last of these in the "li" text names the scenery,
+// below kSceneryRoot.
+const char* const kSceneryMark = "/td/data/";
+const char* const kSceneryRoot = "td/data/";
+
+// Levels up to this index of the first episode are easy, later ones normal;
+// every level of a later episode is hard.
+constexpr int kLastEasyLevel = 9;
+constexpr int kEasyMode = 0;
+constexpr int kNormalMode = 1;
+constexpr int kHardMode = 2;
+constexpr float kEasyModifier = -0.1f;
+constexpr float kHardModifier = 0.1f;
+
+const wchar_t* const kDropChanceParam = L"dropChanceOverride";
+
+void LogLine(const std::wstring& text)
+{
+    LOG_LINE(L"%s") % text;
+}
+
+// The start money: the budget and its bonus, the product in single
+// precision truncated towards zero.
+int StartMoney(int budget, float bonus)
+{
+    const float product = static_cast<float>(budget) * bonus;
+    const long long sum = static_cast<long long>(budget) + td::TruncToInt(product);
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum)));
+}
+
+const char* ElementText(const tinyxml2::XMLElement* element)
+{
+    const char* text = element != nullptr ? element->GetText() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+void TDMap::clearUnits()
+{
+    selectedEnemy = nullptr;
+    // Sprites that follow an enemy stay where it was.
+    for (TDEnemy* enemy : waveSet->enemies)
+        spritesLayer->unlinkEnemy(enemy);
+    waveSet->deleteEnemies();
+    base::DeleteAll(towers);
+    base::DeleteAll(mapModifiers);
+}
+
+void TDMap::clearLevel()
+{
+    delete towerMenu;
+    towerMenu = nullptr;
+    if (hooks != nullptr)
+        hooks->clearSpells();
+    spritesLayer->clear();
+    if (hooks != nullptr)
+        for (int spell = 0; spell < kSpellSlots; ++spell)
+            hooks->addSpell(spell);
+    armedSpell = nullptr;
+    selectedEnemy = nullptr;
+    waveHints->clearHints();
+    waveSet->clear();
+    base::DeleteAll(mapModifiers);
+    base::DeleteAll(towers);
+    spotSet->clear();
+    spritesLayer->clear();
+    mapFXs->reset();
+    base::DeleteAll(queuedEffects);
+    base::DeleteAll(topEffects);
+    base::DeleteAll(particles);
+}
+
+const wchar_t* TDMap::checkLevel() const
+{
+    // Either would be won at once, at full lives.
+    if (waveSet->waves.empty())
+        return L"it has no wave with mobs";
+    if (pointSet->getGoal() == nullptr)
+        return L"it has no goal point";
+    return nullptr;
+}
+
+void TDMap::refuseLevel(const wchar_t* path, const wchar_t* reason)
+{
+    LOG_LINE(L"level file refused, it is not played: %s (%s)") % path % reason;
+    pointSet->clear();
+    linkSet->clear();
+    spotSet->clear();
+    waveSet->clear();
+    // Its entries would point at the links just deleted.
+    pathCache->clearVector();
+    // Its spot frames would point at the spots just deleted.
+    delete mapImage;
+    mapImage = nullptr;
+}
+
+bool TDMap::loadMap(const wchar_t* path)
+{
+    clearLevel();
+    levelPath = path;
+
+    tinyxml2::XMLDocument document;
+    const std::string text = GetFileAsString(levelPath);
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
+        refuseLevel(path, L"it cannot be read or does not parse");
+        return false;
+    }
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (root == nullptr || std::strcmp(root->Name(), kRootName) != 0) {
+        refuseLevel(path, L"its root is not \"map\"");
+        return false;
+    }
+    const tinyxml2::XMLElement* li = root->FirstChildElement("li");
+    const tinyxml2::XMLElement* waves = root->FirstChildElement("waves");
+    const tinyxml2::XMLElement* spots = root->FirstChildElement("spots");
+    const tinyxml2::XMLElement* budget = root->FirstChildElement("budget");
+
+    // Without a number the budget is 0.
+    levelBudget = 0;
+    td::ScanInt(ElementText(budget), levelBudget);
+
+    pointSet->loadFromXML(root->FirstChildElement("points"), mapScale);
+    linkSet->loadFromXML(root->FirstChildElement("links"), mapScale);
+    spotSet->loadFromXML(spots);
+    waveSet->parseData(waves);
+    if (const wchar_t* reason = checkLevel()) {
+        refuseLevel(path, reason);
+        return false;
+    }
+
+    scoreCounter->startBudget(StartMoney(levelBudget, startBudgetBonus));
+
+    // An empty "li" keeps the last level's scenery.
+    if (*ElementText(li) != '\0')
+        sceneryPath = ElementText(li);
+    std::string sceneryFile;
+    const size_t mark = sceneryPath.rfind(kSceneryMark);
+    if (mark != std::string::npos)
+        sceneryFile = kSceneryRoot + sceneryPath.substr(mark + std::strlen(kSceneryMark));
+    else
+        LOG_LINE(L"level file names no scenery, the level shows none: %s") % path;
+    delete mapImage;
+    mapImage = new TDMapImage(sceneryFile, mapFXs);
+
+    addSpotFrames();
+    // The spot frames (order -1) come first.
+    std::stable_sort(mapImage->frames.begin(), mapImage->frames.end(), compareOrder);
+    screenState = kScreenPlaying;
+    prepareSpellTarget();
+    return true;
+}
+
+void TDMap::addSpotFrames()
+{
+    TDResources* resources = TDResources::Instance();
+    const TDFrameEntry* radiusLayer = resources->getLayerFromResource(td::kBadgeResource, td::kRadiusBadgeLayer, "");
+    const TDFrameEntry* damageLayer = resources->getLayerFromResource(td::kBadgeResource, td::kDamageBadgeLayer, "");
+    bool incomeMissing = false;
+
+    for (size_t n = 0; n < spotSet->spots.size(); ++n) {
+        TDMapSpot* spot = spotSet->spots[n];
+        TDFrameEntry* frame = new TDFrameEntry;
+        frame->name = td::SpotFrameName(static_cast<int>(n));
+        frame->order = td::kSpotFrameOrder;
+        const bool owned = profile->spotOwned(frame->name, episodeIndex, levelIndex);
+        if (owned)
+            spot->isFree = true;
+        const int type = td::SpotPictureType(*spot, owned);
+        frame->image = mapImage->spotImages[type];
+        frame->rect = td::SpotFrameRect(spot->spotPos, mapImage->spotSizes[type].x, mapImage->spotSizes[type].y);
+        frame->spot = spot;
+        mapImage->spots.push_back(frame);
+        mapImage->frames.push_back(frame);
+
+        for (td::ESpotBadge kind : td::SpotBadges(*spot)) {
+            TDFrameEntry* badge = new TDFrameEntry;
+            badge->name = td::kBadgeFrameName;
+            if (kind == td::SB_RADIUS) {
+                badge->image = radiusLayer != nullptr ? radiusLayer->image : nullptr;
+            } else if (kind == td::SB_DAMAGE) {
+                badge->image = damageLayer != nullptr ? damageLayer->image : nullptr;
+            } else {
+                badge->image = td::GetImage(td::kIncomeBadgeImage, nullptr);
+                badge->ownsImage = true;
+                incomeMissing = incomeMissing || badge->image == nullptr;
+            }
+            mapImage->frames.push_back(badge);
+            spot->badges.push_back(badge);
+        }
+        const int count = static_cast<int>(spot->badges.size());
+        for (int i = 0; i < count; ++i) {
+            TDFrameEntry* badge = spot->badges[static_cast<size_t>(i)];
+            const math::Point2<float> corner = td::BadgeCorner(frame->rect, count, i);
+            badge->rect.x = corner.x;
+            badge->rect.y = corner.y;
+            badge->sortY = corner.y + td::kBadgeSortYOffset;
+        }
+
+        const int towerId = td::TruncToInt(spot->spotAttributes->getFloat("tower_id"));
+        if (towerId != 0) {
+            TDUnitProto* prototype = dataLib != nullptr ? dataLib->getProto(towerId) : nullptr;
+            if (prototype != nullptr)
+                buildPrebuiltTower(prototype, frame);
+            else
+                LOG_LINE(L"prebuilt tower %d has no prototype, the spot stays free: %s") % towerId % frame->name;
+        }
+    }
+
+    if (radiusLayer == nullptr || damageLayer == nullptr || incomeMissing)
+        LogLine(L"spot badge images missing, drawn as nothing");
+}
+
+void TDMap::buildPrebuiltTower(TDUnitProto*, TDFrameEntry*)
+{
+    // Towers are not built yet: the spot stays free, and its price is
+    // neither credited nor paid.
+}
+
+void TDMap::prepareSpellTarget()
+{
+    // The road mask joins with the level drawing.
+    if (const framework::GameApplication* app = framework::GameApplication::mInstance)
+        screenRect = app->mViewRect;
+}
+
+void TDMap::loadLevel()
+{
+    if (gameMode != kHardcoreMode) {
+        gameMode = levelIndex <= kLastEasyLevel ? kEasyMode : kNormalMode;
+        if (episodeIndex > 0)
+            gameMode = kHardMode;
+    }
+    levelPath = levelFilePath(gameMode, episodeIndex, levelIndex);
+    if (!gameRestart())
+        return;
+    dropChanceOverride = static_cast<float>(profile->getTutorialParam(kDropChanceParam));
+    postTutorial(L"level_" + std::to_wstring(episodeIndex + 1) + L"_" + std::to_wstring(levelIndex + 1) + L"_start");
+}
+
+bool TDMap::gameRestart()
+{
+    viewScale = 1.0f;
+    viewOffset = point2f(0.0f, 0.0f);
+    showLoading();
+    scoreCounter->resetScore();
+    killRewardBonus = 0.0f;
+    startBudgetBonus = 0.0f;
+    extraLives = 0;
+    upgrades->applyCommon();
+    // The units go before the prototypes they point at.
+    clearUnits();
+    loadConfig();
+    armedSpell = nullptr;
+    screenState = kScreenRestarting;
+    gameSpeed = 0.0f;
+    if (hooks != nullptr)
+        hooks->reset();
+    waveSet->waveTime = 0.0f;
+    waveSet->restartWaves();
+    waveSet->waveIndex = 0;
+    waveHints->clearHints();
+    lives = gameMode == kHardcoreMode ? kHardcoreLives : kStartLives + static_cast<float>(extraLives);
+    maxLives = lives;
+    if (hooks != nullptr)
+        hooks->clearWindows();
+
+    if (!loadMap(levelPath.c_str())) {
+        // Back to the level select, paused; nothing of the level runs.
+        screenState = kScreenLevelSelect;
+        if (hooks != nullptr)
+            hooks->doLevelSelect();
+        return false;
+    }
+
+    gameSpeed = 1.0f;
+    screenState = kScreenPlaying;
+    markUISelected();
+    r7::SoundTags::Instance()->playMusic(levelMusic(episodeIndex));
+    pathCache->build();
+    restartTutorialChains();
+    checkUnlocks();
+    if (hooks != nullptr) {
+        hooks->doUpdateWaves();
+        hooks->doUpdateGems();
+        hooks->doUpdateMoney();
+        hooks->doUpdateHealth();
+    }
+    return true;
+}
+
+void TDMap::checkUnlocks()
+{
+    std::vector<int> ids;
+    unlocks->justUnlocked(ids);
+    if (ids.empty())
+        showLevelName();
+    else if (ids.front() == TDUnlocks::kEverything)
+        return;
+    else if (hooks != nullptr)
+        hooks->doUnlockMessage(ids);
+}
+
+float TDMap::gameModeModifier() const
+{
+    if (gameMode == kEasyMode)
+        return kEasyModifier;
+    if (gameMode == kHardMode)
+        return kHardModifier;
+    return 0.0f;
+}
+
+void TDMap::postTutorial(const std::wstring&)
+{
+    // The tutorial joins later.
+}
+
+void TDMap::restartTutorialChains()
+{
+    // The tutorial joins later.
+}
+
+void TDMap::showLoading()
+{
+    // The loading picture joins with the game's screens.
+}
+
+void TDMap::showLevelName()
+{
+    // The level name banner joins with the main board's overlay slot.
+}
