@@ -1,14 +1,21 @@
 // The level map's own readers: the first byte picks the reader, the rest is
 // the input. The episode table with every query on it, the unlock table with
 // its lookups, a path cache file over a fixed graph whose lanes are then
-// walked, or a level's road graph searched and cut into lanes.
+// walked, a level's road graph searched and cut into lanes, or a whole level
+// file loaded, its waves rewound and, when small enough, its lanes cut.
 #include "FuzzSupport.h"
 
+#include "td/data/TDFrameEntry.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMap.h"
+#include "td/map/TDMapImage.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDPrecalcPath.h"
+#include "td/map/TDSpots.h"
 #include "td/map/TDUnlocks.h"
+#include "td/units/TDWaves.h"
+
+#include <set>
 
 #include <string>
 #include <tinyxml2.h>
@@ -22,6 +29,7 @@ enum EReader
     kUnlocks,
     kCacheFile,
     kGraph,
+    kLevelFile,
     kReaderCount,
 };
 
@@ -34,6 +42,12 @@ const size_t kMaxCutLinks = 24;
 const int kLanes[] = {0, 20, -20};
 // Steps of a walk along one lane.
 const int kMaxLaneSteps = 4096;
+// A level's lanes are cut only up to these many points (searched from each
+// spawn point) and distinct lanes.
+const size_t kMaxLevelPoints = 64;
+const size_t kMaxLevelLanes = 4;
+
+const wchar_t kLevelPath[] = L"td/levels_normal/level_01_01.xml";
 
 const char kCacheGraph[] = R"(<map><points>
   <p id="0" x="-40" y="300"><a name="spawn" value="1"/></p><p id="1" x="300" y="300"/>
@@ -133,6 +147,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     sum += unsigned(out.size());
                     sum += unsigned(map.findT2(link, 0.0f, 25.0f, 0.0f) * 100.0f);
                 }
+            sum += WalkLanes(map);
+        }
+        break;
+    }
+    case kLevelFile: {
+        if (!fuzz_support::WriteFile("td/levels_normal/level_01_01.xml", data + 1, size - 1))
+            return 0;
+        TDMap map;
+        if (!map.loadMap(kLevelPath)) {
+            sum += unsigned(map.mapImage == nullptr) + unsigned(map.waveSet->waves.size());
+            break;
+        }
+        sum += unsigned(map.levelBudget) + unsigned(map.pointSet->points.size()) + unsigned(map.spotSet->spots.size()) +
+               unsigned(map.waveSet->totalWaves());
+        for (const TDFrameEntry* frame : map.mapImage->frames)
+            sum += unsigned(frame->rect.x) + unsigned(frame->order);
+        map.waveSet->restartWaves();
+        map.waveSet->shiftTime(1.5f);
+        std::set<int> lanes;
+        for (const TDWaveProto* wave : map.waveSet->waves)
+            for (const TDMobRec* mob : wave->mobs)
+                lanes.insert(TDPrecalcPath::laneOffset(mob->y));
+        if (map.pointSet->points.size() <= kMaxLevelPoints && map.linkSet->links.size() <= kMaxCutLinks &&
+            lanes.size() <= kMaxLevelLanes) {
+            map.pathCache->build();
             sum += WalkLanes(map);
         }
         break;
