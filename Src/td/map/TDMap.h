@@ -36,6 +36,7 @@ class TDLinks;
 class TDMapFXs;
 class TDMapHooks;
 class TDMapImage;
+class TDMobRec;
 class TDModifier;
 class TDParticle;
 class TDPoint;
@@ -170,6 +171,36 @@ public:
     void markUISelected();
     // Keeps screenRect on the part of game space the screen shows.
     void prepareSpellTarget();
+
+    // The frame, with the real frame time dt: menus, effects and the head-up
+    // display in real time, and while a level is played (screenState 0) the
+    // level's units in game time, gameSpeed x dt.
+    void update(float dt);
+    // The application lost the focus: a level being played pauses.
+    void deactivate();
+    // The pause: the game stops and the pause menu opens.
+    void ingameMenu();
+    // The enemy reached the goal: it leaves play and takes its unit's
+    // strength from the lives; at none left the level is lost.
+    void hitGoal(TDEnemy* enemy);
+    // The level ends lost or won: the game stops, the music too, the
+    // jingle plays and the result window is queued. A level ends once:
+    // either call while the level is not being played does nothing.
+    void failLevel();
+    void winLevel();
+
+    // A new enemy of the record at the point, on its route to the goal and
+    // listed by the waves. No enemy is made, and the record ends as killed,
+    // when it could not walk: no point, a unit the library lacks, or no
+    // route to the goal (a line in the log says which).
+    TDEnemy* spawnEnemy(TDMobRec* mob, TDPoint* point);
+    // Count troops of the carrier's wave where the carrier is, spread along
+    // its link; nothing when the carrier's route point is missing.
+    void dropTroops(TDEnemy* carrier, int count);
+    // Forgets an enemy that leaves play, before the waves delete it.
+    void informEnemyKill(TDEnemy* enemy);
+    // Offers a game event to the tutorial.
+    void postTutorial(const std::wstring& message);
 
     // "td/levels_hardcore/" in hardcore, "td/levels_normal/" otherwise,
     // then "level_EE_LL.xml" with the one-based episode and level.
@@ -340,6 +371,9 @@ public:
     static constexpr float kHardcoreLives = 1.0f;
     // Spell indices whose buttons a level offers.
     static constexpr int kSpellSlots = 5;
+    // levelOutcome after a defeat and after a victory.
+    static constexpr int kOutcomeDefeat = 1;
+    static constexpr int kOutcomeVictory = 2;
 
 private:
     void loadPrototypes();
@@ -351,9 +385,8 @@ private:
     void addSpotFrames();
     void refuseLevel(const wchar_t* path, const wchar_t* reason);
     void buildPrebuiltTower(TDUnitProto* prototype, TDFrameEntry* spotFrame);
-    // Parts of the game that join later: the tutorial's messages and
-    // chains, the loading picture, the level name banner.
-    void postTutorial(const std::wstring& message);
+    // Parts of the game that join later: the tutorial's chains, the
+    // loading picture, the level name banner.
     void restartTutorialChains();
     void showLoading();
     void showLevelName();

@@ -37,4 +37,9 @@ public:
     virtual void doLevelSelect() = 0;
     // Opens the message of what the level unlocks (it stops the game).
     virtual void doUnlockMessage(const std::vector<int>& ids) = 0;
+    // Queues the level result window for a defeat (1) or a victory (2),
+    // with its texts and pictures for that outcome.
+    virtual void doLevelResult(int outcome) = 0;
+    // The tutorial hides its hint and the pause menu opens.
+    virtual void doIngameMenu() = 0;
 };

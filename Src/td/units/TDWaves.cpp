@@ -156,3 +156,12 @@ int TDWaves::totalWaves() const
     return static_cast<int>(std::count_if(
         waves.begin(), waves.end(), [](const TDWaveProto* wave) { return wave->linked == TDWaveProto::kOpensGroup; }));
 }
+
+TDEnemy* TDWaves::spawnEnemy(TDMobRec* mob, TDPoint* point)
+{
+    TDEnemy* enemy = new TDEnemy(mob);
+    enemy->spawnPoint = point;
+    mob->spawned = true;
+    enemies.push_back(enemy);
+    return enemy;
+}

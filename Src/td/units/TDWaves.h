@@ -21,6 +21,7 @@ class XMLElement;
 } // namespace tinyxml2
 
 class TDEnemy;
+class TDPoint;
 class TDWaveProto;
 
 // One enemy a wave sends.
@@ -105,6 +106,7 @@ public:
     // element (a level without "waves") leaves no waves. completedWaves is
     // left as it is.
     void parseData(const tinyxml2::XMLElement* wavesElement);
+    TDEnemy* spawnEnemy(TDMobRec* mob, TDPoint* point);
     // Deletes every enemy and every wave, emptying the lists.
     void clear();
     // Deletes every enemy, emptying the list.

@@ -65,6 +65,8 @@ public:
         calls.push_back("doUnlockMessage");
         unlocked = ids;
     }
+    void doLevelResult(int outcome) override { calls.push_back("doLevelResult " + std::to_string(outcome)); }
+    void doIngameMenu() override { calls.push_back("doIngameMenu"); }
 
     // A visible button at the rectangle.
     TDButtonFrame* addButton(const std::wstring& name, float x, float y, float w, float h)
