@@ -220,9 +220,9 @@ void TDEnemy::update(float dt)
         alive = false;
         return;
     }
-    TDLink* link = map->linkSet != nullptr ? map->linkSet->linkBetween(PointOf(map, path[pathIndex]),
-                                                                       PointOf(map, path[pathIndex + 1]))
-                                           : nullptr;
+    TDLink* link = map->linkSet != nullptr
+                       ? map->linkSet->linkBetween(PointOf(map, path[pathIndex]), PointOf(map, path[pathIndex + 1]))
+                       : nullptr;
     const int lane = TDPrecalcPath::laneOffset(mob->y);
     // A link the level lacks leaves no lane, which ends the link.
     lanePoints.clear();

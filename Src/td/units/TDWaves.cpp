@@ -1,6 +1,14 @@
 #include "td/units/TDWaves.h"
 
+#include "td/Game.h"
 #include "td/data/ScanNumber.h"
+#include "td/map/LaneCurves.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDMapHooks.h"
+#include "td/map/TDPoints.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDWaveHints.h"
+#include "td/units/TDModifier.h"
 #include "td/units/TDEnemy.h"
 
 #include "base/Log.h"
@@ -157,6 +165,65 @@ int TDWaves::totalWaves() const
         waves.begin(), waves.end(), [](const TDWaveProto* wave) { return wave->linked == TDWaveProto::kOpensGroup; }));
 }
 
+namespace {
+
+TDMap* CurrentMap()
+{
+    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+}
+
+// The point a wave's mobs start from.
+TDPoint* StartPoint(const TDMap* map, int spawn)
+{
+    if (map == nullptr || map->pointSet == nullptr)
+        return nullptr;
+    return spawn == TDWaveProto::kFirstSpawner ? map->pointSet->getSpawner(0) : map->pointSet->getPoint(spawn);
+}
+
+void PostTutorial(TDMap* map, const std::wstring& message)
+{
+    if (map != nullptr)
+        map->postTutorial(message);
+}
+
+// The search for the earliest offset starts here.
+constexpr float kNoOffset = 10000000.0f;
+// Spawn counts that the tutorial hears of.
+constexpr int kSecondSpawned = 2;
+constexpr int kNinthSpawned = 9;
+
+} // namespace
+
+void TDWaveProto::update(float dt)
+{
+    elapsed += dt;
+    if (started != 1)
+        return;
+    TDMap* map = CurrentMap();
+    if (elapsed < 1.0f)
+        PostTutorial(map, L"wave_1_spawned_0");
+    // By index: nothing sent here adds records, but the list is the wave's.
+    for (size_t i = 0; i < mobs.size(); ++i) {
+        TDMobRec* mob = mobs[i];
+        if (mob->spawned)
+            continue;
+        if (elapsed < static_cast<float>(timeout) + (mob->x / TDWaves::kOffsetsPerSecond) * scale)
+            continue;
+        mob->spawned = true;
+        // A record that cannot be sent ends as killed, so the wave can end.
+        TDEnemy* enemy = map != nullptr ? map->spawnEnemy(mob, StartPoint(map, spawn)) : nullptr;
+        if (enemy != nullptr)
+            mob->mobState = TDMobRec::kOnMap;
+        else
+            mob->mobState = TDMobRec::kKilled;
+        spawnedCount += 1;
+        if (spawnedCount == kSecondSpawned)
+            PostTutorial(map, L"wave_1_spawned_2");
+        else if (spawnedCount == kNinthSpawned)
+            PostTutorial(map, L"wave_1_spawned_10");
+    }
+}
+
 TDEnemy* TDWaves::spawnEnemy(TDMobRec* mob, TDPoint* point)
 {
     TDEnemy* enemy = new TDEnemy(mob);
@@ -164,4 +231,114 @@ TDEnemy* TDWaves::spawnEnemy(TDMobRec* mob, TDPoint* point)
     mob->spawned = true;
     enemies.push_back(enemy);
     return enemy;
+}
+
+void TDWaves::applyEnemyModifiers(float dt)
+{
+    for (size_t i = 0; i < enemies.size(); ++i)
+        td::UpdateModifiers(enemies[i]->modifiers, enemies[i], dt);
+}
+
+void TDWaves::getInRadius(const math::Point2<float>& centre, float diameter, std::vector<TDEnemy*>& out) const
+{
+    for (TDEnemy* enemy : enemies)
+        if (dist2f(enemy->drawPos, centre) <= diameter * 0.5f)
+            out.push_back(enemy);
+}
+
+void TDWaves::update(float dt)
+{
+    TDMap* map = CurrentMap();
+    waveTime += dt;
+    if (map != nullptr && map->waveHints != nullptr && !map->waveHints->markers.empty() &&
+        waveTime >= map->waveHints->nextWaveTime)
+        map->waveHints->clearHints();
+
+    removeFinishedEnemies();
+
+    if (activeWaves.empty()) {
+        if (!startGroup() && map != nullptr)
+            map->winLevel();
+        return;
+    }
+    for (TDWaveProto* wave : activeWaves)
+        wave->update(dt);
+    for (const TDWaveProto* wave : activeWaves)
+        if (!wave->isExhausted())
+            return;
+    waveTime = 0.0f;
+    activeWaves.clear();
+    PostTutorial(map, L"wave_vanish_" + std::to_wstring(waveIndex + 1));
+    waveIndex += 1;
+    completedWaves += 1;
+    if (map != nullptr && map->hooks != nullptr)
+        map->hooks->doUpdateWaves();
+}
+
+void TDWaves::removeFinishedEnemies()
+{
+    TDMap* map = CurrentMap();
+    // By index with the kept ones moved down: the map may be told of more
+    // enemies while one is removed, and they are kept at the end.
+    size_t kept = 0;
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        TDEnemy* enemy = enemies[i];
+        if (enemy->alive) {
+            enemies[kept++] = enemy;
+            continue;
+        }
+        if (TDMobRec* mob = enemy->mob) {
+            mob->mobState = enemy->reachedGoal ? TDMobRec::kAtGoal : TDMobRec::kKilled;
+            TDWaveProto* wave = mob->wave;
+            // Only a kill pays the wipe award: an enemy that was finished
+            // without dying (its prototype gone) takes no part in it.
+            if (!enemy->reachedGoal && enemy->isDying() && wave != nullptr && map != nullptr &&
+                map->scoreCounter != nullptr &&
+                std::all_of(wave->mobs.begin(), wave->mobs.end(),
+                            [](const TDMobRec* m) { return m->mobState == TDMobRec::kKilled; }))
+                map->scoreCounter->addScore(wave->wipeAward);
+        }
+        if (map != nullptr)
+            map->informEnemyKill(enemy);
+        delete enemy;
+    }
+    enemies.resize(kept);
+}
+
+bool TDWaves::startGroup()
+{
+    if (waveIndex < 0 || static_cast<size_t>(waveIndex) >= waves.size())
+        return false;
+    TDMap* map = CurrentMap();
+    // A wave linked to another opens no group of its own: passed over.
+    while (waves[waveIndex]->linked != TDWaveProto::kOpensGroup) {
+        waveIndex += 1;
+        if (map != nullptr && map->hooks != nullptr)
+            map->hooks->doUpdateWaves();
+        // The next step finds no wave left and wins.
+        if (static_cast<size_t>(waveIndex) >= waves.size())
+            return true;
+    }
+    waves[waveIndex]->started = 1;
+    activeWaves.push_back(waves[waveIndex]);
+    for (TDWaveProto* wave : waves) {
+        if (wave->linked == waveIndex) {
+            wave->started = 1;
+            activeWaves.push_back(wave);
+        }
+    }
+    if (map == nullptr || map->waveHints == nullptr)
+        return true;
+    float next = kNoOffset;
+    for (const TDWaveProto* wave : activeWaves) {
+        // The marker stands where the wave's mobs start.
+        map->waveHints->addHint(StartPoint(map, wave->spawn));
+        float earliest = kNoOffset;
+        for (const TDMobRec* mob : wave->mobs)
+            earliest = std::min(earliest, mob->x);
+        earliest = std::min(earliest, 0.0f);
+        next = std::min(next, static_cast<float>(wave->timeout) + earliest / kOffsetsPerSecond);
+    }
+    map->waveHints->nextWaveTime = next;
+    return true;
 }

@@ -14,6 +14,8 @@
 // opens a group; else the index of the wave whose group it joins). Every
 // child element of a wave is a mob: "id", "upgrade" (ints), "x", "y"
 // (floats). A wave without mobs is dropped and does not count for indices.
+#include "math/Point2.h"
+
 #include <vector>
 
 namespace tinyxml2 {
@@ -68,6 +70,11 @@ public:
     TDWaveProto(const TDWaveProto&) = delete;
     TDWaveProto& operator=(const TDWaveProto&) = delete;
 
+    // elapsed grows by dt; a started wave then sends every record whose
+    // time has come (elapsed at least timeout + x / 45 x scale), in list
+    // order, from its spawn point (kFirstSpawner: the level's first spawn
+    // point).
+    virtual void update(float dt);
     // Every record killed or at the goal, records made in play included.
     virtual bool isExhausted() const;
     // Told of every enemy of the wave that leaves play: the unit id of its
@@ -106,7 +113,19 @@ public:
     // element (a level without "waves") leaves no waves. completedWaves is
     // left as it is.
     void parseData(const tinyxml2::XMLElement* wavesElement);
+    // One scheduler step of dt game seconds: the clock, the removal of
+    // finished enemies (with the wipe award of a wave whose every record was
+    // killed), then the start of the next group or the running group's
+    // waves; the level is won by the first step that finds no wave left.
+    void update(float dt);
+    // Every enemy's modifiers, in list order.
+    void applyEnemyModifiers(float dt);
+    // A new enemy for the record at the point, its record marked spawned,
+    // appended to the list. Only the map's spawnEnemy calls it.
     TDEnemy* spawnEnemy(TDMobRec* mob, TDPoint* point);
+    // Appends every enemy, alive or dying, whose drawPos lies within half
+    // the diameter of centre, in list order.
+    void getInRadius(const math::Point2<float>& centre, float diameter, std::vector<TDEnemy*>& out) const;
     // Deletes every enemy and every wave, emptying the lists.
     void clear();
     // Deletes every enemy, emptying the list.
@@ -137,6 +156,12 @@ public:
     // Seconds since the current group started.
     float waveTime = 0.0f;
 
+    // Mob offsets are in these units of a second.
+    static constexpr float kOffsetsPerSecond = 45.0f;
+
 private:
     void deleteWaves();
+    void removeFinishedEnemies();
+    // False when no wave is left to start (the level is won).
+    bool startGroup();
 };

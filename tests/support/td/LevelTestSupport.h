@@ -5,15 +5,20 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "TempDir.h"
+
 #include "App/OSX/TickSchedule.h"
 #include "td/Game.h"
+#include "td/data/SoundTags.h"
 #include "td/data/TDResources.h"
-#include "td/screens/HUDPopups.h"
 #include "td/map/TDMap.h"
+#include "td/screens/HUDPopups.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDWaves.h"
 
 #include "math/Random.h"
+#include "sound/AudioDevice.h"
+#include "sound/SoundSystem.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -31,18 +36,20 @@ constexpr float kFrameStep = app::kFrameStep;
 // every unit's animations run at 10 frames a second.
 enum TestUnit
 {
-    kWalker = 1,       // health 30, speed 40, strength 2, cost 5; walk 2, death 2
-    kTough = 2,        // levels 1 (levelid 1, health 60) and 2 (levelid 2, health 90); strength 3
-    kFlyer = 3,        // air, straight; health 20, speed 60, strength 1, cost 8
-    kCarrier = 5,      // carrier; health 40, speed 30, cost 10
-    kNecromancer = 6,  // raiseDead, r 80; special 3 frames
-    kBomber = 7,       // explodeStr 15, explodeRadius 60
-    kNoDeath = 8,      // no death frames
-    kStill = 9,        // speed 0
-    kNoFrameRate = 10, // fps 0
-    kTroop = 11,       // what carriers drop; health 10, speed 50
-    kSkeleton = 39,    // what necromancers raise; special 2 frames
-    kMissingUnit = 77, // in no sheet
+    kWalker = 1,        // health 30, speed 40, strength 2, cost 5; walk 2, death 2
+    kTough = 2,         // levels 1 (levelid 1, health 60) and 2 (levelid 2, health 90); strength 3
+    kFlyer = 3,         // air, straight; health 20, speed 60, strength 1, cost 8
+    kCarrier = 5,       // carrier; health 40, speed 30, cost 10
+    kNecromancer = 6,   // raiseDead, r 80; special 3 frames
+    kBomber = 7,        // explodeStr 15, explodeRadius 60
+    kNoDeath = 8,       // no death frames
+    kStill = 9,         // speed 0
+    kNoFrameRate = 10,  // fps 0
+    kTroop = 11,        // what carriers drop; health 10, speed 50
+    kHalfStrength = 12, // strength 2.5
+    kGiant = 13,        // strength 30
+    kSkeleton = 39,     // what necromancers raise; special 2 frames
+    kMissingUnit = 77,  // in no sheet
 };
 
 constexpr const char* kTestUnitsSheet =
@@ -59,6 +66,8 @@ constexpr const char* kTestUnitsSheet =
     "9;-1;0;25;0;2;6;10;walker;0;0;0;0;0;0;0\n"
     "10;-1;0;25;40;2;6;0;walker;0;0;0;0;0;0;0\n"
     "11;-1;0;10;50;1;2;10;walker;0;0;0;0;0;0;0\n"
+    "12;-1;0;10;40;2.5;2;10;walker;0;0;0;0;0;0;0\n"
+    "13;-1;0;10;40;30;2;10;walker;0;0;0;0;0;0;0\n"
     "39;-1;0;15;30;1;3;10;skeleton;0;0;0;0;0;0;0\n";
 
 // One sprite folder of the given frame counts per group.
@@ -123,6 +132,9 @@ class LevelGame
 public:
     LevelGame()
     {
+        // The offline mixer: nothing reaches a sound card, music still plays.
+        sound::AudioDevice::Instance().Free();
+        EXPECT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
         delete TDResources::sm_pInstance;
         TDResources::sm_pInstance = new TDResources;
         math::RandomSeed() = 0;
@@ -136,6 +148,9 @@ public:
         game.mMap = nullptr;
         map.reset();
         delete TDResources::sm_pInstance;
+        delete r7::SoundTags::sm_pInstance;
+        delete SoundSystem::sm_pInstance;
+        sound::AudioDevice::Instance().Free();
     }
     LevelGame(const LevelGame&) = delete;
     LevelGame& operator=(const LevelGame&) = delete;
@@ -152,6 +167,37 @@ public:
         map->lives = 25.0f;
         map->screenState = TDMap::kScreenPlaying;
         map->gameSpeed = 1.0f;
+    }
+
+    // Writes the level as the first level of the first episode, in normal
+    // or hardcore play, with a music track, and starts it as the level
+    // select does. False when the map refused it.
+    bool Play(const std::string& levelXml, bool hardcore = false)
+    {
+        const std::string path = std::string(hardcore ? "td/levels_hardcore" : "td/levels_normal") + "/level_01_01.xml";
+        EXPECT_TRUE(wd.Write(path, levelXml));
+        const std::string track =
+            testing_support::ReadFile(testing_support::SourceDir() + "/Src/td/data/fixtures/tone.ogg");
+        EXPECT_TRUE(wd.Write("td/data/music/ingame.ogg", track));
+        map->gameMode = hardcore ? TDMap::kHardcoreMode : 1;
+        map->episodeIndex = 0;
+        map->levelIndex = 0;
+        map->loadLevel();
+        return map->screenState == TDMap::kScreenPlaying;
+    }
+    // Frames of the main board: the map's update at the fixed step.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            map->update(kFrameStep);
+    }
+    // How many times the hooks were told this.
+    int Calls(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : hooks.calls)
+            n += c == call ? 1 : 0;
+        return n;
     }
 
     // A record of the unit at upgrade level (1: the unit's own prototype)

@@ -85,12 +85,11 @@ TEST(TDEnemy, TheRecordsUpgradeChoosesThePrototypeLevel)
         int upgrade;
         int proto;
     } rows[] = {
-        {td_test::kTough, 1, 2},    // the unit's own prototype
-        {td_test::kTough, 2, 2001}, // the level with levelid 1
-        {td_test::kTough, 3, 2002},
-        {td_test::kTough, 7, 2002}, // no such levelid: the last level
-        {td_test::kTough, 0, 2002}, // the default upgrade: the last level
-        {td_test::kWalker, 0, 1},   // a unit without levels stays itself
+        {td_test::kTough, 1, 2},                                // the unit's own prototype
+        {td_test::kTough, 2, 2001},                             // the level with levelid 1
+        {td_test::kTough, 3, 2002}, {td_test::kTough, 7, 2002}, // no such levelid: the last level
+        {td_test::kTough, 0, 2002},                             // the default upgrade: the last level
+        {td_test::kWalker, 0, 1},                               // a unit without levels stays itself
         {td_test::kWalker, 3, 1},
     };
     for (const auto& row : rows) {
@@ -513,4 +512,67 @@ TEST(TDEnemy, AnExplosionHurtsTheLivingWithinItsRadius)
     EXPECT_EQ(dying->hp, full);
     EXPECT_EQ(bomber->hp, 0.0f);
     EXPECT_EQ(g.map->topEffects.size(), effects + 1);
+}
+
+TEST(TDEnemy, ALinkOfNoLengthIsFinishedAtOnce)
+{
+    LevelGame g;
+    // The first link's ends and anchor lie on one point.
+    g.Load(LevelXml(R"(
+  <points>
+    <p id="0" x="100" y="300"><a name="spawn" value="1"/></p>
+    <p id="1" x="100" y="300"/>
+    <p id="2" x="300" y="300"><a name="goal" value="1"/></p>
+  </points>
+  <links>
+    <l sid="0" eid="1" anchor_x="100" anchor_y="300"/>
+    <l sid="1" eid="2" anchor_x="200" anchor_y="300"/>
+  </links>)",
+                    ""));
+    TDEnemy* enemy = g.Spawn(td_test::kWalker);
+    ASSERT_NE(enemy, nullptr);
+    g.StepEnemies();
+    EXPECT_EQ(enemy->pathIndex, 1);
+    EXPECT_TRUE(enemy->alive);
+    EXPECT_FALSE(std::isnan(enemy->pos.x));
+    g.StepEnemies();
+    EXPECT_GT(enemy->pos.x, 100.0f);
+}
+
+TEST(TDEnemy, NoEnemyIsMadeForARecordThatCouldNotWalk)
+{
+    LevelGame g;
+    // Point 2 is joined to nothing.
+    g.Load(LevelXml(R"(
+  <points>
+    <p id="0" x="100" y="300"><a name="spawn" value="1"/></p>
+    <p id="1" x="500" y="300"><a name="goal" value="1"/></p>
+    <p id="2" x="100" y="600"/>
+  </points>
+  <links><l sid="0" eid="1" anchor_x="300" anchor_y="300"/></links>)",
+                    ""));
+    const size_t logged = td_test::LogLines().size();
+    const struct
+    {
+        int unit;
+        int point;
+        const wchar_t* why;
+    } rows[] = {
+        {td_test::kWalker, 2, L"no route to the goal"},
+        {td_test::kWalker, -1, L"no point to start from"},
+        {td_test::kMissingUnit, 0, L"no such unit"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.unit);
+        TDMobRec* mob = g.Record(row.unit);
+        EXPECT_EQ(g.map->spawnEnemy(mob, g.map->pointSet->getPoint(row.point)), nullptr);
+        EXPECT_EQ(mob->mobState, TDMobRec::kKilled);
+        EXPECT_NE(td_test::LogLines().find(row.why, logged), std::wstring::npos);
+    }
+    EXPECT_TRUE(g.Enemies().empty());
+    // A flyer needs no road: it goes straight to the goal from anywhere.
+    TDEnemy* flyer = g.map->spawnEnemy(g.Record(td_test::kFlyer), g.map->pointSet->getPoint(2));
+    ASSERT_NE(flyer, nullptr);
+    EXPECT_EQ(flyer->path, (std::vector<int>{2, 1}));
+    EXPECT_EQ(flyer->pos, math::Point2<float>(100, 600));
 }

@@ -1,0 +1,119 @@
+// The frame of the whole game: the main board calls TDMap::update once a
+// frame with the real frame time. Menus, the head-up display and the effects
+// drawn over the windows run in every screen state; the level's units run
+// only while it is played, on the game step gameSpeed x dt, so that 0 pauses
+// them and 2 runs them twice as fast.
+#include "td/map/TDMap.h"
+
+#include "td/data/TDAnimatedFrame.h"
+#include "td/data/TDEmitterWrapper.h"
+#include "td/data/TDSpritesLayer.h"
+#include "td/map/TDMapFXs.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDTowerMenu.h"
+#include "td/screens/HUDPopups.h"
+#include "td/units/TDEnemy.h"
+#include "td/units/TDModifier.h"
+#include "td/units/TDWaves.h"
+
+#include "render/ParticleEmitter.h"
+
+namespace {
+
+// Deletes the finished wrappers, keeping the order, and advances the others.
+void UpdateEffects(std::vector<TDEmitterWrapper*>& effects, float dt)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        TDEmitterWrapper* effect = effects[i];
+        if (effect->isFinished()) {
+            delete effect;
+            continue;
+        }
+        effect->update(dt);
+        effects[kept++] = effect;
+    }
+    effects.resize(kept);
+}
+
+bool IsPlaying(const render::ParticleEmitter* emitter)
+{
+    return emitter->GetState() == render::ParticleEmitter::STATE_PLAYING;
+}
+
+} // namespace
+
+void TDMap::update(float dt)
+{
+    if (!resourcesLoaded)
+        return;
+    const float gs = gameSpeed * dt;
+    gameTime += gs;
+    frameTime = dt;
+
+    if (enemyMarker != nullptr)
+        enemyMarker->update(dt);
+    if (selectedEnemy != nullptr && selectedEnemy->enemyState == TDEnemy::kDying)
+        selectedEnemy = nullptr;
+    // The tower menu's opening and closing timer, the head-up display and
+    // the tutorial run here in real time once they are built.
+    if (armedSpell != nullptr && spellTargetEmitter != nullptr)
+        spellTargetEmitter->Update(gs);
+    if (buttonGlowEmitter != nullptr) {
+        buttonGlowEmitter->Update(gs);
+        if (!IsPlaying(buttonGlowEmitter))
+            buttonGlowEmitter->SetState(render::ParticleEmitter::STATE_PLAYING);
+    }
+    UpdateEffects(topEffects, gs);
+    size_t kept = 0;
+    for (size_t i = 0; i < buildEffects.size(); ++i) {
+        render::ParticleEmitter* effect = buildEffects[i];
+        if (!IsPlaying(effect)) {
+            delete effect;
+            continue;
+        }
+        effect->Update(dt);
+        buildEffects[kept++] = effect;
+    }
+    buildEffects.resize(kept);
+
+    if (screenState != kScreenPlaying) {
+        delete towerMenu;
+        towerMenu = nullptr;
+        return;
+    }
+
+    if (mapFXs != nullptr)
+        mapFXs->update(gs);
+    if (spritesLayer != nullptr)
+        spritesLayer->update(gs);
+    // Shown money and kill chains run on real time.
+    if (scoreCounter != nullptr)
+        scoreCounter->update(dt);
+    // Tower beams advance here, and the dead ones go, once towers fire them.
+    UpdateEffects(queuedEffects, gs);
+    if (popups != nullptr)
+        popups->update(gs);
+    // Towers: their per-frame bonuses cleared, then, after the map
+    // modifiers, the permanent upgrades and their own update.
+    // By index: modifiers added during the walk are updated in this frame.
+    for (size_t i = 0; i < mapModifiers.size(); ++i)
+        mapModifiers[i]->update(nullptr, gs);
+    if (waveSet != nullptr) {
+        waveSet->applyEnemyModifiers(gs);
+        // Enemies that the walk adds (dropped troops, raised skeletons) are
+        // appended and first updated in the next frame.
+        std::vector<TDEnemy*>& enemies = waveSet->enemies;
+        const size_t standing = enemies.size();
+        for (size_t i = 0; i < standing; ++i)
+            enemies[i]->update(gs);
+    }
+    // Bullets and spells fly here once they are built.
+    td::DeleteInactiveModifiers(mapModifiers);
+    if (waveSet != nullptr) {
+        waveSet->update(gs);
+        // Slow-downs hold for one frame unless renewed.
+        for (TDEnemy* enemy : waveSet->enemies)
+            enemy->speedPenalty = 0.0f;
+    }
+}
