@@ -125,12 +125,21 @@ inline std::string LevelXml(const char* road, const std::string& waves)
     return std::string("<map><budget>100</budget>") + road + waves + "</map>";
 }
 
-// A game whose map was built in a working folder holding the test units,
-// and a fresh resource cache and random sequence.
+// A game whose map was built in a working folder holding the test units
+// (or in the bundled data), and a fresh resource cache and random sequence.
 class LevelGame
 {
 public:
-    LevelGame()
+    enum EData
+    {
+        kTestUnits,
+        kBundledData,
+    };
+
+    explicit LevelGame(EData data = kTestUnits)
+        : bundled(data == kBundledData ? new ResourcesFolder : nullptr),
+          plain(bundled ? nullptr : new MapFolder),
+          wd(bundled ? static_cast<MapFolder&>(*bundled) : *plain)
     {
         // The offline mixer: nothing reaches a sound card, music still plays.
         sound::AudioDevice::Instance().Free();
@@ -138,7 +147,8 @@ public:
         delete TDResources::sm_pInstance;
         TDResources::sm_pInstance = new TDResources;
         math::RandomSeed() = 0;
-        WriteTestUnits(wd);
+        if (data == kTestUnits)
+            WriteTestUnits(wd);
         map = std::make_unique<TDMap>();
         game.mMap = map.get();
         map->hooks = &hooks;
@@ -169,9 +179,18 @@ public:
         map->gameSpeed = 1.0f;
     }
 
+    // Starts the first level of the first episode as the level select
+    // does; false when the map refused it.
+    bool PlayFirstLevel(bool hardcore = false)
+    {
+        map->gameMode = hardcore ? TDMap::kHardcoreMode : 1;
+        map->episodeIndex = 0;
+        map->levelIndex = 0;
+        map->loadLevel();
+        return map->screenState == TDMap::kScreenPlaying;
+    }
     // Writes the level as the first level of the first episode, in normal
-    // or hardcore play, with a music track, and starts it as the level
-    // select does. False when the map refused it.
+    // or hardcore play, with a music track, and starts it.
     bool Play(const std::string& levelXml, bool hardcore = false)
     {
         const std::string path = std::string(hardcore ? "td/levels_hardcore" : "td/levels_normal") + "/level_01_01.xml";
@@ -179,11 +198,7 @@ public:
         const std::string track =
             testing_support::ReadFile(testing_support::SourceDir() + "/Src/td/data/fixtures/tone.ogg");
         EXPECT_TRUE(wd.Write("td/data/music/ingame.ogg", track));
-        map->gameMode = hardcore ? TDMap::kHardcoreMode : 1;
-        map->episodeIndex = 0;
-        map->levelIndex = 0;
-        map->loadLevel();
-        return map->screenState == TDMap::kScreenPlaying;
+        return PlayFirstLevel(hardcore);
     }
     // Frames of the main board: the map's update at the fixed step.
     void Frames(int count)
@@ -232,7 +247,10 @@ public:
             enemies[i]->update(dt);
     }
 
-    MapFolder wd;
+    // One of the two.
+    std::unique_ptr<ResourcesFolder> bundled;
+    std::unique_ptr<MapFolder> plain;
+    MapFolder& wd;
     RecordingHooks hooks;
     Game game;
     std::unique_ptr<TDMap> map;

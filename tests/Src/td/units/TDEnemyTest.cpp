@@ -31,13 +31,6 @@ int RunUntilFinished(LevelGame& g, TDEnemy* enemy, int maxSteps)
     return steps;
 }
 
-// Kills the enemy and steps until its death animation and fade are over.
-int StepsToFinishDying(LevelGame& g, TDEnemy* enemy)
-{
-    enemy->hp = 0.0f;
-    return RunUntilFinished(g, enemy, 1000);
-}
-
 } // namespace
 
 TEST(TDEnemy, ANewEnemyTakesItsHitPointsSizeAndLevelFromItsPrototype)
@@ -476,8 +469,9 @@ TEST(TDEnemy, ASpecialActionWithoutFramesEndsAtOnce)
     while (necro->enemyState == TDEnemy::kSpecial && steps < 100) {
         g.StepEnemies();
         ++steps;
-        if (necro->enemyState == TDEnemy::kSpecial)
+        if (necro->enemyState == TDEnemy::kSpecial) {
             EXPECT_EQ(necro->pos, standing);
+        }
     }
     // Three frames at 10 a second.
     EXPECT_GE(steps, 18);
