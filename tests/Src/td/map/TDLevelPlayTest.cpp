@@ -433,3 +433,18 @@ TEST(TDLevelPlay, AWaveFromTheFirstSpawnPointIsMarkedThere)
     ASSERT_GT(FramesUntilEnemies(g, 1, 300), 0);
     EXPECT_EQ(g.Enemies()[0]->spawnPoint, g.map->pointSet->getPoint(0));
 }
+
+TEST(TDLevelPlay, AnEnemyWhoseUnitTheLibraryLostStillLeaksButCostsNothing)
+{
+    LevelGame g;
+    ASSERT_TRUE(g.Play(OneWave(Mob(td_test::kWalker, 500))));
+    TDEnemy* enemy = g.Spawn(td_test::kWalker);
+    ASSERT_NE(enemy, nullptr);
+    enemy->mob->unitId = td_test::kMissingUnit;
+    g.map->hitGoal(enemy);
+    EXPECT_TRUE(enemy->reachedGoal);
+    EXPECT_EQ(enemy->mob->mobState, TDMobRec::kAtGoal);
+    EXPECT_EQ(g.map->lives, 25.0f);
+    EXPECT_EQ(g.map->scoreCounter->leakCount, 1);
+    EXPECT_EQ(g.map->scoreCounter->leakDamage, 0);
+}
