@@ -7,6 +7,7 @@
 #include "ImageFileWriter.h"
 #include "MeshFileWriter.h"
 #include "PsdWriter.h"
+#include "WavWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,19 +37,9 @@ void Put(const std::string& target, const std::string& name, const std::string& 
         gFailed = true;
 }
 
-void PutLE32(std::string& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(char((v >> shift) & 0xFF));
-}
-
-void PutFloat(std::string& out, float f)
-{
-    uint32_t v = 0;
-    static_assert(sizeof(v) == sizeof(f), "32-bit floats");
-    std::memcpy(&v, &f, sizeof(v));
-    PutLE32(out, v);
-}
+using testing_support::PutF32;
+using testing_support::PutU16;
+using testing_support::PutU32;
 
 std::vector<Rgba> Checker(int width, int height)
 {
@@ -72,9 +63,14 @@ void PsdSeeds()
     groups.width = 12;
     groups.height = 12;
     // Bottom first: "menu" holds "pivot|center" and the group "sub".
-    groups.layers = {Plain("bottom", 0, 0, 4, 4),      GroupEnd(),          Plain("pivot|center", 2, 2, 4, 4),
-                     GroupEnd(),                       Plain("inner", 1, 1, 3, 3, true),
-                     Plain("area|box", 0, 0, 8, 2),    GroupStart("sub"),   GroupStart("menu"),
+    groups.layers = {Plain("bottom", 0, 0, 4, 4),
+                     GroupEnd(),
+                     Plain("pivot|center", 2, 2, 4, 4),
+                     GroupEnd(),
+                     Plain("inner", 1, 1, 3, 3, true),
+                     Plain("area|box", 0, 0, 8, 2),
+                     GroupStart("sub"),
+                     GroupStart("menu"),
                      Plain("top", 0, 0, 2, 2)};
     Put("psd", "groups.psd", Write(groups));
 
@@ -94,19 +90,19 @@ std::string BmpV5(int width, int height)
     const uint32_t dataBytes = uint32_t(width * height * 4);
     const uint32_t pixelsAt = 14 + 124;
     std::string out = "BM";
-    PutLE32(out, pixelsAt + dataBytes);
-    PutLE32(out, 0);
-    PutLE32(out, pixelsAt);
-    PutLE32(out, 124);
-    PutLE32(out, uint32_t(width));
-    PutLE32(out, uint32_t(height));
-    testing_images::PutLE16(out, 1);
-    testing_images::PutLE16(out, 32);
-    PutLE32(out, 3); // colour masks
+    PutU32(out, pixelsAt + dataBytes);
+    PutU32(out, 0);
+    PutU32(out, pixelsAt);
+    PutU32(out, 124);
+    PutU32(out, uint32_t(width));
+    PutU32(out, uint32_t(height));
+    PutU16(out, 1);
+    PutU16(out, 32);
+    PutU32(out, 3); // colour masks
     for (int i = 0; i < 5; ++i)
-        PutLE32(out, i == 0 ? dataBytes : 0);
+        PutU32(out, i == 0 ? dataBytes : 0);
     for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-        PutLE32(out, mask);
+        PutU32(out, mask);
     out.resize(pixelsAt, '\0');
     for (const Rgba& p : Checker(width, height))
         out += {char(p.b), char(p.g), char(p.r), char(p.a)};
@@ -132,16 +128,16 @@ std::string Bmp(int width, int height)
     const uint32_t rowBytes = uint32_t((width * 3 + 3) & ~3);
     const uint32_t dataBytes = rowBytes * uint32_t(height);
     std::string out = "BM";
-    PutLE32(out, 54 + dataBytes);
-    PutLE32(out, 0);
-    PutLE32(out, 54);
-    PutLE32(out, 40);
-    PutLE32(out, uint32_t(width));
-    PutLE32(out, uint32_t(height));
-    testing_images::PutLE16(out, 1);
-    testing_images::PutLE16(out, 24);
+    PutU32(out, 54 + dataBytes);
+    PutU32(out, 0);
+    PutU32(out, 54);
+    PutU32(out, 40);
+    PutU32(out, uint32_t(width));
+    PutU32(out, uint32_t(height));
+    PutU16(out, 1);
+    PutU16(out, 24);
     for (int i = 0; i < 6; ++i)
-        PutLE32(out, i == 1 ? dataBytes : 0);
+        PutU32(out, i == 1 ? dataBytes : 0);
     const std::vector<Rgba> pixels = Checker(width, height);
     for (int y = height - 1; y >= 0; --y) {
         std::string row;
@@ -159,26 +155,26 @@ std::string Dds(int width, int height)
 {
     // Uncompressed 32-bit pixels with an alpha mask.
     std::string out = "DDS ";
-    PutLE32(out, 124);
-    PutLE32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000); // caps, height, width, pitch, pixel format
-    PutLE32(out, uint32_t(height));
-    PutLE32(out, uint32_t(width));
-    PutLE32(out, uint32_t(width * 4));
-    PutLE32(out, 0); // depth
-    PutLE32(out, 0); // mipmaps
+    PutU32(out, 124);
+    PutU32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000); // caps, height, width, pitch, pixel format
+    PutU32(out, uint32_t(height));
+    PutU32(out, uint32_t(width));
+    PutU32(out, uint32_t(width * 4));
+    PutU32(out, 0); // depth
+    PutU32(out, 0); // mipmaps
     for (int i = 0; i < 11; ++i)
-        PutLE32(out, 0);
-    PutLE32(out, 32);          // pixel format size
-    PutLE32(out, 0x40 | 0x1);  // RGB with alpha
-    PutLE32(out, 0);           // no FourCC
-    PutLE32(out, 32);
-    PutLE32(out, 0x00FF0000);
-    PutLE32(out, 0x0000FF00);
-    PutLE32(out, 0x000000FF);
-    PutLE32(out, 0xFF000000);
-    PutLE32(out, 0x1000); // texture
+        PutU32(out, 0);
+    PutU32(out, 32);         // pixel format size
+    PutU32(out, 0x40 | 0x1); // RGB with alpha
+    PutU32(out, 0);          // no FourCC
+    PutU32(out, 32);
+    PutU32(out, 0x00FF0000);
+    PutU32(out, 0x0000FF00);
+    PutU32(out, 0x000000FF);
+    PutU32(out, 0xFF000000);
+    PutU32(out, 0x1000); // texture
     for (int i = 0; i < 4; ++i)
-        PutLE32(out, 0);
+        PutU32(out, 0);
     for (const Rgba& p : Checker(width, height))
         out += {char(p.b), char(p.g), char(p.r), char(p.a)};
     return out;
@@ -247,21 +243,21 @@ struct PackEntry
 std::string Pack(const std::vector<PackEntry>& entries)
 {
     std::string out;
-    PutLE32(out, 6);
+    PutU32(out, 6);
     out += "zupack";
-    PutLE32(out, uint32_t(entries.size()));
+    PutU32(out, uint32_t(entries.size()));
     size_t directory = out.size();
     for (const PackEntry& e : entries)
         directory += 4 + 2 * e.name.size() + 13;
     uint32_t offset = uint32_t(directory);
     for (const PackEntry& e : entries) {
-        PutLE32(out, uint32_t(e.name.size()));
+        PutU32(out, uint32_t(e.name.size()));
         for (char16_t unit : e.name)
-            testing_images::PutLE16(out, unit);
-        PutLE32(out, uint32_t(e.data.size()));
-        PutLE32(out, offset);
+            PutU16(out, unit);
+        PutU32(out, uint32_t(e.data.size()));
+        PutU32(out, offset);
         out.push_back('\0');
-        PutLE32(out, 0);
+        PutU32(out, 0);
         offset += uint32_t(e.data.size());
     }
     for (const PackEntry& e : entries)
@@ -286,15 +282,15 @@ void PackSeeds()
 std::string BinaryEnvelope(uint32_t pre, uint32_t post, const std::vector<std::vector<float>>& keys)
 {
     std::string out(1, '\0'); // even first byte: the binary form
-    PutLE32(out, uint32_t(keys.size()));
-    PutLE32(out, pre);
-    PutLE32(out, post);
+    PutU32(out, uint32_t(keys.size()));
+    PutU32(out, pre);
+    PutU32(out, post);
     for (const std::vector<float>& k : keys) {
-        PutFloat(out, k[0]);               // value
-        PutFloat(out, k[1]);               // time
-        PutLE32(out, uint32_t(k[2]));      // shape
+        PutF32(out, k[0]);           // value
+        PutF32(out, k[1]);           // time
+        PutU32(out, uint32_t(k[2])); // shape
         for (size_t i = 3; i < 9; ++i)
-            PutFloat(out, i < k.size() ? k[i] : 0.0f);
+            PutF32(out, i < k.size() ? k[i] : 0.0f);
     }
     return out;
 }
@@ -310,33 +306,20 @@ void EnvelopeSeeds()
 // A RIFF WAVE file: format tag 1 (integer PCM) or 3 (IEEE float).
 std::string Wav(unsigned format, unsigned channels, unsigned rate, unsigned bits, unsigned frames)
 {
-    const unsigned blockAlign = channels * bits / 8;
     std::string samples;
     for (unsigned f = 0; f < frames; ++f) {
         for (unsigned c = 0; c < channels; ++c) {
             const float value = float((f * 7 + c * 3) % 32) / 16.0f - 1.0f;
-            if (format == 3) {
-                PutFloat(samples, value * 0.5f);
+            if (format == testing_support::kWavFloat) {
+                PutF32(samples, value * 0.5f);
             } else if (bits == 8) {
                 samples.push_back(char(uint8_t(128 + int(value * 100))));
             } else {
-                testing_images::PutLE16(samples, unsigned(uint16_t(int16_t(value * 12000))));
+                PutU16(samples, unsigned(uint16_t(int16_t(value * 12000))));
             }
         }
     }
-    std::string out = "RIFF";
-    PutLE32(out, uint32_t(4 + 8 + 16 + 8 + samples.size()));
-    out += "WAVEfmt ";
-    PutLE32(out, 16);
-    testing_images::PutLE16(out, format);
-    testing_images::PutLE16(out, channels);
-    PutLE32(out, rate);
-    PutLE32(out, rate * blockAlign);
-    testing_images::PutLE16(out, blockAlign);
-    testing_images::PutLE16(out, bits);
-    out += "data";
-    PutLE32(out, uint32_t(samples.size()));
-    return out + samples;
+    return testing_support::WavFile(format, channels, rate, bits, samples);
 }
 
 void SoundSeeds()

@@ -21,7 +21,10 @@ public:
 class TracingListener : public input::InputListener
 {
 public:
-    int MouseDown(const math::Point2<float>& p, input::MouseButton b) override { return InputListener::MouseDown(p, b); }
+    int MouseDown(const math::Point2<float>& p, input::MouseButton b) override
+    {
+        return InputListener::MouseDown(p, b);
+    }
     int MouseUp(const math::Point2<float>& p, input::MouseButton b) override { return InputListener::MouseUp(p, b); }
     int MouseDoubleClick(const math::Point2<float>& p, input::MouseButton b) override
     {
@@ -44,10 +47,8 @@ public:
 
 TEST(InputListenerTrace, DefaultBodiesWriteOneMainLogLineEach)
 {
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
     auto* out = new KeepingOutput;
-    base::Singletone<base::MainLog>::sm_pInstance->AddTextOutput(out);
+    base::ProcessLog().AddTextOutput(out);
     out->lines.clear(); // the output's head line
 
     TracingListener l;

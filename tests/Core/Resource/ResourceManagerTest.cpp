@@ -22,7 +22,8 @@ struct Counters
 };
 
 // Counts its loads, unloads and deletions; the results can be made to fail.
-template <int Kind> struct Probe : resource::Resource
+template <int Kind>
+struct Probe : resource::Resource
 {
     static Counters counters;
     static ZUResultEnum initResult;
@@ -42,17 +43,19 @@ template <int Kind> struct Probe : resource::Resource
         return unloadResult;
     }
 };
-template <int Kind> Counters Probe<Kind>::counters;
-template <int Kind> ZUResultEnum Probe<Kind>::initResult = 0;
-template <int Kind> ZUResultEnum Probe<Kind>::unloadResult = 0;
+template <int Kind>
+Counters Probe<Kind>::counters;
+template <int Kind>
+ZUResultEnum Probe<Kind>::initResult = 0;
+template <int Kind>
+ZUResultEnum Probe<Kind>::unloadResult = 0;
 
 using ProbeA = Probe<0>;
 using ProbeB = Probe<1>;
 
 // Registered under its own type but keeps the base's RemoveFromManager.
 struct DerivedProbe : ProbeA
-{
-};
+{};
 
 ResourceManager& Manager()
 {
@@ -95,10 +98,8 @@ TEST_F(ResourceManagerTest, SameNameGivesOneObjectLoadedOnce)
     EXPECT_EQ(first->GetName(), L"ui/button");
     EXPECT_FALSE(first->IsLoaded()); // getting never loads
 
-    for (ResPtr<ProbeA>* h : {&first, &second})
-    {
-        if (!(*h)->IsLoaded())
-        {
+    for (ResPtr<ProbeA>* h : {&first, &second}) {
+        if (!(*h)->IsLoaded()) {
             EXPECT_EQ((*h)->Load(), 0);
         }
     }
@@ -143,8 +144,8 @@ TEST_F(ResourceManagerTest, AssignmentReleasesTheOldResource)
 
 TEST_F(ResourceManagerTest, NamesAreExactAndTypesIndependent)
 {
-    const std::wstring names[] = {L"ui/button.png", L"ui/Button.png", L"ui/button", L"ui\\button.png",
-                                  L"ui//button.png", L"ui/button.png "};
+    const std::wstring names[] = {L"ui/button.png",  L"ui/Button.png",  L"ui/button",
+                                  L"ui\\button.png", L"ui//button.png", L"ui/button.png "};
     std::vector<ResPtr<ProbeA>> handles;
     for (const std::wstring& name : names)
         handles.push_back(Manager().Get<ProbeA>(name));
@@ -222,10 +223,8 @@ TEST_F(ResourceManagerTest, DerivedTypeLeavesItsOwnTable)
 
 TEST_F(ResourceManagerTest, RepeatedLoadAndUnloadLogAndSucceed)
 {
-    if (!base::Singletone<base::MainLog>::sm_pInstance)
-        base::Singletone<base::MainLog>::sm_pInstance = base::MainLog::Create();
     auto captured = std::make_shared<std::vector<std::wstring>>();
-    base::Singletone<base::MainLog>::sm_pInstance->AddTextOutput(new CaptureOutput(captured));
+    base::ProcessLog().AddTextOutput(new CaptureOutput(captured));
     std::vector<std::wstring>& lines = *captured;
     lines.clear(); // the head line
 

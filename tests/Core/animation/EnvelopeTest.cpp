@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ByteWriter.h"
 #include "base/MemoryStream.h"
 
 using animation::Envelope;
 
 namespace {
 
-Envelope::tagEnvKey Key(float value, float time, unsigned shape, float p0 = 0, float p1 = 0, float p2 = 0,
-                        float p3 = 0)
+Envelope::tagEnvKey Key(float value, float time, unsigned shape, float p0 = 0, float p1 = 0, float p2 = 0, float p3 = 0)
 {
     Envelope::tagEnvKey k{};
     k.value = value;
@@ -86,8 +86,7 @@ TEST(Envelope, BehaviourTableOnLinearRamp)
         {"pre oscillate", 3, 0, -0.25f, 2.5f},
         {"unknown behaviour evaluates the last span", 0, 9, 1.5f, 15.0f},
     };
-    for (const ValueCase& c : cases)
-    {
+    for (const ValueCase& c : cases) {
         Envelope e = Ramp(c.pre, c.post);
         EXPECT_NEAR(e.CalculateVal(c.t), c.expected, 1e-4f) << c.name;
     }
@@ -107,8 +106,7 @@ TEST(Envelope, SpanShapes)
 
     // Hermite tangents: out of key0 = 2, into key1 = 0 at u = 0.5 over (0,0)-(1,1):
     // h1*0 + h2*1 + h3*2 + h4*0 = 0.5 + 0.125*2.
-    Envelope hermite =
-        Make({Key(0, 0, Envelope::SHAPE_HERMITE, 0, 2), Key(1, 1, Envelope::SHAPE_HERMITE, 0, 0)});
+    Envelope hermite = Make({Key(0, 0, Envelope::SHAPE_HERMITE, 0, 2), Key(1, 1, Envelope::SHAPE_HERMITE, 0, 0)});
     EXPECT_NEAR(hermite.CalculateVal(0.5f), 0.75f, 1e-6f);
 
     // A 2D Bezier span whose control points lie on the straight line is linear.
@@ -135,8 +133,8 @@ TEST(Envelope, ExactKeyTimesAndTolerance)
 
     // Up to 0.0002 past a key the span that ends at it is still used: a
     // stepped second span would give 0 there, the linear first span gives ~10.
-    Envelope tol = Make({Key(0, 0, Envelope::SHAPE_LINEAR), Key(10, 1, Envelope::SHAPE_LINEAR),
-                         Key(0, 2, Envelope::SHAPE_STEPPED)});
+    Envelope tol = Make(
+        {Key(0, 0, Envelope::SHAPE_LINEAR), Key(10, 1, Envelope::SHAPE_LINEAR), Key(0, 2, Envelope::SHAPE_STEPPED)});
     EXPECT_NEAR(tol.CalculateVal(1.0001f), 10.001f, 1e-3f);
     EXPECT_EQ(tol.CalculateVal(1.001f), 10.0f);
 }
@@ -154,14 +152,14 @@ TEST(Envelope, DegenerateInputsStayFinite)
     EXPECT_EQ(unknownPost.CalculateVal(1.0001f), 4.0f);
 
     // TCB neighbours at the same time as the span's far key.
-    Envelope tcb = Make({Key(0, 0, Envelope::SHAPE_TCB), Key(1, 1, Envelope::SHAPE_TCB),
-                         Key(2, 1, Envelope::SHAPE_TCB), Key(3, 2, Envelope::SHAPE_TCB)});
+    Envelope tcb = Make({Key(0, 0, Envelope::SHAPE_TCB), Key(1, 1, Envelope::SHAPE_TCB), Key(2, 1, Envelope::SHAPE_TCB),
+                         Key(3, 2, Envelope::SHAPE_TCB)});
     for (float t : {0.5f, 1.5f})
         EXPECT_TRUE(std::isfinite(tcb.CalculateVal(t))) << t;
 
     // A 2D Bezier whose curve time never comes within tolerance of t still ends.
-    Envelope loop = Make({Key(0, 0, Envelope::SHAPE_BEZIER_2D, 0, 0, 5, 1),
-                          Key(1, 1, Envelope::SHAPE_BEZIER_2D, -5, 1)});
+    Envelope loop =
+        Make({Key(0, 0, Envelope::SHAPE_BEZIER_2D, 0, 0, 5, 1), Key(1, 1, Envelope::SHAPE_BEZIER_2D, -5, 1)});
     for (float t : {0.3f, 0.5f, 0.9f})
         EXPECT_TRUE(std::isfinite(loop.CalculateVal(t))) << t;
 
@@ -213,12 +211,16 @@ namespace {
 std::string Record(unsigned count, unsigned pre, unsigned post, const std::vector<Envelope::tagEnvKey>& keys)
 {
     std::string bytes;
-    auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
-    put(&count, 4);
-    put(&pre, 4);
-    put(&post, 4);
-    for (const Envelope::tagEnvKey& k : keys)
-        put(&k, sizeof(k));
+    testing_support::PutU32(bytes, count);
+    testing_support::PutU32(bytes, pre);
+    testing_support::PutU32(bytes, post);
+    for (const Envelope::tagEnvKey& k : keys) {
+        testing_support::PutF32(bytes, k.value);
+        testing_support::PutF32(bytes, k.time);
+        testing_support::PutU32(bytes, k.shape);
+        for (float p : k.p)
+            testing_support::PutF32(bytes, p);
+    }
     return bytes;
 }
 
@@ -254,8 +256,7 @@ TEST(Envelope, LoadFromStreamRejectsShortAndHugeRecords)
         {"truncated key", whole.substr(0, whole.size() - 1)},
         {"count beyond the data", Record(0x10000000u, 0, 0, keys)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         base::MemoryStream stream(c.bytes.data(), c.bytes.size());
         Envelope e;
         EXPECT_EQ(e.LoadFromSteam(stream), 1) << c.name;

@@ -2,6 +2,8 @@
 
 #include "base/MemoryStream.h"
 
+#include "ShortReadStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,17 +27,6 @@ struct Source
     static constexpr ByteReader::Order kOrder = ByteReader::kLittleEndian;
     base::MemoryStream memory;
     ByteReader reader;
-};
-
-// A stream that reports more bytes than it delivers, as a failing device does.
-class ShortStream : public base::MemoryStream
-{
-public:
-    ShortStream(const void* data, unsigned size) : base::MemoryStream(data, size) {}
-    unsigned Read(void* buffer, unsigned count) override
-    {
-        return base::MemoryStream::Read(buffer, count > 1 ? count - 1 : count);
-    }
 };
 
 TEST(ByteReader, NumbersInEitherOrder)
@@ -169,7 +160,7 @@ TEST(ByteReader, FieldsAtFixedPlaces)
 
 TEST(ByteReader, AStreamThatDeliversLessIsPutBack)
 {
-    ShortStream stream(kSample, sizeof kSample);
+    testing_support::ShortReadStream stream(kSample, sizeof kSample, 1);
     ASSERT_EQ(stream.Seek(2, base::SEEK_OFFSET_BEGIN), 2);
     ByteReader in(stream, ByteReader::kBigEndian);
     EXPECT_EQ(in.Left(), sizeof kSample - 2);

@@ -1,5 +1,7 @@
 #include "base/MemoryStream.h"
 
+#include "ShortReadStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,29 +134,10 @@ TEST(MemoryStreamTest, SelfAssignmentKeepsTheData)
     EXPECT_EQ(s.GetPosition(), 0u);
 }
 
-// A source that delivers fewer bytes than its size says.
-class ShortSource : public base::Stream
-{
-public:
-    unsigned GetSize() override { return 8; }
-    unsigned Read(void* buffer, unsigned count) override
-    {
-        const unsigned n = count < 3 ? count : 3;
-        std::memset(buffer, 0x55, n);
-        return n;
-    }
-    unsigned Write(const void*, unsigned) override { return 0; }
-    int Seek(int, base::ESeekOffset) override
-    {
-        ++mSeeks;
-        return 0;
-    }
-    int mSeeks = 0;
-};
-
 TEST(MemoryStreamTest, CopyOfAStreamReadsFromItsStartAndZeroesWhatIsMissing)
 {
-    ShortSource source;
+    const std::vector<unsigned char> eight(8, 0x55);
+    testing_support::ShortReadStream source(eight.data(), 8, 3);
     base::MemoryStream s(&source);
     EXPECT_EQ(source.mSeeks, 1);
     EXPECT_EQ(Contents(s), (std::vector<unsigned char>{0x55, 0x55, 0x55, 0, 0, 0, 0, 0}));

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the file-system tests: a temporary working folder for one test,
-// and wide-string shorthands.
+// Helpers of the file-system tests: the shared working folder, a scoped
+// environment variable, wide-string shorthands and pack files.
 #include "TempDir.h"
+#include "WorkingFolder.h"
 
 #include "base/MemoryStream.h"
 #include "base/StringConvert.h"
@@ -15,31 +16,7 @@
 
 namespace file_test {
 
-// Makes a fresh temporary folder the working folder for the lifetime of the
-// object, and restores the previous one afterwards.
-class WorkingFolder
-{
-public:
-    WorkingFolder() : mSaved(std::filesystem::current_path())
-    {
-        if (::chdir(mDir.Path().c_str()) != 0)
-            std::abort();
-    }
-    ~WorkingFolder()
-    {
-        if (::chdir(mSaved.c_str()) != 0)
-            std::abort();
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-    const std::string& Path() const { return mDir.Path(); }
-    std::string operator/(const std::string& name) const { return mDir / name; }
-
-private:
-    testing_support::TempDir mDir;
-    std::filesystem::path mSaved;
-};
+using testing_support::WorkingFolder;
 
 // Points an environment variable elsewhere for the lifetime of the object.
 class ScopedEnv

@@ -39,10 +39,7 @@ std::wstring& LogText()
             std::wstring* mText;
         };
         std::wstring* t = new std::wstring;
-        base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
-        if (!log)
-            log = base::MainLog::Create();
-        log->AddTextOutput(new Capture(t));
+        base::ProcessLog().AddTextOutput(new Capture(t));
         return t;
     }();
     return *text;

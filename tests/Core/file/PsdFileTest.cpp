@@ -1,4 +1,5 @@
 #include "FileTestSupport.h"
+#include "LogCapture.h"
 #include "PsdWriter.h"
 
 #include "App/Application.h"
@@ -30,13 +31,6 @@ std::unique_ptr<file::ImageContainer> Open(const WorkingFolder& wd, const std::s
     EXPECT_TRUE(WriteFile(wd / (name + ".psd"), psd_writer::Write(doc)));
     return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->CreateImageContainer(W(name)));
 }
-
-struct LogLines : base::LogOutput
-{
-    explicit LogLines(std::vector<std::wstring>* lines) : mLines(lines) {}
-    void PrintString(const std::wstring& text) override { mLines->push_back(text); }
-    std::vector<std::wstring>* mLines;
-};
 
 std::vector<std::wstring> Names(file::ImageContainer& c)
 {
@@ -75,12 +69,8 @@ TEST(PsdFile, LayersComeTopFirstAndTheBottomLayerIsNotRead)
 
 TEST(PsdFile, AFileOfOnlyItsBottomLayerIsLoggedAsHoldingNoImages)
 {
-    // The log keeps its outputs until the process ends, so the lines must too.
-    static auto* lines = new std::vector<std::wstring>;
-    base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
-    if (!log)
-        log = base::MainLog::Create();
-    log->AddTextOutput(new LogLines(lines));
+    std::vector<std::wstring>* lines = &testing_support::LoggedLines();
+    lines->clear();
     WorkingFolder wd;
     Document flat;
     flat.layers = {Plain("background", 0, 0, 4, 4)};

@@ -1,19 +1,23 @@
 #include "PsdWriter.h"
 
+#include "ByteWriter.h"
+
 namespace psd_writer {
 
 namespace {
 
-void U8(std::string& s, uint32_t v) { s.push_back(static_cast<char>(v & 0xFF)); }
+// PSD numbers are big-endian.
+void U8(std::string& s, uint32_t v)
+{
+    testing_support::PutU8(s, v);
+}
 void U16(std::string& s, uint32_t v)
 {
-    U8(s, v >> 8);
-    U8(s, v);
+    testing_support::PutBE16(s, v);
 }
 void U32(std::string& s, uint32_t v)
 {
-    U16(s, v >> 16);
-    U16(s, v);
+    testing_support::PutBE32(s, v);
 }
 
 uint32_t SectionCode(Section s)
@@ -42,8 +46,8 @@ std::string ChannelData(const Layer& l, int shift, uint16_t override)
     }
     std::string rows;
     for (int y = 0; y < l.height; ++y) {
-        const std::string packed = PackBits(std::vector<uint8_t>(plane.begin() + y * l.width,
-                                                                 plane.begin() + (y + 1) * l.width));
+        const std::string packed =
+            PackBits(std::vector<uint8_t>(plane.begin() + y * l.width, plane.begin() + (y + 1) * l.width));
         U16(out, static_cast<uint32_t>(packed.size()));
         rows += packed;
     }

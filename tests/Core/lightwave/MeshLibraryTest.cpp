@@ -6,9 +6,9 @@
 #include "base/MemoryStream.h"
 #include "render/Image.h"
 
-#include "../animation/AnimFileWriter.h"
 #include "../render/ImageFileWriter.h"
 #include "../render/OpenGL/GLTestContext.h"
+#include "AnimFileWriter.h"
 #include "MeshFileWriter.h"
 #include "TempDir.h"
 
@@ -106,7 +106,11 @@ TEST(MeshLibraryStreamTest, RangesAndIndicesOutsideTheArraysAreRefused)
         {"index range past N", [](MeshFile& f) { f.meshes[1].firstIndex = 7; }},
         {"index range wraps", [](MeshFile& f) { f.meshes[1].firstIndex = 0xFFFFFFFFu; }},
         {"vertex range past V", [](MeshFile& f) { f.meshes[1].vertexCount = 5; }},
-        {"vertex range wraps", [](MeshFile& f) { f.meshes[0].firstVertex = 0xFFFFFFF0u; f.meshes[0].vertexCount = 0x20; }},
+        {"vertex range wraps",
+         [](MeshFile& f) {
+             f.meshes[0].firstVertex = 0xFFFFFFF0u;
+             f.meshes[0].vertexCount = 0x20;
+         }},
         {"index 0", [](MeshFile& f) { f.indices[2] = 0; }},
         {"index past V", [](MeshFile& f) { f.indices[2] = 9; }},
         {"index of another mesh", [](MeshFile& f) { f.indices[8] = 2; }},

@@ -2,6 +2,8 @@
 // Writes small image files for tests: uncompressed TGA and PNG (stored
 // deflate blocks, so no compressor is needed) and palette GIF. Pixels are
 // given as RGBA bytes, rows top to bottom.
+#include "ByteWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,17 +15,8 @@ struct Rgba
     unsigned char r, g, b, a;
 };
 
-inline void PutLE16(std::string& out, unsigned v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-inline void PutBE32(std::string& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
+using testing_support::PutBE32;
+using testing_support::PutU16;
 
 // 32-bit TGA; bottomUp stores the last row first with the origin bit clear,
 // as many tools write them.
@@ -34,10 +27,10 @@ inline std::string WriteTga(int width, int height, const std::vector<Rgba>& pixe
     out.push_back(0); // no colour map
     out.push_back(2); // uncompressed true colour
     out.append(5, '\0');
-    PutLE16(out, 0);
-    PutLE16(out, 0);
-    PutLE16(out, static_cast<unsigned>(width));
-    PutLE16(out, static_cast<unsigned>(height));
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU16(out, static_cast<unsigned>(width));
+    PutU16(out, static_cast<unsigned>(height));
     out.push_back(32);
     out.push_back(static_cast<char>(8 | (bottomUp ? 0 : 0x20)));
     for (int row = 0; row < height; ++row) {
@@ -96,8 +89,8 @@ inline std::string WritePng(int width, int height, const std::vector<Rgba>& pixe
         const std::size_t n = raw.size() - pos < kStoredMax ? raw.size() - pos : kStoredMax;
         const bool last = pos + n == raw.size();
         z.push_back(last ? 1 : 0);
-        PutLE16(z, static_cast<unsigned>(n));
-        PutLE16(z, static_cast<unsigned>(~n & 0xFFFF));
+        PutU16(z, static_cast<unsigned>(n));
+        PutU16(z, static_cast<unsigned>(~n & 0xFFFF));
         z.append(raw, pos, n);
         pos += n;
     } while (pos < raw.size());
@@ -141,18 +134,18 @@ inline std::string WriteGif(int screenWidth, int screenHeight, int left, int top
     constexpr unsigned kEnd = kClear + 1;
     constexpr unsigned kCodeBits = kMinCodeBits + 1;
     std::string out = "GIF89a";
-    PutLE16(out, static_cast<unsigned>(screenWidth));
-    PutLE16(out, static_cast<unsigned>(screenHeight));
+    PutU16(out, static_cast<unsigned>(screenWidth));
+    PutU16(out, static_cast<unsigned>(screenHeight));
     out += {static_cast<char>(0x81), 0, 0}; // global table of 4 colours
     for (std::size_t i = 0; i < 4; ++i) {
         const Rgba p = i < palette.size() ? palette[i] : Rgba{0, 0, 0, 255};
         out += {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
     }
     out.push_back(0x2C);
-    PutLE16(out, static_cast<unsigned>(left));
-    PutLE16(out, static_cast<unsigned>(top));
-    PutLE16(out, static_cast<unsigned>(width));
-    PutLE16(out, static_cast<unsigned>(height));
+    PutU16(out, static_cast<unsigned>(left));
+    PutU16(out, static_cast<unsigned>(top));
+    PutU16(out, static_cast<unsigned>(width));
+    PutU16(out, static_cast<unsigned>(height));
     out += {0, static_cast<char>(kMinCodeBits)};
     std::string packed;
     std::uint32_t bits = 0;

@@ -166,8 +166,8 @@ std::string Dds(unsigned width, unsigned height, unsigned bitCount, const std::v
                                  0,   0,      0,      0,        0,          0,          0,          0,          0,
                                  32,  0x41,   0,      bitCount, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000};
     for (unsigned v : header) {
-        testing_images::PutLE16(out, v & 0xFFFF);
-        testing_images::PutLE16(out, v >> 16);
+        testing_support::PutU16(out, v & 0xFFFF);
+        testing_support::PutU16(out, v >> 16);
     }
     for (const Rgba& p : pixels)
         out += {char(p.b), char(p.g), char(p.r), char(p.a)};
@@ -180,16 +180,12 @@ std::string Bmp(unsigned width, unsigned height, const std::vector<Rgba>& pixels
     const unsigned rowBytes = (width * 3 + 3) & ~3u;
     std::string out = "BM";
     const unsigned fields[] = {54 + rowBytes * height, 0, 54, 40, width, height};
-    auto put32 = [&out](unsigned v) {
-        testing_images::PutLE16(out, v & 0xFFFF);
-        testing_images::PutLE16(out, v >> 16);
-    };
     for (unsigned v : fields)
-        put32(v);
-    testing_images::PutLE16(out, 1);  // planes
-    testing_images::PutLE16(out, 24); // bits per pixel
+        testing_support::PutU32(out, v);
+    testing_support::PutU16(out, 1);  // planes
+    testing_support::PutU16(out, 24); // bits per pixel
     for (int i = 0; i < 6; ++i)
-        put32(0); // no compression, sizes and palette left to the reader
+        testing_support::PutU32(out, 0); // no compression, sizes and palette left to the reader
     for (unsigned y = height; y-- > 0;) {
         std::string row;
         for (unsigned x = 0; x < width; ++x) {
@@ -399,31 +395,28 @@ struct BmpLayout
 std::string BmpWithHeader(unsigned infoSize, const BmpLayout& layout, unsigned width, unsigned height,
                           const std::vector<Rgba>& pixels)
 {
-    auto put32 = [](std::string& out, std::uint32_t v) {
-        testing_images::PutLE16(out, v & 0xFFFF);
-        testing_images::PutLE16(out, v >> 16);
-    };
     // The palette of 8-bit files: the pixels' own colours, in order.
     std::vector<Rgba> palette;
     if (layout.bits == 8)
         palette = pixels;
     std::string info;
-    put32(info, infoSize);
-    put32(info, width);
-    put32(info, layout.topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
-    testing_images::PutLE16(info, 1);
-    testing_images::PutLE16(info, layout.bits);
-    put32(info, layout.compression);
+    testing_support::PutU32(info, infoSize);
+    testing_support::PutU32(info, width);
+    testing_support::PutU32(info,
+                            layout.topDown ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height);
+    testing_support::PutU16(info, 1);
+    testing_support::PutU16(info, layout.bits);
+    testing_support::PutU32(info, layout.compression);
     for (int i = 0; i < 3; ++i)
-        put32(info, 0); // image size, resolution
-    put32(info, static_cast<std::uint32_t>(palette.size()));
-    put32(info, 0);
+        testing_support::PutU32(info, 0); // image size, resolution
+    testing_support::PutU32(info, static_cast<std::uint32_t>(palette.size()));
+    testing_support::PutU32(info, 0);
     std::string masks;
     for (int i = 0; i < (layout.compression == 3 ? 3 : 0); ++i)
-        put32(masks, layout.masks[i]);
+        testing_support::PutU32(masks, layout.masks[i]);
     if (infoSize >= 52) {
         for (int i = 0; i < (infoSize >= 56 ? 4 : 3); ++i)
-            put32(info, layout.masks[i]);
+            testing_support::PutU32(info, layout.masks[i]);
         masks.clear();
     }
     info.resize(infoSize, '\0'); // colour space fields, all zero
@@ -443,7 +436,7 @@ std::string BmpWithHeader(unsigned infoSize, const BmpLayout& layout, unsigned w
             if (layout.bits == 8)
                 row.push_back(static_cast<char>(i));
             else if (layout.bits == 16)
-                testing_images::PutLE16(row, ((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
+                testing_support::PutU16(row, ((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
             else if (layout.bits == 24)
                 row += {char(p.b), char(p.g), char(p.r)};
             else
@@ -454,9 +447,9 @@ std::string BmpWithHeader(unsigned infoSize, const BmpLayout& layout, unsigned w
     }
     const std::uint32_t pixelsAt = static_cast<std::uint32_t>(14 + info.size() + masks.size() + colours.size());
     std::string out = "BM";
-    put32(out, pixelsAt + static_cast<std::uint32_t>(rows.size()));
-    put32(out, 0);
-    put32(out, pixelsAt);
+    testing_support::PutU32(out, pixelsAt + static_cast<std::uint32_t>(rows.size()));
+    testing_support::PutU32(out, 0);
+    testing_support::PutU32(out, pixelsAt);
     return out + info + masks + colours + rows;
 }
 

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Singletone.h"
 
+#include "LogCapture.h"
 #include "SoundTestUtil.h"
 #include "TempDir.h"
 
@@ -21,13 +22,6 @@ using namespace sound;
 using namespace sound_test;
 
 namespace {
-
-struct LogLines : base::LogOutput
-{
-    explicit LogLines(std::vector<std::wstring>* lines) : mLines(lines) {}
-    void PrintString(const std::wstring& text) override { mLines->push_back(text); }
-    std::vector<std::wstring>* mLines;
-};
 
 Handle Load(AudioDevice& dev, const std::string& wav)
 {
@@ -64,7 +58,8 @@ TEST(AudioSdl, DummyDeviceDeliversSyncsOnTheMainThread)
     dev.ChannelSetSync(c, kSyncSlide | kSyncMixTime, 0, SyncRecorder::Proc, &rec);
     dev.ChannelSlideAttribute(c, kAttribVolume, 0.0f, 50);
     ASSERT_TRUE(dev.ChannelPlay(c, true));
-    EXPECT_TRUE(PollUntil(dev, [&] { return rec.calls.size() >= 2; }, 3000));
+    EXPECT_TRUE(PollUntil(
+        dev, [&] { return rec.calls.size() >= 2; }, 3000));
     ASSERT_EQ(rec.calls.size(), 2u);
     for (const SyncCall& call : rec.calls)
         EXPECT_EQ(call.thread, std::this_thread::get_id());
@@ -141,13 +136,9 @@ TEST(AudioSdl, NoDeviceLeavesEverythingSilent)
 {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     AudioDevice dev;
-    // The log keeps its outputs until the process ends, so the lines must too.
-    static auto* captured = new std::vector<std::wstring>;
-    const std::vector<std::wstring>& lines = *captured;
-    base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
-    if (!log)
-        log = base::MainLog::Create();
-    log->AddTextOutput(new LogLines(captured));
+    std::vector<std::wstring>& captured = testing_support::LoggedLines();
+    captured.clear();
+    const std::vector<std::wstring>& lines = captured;
     EXPECT_FALSE(dev.Init(kDefaultDevice, kRate, 0));
     EXPECT_FALSE(dev.Init(kDefaultDevice, kRate, 0));
     // Logged once per process.
@@ -174,7 +165,8 @@ TEST(AudioSdl, DiskDriverWritesTheSoundAtItsTime)
     ASSERT_NE(c, 0u);
     ASSERT_TRUE(dev.ChannelPlay(c, true));
     const auto start = std::chrono::steady_clock::now();
-    PollUntil(dev, [] { return false; }, 600);
+    PollUntil(
+        dev, [] { return false; }, 600);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     dev.Free(); // flushes the file
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the audio back-end tests: WAV files built in memory, a sync
 // recorder and frame measurements.
+#include "WavWriter.h"
 #include "sound/AudioDevice.h"
 
 #include <cmath>
@@ -18,38 +19,16 @@ constexpr double kPi = 3.14159265358979323846;
 template <class Fn>
 std::string MakeWav(unsigned rate, unsigned channels, std::uint32_t frames, Fn value)
 {
-    std::string w;
-    auto put = [&w](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            w.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const std::uint32_t data = frames * channels * 2;
-    w += "RIFF";
-    put(36 + data, 4);
-    w += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(channels, 2);
-    put(rate, 4);
-    put(rate * channels * 2, 4);
-    put(channels * 2, 2);
-    put(16, 2);
-    w += "data";
-    put(data, 4);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        for (unsigned c = 0; c < channels; ++c) {
-            const long s = std::lround(32767.0 * value(i, c));
-            put(static_cast<std::uint32_t>(s) & 0xFFFF, 2);
-        }
-    return w;
+    return testing_support::Pcm16Wav(rate, channels, frames, [&](std::uint32_t i, unsigned c) {
+        return static_cast<std::uint32_t>(std::lround(32767.0 * value(i, c))) & 0xFFFF;
+    });
 }
 
 // A cosine, so that the first and last frames are far from silent.
 inline std::string ToneWav(std::uint32_t frames, double amplitude, double hz = 1000.0, unsigned rate = kRate)
 {
-    return MakeWav(rate, 1, frames, [=](std::uint32_t i, unsigned) {
-        return amplitude * std::cos(2.0 * kPi * hz * i / rate);
-    });
+    return MakeWav(rate, 1, frames,
+                   [=](std::uint32_t i, unsigned) { return amplitude * std::cos(2.0 * kPi * hz * i / rate); });
 }
 
 struct SyncCall

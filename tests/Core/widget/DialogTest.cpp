@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "App/OSX/TickSchedule.h"
-
 #include <cstdint>
 #include <cstring>
 #include <tinyxml2.h>
 
+#include "AnimFileWriter.h"
+#include "App/OSX/TickSchedule.h"
+#include "LogCapture.h"
 #include "TempDir.h"
 #include "animation/AnimData.h"
 #include "base/Log.h"
@@ -30,101 +31,29 @@ constexpr float kStep = app::kFrameStep;
 constexpr int kShowUpdates = 30;
 constexpr int kHideUpdates = 18;
 
-// Animation data files, little-endian: strings are a u32 length and bytes.
-class AnimWriter
-{
-public:
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            mBytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-    void F32(float f)
-    {
-        uint32_t v;
-        std::memcpy(&v, &f, sizeof(v));
-        U32(v);
-    }
-    void Str(const std::string& s)
-    {
-        U32(static_cast<uint32_t>(s.size()));
-        mBytes += s;
-    }
-    // Linear from (t0, v0) to (t1, v1), constant outside.
-    void Envelope(float t0, float v0, float t1, float v1)
-    {
-        U32(2);
-        U32(1);
-        U32(1);
-        Key(v0, t0);
-        Key(v1, t1);
-    }
-    void Constant(float v)
-    {
-        U32(1);
-        U32(1);
-        U32(1);
-        Key(v, 0.0f);
-    }
-    void Object(const std::string& name, float t0, float x0, float t1, float x1)
-    {
-        Str(name);
-        Str("null");
-        Str("null");
-        for (int i = 0; i < 4; ++i)
-            U32(0); // parent, two flags, no colour
-        Envelope(t0, x0, t1, x1); // position x
-        Constant(0); // position y
-        Constant(0); // position z
-        Constant(0); // heading
-        Constant(0); // pitch
-        Constant(0); // bank
-        Constant(1); // scale x
-        Constant(1); // scale y
-        Constant(1); // scale z
-        Constant(0); // dissolve
-    }
-    void Key(float value, float time)
-    {
-        F32(value);
-        F32(time);
-        U32(3); // linear span
-        for (int i = 0; i < 6; ++i)
-            F32(0);
-    }
-
-    std::string mBytes;
-};
-
+// An animation of objects named "root" whose x runs linearly from x0 to x1
+// over 0 .. end, every other channel at rest.
 std::string Anim(float end, float x0, float x1, int objects)
 {
-    AnimWriter w;
-    w.Str("dialog");
-    w.F32(0.0f);
-    w.F32(end);
-    w.U32(static_cast<uint32_t>(objects));
-    for (int i = 0; i < objects; ++i)
-        w.Object("root", 0.0f, x0, end, x1);
-    return w.mBytes;
+    testing_animation::AnimFile file;
+    file.name = "dialog";
+    file.end = end;
+    testing_animation::ObjectRecord root;
+    root.name = "root";
+    root.flag1 = 0;
+    root.flag2 = 0;
+    for (int i = 0; i < 10; ++i)
+        root.channels[i] = testing_animation::Constant(i >= 6 && i < 9 ? 1.0f : 0.0f);
+    root.channels[0] = testing_animation::Linear(x0, x1, end);
+    file.objects.assign(static_cast<size_t>(objects), root);
+    return file.Bytes();
 }
 
-// Kept until the very end: the log still writes to its outputs while the
-// process exits.
-std::vector<std::wstring>& LogLines()
-{
-    static std::vector<std::wstring>* lines = new std::vector<std::wstring>;
-    return *lines;
-}
-
-class CaptureOutput : public base::LogOutput
-{
-public:
-    void PrintString(const std::wstring& text) override { LogLines().push_back(text); }
-};
+using testing_support::LoggedLines;
 
 bool Logged(const std::wstring& part)
 {
-    for (const std::wstring& line : LogLines())
+    for (const std::wstring& line : LoggedLines())
         if (line.find(part) != std::wstring::npos)
             return true;
     return false;
@@ -134,7 +63,8 @@ class TestDialog : public Dialog
 {
 public:
     TestDialog(const std::string& name, FrameManager* manager, std::vector<std::string>* journal)
-        : mManager(manager), mJournal(journal)
+        : mManager(manager),
+          mJournal(journal)
     {
         mName = name;
         SetRect(math::Rect<float>(0, 0, 300, 200));
@@ -168,14 +98,7 @@ class DialogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        static bool captured = false;
-        if (!captured) {
-            if (!base::MainLog::sm_pInstance)
-                base::MainLog::sm_pInstance = base::MainLog::Create();
-            base::MainLog::sm_pInstance->AddTextOutput(new CaptureOutput);
-            captured = true;
-        }
-        LogLines().clear();
+        LoggedLines().clear();
         ASSERT_TRUE(testing_support::WriteFile("data/anim/slide_in", Anim(0.5f, -100.0f, 0.0f, 1)));
         ASSERT_TRUE(testing_support::WriteFile("data/anim/slide_out", Anim(0.3f, 0.0f, 200.0f, 1)));
         ASSERT_TRUE(testing_support::WriteFile("data/anim/two_objects", Anim(0.5f, 0.0f, 1.0f, 2)));
@@ -195,7 +118,8 @@ protected:
         if (doc.Parse(xml.c_str()) != tinyxml2::XML_SUCCESS)
             return -1;
         tinyxml2::XMLElement* game = doc.FirstChildElement("Game");
-        return DialogEffectsManager::sm_pInstance->InitFromXml(game ? game->FirstChildElement("DialogEffects") : nullptr);
+        return DialogEffectsManager::sm_pInstance->InitFromXml(game ? game->FirstChildElement("DialogEffects")
+                                                                    : nullptr);
     }
     static int ReadFixture()
     {
@@ -221,7 +145,8 @@ TEST_F(DialogTest, TheFixtureReadsWhole)
     DialogEffectsManager* manager = DialogEffectsManager::sm_pInstance;
     EXPECT_EQ(4u, manager->mEffectsData.size());
     EXPECT_EQ("slide", manager->mDialogEffects["Options"]);
-    const auto* preloaded = static_cast<const widget::DialogAnimEffectsData*>(manager->FindEffectsData("slide_preloaded"));
+    const auto* preloaded =
+        static_cast<const widget::DialogAnimEffectsData*>(manager->FindEffectsData("slide_preloaded"));
     ASSERT_NE(nullptr, preloaded);
     EXPECT_TRUE(preloaded->mPreload);
     EXPECT_TRUE(preloaded->mShowAnim && preloaded->mShowAnim->IsLoaded());
@@ -246,14 +171,15 @@ TEST_F(DialogTest, MalformedEffectListsFailTheRead)
          "<Data><Anim name='a' show_anim_data='s' hide_anim_data='h'/><Anim name='a' show_anim_data='x' "
          "hide_anim_data='y'/></Data>",
          1},
-        {"preload of a missing file", "<Data><Anim name='a' show_anim_data='data/anim/none' hide_anim_data='h' preload=''/></Data>", 0},
+        {"preload of a missing file",
+         "<Data><Anim name='a' show_anim_data='data/anim/none' hide_anim_data='h' preload=''/></Data>", 0},
         {"dialog without effects", "<Dialogs><Options/></Dialogs>", 0},
         {"dialog listed twice", "<Dialogs><Options effects='a'/><Options effects='b'/></Dialogs>", 0},
     };
     for (const auto& c : cases) {
         delete DialogEffectsManager::sm_pInstance;
         DialogEffectsManager::sm_pInstance = DialogEffectsManager::Create();
-        LogLines().clear();
+        LoggedLines().clear();
         EXPECT_EQ(1, Read(std::string("<Game><DialogEffects>") + c.xml + "</DialogEffects></Game>")) << c.name;
         EXPECT_EQ(c.kept, DialogEffectsManager::sm_pInstance->mEffectsData.size()) << c.name;
         EXPECT_TRUE(Logged(L"data/game.xml")) << c.name;
@@ -359,7 +285,7 @@ TEST_F(DialogTest, ADialogWhoseEffectCannotBeMadeIsLoggedAndShownWithoutOne)
     ASSERT_EQ(0, ReadFixture());
     for (const char* name : {"Crowded", "Lost", "Ghost"}) {
         mJournal.clear();
-        LogLines().clear();
+        LoggedLines().clear();
         TestDialog* dialog = new TestDialog(name, &mManager, &mJournal);
         dialog->mUpdate = &mUpdate;
         ASSERT_EQ(0, mManager.AddModalFrame(dialog, true));

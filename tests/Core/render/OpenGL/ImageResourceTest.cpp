@@ -7,13 +7,14 @@
 
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
+#include "base/Log.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
-#include "base/Log.h"
 
 #include "../../file/PsdWriter.h"
 #include "../ImageFileWriter.h"
 #include "GLTestContext.h"
+#include "LogCapture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ std::string Joined(const std::vector<std::wstring>& lines)
         out += std::string(line.begin(), line.end()) + "\n";
     return out;
 }
-
-struct LogLines : base::LogOutput
-{
-    explicit LogLines(std::vector<std::wstring>* lines) : mLines(lines) {}
-    void PrintString(const std::wstring& text) override { mLines->push_back(text); }
-    std::vector<std::wstring>* mLines;
-};
 
 class ImageResourceTest : public ::testing::Test
 {
@@ -65,8 +59,10 @@ TEST_F(ImageResourceTest, PlainImagesAreFoundThroughTheExtensionList)
 {
     ASSERT_TRUE(testing_support::WriteFile("ui/button.png",
                                            testing_images::WritePng(3, 2, std::vector<Rgba>(6, {9, 9, 9, 255}))));
-    ASSERT_TRUE(testing_support::WriteFile("ui/logo.png", testing_images::WritePng(5, 1, std::vector<Rgba>(5, {1, 1, 1, 255}))));
-    ASSERT_TRUE(testing_support::WriteFile("ui/bottom.tga", testing_images::WriteTga(1, 4, std::vector<Rgba>(4, {1, 1, 1, 255}), true)));
+    ASSERT_TRUE(testing_support::WriteFile("ui/logo.png",
+                                           testing_images::WritePng(5, 1, std::vector<Rgba>(5, {1, 1, 1, 255}))));
+    ASSERT_TRUE(testing_support::WriteFile("ui/bottom.tga",
+                                           testing_images::WriteTga(1, 4, std::vector<Rgba>(4, {1, 1, 1, 255}), true)));
 
     std::unique_ptr<render::Image> button;
     ASSERT_EQ(0, Create(L"ui/button", button));
@@ -99,13 +95,9 @@ TEST_F(ImageResourceTest, PlainImagesAreFoundThroughTheExtensionList)
 
 TEST_F(ImageResourceTest, UndecodableFileFailsInsteadOfLoadingEmptyAndIsLogged)
 {
-    // The log keeps its outputs until the process ends, so the lines must too.
-    static auto* lines = new std::vector<std::wstring>;
-    base::MainLog*& log = base::Singletone<base::MainLog>::sm_pInstance;
-    if (!log)
-        log = base::MainLog::Create();
-    log->AddTextOutput(new LogLines(lines));
-    auto logged = [](const std::wstring& text) {
+    std::vector<std::wstring>* lines = &testing_support::LoggedLines();
+    lines->clear();
+    auto logged = [lines](const std::wstring& text) {
         int n = 0;
         for (const std::wstring& line : *lines)
             n += line.find(text) != std::wstring::npos;

@@ -40,10 +40,9 @@ struct GameEffect
 };
 
 const GameEffect kGameEffects[] = {
-    {"build", Play::Once},        {"upgrade", Play::Once},    {"damage_h", Play::Once},
-    {"mg_00", Play::Once},        {"blow_bub", Play::Once},   {"hammer", Play::Looping},
-    {"t_line", Play::Looping},    {"portal_1", Play::Looping}, {"btfly", Play::Looping},
-    {"active", Play::AsLoaded},   {"active_btn", Play::AsLoaded},
+    {"build", Play::Once},    {"upgrade", Play::Once},    {"damage_h", Play::Once},       {"mg_00", Play::Once},
+    {"blow_bub", Play::Once}, {"hammer", Play::Looping},  {"t_line", Play::Looping},      {"portal_1", Play::Looping},
+    {"btfly", Play::Looping}, {"active", Play::AsLoaded}, {"active_btn", Play::AsLoaded},
 };
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -102,8 +101,6 @@ class BundledEffects : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSaved = std::filesystem::current_path();
-        ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
         ASSERT_EQ(r.Init(), 0);
         delete render::ParticleSystem::sm_pInstance;
         render::ParticleSystem* system = render::ParticleSystem::Instance();
@@ -116,10 +113,10 @@ protected:
             system->Unload();
             delete system;
         }
-        ASSERT_EQ(::chdir(mSaved.c_str()), 0);
     }
 
-    std::filesystem::path mSaved;
+    // The bundled resources are the working folder while the test runs.
+    testing_support::InFolder mResources{TD_RESOURCES_DIR};
     testing_draw::DrawRender r;
 };
 

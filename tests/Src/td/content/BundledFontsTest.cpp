@@ -49,13 +49,7 @@ std::set<wchar_t> WrittenCharacters()
 class BundledFonts : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mSaved = std::filesystem::current_path();
-        ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
-        ASSERT_EQ(r.Init(), 0);
-    }
-    void TearDown() override { ASSERT_EQ(::chdir(mSaved.c_str()), 0); }
+    void SetUp() override { ASSERT_EQ(r.Init(), 0); }
 
     resource::ResPtr<render::BMFont> Load(const wchar_t* name)
     {
@@ -67,7 +61,8 @@ protected:
         return font;
     }
 
-    std::filesystem::path mSaved;
+    // The bundled resources are the working folder while the test runs.
+    testing_support::InFolder mResources{TD_RESOURCES_DIR};
     testing_draw::DrawRender r;
 };
 

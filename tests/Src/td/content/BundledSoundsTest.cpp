@@ -70,9 +70,9 @@ Measure MeasureOf(const std::vector<float>& stereo)
 }
 
 // Tags the screens and the level map play, whatever the units.
-const char* const kFixedTags[] = {"simple",       "context_in",   "context_out", "buySpot",   "buildTower",
-                                  "upgradeTower", "sellTower",    "winSound",    "loseSound", "spell0",
-                                  "spell1",       "spell2",       "spell3",      "spell4",    "teleportEnemy"};
+const char* const kFixedTags[] = {"simple",       "context_in", "context_out", "buySpot",   "buildTower",
+                                  "upgradeTower", "sellTower",  "winSound",    "loseSound", "spell0",
+                                  "spell1",       "spell2",     "spell3",      "spell4",    "teleportEnemy"};
 
 // The prototypes of one bundled unit sheet ("units", "towers" or "ammo"),
 // top-level rows and their levels, as the level map's library reads them.
@@ -119,8 +119,6 @@ class BundledSounds : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSaved = std::filesystem::current_path();
-        ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
         // The offline mixer: nothing reaches a sound card, samples still decode.
         device.Free();
         ASSERT_TRUE(device.Init(sound::kNoOutputDevice, kRate, 0));
@@ -130,10 +128,10 @@ protected:
         delete r7::SoundTags::sm_pInstance;
         delete SoundSystem::sm_pInstance;
         device.Free();
-        ASSERT_EQ(::chdir(mSaved.c_str()), 0);
     }
 
-    std::filesystem::path mSaved;
+    // The bundled resources are the working folder while the test runs.
+    testing_support::InFolder mResources{TD_RESOURCES_DIR};
     sound::AudioDevice& device = sound::AudioDevice::Instance();
 };
 

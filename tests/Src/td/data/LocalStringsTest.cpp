@@ -24,17 +24,16 @@ std::unique_ptr<LocalStrings> Load(const WorkingFolder& wd, const std::string& f
 TEST(LocalStrings, LinesKeysAndTexts)
 {
     WorkingFolder wd;
-    const auto strings = Load(wd,
-                              "\xEF\xBB\xBF"
-                              "game_caption;Tower Keep\n"
-                              "  padded \t;\t spaced text  \n"
-                              "\n \t \n"
-                              "k;first;second\n"
-                              "empty;\n"
-                              "keyonly\n"
-                              "twice;old\n"
-                              "twice;new\n"
-                              "utf;\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n");
+    const auto strings = Load(wd, "\xEF\xBB\xBF"
+                                  "game_caption;Tower Keep\n"
+                                  "  padded \t;\t spaced text  \n"
+                                  "\n \t \n"
+                                  "k;first;second\n"
+                                  "empty;\n"
+                                  "keyonly\n"
+                                  "twice;old\n"
+                                  "twice;new\n"
+                                  "utf;\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n");
     struct Case
     {
         const char* key;
@@ -60,12 +59,11 @@ TEST(LocalStrings, LinesKeysAndTexts)
 TEST(LocalStrings, BackslashNBecomesLineFeedOnLookup)
 {
     WorkingFolder wd;
-    const auto strings = Load(wd,
-                              "two;a\\nb\n"
-                              "alone;\\n\n"
-                              "end;a\\\n"
-                              "other;a\\tb\\\\n\n"
-                              "one;\\\n");
+    const auto strings = Load(wd, "two;a\\nb\n"
+                                  "alone;\\n\n"
+                                  "end;a\\\n"
+                                  "other;a\\tb\\\\n\n"
+                                  "one;\\\n");
     EXPECT_EQ(strings->getString(L"two"), L"a\nb");
     EXPECT_EQ(strings->getString(L"alone"), L"\n");
     EXPECT_EQ(strings->getString(L"end"), L"a\\");
@@ -77,12 +75,11 @@ TEST(LocalStrings, BackslashNBecomesLineFeedOnLookup)
 TEST(LocalStrings, CarriageReturnLineEnds)
 {
     WorkingFolder wd;
-    const auto strings = Load(wd,
-                              "a;text\r\n"
-                              "b;trail  \r\n"
-                              "c;\r\n"
-                              "keyonly\r\n"
-                              "d;x;y\r\n");
+    const auto strings = Load(wd, "a;text\r\n"
+                                  "b;trail  \r\n"
+                                  "c;\r\n"
+                                  "keyonly\r\n"
+                                  "d;x;y\r\n");
     EXPECT_EQ(strings->getString(L"a"), L"text");
     EXPECT_EQ(strings->getString(L"b"), L"trail  ");
     EXPECT_EQ(strings->getString(L"c"), L"");
@@ -127,19 +124,17 @@ TEST(LocalStrings, SingletonLoadsOnFirstUse)
 
 TEST(LocalStrings, BundledTableHasTheKeysTheGameAsksFor)
 {
-    const std::filesystem::path saved = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
+    const testing_support::InFolder resources(TD_RESOURCES_DIR);
     {
         LocalStrings strings;
-        for (const wchar_t* key : {L"game_caption", L"game_wave", L"game_nextwave", L"game_incoming",
-                                   L"convertCristallToMoneyDialogTitle", L"convertCristallToMoneyDialogText",
-                                   L"towerUpgradeInfoRange", L"towerUpgradeInfoDamage", L"towerUpgradeInfoRof",
-                                   L"towerUpgradeInfoIncome"}) {
+        for (const wchar_t* key :
+             {L"game_caption", L"game_wave", L"game_nextwave", L"game_incoming", L"convertCristallToMoneyDialogTitle",
+              L"convertCristallToMoneyDialogText", L"towerUpgradeInfoRange", L"towerUpgradeInfoDamage",
+              L"towerUpgradeInfoRof", L"towerUpgradeInfoIncome"}) {
             SCOPED_TRACE(td_test::U(key));
             const std::wstring text = strings.getString(key);
             EXPECT_NE(text, L"???");
             EXPECT_FALSE(text.empty());
         }
     }
-    ASSERT_EQ(::chdir(saved.c_str()), 0);
 }

@@ -237,8 +237,7 @@ TEST_F(SoundTagsTest, SoundsGoBeforeTheSoundSystemAtExit)
 
 TEST_F(SoundTagsTest, BundledSheetPlaysEveryFixedTagFromABundledFile)
 {
-    const std::filesystem::path saved = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
+    const testing_support::InFolder resources(TD_RESOURCES_DIR);
     r7::SoundTags* tags = r7::SoundTags::Instance();
     tags->loadConfig(r7::SoundTags::kSoundSheet);
     for (const wchar_t* tag :
@@ -251,5 +250,4 @@ TEST_F(SoundTagsTest, BundledSheetPlaysEveryFixedTagFromABundledFile)
         ASSERT_NE(record->sound, nullptr);
         EXPECT_TRUE(record->sound->IsPlaying());
     }
-    ASSERT_EQ(::chdir(saved.c_str()), 0);
 }

@@ -1,12 +1,13 @@
 #include "TdTestSupport.h"
 
-#include "App/OSX/TickSchedule.h"
 #include "td/data/TDAnimatedFrame.h"
-#include "td/units/TDEnemy.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
+#include "td/units/TDEnemy.h"
+
+#include "App/OSX/TickSchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@ namespace {
 
 constexpr float kStep = app::kFrameStep;
 
-class FreshCache
-{
-public:
-    FreshCache()
-    {
-        delete TDResources::sm_pInstance;
-        TDResources::sm_pInstance = new TDResources;
-    }
-    ~FreshCache() { delete TDResources::sm_pInstance; }
-};
+using FreshCache = testing_support::FreshSingleton<TDResources>;
 
 // A sprite folder with count root images of 10 x 8 at (2 i, 3), extra
 // layers appended.

@@ -1,15 +1,15 @@
 #include "../../../Core/render/DrawTestSupport.h"
 #include "TdTestSupport.h"
 
-#include "App/OSX/TickSchedule.h"
 #include "td/data/TDAnimatedFrame.h"
-#include "td/units/TDEnemy.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/data/UnitResource.h"
+#include "td/units/TDEnemy.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "render/BufferCache.h"
 #include "render/Graphics.h"
 #include "render/Image.h"

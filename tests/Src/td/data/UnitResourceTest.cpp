@@ -2,8 +2,8 @@
 
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
-#include "td/units/TDUnitProto.h"
 #include "td/data/UnitResource.h"
+#include "td/units/TDUnitProto.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -15,22 +15,12 @@ using td_test::WorkingFolder;
 
 namespace {
 
-class FreshCache
-{
-public:
-    FreshCache()
-    {
-        delete TDResources::sm_pInstance;
-        TDResources::sm_pInstance = new TDResources;
-    }
-    ~FreshCache() { delete TDResources::sm_pInstance; }
-    TDResources* operator->() const { return TDResources::sm_pInstance; }
-};
+using FreshCache = testing_support::FreshSingleton<TDResources>;
 
 std::string Layer(const std::string& name, int x, int y, int w, int h)
 {
-    return "<Layer name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-           "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"/>\n";
+    return "<Layer name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+           std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"/>\n";
 }
 
 // A layer folder described by its layers; no image files (nothing is drawn).

@@ -1,3 +1,4 @@
+#include "ByteWriter.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
@@ -24,15 +25,13 @@ class CacheWriter
 public:
     CacheWriter& i(std::int32_t v)
     {
-        for (int k = 0; k < 4; ++k)
-            bytes += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+        testing_support::PutU32(bytes, static_cast<std::uint32_t>(v));
         return *this;
     }
     CacheWriter& f(float v)
     {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return i(static_cast<std::int32_t>(bits));
+        testing_support::PutF32(bytes, v);
+        return *this;
     }
     // reserved, nx, ny, x, y
     CacheWriter& point(float x, float y) { return i(0).f(0.0f).f(1.0f).f(x).f(y); }

@@ -1,8 +1,9 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
-#include "App/OSX/TickSchedule.h"
 #include "td/map/TDScoreCounter.h"
+
+#include "App/OSX/TickSchedule.h"
 
 #include <gtest/gtest.h>
 

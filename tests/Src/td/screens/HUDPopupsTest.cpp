@@ -3,12 +3,12 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
-#include "App/OSX/TickSchedule.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
 #include "td/screens/HUDPopups.h"
 
+#include "App/OSX/TickSchedule.h"
 #include "render/BufferCache.h"
 #include "render/DrawTextParam.h"
 #include "render/Graphics.h"

@@ -19,8 +19,7 @@
 // them: atlases first, then the three sheets into the library.
 TEST(BundledUnits, SheetsFindTheirSpriteFolders)
 {
-    const std::filesystem::path saved = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(TD_RESOURCES_DIR), 0);
+    const testing_support::InFolder resources(TD_RESOURCES_DIR);
     {
         delete TDResources::sm_pInstance;
         TDResources* cache = TDResources::sm_pInstance = new TDResources;
@@ -122,7 +121,6 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         EXPECT_EQ(marker.playedGroup()->size(), 6u);
         delete TDResources::sm_pInstance;
     }
-    ASSERT_EQ(::chdir(saved.c_str()), 0);
 }
 
 // Every enemy kind is heard when hit and when it dies, and the flyer's

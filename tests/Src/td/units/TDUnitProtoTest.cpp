@@ -1,11 +1,11 @@
 #include "TdTestSupport.h"
 
 #include "td/data/CSVXMLAdaptor.h"
-#include "td/units/TDDataLib.h"
 #include "td/data/TDResources.h"
-#include "td/units/TDUnitProto.h"
-#include "td/progress/TDUpgrades.h"
 #include "td/data/UnitResource.h"
+#include "td/progress/TDUpgrades.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDUnitProto.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -18,16 +18,7 @@ using td_test::WorkingFolder;
 namespace {
 
 // A resource cache of the test's own, gone when the test ends.
-class FreshCache
-{
-public:
-    FreshCache()
-    {
-        delete TDResources::sm_pInstance;
-        TDResources::sm_pInstance = new TDResources;
-    }
-    ~FreshCache() { delete TDResources::sm_pInstance; }
-};
+using FreshCache = testing_support::FreshSingleton<TDResources>;
 
 // One prototype read from a unit element with the given attributes.
 std::unique_ptr<TDUnitProto> Row(const std::string& attributes)
@@ -52,9 +43,8 @@ struct Library
         tinyxml2::XMLElement* data = doc.NewElement("data");
         doc.InsertEndChild(data);
         CSVXMLAdaptor adaptor;
-        const char* sheets[][2] = {{"ammo", "td/ammo_sheet.csv"},
-                                   {"units", "td/units_sheet.csv"},
-                                   {"towers", "td/towers_sheet.csv"}};
+        const char* sheets[][2] = {
+            {"ammo", "td/ammo_sheet.csv"}, {"units", "td/units_sheet.csv"}, {"towers", "td/towers_sheet.csv"}};
         for (const auto& sheet : sheets) {
             tinyxml2::XMLElement* element = doc.NewElement(sheet[0]);
             data->InsertEndChild(element);
@@ -109,14 +99,20 @@ TEST(TDUnitProto, ColumnConversions)
         {"fillColor absent", "id=\"1\"", [](const TDUnitProto& p) { return p.fillColor == 0xffffffffu; }},
         {"fillColor empty", "fillColor=\"\"", [](const TDUnitProto& p) { return p.fillColor == 0u; }},
         {"fillColor ARGB", "fillColor=\"80ff0000\"", [](const TDUnitProto& p) { return p.fillColor == 0x80ff0000u; }},
-        {"fillColor upper case", "fillColor=\"FF00AB00\"", [](const TDUnitProto& p) { return p.fillColor == 0xff00ab00u; }},
-        {"fillColor non-hex digit adds nothing", "fillColor=\"1z\"", [](const TDUnitProto& p) { return p.fillColor == 0x10u; }},
+        {"fillColor upper case", "fillColor=\"FF00AB00\"",
+         [](const TDUnitProto& p) { return p.fillColor == 0xff00ab00u; }},
+        {"fillColor non-hex digit adds nothing", "fillColor=\"1z\"",
+         [](const TDUnitProto& p) { return p.fillColor == 0x10u; }},
         {"addons trimmed, empty pieces dropped", "addons=\" aim / splash //\"",
-         [](const TDUnitProto& p) { return p.addons == std::vector<std::string>{"aim", "splash"}; }},
+         [](const TDUnitProto& p) {
+             return p.addons == std::vector<std::string>{"aim", "splash"};
+         }},
         {"addons absent", "id=\"1\"", [](const TDUnitProto& p) { return p.addons.empty(); }},
         {"no id column", "cost=\"5\"", [](const TDUnitProto& p) { return p.id == 0 && p.cost == 5.0f; }},
         {"strings kept as written", "special=\"a b\" onFire=\"f\" onAmmo=\"t\" onHit=\"h\"",
-         [](const TDUnitProto& p) { return p.special == "a b" && p.onFire == "f" && p.onAmmo == "t" && p.onHit == "h"; }},
+         [](const TDUnitProto& p) {
+             return p.special == "a b" && p.onFire == "f" && p.onAmmo == "t" && p.onHit == "h";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,9 +198,7 @@ TEST(TDDataLib, SharedIdsResolveByListOrder)
 {
     WorkingFolder wd;
     FreshCache cache;
-    Library lib(wd, "id;cost\n5;1\n",
-                "id;parent;cost\n5;-1;2\n7;-1;3\n7;-1;4\n",
-                "id;cost\n7;5\n,5;6\n");
+    Library lib(wd, "id;cost\n5;1\n", "id;parent;cost\n5;-1;2\n7;-1;3\n7;-1;4\n", "id;cost\n7;5\n,5;6\n");
     // Units win over towers; within one sheet the later row comes first.
     EXPECT_EQ(lib.lib->getProto(5)->cost, 1.0f);
     EXPECT_EQ(lib.lib->getProto(7)->cost, 4.0f);

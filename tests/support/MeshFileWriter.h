@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../support/LittleEndianWriter.h"
+#include "ByteWriter.h"
 
 namespace testing_lightwave {
 
@@ -70,8 +70,8 @@ inline MeshFile TwoQuadLibrary()
 {
     MeshFile f;
     f.vertices = {
-        {0, 0, 0, 0, 1},    {10, 0, 0, 1, 1},    {10, 20, 0, 1, 0.25f}, {0, 20, 5, 0, 0},
-        {-4, -4, 0, 0, 1},  {4, -4, 0, 1, 1},    {4, 4, 0, 1, 0},       {-4, 4, -2, 0, 0},
+        {0, 0, 0, 0, 1},   {10, 0, 0, 1, 1}, {10, 20, 0, 1, 0.25f}, {0, 20, 5, 0, 0},
+        {-4, -4, 0, 0, 1}, {4, -4, 0, 1, 1}, {4, 4, 0, 1, 0},       {-4, 4, -2, 0, 0},
     };
     // Library vertex numbers count from 1.
     f.indices = {1, 2, 3, 1, 3, 4, 5, 6, 7, 5, 7, 8};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../support/LittleEndianWriter.h"
+#include "ByteWriter.h"
 
 namespace testing_animation {
 

@@ -1,0 +1,32 @@
+#pragma once
+// The lines of the process log, for tests that check what was logged.
+#include "base/Log.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Every line the process log prints from the first call on, one element a
+// line. It lives until the process ends, since the log prints into its
+// outputs until then; a test clears it (or notes its size) before it acts.
+inline std::vector<std::wstring>& LoggedLines()
+{
+    class Capture : public base::LogOutput
+    {
+    public:
+        explicit Capture(std::vector<std::wstring>* to) : mLines(to) {}
+        void PrintString(const std::wstring& text) override { mLines->push_back(text); }
+
+    private:
+        std::vector<std::wstring>* mLines;
+    };
+    static std::vector<std::wstring>* lines = nullptr;
+    if (lines == nullptr) {
+        lines = new std::vector<std::wstring>;
+        base::ProcessLog().AddTextOutput(new Capture(lines));
+    }
+    return *lines;
+}
+
+} // namespace testing_support
