@@ -114,20 +114,8 @@ public:
 // test's own.
 class ResourcesFolder : public MapFolder
 {
-public:
-    ResourcesFolder() : mSaved(std::filesystem::current_path())
-    {
-        if (::chdir(TD_RESOURCES_DIR) != 0)
-            std::abort();
-    }
-    ~ResourcesFolder()
-    {
-        if (::chdir(mSaved.c_str()) != 0)
-            std::abort();
-    }
-
 private:
-    std::filesystem::path mSaved;
+    testing_support::InFolder mResources{TD_RESOURCES_DIR};
 };
 
 // Effects of the interface and of the first episodes' ambient effects: none
