@@ -3,7 +3,17 @@
 // held by pointer, members that own their object only while a flag says
 // so): the one place that deletes them. Objects whose holder the layout does
 // not fix are std::unique_ptr instead.
+
 namespace base {
+
+// Deleting through a pointer to a type the caller has only declared skips
+// its destructor: refused at compile time.
+template <class T>
+void DeleteComplete(T* object)
+{
+    static_assert(sizeof(T) > 0, "include the class's header before deleting it");
+    delete object;
+}
 
 // Deletes every element of a container of owning pointers, then empties it.
 // The elements go in order; none may reach back into the container.
@@ -11,7 +21,7 @@ template <class Container>
 void DeleteAll(Container& owned)
 {
     for (auto* element : owned)
-        delete element;
+        DeleteComplete(element);
     owned.clear();
 }
 
@@ -20,7 +30,7 @@ template <class Map>
 void DeleteAllValues(Map& owned)
 {
     for (auto& entry : owned)
-        delete entry.second;
+        DeleteComplete(entry.second);
     owned.clear();
 }
 
@@ -31,7 +41,7 @@ template <class T>
 void ResetOwned(T*& pointer, bool& owns, T* next = nullptr, bool nextOwns = false)
 {
     if (owns && pointer != next)
-        delete pointer;
+        DeleteComplete(pointer);
     pointer = next;
     owns = nextOwns;
 }

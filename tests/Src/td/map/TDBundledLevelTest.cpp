@@ -2,6 +2,7 @@
 #include "TdTestSupport.h"
 
 #include "td/data/SoundTags.h"
+#include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMapFXs.h"

@@ -1,4 +1,4 @@
-#include "LittleEndianWriter.h"
+#include "ByteWriter.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
