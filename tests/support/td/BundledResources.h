@@ -2,6 +2,8 @@
 // Helpers of the tests that read the bundled data in Resources/ through the
 // game's own readers: the resources folder as the working folder, and
 // images decoded the way a texture decodes them.
+#include "WorkingFolder.h"
+
 #include "base/BitContainer.h"
 #include "base/MemoryStream.h"
 #include "render/ImageData.h"
@@ -22,24 +24,10 @@
 namespace td_test {
 
 // The bundled resources folder is the working folder while it lives.
-class InResources
+class InResources : public testing_support::InFolder
 {
 public:
-    InResources() : mSaved(std::filesystem::current_path())
-    {
-        if (::chdir(TD_RESOURCES_DIR) != 0)
-            std::abort();
-    }
-    ~InResources()
-    {
-        if (::chdir(mSaved.c_str()) != 0)
-            std::abort();
-    }
-    InResources(const InResources&) = delete;
-    InResources& operator=(const InResources&) = delete;
-
-private:
-    std::filesystem::path mSaved;
+    InResources() : testing_support::InFolder(TD_RESOURCES_DIR) {}
 };
 
 // Pixels as the decoders give them: 0xAARRGGBB, rows top first.
