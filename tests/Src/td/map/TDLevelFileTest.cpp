@@ -252,8 +252,9 @@ TEST_F(LevelFileTest, BrokenLevelFilesAreRefusedAndLeaveNothingBehind)
         SCOPED_TRACE(c.name);
         [&] {
             const std::string path = std::string("td/levels_normal/") + c.name;
-            if (c.text != nullptr)
+            if (c.text != nullptr) {
                 ASSERT_TRUE(wd.Write(path, c.text));
+            }
             // A good level first, so that something could be left behind.
             ASSERT_TRUE(map->loadMap(kSample));
             map->screenState = TDMap::kScreenRestarting;

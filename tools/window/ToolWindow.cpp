@@ -1,19 +1,19 @@
-#include "GalleryWindow.h"
+#include "ToolWindow.h"
 
 #include "App/Application.h"
 #include "render/OpenGL/MacGLView.h"
 
-GalleryWindow::GalleryWindow()
+ToolWindow::ToolWindow(const char* title, int width, int height, bool hidden)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;
     static const int kAttributes[] = {MacGLView::kPFADoubleBuffer, MacGLView::kPFAEnd};
     MacGLView::ApplyPixelFormat(kAttributes);
-    mWindow = SDL_CreateWindow("td-particle-gallery", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                               kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : 0);
+    mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
 }
 
-GalleryWindow::~GalleryWindow()
+ToolWindow::~ToolWindow()
 {
     delete mView;
     if (mWindow != nullptr)
@@ -23,7 +23,7 @@ GalleryWindow::~GalleryWindow()
 
 void app::SetContentView(app::Window* window, MacGLView* view)
 {
-    GalleryWindow* w = GalleryWindow::FromAppWindow(window);
+    ToolWindow* w = ToolWindow::FromAppWindow(window);
     if (w->mView != view) {
         delete w->mView;
         w->mView = view;
@@ -31,8 +31,6 @@ void app::SetContentView(app::Window* window, MacGLView* view)
     view->AttachToWindow(w->GetNative());
 }
 
-// Image loading asks the application for its scale: a plain application
-// object, both scales at 1.
 app::Application* app::Application::Create()
 {
     return new app::Application;
