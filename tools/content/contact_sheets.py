@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Renders review sheets of the bundled content into build/contact/ (not
 committed): every layer folder under Resources/ as a sheet of its images
-with their names, grouped by folder and animation group; every bitmap font
-(.fnt) with its pages and a sample line; every level as its scenery put
-together in the game's draw order, with towers of each level and enemies
-placed by their anchors (to judge sizes), and with the level file's road
-graph, lanes and spots drawn over it.
+with their names, grouped by folder and animation group, and each of its
+atlas pages as it is and with its records' rectangles outlined; every
+bitmap font (.fnt) with its pages and a sample line; every level as its
+scenery put together in the game's draw order, with towers of each level
+and enemies placed by their anchors (to judge sizes), and with the level
+file's road graph, lanes and spots drawn over it.
 
     contact_sheets.py [--resources DIR] [OUT]   (default Resources/, build/contact)
 
@@ -40,12 +41,34 @@ def font(size):
         return ImageFont.load_default()
 
 
+def page_rect(e, page):
+    """The pixel rectangle (left, top, right, bottom) of an atlas record on
+    its page; v runs upwards, so tv2 is the top edge."""
+    tu1, tv1, tu2, tv2 = (float(e.get(k, d)) for k, d in (("tu1", 0), ("tv1", 0), ("tu2", 1), ("tv2", 1)))
+    return (round(tu1 * page.width), round((1 - tv2) * page.height), round(tu2 * page.width),
+            round((1 - tv1) * page.height))
+
+
+def layer_image(folder, e, pages):
+    """A record's picture: cut from its atlas page, or its own file; None
+    when it has none."""
+    page_file = e.get("atlas")
+    if page_file is None:
+        path = os.path.join(folder, e.get("name") + ".png")
+        return Image.open(path).convert("RGBA") if os.path.exists(path) else None
+    if page_file not in pages:
+        path = os.path.join(folder, page_file)
+        pages[page_file] = Image.open(path).convert("RGBA") if os.path.exists(path) else None
+    page = pages[page_file]
+    return page.crop(page_rect(e, page)) if page is not None else None
+
+
 def read_layers(folder):
     """The Layer records of a folder's layers.xml, in layer order, as the
     game keeps them (a Layer without a name ends the list; a repeated name
     is skipped)."""
     root = ET.parse(os.path.join(folder, "layers.xml")).getroot()
-    layers, seen = [], set()
+    layers, seen, pages = [], set(), {}
     for e in root.findall("Layer"):
         name = e.get("name")
         if name is None:
@@ -53,10 +76,7 @@ def read_layers(folder):
         if name in seen:
             continue
         seen.add(name)
-        image = None
-        path = os.path.join(folder, name + ".png")
-        if os.path.exists(path):
-            image = Image.open(path).convert("RGBA")
+        image = layer_image(folder, e, pages)
         layers.append({"name": name, "x": int(e.get("x", 0)), "y": int(e.get("y", 0)),
                        "w": int(e.get("width", 0)), "h": int(e.get("height", 0)),
                        "ind": int(e.get("ind", 0)), "image": image})
@@ -134,6 +154,42 @@ def folder_sheet(folder, title):
             sheet.paste(cell, (x, yy))
             d.text((x, yy + cell.height + 3), text, fill=(230, 230, 230), font=label)
     return sheet
+
+
+def atlas_sheets(folder, title):
+    """Each atlas page of the folder twice, side by side: as it is, on a
+    checker (gutters and bleeding show), and with every record's rectangle
+    outlined and named (what moved or overlaps shows)."""
+    root = ET.parse(os.path.join(folder, "layers.xml")).getroot()
+    records = {}
+    for e in root.findall("Layer"):
+        if e.get("name") is None:
+            break
+        if e.get("atlas") is not None:
+            records.setdefault(e.get("atlas"), []).append(e)
+    sheets = []
+    label = font(11)
+    for page_file in sorted(records):
+        page = Image.open(os.path.join(folder, page_file)).convert("RGBA")
+        w, h = page.size
+        sheet = Image.new("RGB", (w * 2 + 30, h + 50), BACKDROP)
+        d = ImageDraw.Draw(sheet)
+        d.text((10, 8), "%s/%s: %d x %d, %d images" % (title, page_file, w, h, len(records[page_file])),
+               fill=(255, 255, 255), font=font(18))
+        plain = checker(w, h, 16)
+        plain.paste(page, (0, 0), page)
+        sheet.paste(plain, (10, 40))
+        marked = Image.new("RGB", (w, h), (30, 34, 40))
+        marked.paste(page, (0, 0), page)
+        md = ImageDraw.Draw(marked)
+        for e in records[page_file]:
+            left, top, right, bottom = page_rect(e, page)
+            md.rectangle([left - 1, top - 1, right, bottom], outline=(255, 0, 255))
+            if right - left >= 40 and bottom - top >= 14:
+                md.text((left + 2, top + 1), e.get("name").split("/", 1)[-1], fill=(255, 255, 0), font=label)
+        sheet.paste(marked, (w + 20, 40))
+        sheets.append((page_file, sheet))
+    return sheets
 
 
 def animation_strip(folder, title):
@@ -378,6 +434,10 @@ def main(argv):
         sheet = folder_sheet(folder, rel)
         sheet.save(os.path.join(out, "folder_%s.png" % stem))
         written.append("folder_%s.png" % stem)
+        for page_file, page_sheet in atlas_sheets(folder, rel):
+            name = "atlas_%s_%s" % (stem, page_file)
+            page_sheet.save(os.path.join(out, name))
+            written.append(name)
         if rel.startswith(("td/units", "td/towers")):
             strip = animation_strip(folder, rel + ": frames on their canvas, anchors in magenta")
             if strip is not None:

@@ -1,7 +1,27 @@
 """Layer folders as the game reads them: layers.xml (root "Layers", one
 "Layer" per image in layer order, with name, x, y, width, height, opacity
-and ind) and one PNG per layer named after it, in the folder itself."""
+and ind) and the pictures, in the folder itself.
+
+The images are packed into atlas pages "atlas_0.png", "atlas_1.png", ...
+(see atlas.py); their Layer names the page ("atlas") and the image's
+rectangle on it ("tu1", "tv1", "tu2", "tv2", v running upwards). An image
+wider or taller than OWN_FILE_SIDE (a level's ground) is a PNG of its own,
+named after its layer."""
 from xml.sax.saxutils import quoteattr
+
+import atlas
+
+OWN_FILE_SIDE = 1024
+PAGE_FILE = "atlas_%d.png"
+
+
+def corner_text(value):
+    """A texture coordinate written so that it reads back exactly: pages are
+    powers of two, so every corner is a short binary fraction."""
+    text = format(value, ".12g")
+    if float(text) != value:
+        raise ValueError("texture coordinate %r would not read back exactly" % value)
+    return text
 
 
 class LayerFolder:
@@ -9,9 +29,9 @@ class LayerFolder:
         self.layers = []
 
     def add(self, name, x, y, image, ind=None, opacity=255):
-        """Appends a layer; image is a Pillow image or None for a layer
-        without a picture (an anchor is a 1 x 1 picture instead, so the
-        folder stays complete). ind defaults to the layer's position."""
+        """Appends a layer; image is a Pillow image (an anchor is a 1 x 1
+        picture, so the folder stays complete). ind defaults to the layer's
+        position."""
         # Folder queries lower-case what they look for: stored names must be
         # lower case to be found.
         if name != name.lower():
@@ -24,15 +44,42 @@ class LayerFolder:
     def names(self):
         return [l[0] for l in self.layers]
 
-    def xml(self):
+    def packed(self):
+        """The pages and where each packed layer went: ([(width, height,
+        [(image, x, y), ...]), ...], {layer index: (page file, x, y, page
+        width, page height)})."""
+        indices = [i for i, l in enumerate(self.layers) if max(l[3].size) <= OWN_FILE_SIDE]
+        pages, where = [], {}
+        for number, (width, height, placed) in enumerate(atlas.pack([self.layers[i][3].size for i in indices])):
+            page_file = PAGE_FILE % number
+            if page_file[:-len(".png")] in self.names():
+                raise ValueError("layer %r has the name of an atlas page" % page_file[:-len(".png")])
+            images = []
+            for k, (x, y) in sorted(placed.items()):
+                images.append((self.layers[indices[k]][3], x, y))
+                where[indices[k]] = (page_file, x, y, width, height)
+            pages.append((width, height, images))
+        return pages, where
+
+    def xml(self, where):
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Layers>"]
-        for name, x, y, image, ind, opacity in self.layers:
-            lines.append('  <Layer name=%s x="%d" y="%d" width="%d" height="%d" opacity="%d" ind="%d"/>'
-                         % (quoteattr(name), x, y, image.width, image.height, opacity, ind))
+        for index, (name, x, y, image, ind, opacity) in enumerate(self.layers):
+            line = '  <Layer name=%s x="%d" y="%d" width="%d" height="%d" opacity="%d" ind="%d"' \
+                   % (quoteattr(name), x, y, image.width, image.height, opacity, ind)
+            if index in where:
+                page_file, px, py, page_w, page_h = where[index]
+                corners = atlas.texture_corners(px, py, image.width, image.height, page_w, page_h)
+                line += ' atlas=%s tu1="%s" tv1="%s" tu2="%s" tv2="%s"' \
+                        % ((quoteattr(page_file),) + tuple(corner_text(v) for v in corners))
+            lines.append(line + "/>")
         lines.append("</Layers>")
         return "\n".join(lines) + "\n"
 
     def write(self, out, folder):
-        out.write_text(folder + "/layers.xml", self.xml())
-        for name, x, y, image, ind, opacity in self.layers:
-            out.write_png(folder + "/" + name + ".png", image)
+        pages, where = self.packed()
+        out.write_text(folder + "/layers.xml", self.xml(where))
+        for number, (width, height, images) in enumerate(pages):
+            out.write_png(folder + "/" + PAGE_FILE % number, atlas.compose(width, height, images))
+        for index, (name, x, y, image, ind, opacity) in enumerate(self.layers):
+            if index not in where:
+                out.write_png(folder + "/" + name + ".png", image)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,17 @@ class InResources : public testing_support::InFolder
 public:
     InResources() : testing_support::InFolder(TD_RESOURCES_DIR) {}
 };
+
+// Every folder below Resources/ that holds a layers.xml, relative to it.
+inline std::vector<std::string> BundledLayerFolders()
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TD_RESOURCES_DIR))
+        if (entry.path().filename() == "layers.xml")
+            found.push_back(std::filesystem::relative(entry.path().parent_path(), TD_RESOURCES_DIR).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 // Pixels as the decoders give them: 0xAARRGGBB, rows top first.
 struct DecodedImage

@@ -8,16 +8,18 @@
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
+#include "math/Rect.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,17 +34,6 @@ std::wstring W(const std::string& text)
 std::string N(const std::wstring& text)
 {
     return base::WStringToString(text, base::SE_UTF8);
-}
-
-// Every folder below Resources/ that holds a layers.xml, relative to it.
-std::vector<std::string> BundledLayerFolders()
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(TD_RESOURCES_DIR))
-        if (entry.path().filename() == "layers.xml")
-            found.push_back(std::filesystem::relative(entry.path().parent_path(), TD_RESOURCES_DIR).string());
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 int CountLayerElements(const std::string& folder)
@@ -78,13 +69,99 @@ public:
 
 } // namespace
 
+namespace {
+
+// An atlas page as decoded, and what the checks of its records need.
+struct Page
+{
+    td_test::DecodedImage image;
+    // Each record's rectangle grown by the gutter, to find two that overlap.
+    std::vector<std::pair<std::string, math::Rect<int>>> cells;
+};
+
+constexpr int kGutter = 2;
+constexpr int kMaxPageSide = 2048;
+// Wider or taller than this, an image is a file of its own (a level's ground).
+constexpr int kOwnFileSide = 1024;
+
+bool IsPowerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+bool IsWhole(float v)
+{
+    return v == float(int(v));
+}
+
+bool Apart(const math::Rect<int>& a, const math::Rect<int>& b)
+{
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+// The record's rectangle on its page lies inside the page, has the record's
+// size, keeps clear of the other records' gutters, and its gutter repeats
+// its edge pixels, so linear filtering reads no neighbour.
+void CheckAtlasRecord(const base::ImageInfo& record, Page& page)
+{
+    const td_test::DecodedImage& im = page.image;
+    const math::Rect<float>& t = record.mTextureRect;
+    const float left = t.x * float(im.width), top = t.y * float(im.height);
+    const float width = t.width * float(im.width), height = t.height * float(im.height);
+    ASSERT_TRUE(IsWhole(left) && IsWhole(top) && IsWhole(width) && IsWhole(height))
+        << left << ", " << top << ", " << width << " x " << height;
+    EXPECT_EQ(width, record.mPixelRect.width);
+    EXPECT_EQ(height, record.mPixelRect.height);
+    const math::Rect<int> cell(int(left) - kGutter, int(top) - kGutter, int(width) + 2 * kGutter,
+                               int(height) + 2 * kGutter);
+    ASSERT_TRUE(cell.x >= 0 && cell.y >= 0 && cell.x + cell.width <= im.width && cell.y + cell.height <= im.height)
+        << "with its gutter at " << cell.x << ", " << cell.y << " on a " << im.width << " x " << im.height << " page";
+    for (const auto& other : page.cells)
+        EXPECT_TRUE(Apart(cell, other.second)) << "overlaps " << other.first;
+    page.cells.emplace_back(N(record.mName), cell);
+
+    const int x0 = int(left), y0 = int(top), w = int(width), h = int(height);
+    int wrong = 0;
+    for (int y = cell.y; y < cell.y + cell.height; ++y)
+        for (int x = cell.x; x < cell.x + cell.width; ++x) {
+            const int ex = std::clamp(x, x0, x0 + w - 1), ey = std::clamp(y, y0, y0 + h - 1);
+            if (im.At(x, y) != im.At(ex, ey) && ++wrong <= 3)
+                ADD_FAILURE() << "gutter pixel " << x - x0 << ", " << y - y0 << " is not the edge's";
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Every pixel of the page that shows lies in a record's cell: the records
+// point at where the pictures were put, and nothing else is on the page.
+void ExpectNothingOutsideTheCells(const Page& page)
+{
+    const td_test::DecodedImage& im = page.image;
+    std::vector<bool> covered(std::size_t(im.width) * std::size_t(im.height), false);
+    for (const auto& cell : page.cells)
+        for (int y = cell.second.y; y < cell.second.y + cell.second.height; ++y)
+            for (int x = cell.second.x; x < cell.second.x + cell.second.width; ++x)
+                covered[std::size_t(y) * std::size_t(im.width) + std::size_t(x)] = true;
+    int stray = 0;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if ((im.At(x, y) >> 24) != 0 && !covered[std::size_t(y) * std::size_t(im.width) + std::size_t(x)] &&
+                ++stray <= 3)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " shows outside every record";
+    EXPECT_EQ(stray, 0);
+}
+
+} // namespace
+
 // Every bundled layer folder opens through the file system's readers with
-// one record per Layer, and each record's picture exists, decodes and has
-// the size its record gives: layers.xml and the PNGs were written together.
+// one record per Layer. A record of an atlas finds its page, which decodes
+// at a power-of-two size; a record of its own file finds the file, which
+// decodes at the record's size: layers.xml and the pictures were written
+// together. Every image but the large ones is drawn from a page, and a
+// page holds nothing but its records' pictures and their gutters.
 TEST(BundledContent, EveryLayerFolderHasThePicturesItsRecordsDescribe)
 {
     td_test::InResources here;
-    const std::vector<std::string> folders = BundledLayerFolders();
+    const std::vector<std::string> folders = td_test::BundledLayerFolders();
     ASSERT_FALSE(folders.empty());
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
@@ -93,21 +170,41 @@ TEST(BundledContent, EveryLayerFolderHasThePicturesItsRecordsDescribe)
         const int layers = CountLayerElements(folder);
         ASSERT_GT(layers, 0);
         ASSERT_EQ(container->GetImageInfoCount(), unsigned(layers));
+        std::map<std::wstring, Page> pages;
         for (unsigned i = 0; i < container->GetImageInfoCount(); ++i) {
             const base::ImageInfo* record = container->GetImageInfoByInd(i);
             ASSERT_NE(record, nullptr);
             SCOPED_TRACE(N(record->mName));
             // Folder queries lower-case what they look for.
             EXPECT_TRUE(container->IsImageInfoExist(record->mName));
-            ASSERT_TRUE(container->IsImageFileExist(record->mName));
             unsigned index = 0;
             std::unique_ptr<file::ImageFileInfo> info(
                 container->CreateImageFileInfo(record->mName, kTextureExtensions, 6, &index));
             ASSERT_NE(info, nullptr);
-            td_test::DecodedImage image;
-            ASSERT_TRUE(td_test::DecodeImageFile(folder + "/" + N(record->mName) + N(kTextureExtensions[index]), image));
-            EXPECT_EQ(float(image.width), record->mPixelRect.width);
-            EXPECT_EQ(float(image.height), record->mPixelRect.height);
+            const bool large = record->mPixelRect.width > kOwnFileSide || record->mPixelRect.height > kOwnFileSide;
+            EXPECT_EQ(record->mInAtlas, !large);
+            if (!record->mInAtlas) {
+                ASSERT_TRUE(container->IsImageFileExist(record->mName));
+                td_test::DecodedImage image;
+                ASSERT_TRUE(
+                    td_test::DecodeImageFile(folder + "/" + N(record->mName) + N(kTextureExtensions[index]), image));
+                EXPECT_EQ(float(image.width), record->mPixelRect.width);
+                EXPECT_EQ(float(image.height), record->mPixelRect.height);
+                continue;
+            }
+            auto page = pages.find(record->mAtlasPath);
+            if (page == pages.end()) {
+                page = pages.emplace(record->mAtlasPath, Page()).first;
+                td_test::DecodedImage& im = page->second.image;
+                ASSERT_TRUE(td_test::DecodeImageFile(N(record->mAtlasPath), im)) << N(record->mAtlasPath);
+                EXPECT_TRUE(IsPowerOfTwo(im.width) && IsPowerOfTwo(im.height)) << im.width << " x " << im.height;
+                EXPECT_LE(std::max(im.width, im.height), kMaxPageSide);
+            }
+            CheckAtlasRecord(*record, page->second);
+        }
+        for (const auto& [path, page] : pages) {
+            SCOPED_TRACE(N(path));
+            ExpectNothingOutsideTheCells(page);
         }
     }
 }

@@ -1,0 +1,190 @@
+"""Tests of the atlas packer and the layer-folder writer (python3 -m unittest
+test_atlas, from tools/content/; ctest runs it as ContentPipeline.Atlas).
+The placement tests need nothing but the interpreter; the pixel tests need
+Pillow and are skipped without it."""
+import os
+import random
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+import atlas
+
+try:
+    from PIL import Image
+    HAVE_PIL = True
+except ImportError:
+    HAVE_PIL = False
+
+G = atlas.GUTTER
+
+
+def is_power_of_two(n):
+    return n > 0 and n & (n - 1) == 0
+
+
+def mixed_sizes(count, seed, largest):
+    rnd = random.Random(seed)
+    return [(rnd.randint(1, largest), rnd.randint(1, largest)) for _ in range(count)]
+
+
+class Placement(unittest.TestCase):
+    def check_pages(self, sizes, pages):
+        """Every image on one page, inside it with its gutter, no two cells
+        overlapping, pages powers of two."""
+        seen = []
+        for width, height, placed in pages:
+            self.assertTrue(is_power_of_two(width) and is_power_of_two(height), (width, height))
+            self.assertLessEqual(max(width, height), atlas.MAX_SIDE)
+            cells = []
+            for i, (x, y) in placed.items():
+                w, h = sizes[i]
+                cell = (x - G, y - G, x + w + G, y + h + G)
+                self.assertTrue(cell[0] >= 0 and cell[1] >= 0 and cell[2] <= width and cell[3] <= height,
+                                (i, cell, width, height))
+                for j, other in cells:
+                    apart = cell[2] <= other[0] or other[2] <= cell[0] or cell[3] <= other[1] or other[3] <= cell[1]
+                    self.assertTrue(apart, "cells of %d and %d overlap" % (i, j))
+                cells.append((i, cell))
+            seen += placed
+        self.assertEqual(sorted(seen), list(range(len(sizes))))
+
+    def test_every_image_lands_once_inside_its_page_apart_from_the_others(self):
+        cases = [
+            ("one anchor", [(1, 1)]),
+            ("a walk cycle", [(56, 72)] * 30),
+            ("frames and anchors", [(110, 164)] * 24 + [(1, 1)] * 6 + [(30, 10)]),
+            ("mixed", mixed_sizes(120, 7, 200)),
+            ("more than a page holds", [(600, 500)] * 40),
+            ("the largest image a page holds", [(atlas.MAX_SIDE - 2 * G, atlas.MAX_SIDE - 2 * G), (3, 3)]),
+        ]
+        for name, sizes in cases:
+            with self.subTest(name):
+                self.check_pages(sizes, atlas.pack(sizes))
+
+    def test_the_page_is_the_smallest_power_of_two_that_holds_the_images_and_their_gutters(self):
+        cases = [
+            ([(1, 1)], (8, 8)),
+            ([(60, 60)], (64, 64)),
+            ([(61, 60)], (128, 64)),
+            ([(60, 61)], (64, 128)),
+            ([(60, 60)] * 2, (128, 64)),
+            ([(60, 60)] * 3, (128, 128)),
+            ([(1020, 2044)], (1024, 2048)),
+        ]
+        for sizes, page in cases:
+            with self.subTest(sizes=sizes):
+                pages = atlas.pack(sizes)
+                self.assertEqual([p[:2] for p in pages], [page])
+
+    def test_images_that_overflow_a_page_start_the_next_and_only_the_last_page_is_smaller(self):
+        sizes = [(1000, 1000)] * 9
+        pages = atlas.pack(sizes)
+        self.assertEqual([p[:2] for p in pages], [(2048, 2048), (2048, 2048), (1024, 1024)])
+        self.assertEqual([len(p[2]) for p in pages], [4, 4, 1])
+
+    def test_an_image_too_big_for_a_page_is_refused(self):
+        for size in [(atlas.MAX_SIDE - 2 * G + 1, 4), (4, atlas.MAX_SIDE), (0, 5)]:
+            with self.subTest(size=size):
+                with self.assertRaises(ValueError):
+                    atlas.pack([(8, 8), size])
+
+    def test_texture_corners_run_v_upwards(self):
+        # A 100 x 40 image 256 from the left and 128 from the top of a 512 x
+        # 512 page: its upper edge is v 0.75, its lower edge v 0.671875.
+        self.assertEqual(atlas.texture_corners(256, 128, 100, 40, 512, 512), (0.5, 0.671875, 0.6953125, 0.75))
+        self.assertEqual(atlas.texture_corners(0, 0, 64, 32, 64, 32), (0.0, 0.0, 1.0, 1.0))
+
+
+@unittest.skipUnless(HAVE_PIL, "needs python3-pil")
+class Pixels(unittest.TestCase):
+    @staticmethod
+    def noise(w, h, seed, clear_border=False):
+        rnd = random.Random(seed)
+        image = Image.new("RGBA", (w, h))
+        image.putdata([(rnd.randrange(256), rnd.randrange(256), rnd.randrange(256), rnd.randrange(256))
+                       for _ in range(w * h)])
+        if clear_border:
+            for x in range(w):
+                image.putpixel((x, 0), (0, 0, 0, 0))
+        return image
+
+    def test_a_page_holds_each_image_exactly_with_its_edges_repeated_into_the_gutter(self):
+        images = [self.noise(w, h, k) for k, (w, h) in enumerate([(1, 1), (5, 3), (17, 9), (2, 30), (40, 40)])]
+        ((width, height, placed),) = atlas.pack([im.size for im in images])
+        page = atlas.compose(width, height, [(images[i], x, y) for i, (x, y) in placed.items()])
+        self.assertEqual(page.mode, "RGBA")
+        self.assertEqual(page.size, (width, height))
+        covered = set()
+        for i, (x, y) in placed.items():
+            im = images[i]
+            w, h = im.size
+            self.assertEqual(list(page.crop((x, y, x + w, y + h)).getdata()), list(im.getdata()), "image %d" % i)
+            # The gutter is what clamping to the image's edge would read.
+            for gy in range(-G, h + G):
+                for gx in range(-G, w + G):
+                    covered.add((x + gx, y + gy))
+                    if 0 <= gx < w and 0 <= gy < h:
+                        continue
+                    edge = im.getpixel((min(max(gx, 0), w - 1), min(max(gy, 0), h - 1)))
+                    self.assertEqual(page.getpixel((x + gx, y + gy)), edge, "image %d at %d, %d" % (i, gx, gy))
+        for py in range(height):
+            for px in range(width):
+                if (px, py) not in covered:
+                    self.assertEqual(page.getpixel((px, py))[3], 0, "outside every cell at %d, %d" % (px, py))
+
+    def test_a_layer_folder_writes_records_that_find_their_pixels_on_the_pages(self):
+        import contentlib
+        import layerfolder
+
+        folder = layerfolder.LayerFolder()
+        images = {}
+        for k, (name, x, y, w, h) in enumerate([("walk/01", 0, 0, 56, 72), ("walk/02", 0, 0, 56, 72),
+                                                 ("w0", 28, 48, 1, 1), ("ground", -171, 0, 1366, 20),
+                                                 ("$tree_01", -30, 400, 120, 150)]):
+            images[name] = self.noise(w, h, k)
+            folder.add(name, x, y, images[name], ind=10 + k)
+        with tempfile.TemporaryDirectory() as out:
+            folder.write(contentlib.Output(out), "units")
+            root = ET.parse(os.path.join(out, "units", "layers.xml")).getroot()
+            records = root.findall("Layer")
+            self.assertEqual([e.get("name") for e in records], ["walk/01", "walk/02", "w0", "ground", "$tree_01"])
+            pages = {}
+            for k, e in enumerate(records):
+                name = e.get("name")
+                with self.subTest(name):
+                    image = images[name]
+                    self.assertEqual((e.get("width"), e.get("height"), e.get("ind")),
+                                     (str(image.width), str(image.height), str(10 + k)))
+                    if name == "ground":
+                        # Wider than a packed image may be: a file of its own.
+                        self.assertIsNone(e.get("atlas"))
+                        with Image.open(os.path.join(out, "units", "ground.png")) as own:
+                            self.assertEqual(own.convert("RGBA").tobytes(), image.tobytes())
+                        continue
+                    self.assertEqual(e.get("atlas"), "atlas_0.png")
+                    if e.get("atlas") not in pages:
+                        with Image.open(os.path.join(out, "units", e.get("atlas"))) as f:
+                            pages[e.get("atlas")] = f.convert("RGBA")
+                    page = pages[e.get("atlas")]
+                    tu1, tv1, tu2, tv2 = (float(e.get(a)) for a in ("tu1", "tv1", "tu2", "tv2"))
+                    # The engine's rectangle: (tu1, 1 - tv2, tu2 - tu1, tv2 - tv1), y down.
+                    left, top = tu1 * page.width, (1 - tv2) * page.height
+                    w, h = (tu2 - tu1) * page.width, (tv2 - tv1) * page.height
+                    self.assertEqual((w, h), image.size)
+                    self.assertTrue(left.is_integer() and top.is_integer(), (left, top))
+                    crop = page.crop((int(left), int(top), int(left + w), int(top + h)))
+                    self.assertEqual(crop.tobytes(), image.tobytes())
+            self.assertEqual(sorted(os.listdir(os.path.join(out, "units"))), ["atlas_0.png", "ground.png", "layers.xml"])
+
+    def test_a_layer_named_like_a_page_is_refused(self):
+        import layerfolder
+
+        folder = layerfolder.LayerFolder()
+        folder.add("atlas_0", 0, 0, self.noise(2, 2, 1))
+        with self.assertRaises(ValueError):
+            folder.packed()
+
+
+if __name__ == "__main__":
+    unittest.main()
