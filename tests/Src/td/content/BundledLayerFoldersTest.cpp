@@ -150,6 +150,60 @@ void ExpectNothingOutsideTheCells(const Page& page)
     EXPECT_EQ(stray, 0);
 }
 
+// One record: its page or its own file, as the test below says.
+void CheckRecord(file::ImageContainer& container, const std::string& folder, const base::ImageInfo& record,
+                 std::map<std::wstring, Page>& pages)
+{
+    // Folder queries lower-case what they look for.
+    EXPECT_TRUE(container.IsImageInfoExist(record.mName));
+    unsigned index = 0;
+    std::unique_ptr<file::ImageFileInfo> info(
+        container.CreateImageFileInfo(record.mName, kTextureExtensions, 6, &index));
+    ASSERT_NE(info, nullptr);
+    const bool large = record.mPixelRect.width > kOwnFileSide || record.mPixelRect.height > kOwnFileSide;
+    EXPECT_EQ(record.mInAtlas, !large);
+    if (!record.mInAtlas) {
+        ASSERT_TRUE(container.IsImageFileExist(record.mName));
+        td_test::DecodedImage image;
+        ASSERT_TRUE(td_test::DecodeImageFile(folder + "/" + N(record.mName) + N(kTextureExtensions[index]), image));
+        EXPECT_EQ(float(image.width), record.mPixelRect.width);
+        EXPECT_EQ(float(image.height), record.mPixelRect.height);
+        return;
+    }
+    auto page = pages.find(record.mAtlasPath);
+    if (page == pages.end()) {
+        page = pages.emplace(record.mAtlasPath, Page()).first;
+        td_test::DecodedImage& im = page->second.image;
+        // A page that does not decode stays empty, and its records fail.
+        EXPECT_TRUE(td_test::DecodeImageFile(N(record.mAtlasPath), im)) << N(record.mAtlasPath);
+        EXPECT_TRUE(IsPowerOfTwo(im.width) && IsPowerOfTwo(im.height)) << im.width << " x " << im.height;
+        EXPECT_LE(std::max(im.width, im.height), kMaxPageSide);
+    }
+    CheckAtlasRecord(record, page->second);
+}
+
+void CheckFolder(const std::string& folder)
+{
+    std::unique_ptr<file::ImageContainer> container(file::FileManager::Instance()->CreateImageContainer(W(folder)));
+    ASSERT_NE(container, nullptr);
+    const int layers = CountLayerElements(folder);
+    ASSERT_GT(layers, 0);
+    ASSERT_EQ(container->GetImageInfoCount(), unsigned(layers));
+    std::map<std::wstring, Page> pages;
+    for (unsigned i = 0; i < container->GetImageInfoCount(); ++i) {
+        const base::ImageInfo* record = container->GetImageInfoByInd(i);
+        SCOPED_TRACE(record != nullptr ? N(record->mName) : "record " + std::to_string(i));
+        if (record == nullptr)
+            ADD_FAILURE() << "no record";
+        else
+            CheckRecord(*container, folder, *record, pages);
+    }
+    for (const auto& [path, page] : pages) {
+        SCOPED_TRACE(N(path));
+        ExpectNothingOutsideTheCells(page);
+    }
+}
+
 } // namespace
 
 // Every bundled layer folder opens through the file system's readers with
@@ -165,47 +219,7 @@ TEST(BundledContent, EveryLayerFolderHasThePicturesItsRecordsDescribe)
     ASSERT_FALSE(folders.empty());
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
-        std::unique_ptr<file::ImageContainer> container(file::FileManager::Instance()->CreateImageContainer(W(folder)));
-        ASSERT_NE(container, nullptr);
-        const int layers = CountLayerElements(folder);
-        ASSERT_GT(layers, 0);
-        ASSERT_EQ(container->GetImageInfoCount(), unsigned(layers));
-        std::map<std::wstring, Page> pages;
-        for (unsigned i = 0; i < container->GetImageInfoCount(); ++i) {
-            const base::ImageInfo* record = container->GetImageInfoByInd(i);
-            ASSERT_NE(record, nullptr);
-            SCOPED_TRACE(N(record->mName));
-            // Folder queries lower-case what they look for.
-            EXPECT_TRUE(container->IsImageInfoExist(record->mName));
-            unsigned index = 0;
-            std::unique_ptr<file::ImageFileInfo> info(
-                container->CreateImageFileInfo(record->mName, kTextureExtensions, 6, &index));
-            ASSERT_NE(info, nullptr);
-            const bool large = record->mPixelRect.width > kOwnFileSide || record->mPixelRect.height > kOwnFileSide;
-            EXPECT_EQ(record->mInAtlas, !large);
-            if (!record->mInAtlas) {
-                ASSERT_TRUE(container->IsImageFileExist(record->mName));
-                td_test::DecodedImage image;
-                ASSERT_TRUE(
-                    td_test::DecodeImageFile(folder + "/" + N(record->mName) + N(kTextureExtensions[index]), image));
-                EXPECT_EQ(float(image.width), record->mPixelRect.width);
-                EXPECT_EQ(float(image.height), record->mPixelRect.height);
-                continue;
-            }
-            auto page = pages.find(record->mAtlasPath);
-            if (page == pages.end()) {
-                page = pages.emplace(record->mAtlasPath, Page()).first;
-                td_test::DecodedImage& im = page->second.image;
-                ASSERT_TRUE(td_test::DecodeImageFile(N(record->mAtlasPath), im)) << N(record->mAtlasPath);
-                EXPECT_TRUE(IsPowerOfTwo(im.width) && IsPowerOfTwo(im.height)) << im.width << " x " << im.height;
-                EXPECT_LE(std::max(im.width, im.height), kMaxPageSide);
-            }
-            CheckAtlasRecord(*record, page->second);
-        }
-        for (const auto& [path, page] : pages) {
-            SCOPED_TRACE(N(path));
-            ExpectNothingOutsideTheCells(page);
-        }
+        CheckFolder(folder);
     }
 }
 

@@ -151,6 +151,61 @@ protected:
         return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->CreateImageContainer(W(folder)));
     }
 
+    // One sprite: at 1:1 against its own pixels, magnified against the same
+    // pixels in a texture of their own (written to `alone`).
+    void CheckSprite(file::ImageContainer& container, const base::ImageInfo& record,
+                     const td_test::DecodedImage& page, const std::string& alone)
+    {
+        ASSERT_GT(page.width, 0) << "the page does not decode";
+        const td_test::DecodedImage own = Cut(page, record);
+        render::Image* made = nullptr;
+        ASSERT_EQ(0, mGL.Render().CreateImage(record.mName, &container, made, nullptr));
+        std::unique_ptr<render::Image> sprite(made);
+        ASSERT_EQ(own.width, sprite->GetWidth());
+        ASSERT_EQ(own.height, sprite->GetHeight());
+
+        // 1:1 at a whole position: the picture texel for pixel, the
+        // backdrop all round it.
+        const Block plain =
+            DrawAndRead([&](render::Graphics& g) { g.DrawImage(sprite.get()).Translate2D(kMargin, kMargin); },
+                        own.width + 2 * kMargin, own.height + 2 * kMargin);
+        ASSERT_EQ(plain.width, own.width + 2 * kMargin) << "nothing drawn";
+        int wrong = 0;
+        for (int y = 0; y < plain.height; ++y)
+            for (int x = 0; x < plain.width; ++x) {
+                const int ix = x - kMargin, iy = y - kMargin;
+                const bool inside = ix >= 0 && iy >= 0 && ix < own.width && iy < own.height;
+                const Rgba8 want = inside ? OverBackdrop(own.At(ix, iy)) : kBackdrop8;
+                const Rgba8 got = plain.At(x, y);
+                if (!Near(Rgba8{want.r, want.g, want.b, 0}, Rgba8{got.r, got.g, got.b, 0}, 1) && ++wrong <= 3)
+                    ADD_FAILURE() << "1:1 at " << ix << ", " << iy << ": want " << want << " got " << got;
+            }
+        EXPECT_EQ(wrong, 0);
+
+        // Magnified, against the same picture in a texture of its own.
+        ASSERT_TRUE(testing_support::WriteFile(alone, AsPng(own)));
+        render::Image* madeAlone = nullptr;
+        ASSERT_EQ(0, mGL.Render().CreateImage(W(alone), nullptr, madeAlone, nullptr));
+        std::unique_ptr<render::Image> single(madeAlone);
+        const int bigW = int(float(own.width) * kMagnify) + 2 * kMargin;
+        const int bigH = int(float(own.height) * kMagnify) + 2 * kMargin;
+        const Block fromPage = DrawAndRead(
+            [&](render::Graphics& g) { g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
+            bigW, bigH);
+        const Block fromOwn = DrawAndRead(
+            [&](render::Graphics& g) { g.DrawImage(single.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
+            bigW, bigH);
+        ASSERT_EQ(fromPage.width, bigW) << "nothing drawn";
+        ASSERT_EQ(fromOwn.width, bigW) << "nothing drawn";
+        wrong = 0;
+        for (int y = 0; y < bigH; ++y)
+            for (int x = 0; x < bigW; ++x)
+                if (!Near(fromPage.At(x, y), fromOwn.At(x, y), kMagnifiedTolerance) && ++wrong <= 3)
+                    ADD_FAILURE() << "magnified at " << x - kMargin << ", " << y - kMargin << ": from the page "
+                                  << fromPage.At(x, y) << ", alone " << fromOwn.At(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+
     GLTestContext mGL;
 };
 
@@ -160,68 +215,23 @@ TEST_F(AtlasDrawTest, EverySpriteDrawsItsOwnPixelsAndMagnifiedMatchesItsPictureA
     for (const std::string& folder : td_test::BundledLayerFolders()) {
         SCOPED_TRACE(folder);
         std::unique_ptr<file::ImageContainer> container = OpenCopy(folder);
-        ASSERT_NE(container, nullptr);
+        if (container == nullptr) {
+            ADD_FAILURE() << "the folder does not open";
+            continue;
+        }
         std::map<std::wstring, td_test::DecodedImage> pages;
         for (unsigned i = 0; i < container->GetImageInfoCount(); ++i) {
             const base::ImageInfo* record = container->GetImageInfoByInd(i);
-            ASSERT_NE(record, nullptr);
-            if (!record->mInAtlas)
+            if (record == nullptr || !record->mInAtlas)
                 continue;
             SCOPED_TRACE(N(record->mName));
             auto page = pages.find(record->mAtlasPath);
             if (page == pages.end()) {
                 page = pages.emplace(record->mAtlasPath, td_test::DecodedImage()).first;
-                ASSERT_TRUE(td_test::DecodeImageFile(N(record->mAtlasPath), page->second));
+                EXPECT_TRUE(td_test::DecodeImageFile(N(record->mAtlasPath), page->second));
             }
-            const td_test::DecodedImage own = Cut(page->second, *record);
-
-            render::Image* made = nullptr;
-            ASSERT_EQ(0, mGL.Render().CreateImage(record->mName, container.get(), made, nullptr));
-            std::unique_ptr<render::Image> sprite(made);
-            ASSERT_EQ(own.width, sprite->GetWidth());
-            ASSERT_EQ(own.height, sprite->GetHeight());
             ++sprites;
-
-            // 1:1 at a whole position: the picture texel for pixel, the
-            // backdrop all round it.
-            const Block plain = DrawAndRead(
-                [&](render::Graphics& g) { g.DrawImage(sprite.get()).Translate2D(kMargin, kMargin); },
-                own.width + 2 * kMargin, own.height + 2 * kMargin);
-            ASSERT_EQ(plain.width, own.width + 2 * kMargin);
-            int wrong = 0;
-            for (int y = 0; y < plain.height; ++y)
-                for (int x = 0; x < plain.width; ++x) {
-                    const int ix = x - kMargin, iy = y - kMargin;
-                    const bool inside = ix >= 0 && iy >= 0 && ix < own.width && iy < own.height;
-                    const Rgba8 want = inside ? OverBackdrop(own.At(ix, iy)) : kBackdrop8;
-                    const Rgba8 got = plain.At(x, y);
-                    if (!Near(Rgba8{want.r, want.g, want.b, 0}, Rgba8{got.r, got.g, got.b, 0}, 1) && ++wrong <= 3)
-                        ADD_FAILURE() << "1:1 at " << ix << ", " << iy << ": want " << want << " got " << got;
-                }
-            EXPECT_EQ(wrong, 0);
-
-            // Magnified, against the same picture in a texture of its own.
-            const std::string alone = "alone/" + std::to_string(sprites) + ".png";
-            ASSERT_TRUE(testing_support::WriteFile(alone, AsPng(own)));
-            render::Image* madeAlone = nullptr;
-            ASSERT_EQ(0, mGL.Render().CreateImage(W(alone), nullptr, madeAlone, nullptr));
-            std::unique_ptr<render::Image> single(madeAlone);
-            const int bigW = int(float(own.width) * kMagnify) + 2 * kMargin;
-            const int bigH = int(float(own.height) * kMagnify) + 2 * kMargin;
-            const Block fromPage = DrawAndRead(
-                [&](render::Graphics& g) { g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
-                bigW, bigH);
-            const Block fromOwn = DrawAndRead(
-                [&](render::Graphics& g) { g.DrawImage(single.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
-                bigW, bigH);
-            ASSERT_EQ(fromPage.pixels.size(), fromOwn.pixels.size());
-            wrong = 0;
-            for (int y = 0; y < bigH; ++y)
-                for (int x = 0; x < bigW; ++x)
-                    if (!Near(fromPage.At(x, y), fromOwn.At(x, y), kMagnifiedTolerance) && ++wrong <= 3)
-                        ADD_FAILURE() << "magnified at " << x - kMargin << ", " << y - kMargin << ": from the page "
-                                      << fromPage.At(x, y) << ", alone " << fromOwn.At(x, y);
-            EXPECT_EQ(wrong, 0);
+            CheckSprite(*container, *record, page->second, "alone/" + std::to_string(sprites) + ".png");
         }
     }
     EXPECT_GT(sprites, 0) << "no bundled sprite lives in an atlas";
