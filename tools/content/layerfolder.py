@@ -5,7 +5,8 @@ and ind) and the pictures, in the folder itself.
 The images are packed into atlas pages "atlas_0.png", "atlas_1.png", ...
 (see atlas.py); their Layer names the page ("atlas") and the image's
 rectangle on it ("tu1", "tv1", "tu2", "tv2", v running upwards). An image
-wider or taller than OWN_FILE_SIDE (a level's ground) is a PNG of its own,
+wider or taller than OWN_FILE_SIDE (a level's ground), or one the game
+loads by its path rather than through the folder, is a PNG of its own,
 named after its layer."""
 from xml.sax.saxutils import quoteattr
 
@@ -28,10 +29,11 @@ class LayerFolder:
     def __init__(self):
         self.layers = []
 
-    def add(self, name, x, y, image, ind=None, opacity=255):
+    def add(self, name, x, y, image, ind=None, opacity=255, own_file=False):
         """Appends a layer; image is a Pillow image (an anchor is a 1 x 1
         picture, so the folder stays complete). ind defaults to the layer's
-        position."""
+        position. own_file keeps the image out of the pages, for one the
+        game loads by its path (folder/name)."""
         # Folder queries lower-case what they look for: stored names must be
         # lower case to be found.
         if name != name.lower():
@@ -39,7 +41,7 @@ class LayerFolder:
         if any(l[0] == name for l in self.layers):
             raise ValueError("layer %r twice" % name)
         self.layers.append((name, int(x), int(y), image, len(self.layers) if ind is None else int(ind),
-                            int(opacity)))
+                            int(opacity), own_file))
 
     def names(self):
         return [l[0] for l in self.layers]
@@ -48,7 +50,7 @@ class LayerFolder:
         """The pages and where each packed layer went: ([(width, height,
         [(image, x, y), ...]), ...], {layer index: (page file, x, y, page
         width, page height)})."""
-        indices = [i for i, l in enumerate(self.layers) if max(l[3].size) <= OWN_FILE_SIDE]
+        indices = [i for i, l in enumerate(self.layers) if max(l[3].size) <= OWN_FILE_SIDE and not l[6]]
         pages, where = [], {}
         for number, (width, height, placed) in enumerate(atlas.pack([self.layers[i][3].size for i in indices])):
             page_file = PAGE_FILE % number
@@ -63,7 +65,7 @@ class LayerFolder:
 
     def xml(self, where):
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Layers>"]
-        for index, (name, x, y, image, ind, opacity) in enumerate(self.layers):
+        for index, (name, x, y, image, ind, opacity, _) in enumerate(self.layers):
             line = '  <Layer name=%s x="%d" y="%d" width="%d" height="%d" opacity="%d" ind="%d"' \
                    % (quoteattr(name), x, y, image.width, image.height, opacity, ind)
             if index in where:
@@ -80,6 +82,6 @@ class LayerFolder:
         out.write_text(folder + "/layers.xml", self.xml(where))
         for number, (width, height, images) in enumerate(pages):
             out.write_png(folder + "/" + PAGE_FILE % number, atlas.compose(width, height, images))
-        for index, (name, x, y, image, ind, opacity) in enumerate(self.layers):
+        for index, (name, _, _, image, _, _, _) in enumerate(self.layers):
             if index not in where:
                 out.write_png(folder + "/" + name + ".png", image)

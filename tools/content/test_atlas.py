@@ -141,14 +141,15 @@ class Pixels(unittest.TestCase):
         images = {}
         for k, (name, x, y, w, h) in enumerate([("walk/01", 0, 0, 56, 72), ("walk/02", 0, 0, 56, 72),
                                                  ("w0", 28, 48, 1, 1), ("ground", -171, 0, 1366, 20),
-                                                 ("$tree_01", -30, 400, 120, 150)]):
+                                                 ("$tree_01", -30, 400, 120, 150), ("shadows/s", 0, 0, 6, 4)]):
             images[name] = self.noise(w, h, k)
-            folder.add(name, x, y, images[name], ind=10 + k)
+            folder.add(name, x, y, images[name], ind=10 + k, own_file=name.startswith("shadows/"))
         with tempfile.TemporaryDirectory() as out:
             folder.write(contentlib.Output(out), "units")
             root = ET.parse(os.path.join(out, "units", "layers.xml")).getroot()
             records = root.findall("Layer")
-            self.assertEqual([e.get("name") for e in records], ["walk/01", "walk/02", "w0", "ground", "$tree_01"])
+            self.assertEqual([e.get("name") for e in records],
+                             ["walk/01", "walk/02", "w0", "ground", "$tree_01", "shadows/s"])
             pages = {}
             for k, e in enumerate(records):
                 name = e.get("name")
@@ -156,10 +157,11 @@ class Pixels(unittest.TestCase):
                     image = images[name]
                     self.assertEqual((e.get("width"), e.get("height"), e.get("ind")),
                                      (str(image.width), str(image.height), str(10 + k)))
-                    if name == "ground":
-                        # Wider than a packed image may be: a file of its own.
+                    if name in ("ground", "shadows/s"):
+                        # Wider than a packed image may be, or asked to be:
+                        # a file of its own.
                         self.assertIsNone(e.get("atlas"))
-                        with Image.open(os.path.join(out, "units", "ground.png")) as own:
+                        with Image.open(os.path.join(out, "units", name + ".png")) as own:
                             self.assertEqual(own.convert("RGBA").tobytes(), image.tobytes())
                         continue
                     self.assertEqual(e.get("atlas"), "atlas_0.png")
@@ -175,7 +177,8 @@ class Pixels(unittest.TestCase):
                     self.assertTrue(left.is_integer() and top.is_integer(), (left, top))
                     crop = page.crop((int(left), int(top), int(left + w), int(top + h)))
                     self.assertEqual(crop.tobytes(), image.tobytes())
-            self.assertEqual(sorted(os.listdir(os.path.join(out, "units"))), ["atlas_0.png", "ground.png", "layers.xml"])
+            self.assertEqual(sorted(os.listdir(os.path.join(out, "units"))),
+                             ["atlas_0.png", "ground.png", "layers.xml", "shadows"])
 
     def test_a_layer_named_like_a_page_is_refused(self):
         import layerfolder

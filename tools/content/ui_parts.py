@@ -500,8 +500,9 @@ def main(argv):
     ui.add("ui/context_gem", 0, 0, glyph("gem"))
     ui.add("ui/immune", 0, 0, immune())
     ui.add("ui/money", 0, 0, money())
-    # The ground shadow under the wyvern (the game loads it by path).
-    ui.add("shadows/wywern_shadow", 0, 0, enemies.shadow_image(34, 12))
+    # The ground shadow under the wyvern: the game loads it by its path, so
+    # it is a file of its own.
+    ui.add("shadows/wywern_shadow", 0, 0, enemies.shadow_image(34, 12), own_file=True)
     for kind in ("s", "g", "p"):
         ui.add("spots/" + kind, 0, 0, spot(kind))
     frame = enemy_spot_frame()

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -83,6 +84,15 @@ constexpr int kGutter = 2;
 constexpr int kMaxPageSide = 2048;
 // Wider or taller than this, an image is a file of its own (a level's ground).
 constexpr int kOwnFileSide = 1024;
+// Images the game loads by their path, not through their folder: files of
+// their own too.
+const char* const kLoadedByPath[] = {"td/data/ui_parts/shadows/wywern_shadow",
+                                     "td/data/ui_parts/shadows/dragon_shadow"};
+
+bool IsLoadedByPath(const std::string& path)
+{
+    return std::find(std::begin(kLoadedByPath), std::end(kLoadedByPath), path) != std::end(kLoadedByPath);
+}
 
 bool IsPowerOfTwo(int n)
 {
@@ -161,7 +171,7 @@ void CheckRecord(file::ImageContainer& container, const std::string& folder, con
         container.CreateImageFileInfo(record.mName, kTextureExtensions, 6, &index));
     ASSERT_NE(info, nullptr);
     const bool large = record.mPixelRect.width > kOwnFileSide || record.mPixelRect.height > kOwnFileSide;
-    EXPECT_EQ(record.mInAtlas, !large);
+    EXPECT_EQ(record.mInAtlas, !large && !IsLoadedByPath(folder + "/" + N(record.mName)));
     if (!record.mInAtlas) {
         ASSERT_TRUE(container.IsImageFileExist(record.mName));
         td_test::DecodedImage image;
@@ -210,8 +220,9 @@ void CheckFolder(const std::string& folder)
 // one record per Layer. A record of an atlas finds its page, which decodes
 // at a power-of-two size; a record of its own file finds the file, which
 // decodes at the record's size: layers.xml and the pictures were written
-// together. Every image but the large ones is drawn from a page, and a
-// page holds nothing but its records' pictures and their gutters.
+// together. Every image but the large ones and those loaded by their path
+// is drawn from a page, and a page holds nothing but its records' pictures
+// and their gutters.
 TEST(BundledContent, EveryLayerFolderHasThePicturesItsRecordsDescribe)
 {
     td_test::InResources here;
