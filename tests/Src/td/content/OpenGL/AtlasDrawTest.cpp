@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -45,8 +46,9 @@ constexpr int kMagnifiedTolerance = 4;
 // The backdrop: no sprite pixel over it hides a wrong one.
 const render::Color kBackdrop(200.0f / 255.0f, 30.0f / 255.0f, 160.0f / 255.0f, 1.0f);
 const Rgba8 kBackdrop8{200, 30, 160, 255};
-// The window is large enough for the largest packed picture magnified.
-constexpr unsigned kWindowW = 1100;
+// A frame holds a sprite at 1:1 and magnified side by side; the window is
+// large enough for the largest packed picture (the 336 px range circle).
+constexpr unsigned kWindowW = 1366;
 constexpr unsigned kWindowH = 768;
 
 std::wstring W(const std::string& text)
@@ -66,6 +68,14 @@ struct Block
     int height = 0;
     std::vector<Rgba8> pixels;
     const Rgba8& At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// A part of a block, from its own top left corner.
+struct Part
+{
+    const Block& block;
+    int left;
+    const Rgba8& At(int x, int y) const { return block.At(left + x, y); }
 };
 
 // The sprite's own pixels, cut from its decoded page.
@@ -107,8 +117,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(mGL.IsReady()); }
 
-    // Draws one picture on a fresh backdrop and reads back the block from
-    // the window's top left corner.
+    // Draws on a fresh backdrop and reads back the block from the window's
+    // top left corner.
     Block DrawAndRead(const std::function<void(render::Graphics&)>& draw, int width, int height)
     {
         render::RenderOSX& r = mGL.Render();
@@ -164,15 +174,34 @@ protected:
         ASSERT_EQ(own.width, sprite->GetWidth());
         ASSERT_EQ(own.height, sprite->GetHeight());
 
-        // 1:1 at a whole position: the picture texel for pixel, the
-        // backdrop all round it.
-        const Block plain =
-            DrawAndRead([&](render::Graphics& g) { g.DrawImage(sprite.get()).Translate2D(kMargin, kMargin); },
-                        own.width + 2 * kMargin, own.height + 2 * kMargin);
-        ASSERT_EQ(plain.width, own.width + 2 * kMargin) << "nothing drawn";
+        ASSERT_TRUE(testing_support::WriteFile(alone, AsPng(own)));
+        render::Image* madeAlone = nullptr;
+        ASSERT_EQ(0, mGL.Render().CreateImage(W(alone), nullptr, madeAlone, nullptr));
+        std::unique_ptr<render::Image> single(madeAlone);
+
+        // The sprite at 1:1 and beside it magnified, then in a frame of its
+        // own the picture alone magnified, each at a whole position with a
+        // margin of backdrop round it.
+        const int plainW = own.width + 2 * kMargin, plainH = own.height + 2 * kMargin;
+        const int bigW = int(float(own.width) * kMagnify) + 2 * kMargin;
+        const int bigH = int(float(own.height) * kMagnify) + 2 * kMargin;
+        const Block block = DrawAndRead(
+            [&](render::Graphics& g) {
+                g.DrawImage(sprite.get()).Translate2D(kMargin, kMargin);
+                g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(float(plainW + kMargin), kMargin);
+            },
+            plainW + bigW, std::max(plainH, bigH));
+        const Block aloneBlock = DrawAndRead(
+            [&](render::Graphics& g) { g.DrawImage(single.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
+            bigW, bigH);
+        ASSERT_EQ(block.width, plainW + bigW) << "nothing drawn";
+        ASSERT_EQ(aloneBlock.width, bigW) << "nothing drawn";
+
+        // 1:1: the picture texel for pixel, the backdrop all round it.
+        const Part plain{block, 0};
         int wrong = 0;
-        for (int y = 0; y < plain.height; ++y)
-            for (int x = 0; x < plain.width; ++x) {
+        for (int y = 0; y < plainH; ++y)
+            for (int x = 0; x < plainW; ++x) {
                 const int ix = x - kMargin, iy = y - kMargin;
                 const bool inside = ix >= 0 && iy >= 0 && ix < own.width && iy < own.height;
                 const Rgba8 want = inside ? OverBackdrop(own.At(ix, iy)) : kBackdrop8;
@@ -182,21 +211,9 @@ protected:
             }
         EXPECT_EQ(wrong, 0);
 
-        // Magnified, against the same picture in a texture of its own.
-        ASSERT_TRUE(testing_support::WriteFile(alone, AsPng(own)));
-        render::Image* madeAlone = nullptr;
-        ASSERT_EQ(0, mGL.Render().CreateImage(W(alone), nullptr, madeAlone, nullptr));
-        std::unique_ptr<render::Image> single(madeAlone);
-        const int bigW = int(float(own.width) * kMagnify) + 2 * kMargin;
-        const int bigH = int(float(own.height) * kMagnify) + 2 * kMargin;
-        const Block fromPage = DrawAndRead(
-            [&](render::Graphics& g) { g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
-            bigW, bigH);
-        const Block fromOwn = DrawAndRead(
-            [&](render::Graphics& g) { g.DrawImage(single.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
-            bigW, bigH);
-        ASSERT_EQ(fromPage.width, bigW) << "nothing drawn";
-        ASSERT_EQ(fromOwn.width, bigW) << "nothing drawn";
+        // Magnified: the same from the page as alone.
+        const Part fromPage{block, plainW};
+        const Part fromOwn{aloneBlock, 0};
         wrong = 0;
         for (int y = 0; y < bigH; ++y)
             for (int x = 0; x < bigW; ++x)
