@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the unit and tower sprite folders: the atlases td/units/t1units
-(enemies) and td/towers/dart (archer towers and their arrow), each a layer
+(enemies), td/units/t2units (enemies with abilities and the sprites of
+their and the spells' effects), td/towers/dart (archer towers and their
+arrow) and td/towers/support (the booster and the gold mine), each a layer
 folder whose sub-folders are the sprite folders the unit sheets name.
 
 Enemies face right (the game mirrors them), every frame is the whole canvas
@@ -13,9 +15,12 @@ import random
 import sys
 
 import cartoon as c
+import casters
 import contentlib
+import effect_sprites
 import enemies
 import layerfolder
+import support_towers
 
 WALK_FRAMES = 8
 DEATH_FRAMES = 6
@@ -351,6 +356,16 @@ def main(argv):
     tower(dart, "archer3", 3)
     dart.add("arrow/shot/01", 0, 0, arrow())
     dart.write(out, "td/towers/dart")
+
+    # The enemies with abilities and the sprites of what they and the
+    # spells do; the towers that do not shoot.
+    casting = layerfolder.LayerFolder()
+    casters.add_all(casting)
+    effect_sprites.add_all(casting)
+    casting.write(out, "td/units/t2units")
+    support = layerfolder.LayerFolder()
+    support_towers.add_all(support)
+    support.write(out, "td/towers/support")
 
 
 if __name__ == "__main__":

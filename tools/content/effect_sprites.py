@@ -1,0 +1,322 @@
+"""Short animations the game plays as map sprites: the poison bubble of
+damage over time ("mob_dot"), the heal a shaman gives ("mob_heal"), the seal
+over a tower blocked by a totem ("disabletower"), the curse over a tower a
+hexer weakens ("tower_debuff"), and the after-effects of the spells
+("spell_fire", "spell_frost", "spell_acid").
+
+Each is a sprite folder of its own images (played at 20 frames a second,
+once or looping) with an "s_point" anchor: the game puts that point where
+the sprite is shown (an enemy's feet, a tower's foot, the point a spell was
+cast at), so each anchor sits where its picture must stand."""
+import math
+import random
+
+import cartoon as c
+
+POISON = (c.rgb("#8fe03a"), c.rgb("#5fa82a"), c.rgb("#d4ff8a"))
+HEAL = c.rgb("#7dff8a")
+HEAL_DEEP = c.rgb("#2fbf4a")
+RUNE = c.rgb("#5ff0ff")
+CURSE = (c.rgb("#c63fb8"), c.rgb("#8f2a86"), c.rgb("#ee86e2"))
+FIRE = (c.rgb("#ff8a2a"), c.rgb("#d9501a"), c.rgb("#ffd36a"))
+FROST = (c.rgb("#9ee4ff"), c.rgb("#5bb5e2"), c.rgb("#e8fbff"))
+ACID = (c.rgb("#b8f03a"), c.rgb("#7fb82a"), c.rgb("#eaff9a"))
+
+
+def anchor():
+    s, _ = c.surface(1, 1)
+    return c.to_image(s)
+
+
+def alpha_ctx(ctx, alpha, draw):
+    """Draws with draw(ctx) at the given opacity."""
+    ctx.push_group()
+    draw(ctx)
+    ctx.pop_group_to_source()
+    ctx.paint_with_alpha(max(0.0, min(1.0, alpha)))
+
+
+def plus(cx, cy, size, bar):
+    h = bar / 2
+    return c.poly([(cx - h, cy - size), (cx + h, cy - size), (cx + h, cy - h), (cx + size, cy - h),
+                   (cx + size, cy + h), (cx + h, cy + h), (cx + h, cy + size), (cx - h, cy + size),
+                   (cx - h, cy + h), (cx - size, cy + h), (cx - size, cy - h), (cx - h, cy - h)])
+
+
+# ---------------------------------------------------------------- poison
+DOT_W, DOT_H = 40, 48
+DOT_FRAMES = 10
+
+
+def draw_dot(t):
+    """A poison bubble swelling over the enemy and bursting into droplets;
+    t from 0 to 1."""
+    s, ctx = c.surface(DOT_W, DOT_H)
+    cx = DOT_W / 2
+    if t < 0.65:
+        k = t / 0.65
+        y = DOT_H - 12 - k * 18
+        r = 5 + k * 8
+
+        def bubble(ctx):
+            c.toon(ctx, c.ellipse(cx, y, r, r * 0.95), POISON, ink=2.0, shade=r * 0.3, light=r * 0.2)
+            c.flat(ctx, c.ellipse(cx - r * 0.35, y - r * 0.4, r * 0.25, r * 0.18), c.WHITE)
+            c.flat(ctx, c.ellipse(cx + 6, y + r + 3, 2.2, 2.2), POISON[0], ink=1.2)
+        alpha_ctx(ctx, 0.5 + k, bubble)
+    else:
+        k = (t - 0.65) / 0.35
+        y = DOT_H - 30
+        for i in range(6):
+            a = i * math.pi / 3 + 0.3
+            d = 6 + k * 13
+            x1, y1 = cx + math.cos(a) * d, y + math.sin(a) * d * 0.8 + k * k * 8
+            alpha_ctx(ctx, 1 - k, lambda ctx, x1=x1, y1=y1: c.flat(ctx, c.ellipse(x1, y1, 2.6 - k, 2.6 - k),
+                                                                   POISON[0], ink=1.2))
+        alpha_ctx(ctx, 1 - k, lambda ctx: c.flat(ctx, c.ellipse(cx, y, 8 + 8 * k, 8 + 8 * k), POISON[2][:3] + (0.35,)))
+    return c.to_image(s)
+
+
+# ---------------------------------------------------------------- heal
+HEAL_W, HEAL_H = 64, 80
+HEAL_FRAMES = 12
+
+
+def draw_heal(t):
+    """Green crosses rising around the healed enemy in a swirl of light."""
+    s, ctx = c.surface(HEAL_W, HEAL_H)
+    cx = HEAL_W / 2
+    ring_y = HEAL_H - 14
+    fade = 1 - max(0.0, (t - 0.7) / 0.3)
+
+    def ring(ctx):
+        ctx.save()
+        ctx.translate(cx, ring_y)
+        ctx.scale(1, 0.35)
+        ctx.new_path()
+        ctx.arc(0, 0, 14 + t * 12, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source_rgba(*HEAL)
+        ctx.set_line_width(3)
+        ctx.stroke()
+    alpha_ctx(ctx, fade * 0.8, ring)
+    rnd = random.Random(5)
+    for i in range(4):
+        start = i * 0.16
+        k = (t - start) / 0.6
+        if k <= 0 or k >= 1:
+            continue
+        x = cx + rnd.uniform(-16, 16)
+        y = ring_y - 6 - k * 48
+        size = 4 + 3 * math.sin(k * math.pi)
+
+        def cross(ctx, x=x, y=y, size=size):
+            c.flat(ctx, c.ellipse(x, y, size * 2, size * 2), HEAL[:3] + (0.3,))
+            c.flat(ctx, plus(x, y, size, size * 0.8), HEAL, ink=1.4)
+        alpha_ctx(ctx, math.sin(k * math.pi) * 1.2, cross)
+    for i in range(6):
+        a = t * 5 + i * math.pi / 3
+        x, y = cx + math.cos(a) * 16, ring_y - 20 - i * 6 - t * 12 + math.sin(a) * 4
+        alpha_ctx(ctx, fade * 0.9, lambda ctx, x=x, y=y: c.flat(ctx, c.ellipse(x, y, 1.8, 1.8), c.rgb("#eaffea")))
+    return c.to_image(s)
+
+
+# ---------------------------------------------------------------- blocked tower
+SEAL_W, SEAL_H = 96, 88
+SEAL_FRAMES = 8
+SEAL_ABOVE = 52   # the seal's centre, above the tower's foot
+
+
+def draw_seal(t):
+    """A cyan rune ring turning round the tower with chains and a stone
+    padlock across it: the tower is sealed (looping; t from 0 to 1)."""
+    s, ctx = c.surface(SEAL_W, SEAL_H)
+    cx, cy = SEAL_W / 2, SEAL_H / 2
+    pulse = 0.5 + 0.5 * math.sin(t * 2 * math.pi)
+    ctx.save()
+    ctx.translate(cx, cy + 12)
+    ctx.scale(1, 0.4)
+    ctx.new_path()
+    ctx.arc(0, 0, 40, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source_rgba(*RUNE[:3], 0.35 + 0.3 * pulse)
+    ctx.set_line_width(5)
+    ctx.stroke()
+    for i in range(6):
+        a = t * 2 * math.pi + i * math.pi / 3
+        x, y = cx + math.cos(a) * 40, cy + 12 + math.sin(a) * 16
+        size = 3.5 + 1.5 * math.sin(a)
+        c.flat(ctx, c.poly([(x, y - size), (x + size * 0.7, y), (x, y + size), (x - size * 0.7, y)]), RUNE,
+               ink=1.2)
+    # Two chains crossing, then the padlock.
+    for sign in (-1, 1):
+        for k in range(7):
+            x = cx - 30 + k * 10
+            y = cy - 14 + sign * (x - cx) * 0.5
+            c.toon(ctx, c.ellipse(x, y, 5, 3, sign * 0.45), c.STONE, ink=1.6, shade=1, light=0.6)
+    c.toon(ctx, c.rounded(cx - 10, cy - 20, 20, 18, 4), c.STONE, ink=2.4, shade=2.5, light=1.5)
+    ctx.save()
+    ctx.new_path()
+    ctx.arc(cx, cy - 20, 6, math.pi, 2 * math.pi)
+    ctx.set_source_rgba(*c.INK)
+    ctx.set_line_width(5)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(*c.STONE[0])
+    ctx.set_line_width(2.4)
+    ctx.stroke()
+    ctx.restore()
+    c.flat(ctx, c.ellipse(cx, cy - 12, 3, 3), RUNE[:3] + (0.5 + 0.5 * pulse,), ink=1.2)
+    return c.to_image(s)
+
+
+# ---------------------------------------------------------------- weakened tower
+CURSE_W, CURSE_H = 72, 64
+CURSE_FRAMES = 8
+CURSE_ABOVE = 110   # the curse cloud's centre, above the tower's foot
+
+
+def draw_curse(t):
+    """A small magenta cloud over the tower's roof with a slow hourglass
+    in it and curse drops falling from it (looping)."""
+    s, ctx = c.surface(CURSE_W, CURSE_H)
+    cx, cy = CURSE_W / 2, 22
+    bob = math.sin(t * 2 * math.pi) * 2
+    c.toon(ctx, c.blob(cx, cy + bob, 20, 7, 8, 0.15), CURSE, ink=2.2, shade=4, light=2)
+    # The hourglass: time runs slow for the tower under it.
+    hx, hy = cx, cy + bob
+    glass = c.poly([(hx - 6, hy - 8), (hx + 6, hy - 8), (hx + 1, hy), (hx + 6, hy + 8), (hx - 6, hy + 8), (hx - 1, hy)])
+    c.flat(ctx, glass, c.rgb("#fff4d6"), ink=1.6)
+    sand = 1 - t
+    c.flat(ctx, c.poly([(hx - 4 * sand, hy - 1 - 6 * sand), (hx + 4 * sand, hy - 1 - 6 * sand), (hx, hy)]),
+           c.GOLD[0])
+    c.flat(ctx, c.poly([(hx - 5 * (1 - sand), hy + 7), (hx + 5 * (1 - sand), hy + 7), (hx, hy + 7 - 6 * (1 - sand))]),
+           c.GOLD[0])
+    for i in range(3):
+        k = (t + i / 3) % 1
+        x = cx - 12 + i * 12
+        y = cy + 18 + k * 22
+        size = 2.6 * (1 - k * 0.5)
+        alpha_ctx(ctx, 1 - k, lambda ctx, x=x, y=y, size=size: c.flat(
+            ctx, c.poly([(x, y - size * 1.8), (x + size, y), (x, y + size), (x - size, y)]), CURSE[2], ink=1.2))
+    return c.to_image(s)
+
+
+# ---------------------------------------------------------------- spells
+SPELL_W, SPELL_H = 112, 112
+SPELL_FRAMES = 14
+SPELL_GROUND = (56, 84)   # where the spell's point is on the picture
+
+
+def draw_fire(t):
+    """A fireball dropping from above and bursting into flames on the
+    ground, which then die down to embers."""
+    s, ctx = c.surface(SPELL_W, SPELL_H)
+    gx, gy = SPELL_GROUND
+    if t < 0.2:
+        k = t / 0.2
+        y = gy - 64 + k * 64
+        x = gx + 24 - k * 24
+        c.line(ctx, [(x + 12, y - 16), (x, y)], FIRE[2][:3] + (0.6,), 6)
+        c.toon(ctx, c.ellipse(x, y, 9, 9), FIRE, ink=2.0, shade=2, light=1.5)
+        return c.to_image(s)
+    k = (t - 0.2) / 0.8
+    c.flat(ctx, c.ellipse(gx, gy, 38 * (0.6 + 0.4 * k), 13 * (0.6 + 0.4 * k)), c.rgb("#3a1a0a", 0.45 * (1 - k * 0.5)))
+    # Up at once, burning high, dying down over the last third.
+    envelope = min(1.0, k / 0.12) * (1 - max(0.0, (k - 0.6) / 0.4))
+    rnd = random.Random(3)
+    for i in range(8):
+        x = gx + rnd.uniform(-30, 30)
+        height = (22 + rnd.uniform(0, 26)) * envelope * (0.85 + 0.15 * math.sin(k * 20 + i * 2))
+        if height < 2:
+            continue
+        w = 6 + rnd.uniform(0, 5)
+        base_y = gy + rnd.uniform(-6, 6)
+        wob = math.sin(k * 12 + i) * 3
+        flame = c.poly([(x - w, base_y), (x - w * 0.4, base_y - height * 0.6), (x + wob, base_y - height),
+                        (x + w * 0.5, base_y - height * 0.5), (x + w, base_y)])
+        c.toon(ctx, flame, FIRE, ink=1.8, shade=2, light=1.5)
+    for i in range(5):
+        x = gx + rnd.uniform(-30, 30)
+        y = gy - 10 - k * 50 - rnd.uniform(0, 20)
+        alpha_ctx(ctx, 1 - k, lambda ctx, x=x, y=y: c.flat(ctx, c.ellipse(x, y, 2, 2), FIRE[2]))
+    return c.to_image(s)
+
+
+def draw_frost(t):
+    """Ice shards bursting out of the ground in a ring and melting away."""
+    s, ctx = c.surface(SPELL_W, SPELL_H)
+    gx, gy = SPELL_GROUND
+    grow = min(1.0, t / 0.35)
+    melt = max(0.0, (t - 0.6) / 0.4)
+    c.flat(ctx, c.ellipse(gx, gy, 40 * grow, 14 * grow), c.rgb("#dff6ff", 0.55 * (1 - melt)))
+    rnd = random.Random(9)
+    shards = []
+    for i in range(8):
+        a = i * math.pi / 4 + rnd.uniform(-0.2, 0.2)
+        d = 22 + rnd.uniform(-4, 8)
+        shards.append((gx + math.cos(a) * d, gy + math.sin(a) * d * 0.38, 14 + rnd.uniform(0, 14),
+                       math.cos(a) * 0.4))
+    shards.append((gx, gy - 2, 30, 0.0))
+    for x, y, h, lean in sorted(shards, key=lambda p: p[1]):
+        hh = h * grow * (1 - melt * 0.7)
+        if hh < 2:
+            continue
+        w = 4 + h * 0.15
+
+        def shard(ctx, x=x, y=y, hh=hh, lean=lean, w=w):
+            c.toon(ctx, c.poly([(x - w, y), (x + lean * hh, y - hh), (x + w, y)]), FROST, ink=1.8, shade=1.5,
+                   light=1.2)
+        alpha_ctx(ctx, 1 - melt, shard)
+    return c.to_image(s)
+
+
+def draw_acid(t):
+    """A splash of acid that spreads into a bubbling puddle."""
+    s, ctx = c.surface(SPELL_W, SPELL_H)
+    gx, gy = SPELL_GROUND
+    spread = min(1.0, t / 0.3)
+    dry = max(0.0, (t - 0.7) / 0.3)
+
+    def puddle(ctx):
+        c.toon(ctx, c.blob(gx, gy, 30 * spread + 4, 9, 12, 0.2), ACID, ink=2.0, shade=3, light=1.5)
+    ctx.save()
+    ctx.translate(gx, gy)
+    ctx.scale(1, 0.42)
+    ctx.translate(-gx, -gy)
+    alpha_ctx(ctx, 1 - dry, puddle)
+    ctx.restore()
+    rnd = random.Random(21)
+    for i in range(6):
+        start = rnd.uniform(0.1, 0.7)
+        k = (t - start) / 0.25
+        if 0 < k < 1:
+            x, y = gx + rnd.uniform(-24, 24), gy + rnd.uniform(-6, 6)
+            r = 2 + 4 * k
+            alpha_ctx(ctx, 1 - k, lambda ctx, x=x, y=y, r=r: c.flat(ctx, c.ellipse(x, y - r, r, r), ACID[2][:3] + (0.8,),
+                                                                     ink=1.2))
+    if t < 0.3:
+        for i in range(7):
+            a = math.pi + i * math.pi / 6
+            d = 8 + t * 80
+            x, y = gx + math.cos(a) * d, gy + math.sin(a) * d * 0.9 - 10
+            c.flat(ctx, c.ellipse(x, y, 3, 3), ACID[0], ink=1.2)
+    return c.to_image(s)
+
+
+def sprite(folder, name, frames, draw, anchor_at, loop=False):
+    """The frames of an animation (t over [0, 1), or over [0, 1] when it
+    plays once so its last frame is the end) and its anchor."""
+    for i in range(frames):
+        t = i / frames if loop else i / (frames - 1)
+        folder.add("%s/%02d" % (name, i + 1), 0, 0, draw(t))
+    folder.add("%s/s_point/p" % name, anchor_at[0], anchor_at[1], anchor())
+
+
+def add_all(folder):
+    sprite(folder, "mob_dot", DOT_FRAMES, draw_dot, (DOT_W // 2, DOT_H + 24))
+    sprite(folder, "mob_heal", HEAL_FRAMES, draw_heal, (HEAL_W // 2, HEAL_H - 14))
+    sprite(folder, "disabletower", SEAL_FRAMES, draw_seal, (SEAL_W // 2, SEAL_H // 2 + SEAL_ABOVE), loop=True)
+    sprite(folder, "tower_debuff", CURSE_FRAMES, draw_curse,
+           (CURSE_W // 2, 22 + CURSE_ABOVE), loop=True)
+    sprite(folder, "spell_fire", SPELL_FRAMES, draw_fire, SPELL_GROUND)
+    sprite(folder, "spell_frost", SPELL_FRAMES, draw_frost, SPELL_GROUND)
+    sprite(folder, "spell_acid", SPELL_FRAMES, draw_acid, SPELL_GROUND)
