@@ -6,7 +6,10 @@
 // An effect name the effects file does not hold gives a wrapper without
 // emitter. Such a wrapper counts as finished, so that the lists delete it,
 // and updating it does nothing.
+#include "math/Point2.h"
+
 #include <string>
+#include <vector>
 
 namespace render {
 class ParticleEmitter;
@@ -34,3 +37,19 @@ public:
     // Owned; null for an unknown effect name.
     render::ParticleEmitter* emitter = nullptr;
 };
+
+namespace td {
+
+// A new wrapper of the named effect placed at the point (with the
+// emitter's position mode), playing, and looping when asked, appended to the list.
+// Null, with nothing appended, when the effects file lacks the effect: a
+// wrapper without emitter is finished and its list would delete it at once,
+// under whoever kept it.
+TDEmitterWrapper* StartEffect(std::vector<TDEmitterWrapper*>& list, const std::string& effectName,
+                              const math::Point2<float>& at, bool loop, bool positionMode = true);
+
+// Lets a playing effect finish its particles; the list deletes it once it
+// has stopped.
+void InterruptEffect(TDEmitterWrapper* wrapper);
+
+} // namespace td

@@ -85,3 +85,28 @@ TEST_F(TDEmitterWrapperTest, UnknownEffectHasNoEmitterAndCountsAsFinished)
     unknown.update(0.5f);
     EXPECT_EQ(unknown.elapsed, 0.5f);
 }
+
+TEST_F(TDEmitterWrapperTest, StartedEffectsJoinTheirListPlayingAndUnknownOnesNever)
+{
+    std::vector<TDEmitterWrapper*> list;
+    TDEmitterWrapper* once = td::StartEffect(list, "build", math::Point2<float>(10.0f, 20.0f), false);
+    TDEmitterWrapper* looping = td::StartEffect(list, "build", math::Point2<float>(30.0f, 40.0f), true);
+    // Kept by no one: an effect the file lacks would be deleted by the list
+    // under the one that kept it.
+    EXPECT_EQ(td::StartEffect(list, "no such effect", math::Point2<float>(0.0f, 0.0f), true), nullptr);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], once);
+    EXPECT_EQ(once->emitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
+    EXPECT_EQ(looping->emitter->GetPosition().x, 30.0f);
+    // The 400 ms effect ends by itself once, and goes on when looping.
+    UpdatesUntilFinished(*once);
+    EXPECT_TRUE(once->isFinished());
+    for (int i = 0; i < 100; ++i)
+        looping->update(app::kFrameStep);
+    EXPECT_FALSE(looping->isFinished());
+    td::InterruptEffect(looping);
+    td::InterruptEffect(nullptr);
+    EXPECT_EQ(looping->emitter->GetState(), render::ParticleEmitter::STATE_INTERRUPTED);
+    for (TDEmitterWrapper* wrapper : list)
+        delete wrapper;
+}
