@@ -199,6 +199,19 @@ public:
     void dropTroops(TDEnemy* carrier, int count);
     // Forgets an enemy that leaves play, before the waves delete it.
     void informEnemyKill(TDEnemy* enemy);
+    // Builds a tower of the prototype on the spot's frame, paying its price
+    // with the permanent upgrades applied, and hides the frame. Null when
+    // the money is short; when the crystals cover it the build waits in
+    // pendingBuild for the crystals-for-money answer, the game paused.
+    TDTower* spawnTower2(TDUnitProto* proto, TDFrameEntry* spot);
+    // Pays back sellRatio of the tower's value (its level's price and its
+    // parent's), then removes the tower with its bullets and state sprites.
+    void sellTower(TDTower* tower);
+    // An enemy that blocks towers, within half its r, or one that weakens
+    // them, within its r, and not brought to a full stop; never while the
+    // boost spell holds the tower.
+    bool isShamanBlocking(TDTower* tower);
+    bool isTowerDebuffed(TDTower* tower);
     // Offers a game event to the tutorial.
     void postTutorial(const std::wstring& message);
 
@@ -384,7 +397,15 @@ private:
     void clearUnits();
     void addSpotFrames();
     void refuseLevel(const wchar_t* path, const wchar_t* reason);
+    // A tower the level file puts on a spot: its price is credited and then
+    // paid like any build, but never through the crystals offer and never
+    // below no money.
     void buildPrebuiltTower(TDUnitProto* prototype, TDFrameEntry* spotFrame);
+    // The prototype's price with the permanent upgrades applied.
+    float upgradedCost(const TDUnitProto* proto) const;
+    // The tower itself, once it is paid for.
+    TDTower* placeTower(TDUnitProto* proto, TDFrameEntry* spot);
+    bool enemyNear(TDTower* tower, bool blocking) const;
     // Parts of the game that join later: the tutorial's chains, the
     // loading picture, the level name banner.
     void restartTutorialChains();

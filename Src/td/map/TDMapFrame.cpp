@@ -6,14 +6,18 @@
 #include "td/map/TDMap.h"
 
 #include "td/data/TDAnimatedFrame.h"
+#include "td/data/TDDrawHelpers.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/TDMapFXs.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDTowerMenu.h"
+#include "td/progress/TDUpgrades.h"
 #include "td/screens/HUDPopups.h"
+#include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDModifier.h"
+#include "td/units/TDTower.h"
 #include "td/units/TDWaves.h"
 
 #include "render/ParticleEmitter.h"
@@ -94,11 +98,19 @@ void TDMap::update(float dt)
     UpdateEffects(queuedEffects, gs);
     if (popups != nullptr)
         popups->update(gs);
-    // Towers: their per-frame bonuses cleared, then, after the map
-    // modifiers, the permanent upgrades and their own update.
+    // Bonuses hold for one frame: boosts and permanent upgrades add them
+    // again below.
+    for (TDTower* tower : towers) {
+        clear_proto(tower->bonusProto);
+        tower->buffMarked = false;
+    }
     // By index: modifiers added during the walk are updated in this frame.
     for (size_t i = 0; i < mapModifiers.size(); ++i)
         mapModifiers[i]->update(nullptr, gs);
+    for (size_t i = 0; i < towers.size(); ++i) {
+        upgrades->applyToTower(towers[i]);
+        towers[i]->update(gs);
+    }
     if (waveSet != nullptr) {
         waveSet->applyEnemyModifiers(gs);
         // Enemies that the walk adds (dropped troops, raised skeletons) are
@@ -108,7 +120,7 @@ void TDMap::update(float dt)
         for (size_t i = 0; i < standing; ++i)
             enemies[i]->update(gs);
     }
-    // Bullets and spells fly here once they are built.
+    bulletSet->update(gs);
     td::DeleteInactiveModifiers(mapModifiers);
     if (waveSet != nullptr) {
         waveSet->update(gs);

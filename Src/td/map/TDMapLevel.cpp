@@ -26,6 +26,7 @@
 #include "td/map/TDWaveHints.h"
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDModifier.h"
 #include "td/units/TDTower.h"
@@ -93,6 +94,7 @@ void TDMap::clearUnits()
     waveSet->deleteEnemies();
     base::DeleteAll(towers);
     base::DeleteAll(mapModifiers);
+    bulletSet->clear();
 }
 
 void TDMap::clearLevel()
@@ -110,6 +112,8 @@ void TDMap::clearLevel()
     waveHints->clearHints();
     waveSet->clear();
     base::DeleteAll(mapModifiers);
+    // Bullets point at their towers.
+    bulletSet->clear();
     base::DeleteAll(towers);
     spotSet->clear();
     spritesLayer->clear();
@@ -257,12 +261,6 @@ void TDMap::addSpotFrames()
 
     if (radiusLayer == nullptr || damageLayer == nullptr || incomeMissing)
         LogLine(L"spot badge images missing, drawn as nothing");
-}
-
-void TDMap::buildPrebuiltTower(TDUnitProto*, TDFrameEntry*)
-{
-    // Towers are not built yet: the spot stays free, and its price is
-    // neither credited nor paid.
 }
 
 void TDMap::prepareSpellTarget()

@@ -4,7 +4,9 @@
 
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/TDPoints.h"
+#include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"
+#include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
@@ -108,7 +110,11 @@ void TDMap::informEnemyKill(TDEnemy* enemy)
         return;
     if (selectedEnemy == enemy)
         selectedEnemy = nullptr;
-    // Bullets and towers forget it here once they are built.
+    if (bulletSet != nullptr)
+        bulletSet->informBullets(enemy);
+    for (TDTower* tower : towers)
+        if (tower->targetEnemy == enemy)
+            tower->disengage();
     // Sprites that followed it stay where it was last drawn.
     if (spritesLayer != nullptr)
         spritesLayer->unlinkEnemy(enemy);

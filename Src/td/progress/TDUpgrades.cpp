@@ -5,6 +5,7 @@
 #include "td/map/TDMap.h"
 #include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
+#include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 
 #include "base/Owned.h"
@@ -228,6 +229,13 @@ void TDUpgrades::applyToTower(const TDUnitProto& base, TDUnitProto& bonus) const
     TDUpgradeValues b = ValuesOf(bonus);
     addTowerBonus(base.id, ValuesOf(base), b);
     StoreValues(b, bonus);
+}
+
+void TDUpgrades::applyToTower(TDTower* tower) const
+{
+    const TDUnitProto* base = tower != nullptr ? tower->getCurrentUpgrade(-1) : nullptr;
+    if (base != nullptr && tower->bonusProto != nullptr)
+        applyToTower(*base, *tower->bonusProto);
 }
 
 void TDUpgrades::applyCommon(int& extraLives, float& killRewardBonus, float& startBudgetBonus) const

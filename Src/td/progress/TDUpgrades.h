@@ -20,6 +20,7 @@ class XMLElement;
 class TDAttributes;
 class TDMap;
 class TDProfile;
+class TDTower;
 class TDUnitProto;
 
 // One level of an upgrade.
@@ -120,6 +121,9 @@ public:
     // tower's bonus prototype raised from the prototype of its current level.
     void applyToProto(TDUnitProto* proto) const;
     void applyToTower(const TDUnitProto& base, TDUnitProto& bonus) const;
+    // A tower's bonus from its current level; a tower without either has
+    // nothing to raise.
+    void applyToTower(TDTower* tower) const;
     // Assigns the map's three common bonuses from the owned common steps:
     // the last positive value of each wins; the others stay as they are.
     void applyCommon(int& extraLives, float& killRewardBonus, float& startBudgetBonus) const;

@@ -16,6 +16,7 @@
 #include "td/screens/HUDPopups.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDModifier.h"
+#include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
@@ -325,8 +326,17 @@ void TDEnemy::explode(TDUnitProto* proto, TDMap* map)
 
 float TDEnemy::inRadius() const
 {
-    // Gold-income towers add their share here once towers stand on the map.
-    return 0.0f;
+    const TDMap* map = CurrentMap();
+    if (map == nullptr)
+        return 0.0f;
+    float share = 0.0f;
+    for (TDTower* tower : map->towers) {
+        const TDUnitProto* level = tower->getCurrentUpgrade(-1);
+        // A gold tower's "health" is its share of the reward, in percent.
+        if (level != nullptr && level->goldIncome > 0 && tower->towerRadius() >= dist2f(drawPos, tower->towerPos))
+            share += level->health / 100.0f;
+    }
+    return share;
 }
 
 void TDEnemy::takeDamageAmount(float amount)

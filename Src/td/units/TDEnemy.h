@@ -20,6 +20,7 @@ namespace render {
 class Image;
 }
 
+class TDBullet;
 class TDDataLib;
 class TDFrameEntry;
 class TDMap;
@@ -87,6 +88,13 @@ public:
     // Takes hit points from an enemy that is not dying or fading, shows the
     // health bar and reveals an invisible one when the amount is positive.
     void takeDamageAmount(float amount);
+    // A bullet's hit: direct for the enemy it struck, not direct for those
+    // its splash reaches. Nothing once the hit points are spent; an immune
+    // enemy shows the immunity popup and takes neither damage nor effects.
+    void takeDamage(TDBullet* bullet, bool direct);
+    // False while the enemy carries a modifier, not innate, of the same
+    // owner (an absent owner counting as one).
+    bool canApplyModifier(const TDModifier* modifier) const;
 
     bool isDying() const { return enemyState == kDying || enemyState == kFading; }
 

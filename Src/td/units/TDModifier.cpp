@@ -30,7 +30,13 @@ void TDModifier::update(TDEnemy* enemy, float dt)
 
 void TDModifier::apply(TDEnemy*, float) {}
 
-void TDModifier::checkOwner(TDTower*) {}
+void TDModifier::checkOwner(TDTower* tower)
+{
+    if (!isFrom(tower))
+        return;
+    owner = nullptr;
+    ownerSerial = 0;
+}
 
 bool TDModifier::isFrom(const TDTower* tower) const
 {

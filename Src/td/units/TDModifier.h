@@ -33,7 +33,9 @@ public:
     virtual void update(TDEnemy* enemy, float dt);
     // The effect of one period; nothing in the base.
     virtual void apply(TDEnemy* enemy, float dt);
-    // Told for every enemy modifier when a tower is sold; nothing in the base.
+    // Told for every enemy modifier when a tower is sold: a modifier of that
+    // tower forgets its owner and runs on as one without, so that nothing
+    // keeps the sold tower.
     virtual void checkOwner(TDTower* tower);
 
     // Made by this tower: the same address and the serial the tower holds

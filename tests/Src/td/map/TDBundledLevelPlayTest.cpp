@@ -43,6 +43,9 @@ TEST(TDBundledLevelPlay, TheFirstGoblinSetsOutAfterEightSecondsAndWalksTheRoadTo
     LevelGame g(LevelGame::kBundledData);
     ASSERT_TRUE(g.PlayFirstLevel());
     EXPECT_EQ(g.map->lives, 25.0f);
+    // Undefended: the archer the level puts on its first spot is sold.
+    ASSERT_EQ(g.map->towers.size(), 1u);
+    g.map->sellTower(g.map->towers[0]);
     // The first group starts on the first frame; its wave's timeout is 8 s.
     EXPECT_EQ(FramesToFirstEnemy(g), 481);
     TDEnemy* goblin = g.Enemies()[0];
@@ -81,6 +84,8 @@ TEST(TDBundledLevelPlay, UndefendedTheLevelIsLostOnceInBothModes)
         LevelGame g(LevelGame::kBundledData);
         ASSERT_TRUE(g.PlayFirstLevel(hardcore));
         EXPECT_EQ(g.map->lives, hardcore ? 1.0f : 25.0f);
+        ASSERT_EQ(g.map->towers.size(), 1u);
+        g.map->sellTower(g.map->towers[0]);
         int frames = 0;
         while (g.map->screenState == TDMap::kScreenPlaying && frames < kMaxFrames) {
             g.Frames(1);

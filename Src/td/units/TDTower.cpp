@@ -1,0 +1,554 @@
+#include "td/units/TDTower.h"
+
+#include "td/Game.h"
+#include "td/data/ScanNumber.h"
+#include "td/data/SoundTags.h"
+#include "td/data/TDAnimatedFrame.h"
+#include "td/data/TDAttributes.h"
+#include "td/data/TDDrawHelpers.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/data/TDSprite.h"
+#include "td/data/TDSpritesLayer.h"
+#include "td/data/UnitResource.h"
+#include "td/map/LaneCurves.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDSpots.h"
+#include "td/screens/HUDPopups.h"
+#include "td/units/TDBullets.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDEnemy.h"
+#include "td/units/TDModifier.h"
+#include "td/units/TDSpecials.h"
+#include "td/units/TDTowerSerials.h"
+#include "td/units/TDUnitProto.h"
+#include "td/units/TDWaves.h"
+
+#include "math/MathLib.h"
+#include "math/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+const wchar_t* const kBlockFolder = L"td/disabletower";
+const wchar_t* const kDebuffFolder = L"td/tower_debuff";
+// Frames per second of the debuff mark.
+constexpr float kDebuffFps = 10.0f;
+constexpr char kIdleGroup[] = "idle";
+constexpr char kBlastGroup[] = "blast";
+constexpr int kSoundTagSize = 64;
+// An enemy this far away (squared) or further is never chosen.
+constexpr float kNeverNearer = 1e9f;
+
+void PlayTag(const wchar_t* format, int id)
+{
+    wchar_t tag[kSoundTagSize];
+    std::swprintf(tag, kSoundTagSize, format, id);
+    r7::SoundTags::Instance()->playTag(tag);
+}
+
+// The angle of to seen from from: degrees in 0 up to 360, 0 along +y.
+float AngleTo(const math::Point2<float>& from, const math::Point2<float>& to)
+{
+    float a = math::ATan2(to.x - from.x, to.y - from.y) * 180.0f / math::PI;
+    if (a < 0.0f)
+        a += 360.0f;
+    return a;
+}
+
+int FrameCount(const TDUnitProto* proto, const char* group)
+{
+    if (proto == nullptr || proto->resource == nullptr)
+        return 0;
+    const std::vector<TDFrameEntry*>* frames = proto->resource->getGroup(group);
+    return frames != nullptr ? int(frames->size()) : 0;
+}
+
+// Seconds n frames play at fps. A level without a frame rate plays nothing,
+// so its animations end at once instead of never.
+float PlayTime(int frames, float fps)
+{
+    return fps > 0.0f ? float(frames) / fps : 0.0f;
+}
+
+// The sector an angle rounds to (truncated, so a sector is centred on its
+// multiple of 11.25 degrees); an angle that is no number counts as 0.
+int Sector(float degrees)
+{
+    const float sector = degrees / TDTower::kSectorDegrees + 0.5f;
+    return std::isfinite(sector) ? int(sector) : 0;
+}
+
+float SquaredDistance(const math::Point2<float>& a, const math::Point2<float>& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+bool Contains(const std::vector<TDEnemy*>& list, const TDEnemy* enemy)
+{
+    return enemy != nullptr && std::find(list.begin(), list.end(), enemy) != list.end();
+}
+
+// The candidate nearest to point by squared distance; the first wins ties.
+TDEnemy* Nearest(const std::vector<TDEnemy*>& candidates, const math::Point2<float>& point)
+{
+    TDEnemy* best = nullptr;
+    float bestDistance = kNeverNearer;
+    for (TDEnemy* enemy : candidates) {
+        const float d = SquaredDistance(enemy->drawPos, point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = enemy;
+        }
+    }
+    return best;
+}
+
+// A value of the spot's name/value list; 0 without a spot.
+float SpotValue(const TDFrameEntry* spotEntry, const char* name)
+{
+    if (spotEntry == nullptr || spotEntry->spot == nullptr || spotEntry->spot->spotAttributes == nullptr)
+        return 0.0f;
+    return spotEntry->spot->spotAttributes->getFloat(name);
+}
+
+} // namespace
+
+TDTower::TDTower() : towerPickups(new TDSpecials)
+{
+    td::RegisterTowerSerial(this);
+}
+
+TDTower::~TDTower()
+{
+    delete bonusProto;
+    delete towerPickups;
+    td::DeleteModifiers(towerModifiers);
+    td::ForgetTowerSerial(this);
+}
+
+TDMap* TDTower::map()
+{
+    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+}
+
+void TDTower::setupTower(TDUnitProto* proto)
+{
+    upgradeLevel = 0;
+    baseProto = proto;
+    baseId = proto != nullptr ? proto->id : 0;
+    delete bonusProto;
+    bonusProto = new TDUnitProto;
+    spriteWidth = 0.0f;
+    spriteHeight = 0.0f;
+    if (proto != nullptr && proto->resource != nullptr) {
+        for (const auto& group : proto->resource->groups) {
+            const std::pair<float, float> bounds = getBounds(group.second);
+            spriteWidth = std::max(spriteWidth, bounds.first);
+            spriteHeight = std::max(spriteHeight, bounds.second);
+        }
+    }
+    checkModifiers();
+}
+
+TDUnitProto* TDTower::getCurrentUpgrade(int levelId)
+{
+    const TDMap* m = map();
+    TDUnitProto* base = m != nullptr && m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr;
+    if (base == nullptr)
+        return nullptr;
+    const int wanted = levelId == -1 ? upgradeLevel : levelId;
+    if (levelId == -1 && upgradeLevel == 0)
+        return base;
+    for (TDUnitProto* level : base->levels)
+        if (level->levelid == wanted)
+            return level;
+    if (levelId != -1)
+        return nullptr;
+    // A current level the prototype lacks: its last level, or the prototype
+    // itself when it has none.
+    return base->levels.empty() ? base : base->levels.back();
+}
+
+float TDTower::towerRadius()
+{
+    const TDUnitProto* level = getCurrentUpgrade(-1);
+    const float r = (level != nullptr ? level->r : 0.0f) + (bonusProto != nullptr ? bonusProto->r : 0.0f);
+    float m = SpotValue(spotEntry, "radius_mult");
+    if (m == 0.0f)
+        m = 1.0f;
+    return r * m * 0.5f;
+}
+
+void TDTower::checkModifiers()
+{
+    td::DeleteModifiers(towerModifiers);
+    // The level's gold income, booster aura and revealing aura join here
+    // with their modifier kinds.
+    TDMap* m = map();
+    if (m != nullptr)
+        std::stable_sort(m->towers.begin(), m->towers.end(), buffTowersSort);
+}
+
+void TDTower::getTargetsInRange(std::vector<TDEnemy*>& out, int margin)
+{
+    out.clear();
+    TDMap* m = map();
+    if (m == nullptr || m->waveSet == nullptr)
+        return;
+    const float range = towerRadius();
+    const TDUnitProto* level = getCurrentUpgrade(-1);
+    const bool hitsAir = level != nullptr && level->air;
+    for (TDEnemy* enemy : m->waveSet->enemies) {
+        if (enemy->invisibleTime > 0.0f || enemy->isDying())
+            continue;
+        if (!(float(margin) + range > dist2f(towerPos, enemy->pos)))
+            continue;
+        if (!hitsAir && enemy->mob != nullptr) {
+            // An enemy whose unit the library lacks counts as walking.
+            const TDUnitProto* unit = m->dataLib != nullptr ? m->dataLib->getProto(enemy->mob->unitId) : nullptr;
+            if (unit != nullptr && unit->air)
+                continue;
+        }
+        out.push_back(enemy);
+    }
+}
+
+TDEnemy* TDTower::getTarget(const std::vector<TDEnemy*>& candidates, TDEnemy* current, bool inRange)
+{
+    if (!Contains(candidates, targetEnemy))
+        current = nullptr;
+    const TDMap* m = map();
+    if (inRange && m != nullptr && Contains(candidates, m->selectedEnemy))
+        return m->selectedEnemy;
+    if (current != nullptr)
+        return current;
+    if (!inRange)
+        return Nearest(candidates, towerPos);
+
+    std::vector<TDEnemy*> pool;
+    for (TDEnemy* enemy : candidates) {
+        const TDUnitProto* level = enemy->getCurrentUpgrade();
+        if (level != nullptr && level->air)
+            pool.push_back(enemy);
+    }
+    if (pool.empty())
+        pool = candidates;
+    std::stable_sort(pool.begin(), pool.end(), minHealth);
+    if (!pool.empty()) {
+        const float weakest = pool.front()->hp;
+        pool.erase(std::remove_if(pool.begin(), pool.end(), [weakest](TDEnemy* e) { return e->hp != weakest; }),
+                   pool.end());
+    }
+    return Nearest(pool, towerPos);
+}
+
+void TDTower::update(float dt)
+{
+    TDMap* m = map();
+    TDUnitProto* level = getCurrentUpgrade(-1);
+
+    if (fadeSpeed != 0.0f) {
+        fadeAlpha += fadeSpeed * (m != nullptr ? m->frameTime : 0.0f);
+        if (fadeAlpha > 1.0f) {
+            fadeAlpha = 1.0f;
+            fadeSpeed = 0.0f;
+        } else if (fadeAlpha < 0.0f) {
+            fadeAlpha = 0.0f;
+            fadeSpeed = 0.0f;
+        }
+    }
+    // Without its prototype a tower only stands there.
+    if (m == nullptr || level == nullptr)
+        return;
+
+    // A blocked tower stands still: no timers, pick-ups, aiming or
+    // modifiers until the blocking enemy has gone.
+    if (m->isShamanBlocking(this)) {
+        updateStateSprites(m, true);
+        return;
+    }
+    updateStateSprites(m, false);
+
+    waitTime = std::max(0.0f, waitTime - dt);
+    cooldownTime = std::max(0.0f, cooldownTime - dt);
+    towerPickups->update(dt);
+
+    std::vector<TDEnemy*> near;
+    getTargetsInRange(near, 0);
+    updateTarget(level, near);
+
+    if (targetEnemy != nullptr && towerState != kHolding && towerState != kWaitingForShell) {
+        const float a = AngleTo(towerPos, targetEnemy->drawPos);
+        // The wanted angle moves only when the target crosses into another
+        // sector.
+        if (std::isfinite(a) && std::floor(a / kSectorDegrees) != std::floor(wantedAngle / kSectorDegrees))
+            wantedAngle = a;
+        wantedAngle = std::floor(wantedAngle);
+    }
+
+    int wanted = 0;
+    int current = 0;
+    turn(dt, wanted, current);
+
+    if (wanted == current && !near.empty() && towerState == kAiming) {
+        currentAngle = wantedAngle;
+        if (cooldownTime <= 0.0f) {
+            towerState = kFiring;
+            animTime = 0.0f;
+        }
+    }
+
+    step(level, dt);
+
+    if (currentAngle < 0.0f)
+        currentAngle += 360.0f;
+    if (currentAngle > 360.0f)
+        currentAngle -= 360.0f;
+
+    // By index: an inactive modifier goes without an update.
+    for (size_t i = 0; i < towerModifiers.size();) {
+        TDModifier* modifier = towerModifiers[i];
+        if (!modifier->active) {
+            delete modifier;
+            towerModifiers.erase(towerModifiers.begin() + long(i));
+            continue;
+        }
+        modifier->update(nullptr, dt);
+        ++i;
+    }
+    // A beam that has ended is let go here once beam towers fire beams.
+}
+
+void TDTower::updateStateSprites(TDMap* m, bool blocked)
+{
+    if (blocked) {
+        if (!isBlocked) {
+            isBlocked = true;
+            blockSprite = new TDAnimatedSprite(kBlockFolder);
+            blockSprite->loop = 1;
+            blockSprite->pos = towerPos;
+            m->spritesLayer->addSprite(blockSprite);
+        }
+        return;
+    }
+    // The pointers are cleared with the sprites, so that no later removal
+    // can reach a sprite that took the same address.
+    if (blockSprite != nullptr) {
+        m->spritesLayer->deleteSprite(blockSprite);
+        blockSprite = nullptr;
+    }
+    isBlocked = false;
+
+    if (m->isTowerDebuffed(this)) {
+        if (!isDebuffed) {
+            isDebuffed = true;
+            debuffSprite = new TDAnimatedSprite(kDebuffFolder);
+            debuffSprite->loop = 1;
+            debuffSprite->frame->fps = kDebuffFps;
+            debuffSprite->pos = towerPos;
+            m->spritesLayer->addSprite(debuffSprite);
+        }
+    } else {
+        if (debuffSprite != nullptr) {
+            m->spritesLayer->deleteSprite(debuffSprite);
+            debuffSprite = nullptr;
+        }
+        isDebuffed = false;
+    }
+}
+
+void TDTower::updateTarget(TDUnitProto* level, const std::vector<TDEnemy*>& near)
+{
+    if (level->strength == kNeverAims) {
+        targetEnemy = nullptr;
+        return;
+    }
+    if (!near.empty()) {
+        targetEnemy = getTarget(near, targetEnemy, true);
+        if (towerState == kIdle)
+            towerState = kAiming;
+        return;
+    }
+    std::vector<TDEnemy*> approach;
+    getTargetsInRange(approach, kApproachMargin);
+    if (approach.empty()) {
+        if (targetEnemy != nullptr) {
+            targetEnemy = nullptr;
+            towerState = kIdle;
+            stopBeam();
+        }
+        if (towerState == kIdle) {
+            towerState = kLookAround;
+            wantedAngle = math::RandomUnit() * 360.0f;
+        }
+        return;
+    }
+    targetEnemy = getTarget(approach, Contains(approach, targetEnemy) ? targetEnemy : nullptr, false);
+    towerState = kAiming;
+}
+
+void TDTower::turn(float dt, int& wanted, int& current)
+{
+    wanted = Sector(wantedAngle);
+    current = Sector(currentAngle);
+    if (wanted == current)
+        return;
+    // The shorter way; when both are 180 degrees, towards larger angles from
+    // below the wanted angle and towards smaller ones from above it.
+    float speed;
+    if (currentAngle > wantedAngle)
+        speed = 360.0f - currentAngle + wantedAngle < 180.0f ? kTurnSpeed : -kTurnSpeed;
+    else
+        speed = 360.0f - wantedAngle + currentAngle < 180.0f ? -kTurnSpeed : kTurnSpeed;
+    const float move = speed * dt;
+    float next = currentAngle + move;
+    if (move > 0.0f && wantedAngle > currentAngle && wantedAngle < next)
+        next = wantedAngle;
+    if (move <= 0.0f && wantedAngle > next && wantedAngle < currentAngle)
+        next = wantedAngle;
+    currentAngle = next;
+    current = Sector(currentAngle);
+}
+
+void TDTower::step(TDUnitProto* level, float dt)
+{
+    switch (towerState) {
+    case kIdle:
+        if (!level->rotating) {
+            animTime += dt;
+            if (animTime > PlayTime(FrameCount(level, kIdleGroup), level->fps))
+                animTime = 0.0f;
+        }
+        break;
+    case kLookAround:
+        if (Sector(wantedAngle) == Sector(currentAngle)) {
+            towerState = kPause;
+            waitTime = kLookAroundPause;
+        }
+        break;
+    case kFiring:
+        animTime += dt;
+        if (!level->rotating) {
+            if (animTime > PlayTime(FrameCount(level, kBlastGroup), level->fps)) {
+                fire();
+                shotDone(level);
+                if (level->ammoid == kLobbedAmmo) {
+                    towerState = kWaitingForShell;
+                    animTime = PlayTime(FrameCount(level, kBlastGroup), level->fps);
+                    targetEnemy = nullptr;
+                } else if (level->teleportEnemy) {
+                    towerState = kHolding;
+                    animTime = 0.0f;
+                } else {
+                    animTime = 0.0f;
+                    towerState = kIdle;
+                }
+            }
+        } else if (animTime > PlayTime(kRotatingShotFrames, level->fps)) {
+            towerState = kIdle;
+            animTime = 0.0f;
+            fire();
+            shotDone(level);
+        }
+        break;
+    case kAiming:
+        if (!level->rotating) {
+            animTime += dt;
+            // The idle loop while aiming ends after frames times the rate:
+            // slower than the idle state's, and read from the base prototype.
+            const int n = FrameCount(getCurrentUpgrade(0), kIdleGroup);
+            if (n > 0 && animTime > float(n) * level->fps)
+                animTime = 0.0f;
+        }
+        break;
+    case kHolding:
+        animTime += dt;
+        // The beam ends 0.2 s after it struck, once beam towers fire beams;
+        // the tower holds until it is disengaged.
+        break;
+    case kPause:
+        waitTime -= dt;
+        if (waitTime <= 0.0f) {
+            towerState = kIdle;
+            waitTime = 0.0f;
+        }
+        break;
+    default:
+        // Waiting for the lobbed shot: the bullet list ends the wait.
+        break;
+    }
+}
+
+void TDTower::shotDone(TDUnitProto* level)
+{
+    const float cooldown = level->cooldown - (bonusProto != nullptr ? bonusProto->cooldown : 0.0f);
+    cooldownTime = cooldown * (isDebuffed ? kDebuffedCooldown : 1.0f);
+}
+
+void TDTower::fire()
+{
+    if (targetEnemy == nullptr)
+        return;
+    TDUnitProto* level = getCurrentUpgrade(-1);
+    TDMap* m = map();
+    if (level == nullptr || m == nullptr)
+        return;
+    PlayTag(L"tower%dshot", level->id);
+    if (level->speed != -1.0f || !level->teleportEnemy) {
+        if (m->bulletSet != nullptr)
+            m->bulletSet->addBullet(new TDBullet(this, targetEnemy));
+        return;
+    }
+    // A beam tower holds its target with a beam and hits it at once; the
+    // beam joins with the beam effects.
+}
+
+void TDTower::disengage()
+{
+    targetEnemy = nullptr;
+    towerState = kIdle;
+    stopBeam();
+}
+
+void TDTower::stopBeam()
+{
+    // No tower fires a beam yet: there is none to stop.
+}
+
+void TDTower::doSpecial()
+{
+    TDUnitProto* level = getCurrentUpgrade(-1);
+    TDMap* m = map();
+    if (level == nullptr || m == nullptr || level->goldIncome <= 0)
+        return;
+    PlayTag(L"tower%dshot", level->id);
+    TDUnitProto* upgraded = TDUnitProto::getUpgraded(level->id);
+    if (upgraded != nullptr) {
+        // "income_mult" as read: a spot without it earns nothing.
+        const int income = td::TruncToInt(float(upgraded->goldIncome) * SpotValue(spotEntry, "income_mult"));
+        if (m->popups != nullptr)
+            m->popups->addPopup(towerPos, HUDPopups::kMoneyKind)->text = L"+" + std::to_wstring(income);
+        if (m->scoreCounter != nullptr)
+            m->scoreCounter->addScore(income);
+        delete upgraded;
+    }
+    towerState = kFiring;
+}
+
+bool minHealth(TDEnemy* a, TDEnemy* b)
+{
+    return a->hp < b->hp;
+}
+
+bool buffTowersSort(TDTower* a, TDTower* b)
+{
+    const TDUnitProto* la = a->getCurrentUpgrade(-1);
+    const TDUnitProto* lb = b->getCurrentUpgrade(-1);
+    return la != nullptr && la->boostTower && !(lb != nullptr && lb->boostTower);
+}
