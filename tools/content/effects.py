@@ -383,7 +383,21 @@ def towers_folder():
                   intense=1, rate=12, life=200, lifeVariation=60, speed=50, speedVariation=20, spread=360,
                   shape="circle", shapeRadius=12, angleVariation=45),
     ], duration=1000, loop=1, warmup=300)
-    return "  <folder name=\"towers\">\n%s\n  </folder>" % "\n".join([build, upgrade, hammer, beam])
+    muzzle = emitter("cannon_fire", "A cannon fires: a flash at the muzzle and a puff of grey smoke.", [
+        particles("glow", [("size", "0", "34"), ("size", "1", "60"),
+                           ("color", "0", "255,236,160,230"), ("color", "1", "255,170,60,0")],
+                  intense=1, burst=1, life=160),
+        particles("smoke", [("size", "0", "16"), ("size", "1", "40"),
+                            ("color", "0", "236,230,216,210"), ("color", "0.5", "214,208,196,150"),
+                            ("color", "1", "200,194,184,0")],
+                  burst=7, life=700, lifeVariation=150, speed=55, speedVariation=20, direction=270, spread=70,
+                  drag=2.5, frames=4, randomFrame=1, angleVariation=180, spinVariation=60, sizeVariation=0.3),
+        particles("spark", [("size", "0", "12"), ("size", "1", "3"),
+                            ("color", "0", "255,246,190,255"), ("color", "1", "255,170,60,0")],
+                  intense=1, burst=5, life=260, lifeVariation=60, speed=150, speedVariation=40, direction=270,
+                  spread=60, drag=3),
+    ], duration=50, loop=0)
+    return "  <folder name=\"towers\">\n%s\n  </folder>" % "\n".join([build, upgrade, hammer, beam, muzzle])
 
 
 def units_folder():
@@ -454,7 +468,30 @@ def units_folder():
                   burst=6, life=550, lifeVariation=100, speed=60, speedVariation=20, spread=360, drag=3,
                   frames=4, randomFrame=1, angleVariation=180, spinVariation=60),
     ], duration=50, loop=0)
-    return "  <folder name=\"units\">\n%s\n  </folder>" % "\n".join([hit, blast, portal, pop])
+    burst = emitter("explosion", "A shell bursts: a hot flash, a ring of dust, flying earth and smoke.", [
+        particles("glow", [("size", "0", "50"), ("size", "1", "120"),
+                           ("color", "0", "255,240,180,240"), ("color", "1", "255,150,50,0")],
+                  intense=1, burst=1, life=260),
+        particles("ring", [("size", "0", "20"), ("size", "1", "140"),
+                           ("color", "0", "240,220,170,210"), ("color", "1", "220,190,140,0")],
+                  burst=1, life=420),
+        particles("smoke", [("size", "0", "20"), ("size", "1", "46"),
+                            ("color", "0", "120,104,88,230"), ("color", "0.5", "150,136,118,160"),
+                            ("color", "1", "180,170,156,0")],
+                  burst=12, life=800, lifeVariation=200, speed=110, speedVariation=40, shape="circle",
+                  shapeRadius=10, radial=1, drag=3.5, frames=4, randomFrame=1, angleVariation=180,
+                  spinVariation=90, sizeVariation=0.3),
+        particles("chip", [("size", "0", "12"), ("color", "0", "255,255,255,255"),
+                           ("color", "0.7", "255,255,255,255"), ("color", "1", "255,255,255,0")],
+                  burst=6, life=600, lifeVariation=120, speed=200, speedVariation=60, direction=270, spread=150,
+                  acceleration=700, frames=4, randomFrame=1, angleVariation=180, spinVariation=720,
+                  sizeVariation=0.3),
+        particles("spark", [("size", "0", "16"), ("size", "1", "4"),
+                            ("color", "0", "255,246,190,255"), ("color", "1", "255,170,60,0")],
+                  intense=1, burst=10, life=380, lifeVariation=100, speed=240, speedVariation=70, spread=360,
+                  drag=3),
+    ], duration=100, loop=0)
+    return "  <folder name=\"units\">\n%s\n  </folder>" % "\n".join([hit, blast, portal, pop, burst])
 
 
 def map_folder():

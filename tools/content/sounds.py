@@ -261,6 +261,16 @@ def cannon_boom():
     return sox(pad(out, 0.4), "lowpass", 4000, "reverb", 40, 70, 60)
 
 
+def mortar_thump():
+    # A hollow tube's "thoomp": a low thump, the barrel ringing a short
+    # moment, and the rush of air after the shell.
+    n = samples(0.7)
+    thud = thump(120, 55, 0.7, 0.1)
+    tube = sine(glide(330, 300, n)) * decay(n, 0.05) * 0.35
+    rush = filtered_noise(0.5, 125, "bandpass", 700, "0.7q") * adsr(samples(0.5), 0.03, 0.1, 0.5, 0.25)
+    return sox(pad(mix((0, thud), (0, tube), (0.04, 0.45 * rush)), 0.3), "lowpass", 3000, "reverb", 35, 60, 50)
+
+
 def magic_zap():
     n = samples(0.3)
     carrier = glide(2400, 400, n)
@@ -337,6 +347,7 @@ SOUNDS = [
     ("teleport.ogg", teleport, NORMAL),
     ("bow_twang.ogg", bow_twang, NORMAL),
     ("cannon_boom.ogg", cannon_boom, LOUD),
+    ("mortar_thump.ogg", mortar_thump, NORMAL),
     ("magic_zap.ogg", magic_zap, NORMAL),
     ("arrow_hit.ogg", arrow_hit, QUIET),
     ("shell_hit.ogg", shell_hit, NORMAL),
@@ -365,7 +376,7 @@ FIXED_ROWS = [
     ("teleportEnemy", "teleport.ogg", 4),
 ]
 # The shot of a tower family (id / 10000); gold income plays it too.
-TOWER_SHOTS = {1: "bow_twang.ogg", 2: "cannon_boom.ogg", 3: "gold_income.ogg", 4: "magic_zap.ogg"}
+TOWER_SHOTS = {1: "bow_twang.ogg", 2: "cannon_boom.ogg", 3: "mortar_thump.ogg", 4: "magic_zap.ogg"}
 DEFAULT_SHOT = "bow_twang.ogg"
 # The hit of an ammunition, by its hit effect.
 AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg"}

@@ -2,8 +2,9 @@
 """Writes the unit and tower sprite folders: the atlases td/units/t1units
 (enemies), td/units/t2units (enemies with abilities and the sprites of
 their and the spells' effects), td/towers/dart (archer towers and their
-arrow) and td/towers/support (the booster and the gold mine), each a layer
-folder whose sub-folders are the sprite folders the unit sheets name.
+arrow), td/towers/cannon and td/towers/artillery (tools/content/towers.py)
+and td/towers/support (the booster and the gold mine), each a layer folder
+whose sub-folders are the sprite folders the unit sheets name.
 
 Enemies face right (the game mirrors them), every frame is the whole canvas
 (x 0, y 0), and the root image is a 1 x 1 anchor at the feet: the game puts
@@ -21,6 +22,7 @@ import effect_sprites
 import enemies
 import layerfolder
 import support_towers
+import towers
 
 WALK_FRAMES = 8
 DEATH_FRAMES = 6
@@ -356,6 +358,14 @@ def main(argv):
     tower(dart, "archer3", 3)
     dart.add("arrow/shot/01", 0, 0, arrow())
     dart.write(out, "td/towers/dart")
+
+    cannon = layerfolder.LayerFolder()
+    towers.add_cannons(cannon)
+    cannon.write(out, "td/towers/cannon")
+
+    artillery = layerfolder.LayerFolder()
+    towers.add_artillery(artillery)
+    artillery.write(out, "td/towers/artillery")
 
     # The enemies with abilities and the sprites of what they and the
     # spells do; the towers that do not shoot.

@@ -24,12 +24,16 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         delete TDResources::sm_pInstance;
         TDResources* cache = TDResources::sm_pInstance = new TDResources;
         cache->parseAtlas(L"td/units/t1units");
+        cache->parseAtlas(L"td/towers/artillery");
         cache->parseAtlas(L"td/towers/dart");
+        cache->parseAtlas(L"td/towers/cannon");
         cache->parseAtlas(L"td/data/ui_parts");
         const size_t atlasResources = cache->resources.size();
-        // walker, golem, wyvern, ogre, imp, necromancer, skeleton; archer,
-        // archer2, archer3, arrow; ui, shadows, spots, enemy_spot.
-        EXPECT_EQ(atlasResources, 15u);
+        // walker, golem, wyvern, ogre, imp, necromancer, skeleton; artillery,
+        // artillery2, artillery3, tower3_1b; archer, archer2, archer3, arrow;
+        // cannon, cannon2, cannon3, cannonball; ui, shadows, spots,
+        // enemy_spot.
+        EXPECT_EQ(atlasResources, 23u);
 
         tinyxml2::XMLDocument doc;
         tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -42,7 +46,8 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         }
         TDDataLib lib(data);
         EXPECT_EQ(cache->resources.size(), atlasResources);
-        for (int id : {1, 2, 3, 4, 5, 11, 39, 10000, 10001, 10002, 2001}) {
+        for (int id : {1, 2, 3, 4, 5, 11, 39, 10000, 10001, 10002, 20000, 20001, 20002, 30000, 30001, 30002, 2001,
+                       2002, 2003}) {
             SCOPED_TRACE(id);
             const TDUnitProto* proto = lib.getProto(id);
             ASSERT_NE(proto, nullptr);
@@ -98,21 +103,48 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         EXPECT_TRUE(archer->air);
         EXPECT_EQ(archer->addons, (std::vector<std::string>{"aim", "air"}));
         EXPECT_EQ(lib.getProto(10002)->stars, 1);
-        // Each level has a sprite of its own, standing on its base anchor
-        // and taller than the level before.
-        float height = 0.0f;
-        for (int id : {10000, 10001, 10002}) {
-            SCOPED_TRACE(id);
-            const UnitResource* sprite = lib.getProto(id)->resource;
-            EXPECT_EQ(sprite->groups.at("base_point").size(), 1u);
-            EXPECT_EQ(sprite->groups.at("s_point").size(), 1u);
-            EXPECT_FALSE(sprite->groups.at("idle").empty());
-            EXPECT_FALSE(sprite->groups.at("blast").empty());
-            const float rise =
-                sprite->groups.at("base_point").front()->rect.y - sprite->groups.at("s_point").front()->rect.y;
-            EXPECT_GT(rise, height);
-            height = rise;
+        // Each level of each family has a sprite of its own, standing on its
+        // base anchor and taller than the level before.
+        for (int family : {10000, 20000, 30000}) {
+            float height = 0.0f;
+            const TDUnitProto* base = lib.getProto(family);
+            ASSERT_EQ(base->levels.size(), 2u);
+            for (int id : {family, family + 1, family + 2}) {
+                SCOPED_TRACE(id);
+                const UnitResource* sprite = lib.getProto(id)->resource;
+                EXPECT_EQ(sprite->groups.at("base_point").size(), 1u);
+                EXPECT_EQ(sprite->groups.at("s_point").size(), 1u);
+                EXPECT_FALSE(sprite->groups.at("idle").empty());
+                EXPECT_FALSE(sprite->groups.at("blast").empty());
+                const float rise =
+                    sprite->groups.at("base_point").front()->rect.y - sprite->groups.at("s_point").front()->rect.y;
+                EXPECT_GT(rise, height);
+                height = rise;
+                if (id != family) {
+                    EXPECT_EQ(lib.getProto(id)->parent, family);
+                }
+            }
         }
+        // The cannon bursts where it was aimed, the artillery lobs its shell
+        // and homes in once it has landed; both splash.
+        for (int id : {20000, 20001, 20002}) {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(lib.getProto(id)->aimed);
+            EXPECT_TRUE(lib.getProto(id)->splash);
+            EXPECT_EQ(lib.getProto(id)->ammoid, 2002);
+        }
+        for (int id : {30000, 30001, 30002}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(lib.getProto(id)->aimed);
+            EXPECT_TRUE(lib.getProto(id)->splash);
+            EXPECT_EQ(lib.getProto(id)->ammoid, 2003);
+        }
+        EXPECT_GT(lib.getProto(2002)->r, 0.0f);
+        EXPECT_GT(lib.getProto(2003)->r, 0.0f);
+        // The lobbed shell's flight animation.
+        TDAnimatedFrame shell(L"td/tower3_1b", L"fire");
+        ASSERT_NE(shell.playedGroup(), nullptr);
+        EXPECT_EQ(shell.playedGroup()->size(), 4u);
         EXPECT_NE(lib.getProto(10000)->resource, lib.getProto(10001)->resource);
         EXPECT_EQ(lib.getProto(2001)->resource->groups.at("shot").size(), 1u);
 
@@ -137,4 +169,20 @@ TEST(BundledUnits, EnemyKindsHaveTheirSoundsAndTheFlyerItsShadow)
         }
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(root + "/td/data/ui_parts/shadows/wywern_shadow.png"));
+}
+
+// Every tower level is heard when it fires and every ammunition with a hit
+// effect when it hits.
+TEST(BundledUnits, TowerLevelsAndAmmunitionHaveTheirSounds)
+{
+    const std::string sheet = testing_support::ReadFile(std::string(TD_RESOURCES_DIR) + "/td/sounds_sheet.csv");
+    for (int family : {10000, 20000, 30000})
+        for (int id : {family, family + 1, family + 2}) {
+            const std::string tag = "\ntower" + std::to_string(id) + "shot;";
+            EXPECT_NE(sheet.find(tag), std::string::npos) << tag;
+        }
+    for (int id : {2001, 2002, 2003}) {
+        const std::string tag = "\nammo" + std::to_string(id) + "hit;";
+        EXPECT_NE(sheet.find(tag), std::string::npos) << tag;
+    }
 }

@@ -1,0 +1,225 @@
+"""The tower families beyond the archers: the cannon (a straight shot that
+bursts where it was aimed) and the artillery (a mortar whose shell rises,
+falls on an arc and bursts on its target), three levels each, with their
+ammunition. Like the archers, each level is its own sprite folder on the
+110 x 164 canvas standing on its "base_point" anchor, with 4 "idle" and 4
+"blast" frames; wood, then stone, then stone with gold tell the level.
+Each family has its own trim colour and emblem: the cannon an ochre trim
+and an iron barrel, the artillery a teal trim and a squat mortar.
+
+The lobbed shell is the sprite folder "tower3_1b" (group "fire", the
+spinning bomb in flight), which the artillery's ammunition also uses for
+its "shot" group."""
+import math
+
+import cartoon as c
+
+TOWER_W, TOWER_H = 110, 164
+BASE = (55, 156)
+TOWER_SCALE = 0.8
+IDLE_FRAMES = 4
+BLAST_FRAMES = 4
+SHELL_FRAMES = 4
+
+IRON = (c.rgb("#4b4f5c"), c.rgb("#2f323b"), c.rgb("#7d8394"))
+OCHRE = (c.rgb("#e08a2e"), c.rgb("#b0661c"), c.rgb("#f6b56a"))
+TEAL = (c.rgb("#2f9c8f"), c.rgb("#1f7168"), c.rgb("#6cd0c2"))
+FLASH = (c.rgb("#fff3b0"), c.rgb("#ffb23a"), c.rgb("#ffffff"))
+SMOKE = c.rgb("#e8e2d4", 0.75)
+
+# Visible heights above the spot for levels 1 to 3 (before the scale).
+HEIGHTS = {1: 70, 2: 92, 3: 116}
+
+
+def anchor():
+    s, _ = c.surface(1, 1)
+    return c.to_image(s)
+
+
+def scaled_surface():
+    s, ctx = c.surface(TOWER_W, TOWER_H)
+    bx, by = BASE
+    ctx.translate(bx, by)
+    ctx.scale(TOWER_SCALE, TOWER_SCALE)
+    ctx.translate(-bx, -by)
+    return s, ctx
+
+
+def base(ctx, level, top, width):
+    """The tower's body from the ground up to top: planks on level 1, stone
+    courses on 2 and 3, a gold band on 3."""
+    bx, by = BASE
+    half = width / 2
+    if level == 1:
+        c.toon(ctx, c.poly([(bx - half, by), (bx - half + 4, top), (bx + half - 4, top), (bx + half, by)]), c.WOOD,
+               ink=2.8, shade=4, light=2)
+        for k in range(1, 5):
+            x = bx - half + k * width / 5
+            c.line(ctx, [(x, by - 2), (x + (2 if x < bx else -2), top + 2)], c.WOOD[1], 2.0)
+        c.line(ctx, [(bx - half + 3, (by + top) / 2), (bx + half - 3, (by + top) / 2)], c.WOOD[1], 2.4)
+        return
+    c.toon(ctx, c.poly([(bx - half, by), (bx - half + 5, top), (bx + half - 5, top), (bx + half, by)]), c.STONE,
+           ink=3.0, shade=6, light=3)
+    rows = int((by - top) / 15)
+    for row in range(rows):
+        y = by - 12 - row * 15
+        c.line(ctx, [(bx - half + 2 + row * 0.5, y), (bx + half - 2 - row * 0.5, y)], c.STONE[1], 2.0)
+        for k in range(3):
+            x = bx - half * 0.6 + k * half * 0.6 + (half * 0.3 if row % 2 else 0)
+            c.line(ctx, [(x, y), (x, y - 15)], c.STONE[1], 1.6)
+    c.toon(ctx, c.rounded(bx - 8, by - 26, 16, 24, 7), (c.rgb("#4a3426"), c.rgb("#2f2018"), c.rgb("#6b4c36")),
+           ink=2.4, shade=2, light=1)
+    if level == 3:
+        c.toon(ctx, c.rounded(bx - half + 2, top + 4, width - 4, 6, 2), c.GOLD, ink=2.0, shade=1.5, light=1)
+
+
+def crenels(ctx, top, width, material):
+    bx, _ = BASE
+    count = 5
+    step = width / count
+    for k in range(count):
+        x = bx - width / 2 + k * step + step * 0.15
+        c.toon(ctx, c.rounded(x, top - 10, step * 0.7, 12, 2), material, ink=2.4, shade=2, light=1)
+
+
+def pennant(ctx, x, y, wave, colour):
+    c.line(ctx, [(x, y), (x, y - 22)], c.INK, 3.0)
+    c.toon(ctx, c.poly([(x + 1, y - 22), (x + 16, y - 19 + wave), (x + 1, y - 13)]), colour, ink=2.0, shade=2,
+           light=1)
+
+
+def puff(ctx, x, y, r, alpha):
+    if alpha <= 0:
+        return
+    c.flat(ctx, c.blob(x, y, r, 7, int(x * 7 + y), 0.25), (SMOKE[0], SMOKE[1], SMOKE[2], SMOKE[3] * alpha))
+
+
+# ---------------------------------------------------------------- cannon
+def draw_cannon(level, t, shot=None):
+    """One frame of the cannon tower; t is the idle phase, shot the blast
+    step (0 aim, 1 flash, 2 recoil, 3 smoke) or None."""
+    s, ctx = scaled_surface()
+    bx, by = BASE
+    top = by - HEIGHTS[level]
+    width = {1: 62, 2: 68, 3: 74}[level]
+    c.shadow(ctx, bx, by - 2, width * 0.55, 9)
+    base(ctx, level, top, width)
+    trim = c.STONE if level > 1 else c.WOOD
+    crenels(ctx, top, width + 4, trim)
+    c.toon(ctx, c.rounded(bx - width / 2 - 2, top - 2, width + 4, 8, 3), OCHRE, ink=2.4, shade=2, light=1)
+    # The barrel on its carriage, aimed up and right; it kicks back when it
+    # fires.
+    recoil = {None: 0.0, 0: 0.0, 1: -5.0, 2: -7.0, 3: -3.0}[shot]
+    length = {1: 34, 2: 40, 3: 46}[level]
+    angle = -0.35
+    cx, cy = bx - 4 + recoil * math.cos(angle), top - 14 + recoil * math.sin(angle)
+    c.toon(ctx, c.rounded(bx - 18, top - 14, 36, 14, 4), c.WOOD, ink=2.4, shade=2, light=1)
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(angle)
+    c.toon(ctx, c.rounded(-10, -8, length, 16, 7), IRON, ink=2.6, shade=3, light=2)
+    c.toon(ctx, c.rounded(length - 14, -10, 8, 20, 3), IRON, ink=2.2, shade=2, light=1)
+    if level == 3:
+        c.toon(ctx, c.rounded(4, -9, 5, 18, 2), c.GOLD, ink=1.8, shade=1, light=1)
+    mouth = length - 6
+    if shot == 1:
+        c.toon(ctx, c.poly([(mouth, -6), (mouth + 18, -14), (mouth + 12, -2), (mouth + 26, 0), (mouth + 12, 2),
+                            (mouth + 18, 14), (mouth, 6)]), FLASH, ink=2.0, shade=2, light=1)
+    ctx.restore()
+    for sign in (-1, 1):
+        c.toon(ctx, c.ellipse(bx + sign * 12, top - 4, 7, 7), c.WOOD, ink=2.2, shade=2, light=1)
+    mx = cx + (length - 6) * math.cos(angle)
+    my = cy + (length - 6) * math.sin(angle)
+    if shot in (2, 3):
+        puff(ctx, mx + 8, my - 6, 9 if shot == 2 else 13, 1.0 if shot == 2 else 0.6)
+    if level >= 2:
+        wave = math.sin(t * 2 * math.pi) * 3
+        pennant(ctx, bx - width / 2 + 6, top - 10, wave, OCHRE if level == 2 else c.GOLD)
+    return s
+
+
+def cannonball():
+    s, ctx = c.surface(14, 14)
+    c.toon(ctx, c.ellipse(7, 7, 5, 5), IRON, ink=1.6, shade=2, light=1.2)
+    return c.to_image(s)
+
+
+# ---------------------------------------------------------------- artillery
+def draw_artillery(level, t, shot=None):
+    """One frame of the artillery tower: a squat keep with a mortar in its
+    pit; shot as for the cannon."""
+    s, ctx = scaled_surface()
+    bx, by = BASE
+    top = by - HEIGHTS[level] + 10
+    width = {1: 72, 2: 78, 3: 84}[level]
+    c.shadow(ctx, bx, by - 2, width * 0.55, 10)
+    base(ctx, level, top, width)
+    trim = c.STONE if level > 1 else c.WOOD
+    c.toon(ctx, c.rounded(bx - width / 2 - 2, top - 6, width + 4, 10, 3), TEAL, ink=2.4, shade=2, light=1)
+    # The mortar: a wide short pot pointing almost straight up.
+    lift = {None: 0.0, 0: 1.0, 1: -3.0, 2: -4.0, 3: -1.0}[shot]
+    radius = {1: 13, 2: 15, 3: 17}[level]
+    my = top - 12 - lift
+    c.toon(ctx, c.rounded(bx - radius - 4, top - 10, 2 * radius + 8, 12, 4), c.WOOD, ink=2.4, shade=2, light=1)
+    c.toon(ctx, c.poly([(bx - radius, my + 6), (bx - radius * 0.8, my - radius), (bx + radius * 0.8, my - radius),
+                        (bx + radius, my + 6)]), IRON, ink=2.6, shade=3, light=2)
+    c.toon(ctx, c.ellipse(bx, my - radius, radius * 0.85, 4.5), IRON, ink=2.2, shade=1.5, light=1)
+    c.flat(ctx, c.ellipse(bx, my - radius, radius * 0.6, 2.6), c.INK)
+    band = c.GOLD if level == 3 else TEAL
+    c.toon(ctx, c.rounded(bx - radius * 0.95, my - radius * 0.35, radius * 1.9, 5, 2), band, ink=1.8, shade=1,
+           light=1)
+    crenels(ctx, top + 2, width + 4, trim)
+    if shot == 1:
+        c.toon(ctx, c.poly([(bx - 8, my - radius - 2), (bx - 12, my - radius - 20), (bx - 2, my - radius - 12),
+                            (bx, my - radius - 28), (bx + 2, my - radius - 12), (bx + 12, my - radius - 20),
+                            (bx + 8, my - radius - 2)]), FLASH, ink=2.0, shade=2, light=1)
+    if shot in (2, 3):
+        puff(ctx, bx, my - radius - 12, 10 if shot == 2 else 14, 1.0 if shot == 2 else 0.6)
+    if shot is None:
+        # A thin wisp from the barrel while it waits.
+        puff(ctx, bx + 3 * math.sin(t * 2 * math.pi), my - radius - 8 - 6 * t, 4 + 3 * t, 0.5 * (1 - t))
+    if level >= 2:
+        wave = math.sin(t * 2 * math.pi) * 3
+        pennant(ctx, bx + width / 2 - 6, top - 4, wave, TEAL if level == 2 else c.GOLD)
+    return s
+
+
+def shell(spin):
+    """The mortar's bomb in flight: an iron ball with a burning fuse, turned
+    by spin (0..1)."""
+    s, ctx = c.surface(22, 22)
+    c.toon(ctx, c.ellipse(11, 12, 7, 7), IRON, ink=1.8, shade=2, light=1.2)
+    a = spin * 2 * math.pi - math.pi / 2
+    fx, fy = 11 + math.cos(a) * 7, 12 + math.sin(a) * 7
+    tx, ty = 11 + math.cos(a) * 10, 12 + math.sin(a) * 10
+    c.line(ctx, [(fx, fy), (tx, ty)], c.WOOD[1], 2.0)
+    c.flat(ctx, c.ellipse(tx, ty, 2.4, 2.4), FLASH[1])
+    c.flat(ctx, c.ellipse(tx, ty, 1.2, 1.2), FLASH[2])
+    return c.to_image(s)
+
+
+# ---------------------------------------------------------------- folders
+def family(folder, name, draw, level):
+    for i in range(IDLE_FRAMES):
+        folder.add("%s/idle/%02d" % (name, i + 1), 0, 0, c.to_image(draw(level, i / IDLE_FRAMES)))
+    for i in range(BLAST_FRAMES):
+        folder.add("%s/blast/%02d" % (name, i + 1), 0, 0, c.to_image(draw(level, 0.0, i)))
+    folder.add("%s/base_point/p" % name, BASE[0], BASE[1], anchor())
+    rise = HEIGHTS[level] * TOWER_SCALE
+    folder.add("%s/s_point/p" % name, BASE[0] + 14, BASE[1] - rise - 12, anchor())
+
+
+def add_cannons(folder):
+    for level, name in ((1, "cannon"), (2, "cannon2"), (3, "cannon3")):
+        family(folder, name, draw_cannon, level)
+    folder.add("cannonball/shot/01", 0, 0, cannonball())
+
+
+def add_artillery(folder):
+    for level, name in ((1, "artillery"), (2, "artillery2"), (3, "artillery3")):
+        family(folder, name, draw_artillery, level)
+    frames = [shell(i / SHELL_FRAMES) for i in range(SHELL_FRAMES)]
+    for i, image in enumerate(frames):
+        folder.add("tower3_1b/fire/%02d" % (i + 1), 0, 0, image)
+    for i, image in enumerate(frames):
+        folder.add("tower3_1b/shot/%02d" % (i + 1), 0, 0, image)
