@@ -10,6 +10,7 @@
 #include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/TDMapFXs.h"
+#include "td/map/TDParticle.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDTowerMenu.h"
 #include "td/progress/TDUpgrades.h"
@@ -94,7 +95,7 @@ void TDMap::update(float dt)
     // Shown money and kill chains run on real time.
     if (scoreCounter != nullptr)
         scoreCounter->update(dt);
-    // Tower beams advance here, and the dead ones go, once towers fire them.
+    td::UpdateParticles(particles, gs);
     UpdateEffects(queuedEffects, gs);
     if (popups != nullptr)
         popups->update(gs);

@@ -3,9 +3,11 @@
 #include "td/map/TDMap.h"
 
 #include "td/data/TDSpritesLayer.h"
+#include "td/map/TDParticle.h"
 #include "td/map/TDPoints.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"
+#include "td/units/TDInnateModifiers.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
@@ -60,7 +62,7 @@ TDEnemy* TDMap::spawnEnemy(TDMobRec* mob, TDPoint* point)
     }
 
     TDEnemy* enemy = waveSet->spawnEnemy(mob, point);
-    // Innate auras join here as their kinds are built.
+    td::AddInnateModifiers(enemy);
     enemy->path = path;
     // Lane walkers take their place with their first step; until then they
     // stand on the point, never at the map's origin.
@@ -118,6 +120,9 @@ void TDMap::informEnemyKill(TDEnemy* enemy)
     // Sprites that followed it stay where it was last drawn.
     if (spritesLayer != nullptr)
         spritesLayer->unlinkEnemy(enemy);
+    // A beam that held it keeps where it was.
+    for (TDParticle* particle : particles)
+        particle->forgetEnemy(enemy);
     if (enemy->mob != nullptr && enemy->mob->wave != nullptr) {
         const TDUnitProto* proto = enemy->getCurrentUpgrade();
         enemy->mob->wave->OnKill(proto != nullptr ? proto->id : enemy->mob->unitId, enemy->linkTime, enemy->mob);

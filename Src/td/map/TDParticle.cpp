@@ -166,3 +166,22 @@ void TDBeamParticle::forgetEnemy(TDEnemy* enemy)
     if (enemy != nullptr && target == enemy)
         target = nullptr;
 }
+
+namespace td {
+
+void UpdateParticles(std::vector<TDParticle*>& particles, float dt)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < particles.size(); ++i) {
+        TDParticle* particle = particles[i];
+        if (!particle->isAlive()) {
+            delete particle;
+            continue;
+        }
+        particle->update(dt);
+        particles[kept++] = particle;
+    }
+    particles.resize(kept);
+}
+
+} // namespace td

@@ -99,3 +99,12 @@ private:
     void aim();
     float length() const;
 };
+
+namespace td {
+
+// The map's beams and particle groups for one game step: each one no longer
+// alive (stopped or finished since the last step) is deleted, the others
+// are advanced; the order of the rest is kept.
+void UpdateParticles(std::vector<TDParticle*>& particles, float dt);
+
+} // namespace td

@@ -1,4 +1,5 @@
 #include "../../../Core/render/DrawTestSupport.h"
+#include "LevelTestSupport.h"
 
 #include "App/OSX/TickSchedule.h"
 #include "td/map/TDParticle.h"
@@ -211,4 +212,37 @@ TEST_F(TDBeamParticleTest, GroupsOfOneEffectOrNone)
     TDBeamParticle missing(math::Point2<float>(0.0f, 0.0f), &enemy, "no_such_effect");
     missing.update(kStep);
     EXPECT_FALSE(missing.isAlive());
+}
+
+// In the level frame: a beam on an enemy that leaves play lets go of it
+// before the enemy is deleted, and the frame after a beam stopped it is
+// gone from the map's list.
+TEST(TDBeamParticleLevel, TheMapForgetsLeavingEnemiesAndDeletesStoppedBeams)
+{
+    td_test::LevelGame g;
+    g.Load(td_test::LevelXml(
+        td_test::kOneLinkRoad,
+        R"(<waves timeout="0"><wave timeout="1000" spawn="0"><mob id="1" upgrade="1" x="0" y="-65"/></wave></waves>)"));
+    render::ParticleSystem::Instance()->LoadPTCFileFromMemory(kEffects, nullptr);
+    TDEnemy* enemy = g.Spawn(td_test::kWalker);
+    ASSERT_NE(enemy, nullptr);
+    enemy->drawPos = math::Point2<float>(100.0f, 395.0f);
+    auto* held = new TDBeamParticle(math::Point2<float>(100.0f, 300.0f), enemy, "t_line");
+    auto* other = new TDBeamParticle(math::Point2<float>(100.0f, 300.0f), enemy, "t_line");
+    g.map->particles = {held, other};
+    g.Frames(1);
+    const math::Point2<float> lastSeen = enemy->drawPos;
+    // Killed: the waves remove it after its death and fade, telling the map.
+    enemy->hp = 0.0f;
+    for (int i = 0; i < 200 && !g.Enemies().empty(); ++i)
+        g.Frames(1);
+    ASSERT_TRUE(g.Enemies().empty());
+    EXPECT_EQ(held->target, nullptr);
+    EXPECT_EQ(other->target, nullptr);
+    // Where the enemy was last drawn.
+    EXPECT_EQ(held->endPoint, lastSeen);
+    held->stop();
+    g.Frames(1);
+    ASSERT_EQ(g.map->particles.size(), 1u);
+    EXPECT_EQ(g.map->particles[0], other);
 }
