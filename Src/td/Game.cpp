@@ -8,6 +8,7 @@
 #include "App/Window.h"
 #include "GameWindow.h"
 #include "file/Profiles.h"
+#include "render/ParticleSystem.h"
 #include "sound/SoundSystem.h"
 #include "widget/FrameManager.h"
 
@@ -44,9 +45,12 @@ Game::Game()
 
 Game::~Game()
 {
-    // The boards go with the frames, before the engine's parts.
+    // The boards go with the frames, before the engine's parts; the effects'
+    // atlas images go while the renderer still lives.
     if (mFrameManager != nullptr)
         mFrameManager->RemoveAllFrames(true, false);
+    if (render::ParticleSystem::sm_pInstance != nullptr)
+        render::ParticleSystem::sm_pInstance->Unload();
     mGameWindow = nullptr;
     mBoard = nullptr;
     if (mGame == this)
@@ -70,9 +74,14 @@ int Game::ApplySettings()
     return 0;
 }
 
+TDMap* Game::getMap()
+{
+    return mGameWindow != nullptr ? mGameWindow->mMap : nullptr;
+}
+
 int Game::InitGame()
 {
-    mGameWindow = new MainBoard;
+    mGameWindow = new GameWindow;
     const int rc = ToBoard(mGameWindow);
     if (rc != 0)
         mGameWindow = nullptr;
@@ -93,10 +102,10 @@ int Game::SwitchScreenMode()
         return rc;
     if (mWindow->mIsWindowed == wasWindowed)
         return 0;
-    if (mMap != nullptr && mMap->profile != nullptr) {
-        mMap->profile->setFS(!mWindow->mIsWindowed);
+    if (TDMap* map = getMap(); map != nullptr && map->profile != nullptr) {
+        map->profile->setFS(!mWindow->mIsWindowed);
     } else {
-        // The stand-in board holds no map yet: the choice still reaches the
+        // Before the board holds its map the choice still reaches the
         // profile.
         TDProfile(L"").setFS(!mWindow->mIsWindowed);
     }

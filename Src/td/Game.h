@@ -1,15 +1,11 @@
 #pragma once
-// The game's application object, for now a stand-in: it sets the design
-// size and the user-data folders, takes the window title and the screen
-// mode from the data and the profile, shows a main board and stores every
-// screen-mode change in the profile. The game's own main board and level
-// map replace the board.
+// The game's application object: it sets the design size and the
+// user-data folders, takes the window title and the screen mode from the
+// data and the profile, shows the main board and stores every screen-mode
+// change in the profile.
 #include "GameApplication.h"
 
-namespace widget {
-class BaseBoard;
-}
-
+class GameWindow;
 class TDMap;
 
 class Game : public framework::GameApplication
@@ -29,12 +25,12 @@ public:
     int KeyUp(input::KeyboardButton key) override;
     int KeyChar(wchar_t ch) override;
 
-    // The level map; game code reaches it only this way. Null until a
-    // board holds one (the stand-in board holds none).
-    TDMap* getMap() { return mMap; }
+    // The level map; game code reaches it only this way. Null until the
+    // main board holds one.
+    TDMap* getMap();
 
     static Game* mGame;
 
-    widget::BaseBoard* mGameWindow = nullptr;
-    TDMap* mMap = nullptr;
+    // The main board; the frame manager owns it once it is shown.
+    GameWindow* mGameWindow = nullptr;
 };

@@ -1,22 +1,269 @@
 #include "td/MainBoard.h"
 
-#include "render/Color.h"
+#include "td/Game.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/progress/TDProfile.h"
+#include "td/screens/HUD.h"
+#include "td/screens/HUDWindow.h"
+
+#include "Resource/ResourceManager.h"
+#include "render/BMFont.h"
 #include "render/Graphics.h"
+#include "render/ParticleSystem.h"
+
+const wchar_t* const GameWindow::kFont32_1 = L"td/data/fonts/main_32_1";
+const wchar_t* const GameWindow::kFont32_2 = L"td/data/fonts/main_32_2";
+const wchar_t* const GameWindow::kFont42_1 = L"td/data/fonts/main_42_1";
+const wchar_t* const GameWindow::kFont42_2 = L"td/data/fonts/main_42_2";
+const wchar_t* const GameWindow::kFont80 = L"td/data/fonts/main_80";
+const wchar_t* const GameWindow::kFont42_3 = L"td/data/fonts/main_42_3";
+const char* const GameWindow::kEffectsFolder = "td/fx/";
+const char* const GameWindow::kEffectsFile = "fx2.ptc";
 
 namespace {
 
-// A dark green field.
-const render::Color kFieldColor(0.12f, 0.30f, 0.16f, 1.0f);
+// Every point of the screen lies inside the board.
+const math::Rect<float> kBoardRect(-10000.0f, -10000.0f, 20000.0f, 20000.0f);
+
+// The developer keys.
+constexpr int kKeyTargetLines = '1';
+constexpr int kKeyEnemyHealth = '3';
+constexpr int kKeyResetSpells = '4';
+constexpr int kKeyCrystals = 'c';
+constexpr int kKeyHealth = 'h';
+constexpr int kKeyLose = 'l';
+constexpr int kKeyMoney = 'm';
+constexpr int kKeyRestart = 'r';
+constexpr int kKeyWin = 'w';
+constexpr int kDeveloperCrystals = 100;
+constexpr int kDeveloperMoney = 1000;
+constexpr float kDeveloperLives = 100.0f;
+
+// Whole game pixels, truncated toward zero.
+int Pixel(float coordinate)
+{
+    return static_cast<int>(coordinate);
+}
+
+// Advances a slot window, or deletes it once it has ended (without onKill).
+void UpdateSlot(HUDWindow*& window, float step)
+{
+    if (window == nullptr)
+        return;
+    if (window->alive) {
+        window->update(step);
+        return;
+    }
+    delete window;
+    window = nullptr;
+}
 
 } // namespace
 
-ZUResultEnum MainBoard::PreDraw(render::Graphics* graphics, layer::Layer*)
+GameWindow::GameWindow() = default;
+
+GameWindow::~GameWindow()
+{
+    delete mMap;
+    mMap = nullptr;
+    delete mModalWindow;
+    mModalWindow = nullptr;
+    delete mOverlayWindow;
+    mOverlayWindow = nullptr;
+    mWavesFont.Release();
+    mFont32_1.Release();
+    mFont32_2.Release();
+    mFont42_1.Release();
+    mFont42_2.Release();
+    mFont80.Release();
+    mFont42_3.Release();
+}
+
+void GameWindow::loadFont(const wchar_t* name, resource::ResPtr<render::Font>& font)
+{
+    resource::ResPtr<render::BMFont> found = resource::ResourceManager::Instance()->Get<render::BMFont>(name);
+    font = found.Share<render::Font>();
+    if (!found)
+        return;
+    framework::GameApplication* app = framework::GameApplication::mInstance;
+    found->mRenderer = app != nullptr ? app->mRender : nullptr;
+    if (!found->IsLoaded())
+        found->Load();
+}
+
+ZUResultEnum GameWindow::Init()
+{
+    SetRect(kBoardRect);
+    mLastMouseX = 0;
+    mLastMouseY = 0;
+
+    framework::GameApplication* app = framework::GameApplication::mInstance;
+    render::ParticleSystem* particles = render::ParticleSystem::Instance();
+    particles->mPathPrefix = kEffectsFolder;
+    particles->LoadPTCFile(kEffectsFile, app != nullptr ? app->mRender : nullptr);
+
+    loadFont(kFont32_1, mFont32_1);
+    loadFont(kFont32_2, mFont32_2);
+    loadFont(kFont42_1, mFont42_1);
+    loadFont(kFont42_2, mFont42_2);
+    loadFont(kFont80, mFont80);
+    loadFont(kFont42_3, mFont42_3);
+
+    mMap = new TDMap;
+    mMap->profile->updateVersion();
+    mMap->scoreCounter->addReals(mMap->profile->getGems());
+    // The slots start empty; the first screen may already have put the
+    // level's name into the overlay slot.
+    mMap->hud->doSplashes();
+    return 0;
+}
+
+void GameWindow::setModalWindow(HUDWindow* window)
+{
+    if (window != mModalWindow)
+        delete mModalWindow;
+    mModalWindow = window;
+}
+
+void GameWindow::setOverlayWindow(HUDWindow* window)
+{
+    if (window != mOverlayWindow)
+        delete mOverlayWindow;
+    mOverlayWindow = window;
+}
+
+ZUResultEnum GameWindow::Update(float step)
+{
+    UpdateSlot(mModalWindow, step);
+    UpdateSlot(mOverlayWindow, step);
+    if (mMap != nullptr)
+        mMap->update(step);
+    return 0;
+}
+
+ZUResultEnum GameWindow::PreDraw(render::Graphics* graphics, layer::Layer*)
 {
     if (graphics == nullptr)
         return 0;
-    const render::Color previous = graphics->mColor;
-    graphics->SetColor(kFieldColor);
-    graphics->FillRect(GetRect());
-    graphics->SetColor(previous);
+    graphics->SetBlend(render::BLEND_ALPHA);
+    if (mMap != nullptr)
+        mMap->render(graphics);
+    return 0;
+}
+
+ZUResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
+{
+    if (graphics == nullptr)
+        return 0;
+    if (mModalWindow != nullptr)
+        mModalWindow->render(graphics);
+    if (mOverlayWindow != nullptr)
+        mOverlayWindow->render(graphics);
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnWidgetMouseDown(const math::Point3& point, input::MouseButton button)
+{
+    if (button != input::MouseButtonLeft)
+        return 0;
+    const int x = Pixel(point.x);
+    const int y = Pixel(point.y);
+    if (mModalWindow != nullptr) {
+        mModalWindow->mouseDown(x, y);
+        mModalWindow->mouseMove(x, y);
+    } else if (mMap != nullptr) {
+        mMap->leftMouseDown(x, y);
+    }
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnWidgetMouseUp(const math::Point3& point, input::MouseButton)
+{
+    const int x = Pixel(point.x);
+    const int y = Pixel(point.y);
+    if (mModalWindow != nullptr)
+        mModalWindow->mouseUp(x, y);
+    else if (mMap != nullptr)
+        mMap->leftMouseUp(x, y);
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnWidgetMouseMove(const math::Point3& point)
+{
+    mLastMouseX = Pixel(point.x);
+    mLastMouseY = Pixel(point.y);
+    if (mModalWindow != nullptr)
+        mModalWindow->mouseMove(mLastMouseX, mLastMouseY);
+    else if (mMap != nullptr)
+        mMap->mouseMove(mLastMouseX, mLastMouseY);
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnWidgetMouseDrag(const math::Point3& point)
+{
+    const int x = Pixel(point.x);
+    const int y = Pixel(point.y);
+    if (mMap != nullptr)
+        mMap->mouseMove(x, y);
+    if (mModalWindow != nullptr)
+        mModalWindow->mouseMove(x, y);
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnWidgetMouseWheel(const math::Point3&, short units)
+{
+    if (mMap != nullptr)
+        mMap->mouseWheel(units);
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnWidgetMouseDblClk(const math::Point3&, input::MouseButton)
+{
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnKeyDown(input::KeyboardButton key)
+{
+    if (mMap == nullptr)
+        return 0;
+    mMap->hud->onKeyDown(key);
+    if (mMap->developerMode && mMap->screenState == TDMap::kScreenPlaying)
+        applyDeveloperKey(key);
+    return 0;
+}
+
+void GameWindow::applyDeveloperKey(input::KeyboardButton key)
+{
+    switch (static_cast<int>(key)) {
+    case kKeyTargetLines: mMap->showTargetLines = !mMap->showTargetLines; break;
+    case kKeyEnemyHealth: mMap->showEnemyHealth = !mMap->showEnemyHealth; break;
+    case kKeyResetSpells: mMap->hud->reset(); break;
+    case kKeyCrystals: mMap->scoreCounter->addReals(kDeveloperCrystals); break;
+    case kKeyHealth:
+        // The health display is not refreshed.
+        mMap->maxLives = kDeveloperLives;
+        mMap->lives = kDeveloperLives;
+        break;
+    case kKeyLose: mMap->failLevel(); break;
+    case kKeyMoney: mMap->scoreCounter->addScore(kDeveloperMoney); break;
+    case kKeyRestart:
+        mMap->loadConfig();
+        mMap->gameRestart();
+        break;
+    case kKeyWin: mMap->winLevel(); break;
+    default: break;
+    }
+}
+
+ZUResultEnum GameWindow::OnKeyUp(input::KeyboardButton)
+{
+    return 0;
+}
+
+ZUResultEnum GameWindow::OnKeyChar(wchar_t ch)
+{
+    if (mMap != nullptr)
+        mMap->hud->onKeyChar(ch);
     return 0;
 }

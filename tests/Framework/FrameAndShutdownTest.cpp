@@ -309,14 +309,16 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
                (size.empty() ? std::string() : size[0]);
     };
     EXPECT_EQ("277,156 1366x768", geometry());
-    // The main board shows: the window is not black.
+    // The main board shows the first level's HUD: the wood between its
+    // lives and wave counters (design point (212, 32); the design area
+    // starts 171 pixels into the wide window) is not black.
     shell_test::XClient x(display.Name());
     ASSERT_TRUE(x.IsOpen());
     long pixel = 0;
     // Up to ten seconds: the sanitized build on a busy machine is slow to draw.
     for (int i = 0; i < 500 && pixel <= 0; ++i) {
         SDL_Delay(20);
-        pixel = x.ReadPixel(std::stoul(id), 683, 384);
+        pixel = x.ReadPixel(std::stoul(id), 171 + 212, 32);
     }
     EXPECT_GT(pixel, 0);
 

@@ -9,7 +9,6 @@
 #include "td/map/TDCell.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMapFXs.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDParticle.h"
 #include "td/map/TDPoints.h"
@@ -93,8 +92,7 @@ TDMap::TDMap()
     pickups = new TDSpecials;
     r7::SoundTags::Instance()->loadConfig(r7::SoundTags::kSoundSheet);
     scoreCounter = new TDScoreCounter(this);
-    // The head-up display joins later, and its hooks with it: the speed
-    // buttons take their looks when markUISelected next runs.
+    hud = new HUD;
     spellSet = new TDSpells;
     profile = new TDProfile(L"");
     profile->map = this;
@@ -162,19 +160,19 @@ TDMap::~TDMap()
 void TDMap::markUISelected()
 {
     math::Rect<float> active(0.0f, 0.0f, 0.0f, 0.0f);
-    if (hooks != nullptr) {
+    if (hud != nullptr) {
         for (const SpeedButton& button : kSpeedButtons) {
             // Exact: only the three speeds have an active look.
             const bool on = gameSpeed == button.speed;
-            if (TDButtonFrame* normal = hooks->getButton(button.normal))
+            if (TDButtonFrame* normal = hud->getButton(button.normal))
                 normal->visible = !on;
-            if (TDButtonFrame* lit = hooks->getButton(button.active)) {
+            if (TDButtonFrame* lit = hud->getButton(button.active)) {
                 lit->visible = on;
                 if (on)
                     active = lit->rect;
             }
         }
-        if (TDButtonFrame* options = hooks->getButton(kOptionsActive))
+        if (TDButtonFrame* options = hud->getButton(kOptionsActive))
             options->visible = false;
     }
     if (buttonGlowEmitter != nullptr)

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace render {
+class Graphics;
 class Image;
 class ParticleEmitter;
 class RenderTargetImage;
@@ -34,7 +35,6 @@ class TDFrameEntry;
 class TDLink;
 class TDLinks;
 class TDMapFXs;
-class TDMapHooks;
 class TDMapImage;
 class TDMobRec;
 class TDModifier;
@@ -178,6 +178,16 @@ public:
     void update(float dt);
     // The application lost the focus: a level being played pauses.
     void deactivate();
+    // The wheel step, to every stacked screen.
+    void mouseWheel(int delta);
+
+    // What the main board calls besides the frame, with points in whole
+    // game pixels: the drawing of the level and its screens, the press, the
+    // release and the move.
+    void render(render::Graphics* graphics);
+    int leftMouseDown(int x, int y);
+    void leftMouseUp(int x, int y);
+    void mouseMove(int x, int y);
     // The pause: the game stops and the pause menu opens.
     void ingameMenu();
     // The enemy reached the goal: it leaves play and takes its unit's
@@ -336,7 +346,7 @@ public:
     TDEnemy* selectedEnemy = nullptr;
     // Owned; null while no ring is open.
     TDTowerMenu* towerMenu = nullptr;
-    // Owned; null until the head-up display exists (hooks stands for it).
+    // Owned; the in-game bar and the stack of screens.
     HUD* hud = nullptr;
     TDSpots* spotSet = nullptr;
     TDPoints* pointSet = nullptr;
@@ -369,9 +379,6 @@ public:
     float mapScale = 1.0f;
     // The language code.
     std::wstring language = L"en";
-
-    // Not owned; null until the head-up display is joined to the map.
-    TDMapHooks* hooks = nullptr;
 
     static const wchar_t* const kSetupSheet;
     static const char* const kTowersSheet;

@@ -14,6 +14,7 @@
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDTowerMenu.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/screens/HUD.h"
 #include "td/screens/HUDPopups.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"
@@ -60,8 +61,8 @@ void TDMap::update(float dt)
         enemyMarker->update(dt);
     if (selectedEnemy != nullptr && selectedEnemy->enemyState == TDEnemy::kDying)
         selectedEnemy = nullptr;
-    // The tower menu's opening and closing timer, the head-up display and
-    // the tutorial run here in real time once they are built.
+    // The tower menu's opening and closing timer runs here in real time
+    // once it is built.
     if (armedSpell != nullptr && spellTargetEmitter != nullptr)
         spellTargetEmitter->Update(gs);
     if (buttonGlowEmitter != nullptr) {
@@ -69,6 +70,9 @@ void TDMap::update(float dt)
         if (!IsPlaying(buttonGlowEmitter))
             buttonGlowEmitter->SetState(render::ParticleEmitter::STATE_PLAYING);
     }
+    // The tutorial follows the HUD here once it exists.
+    if (hud != nullptr)
+        hud->update(dt);
     UpdateEffects(topEffects, gs);
     size_t kept = 0;
     for (size_t i = 0; i < buildEffects.size(); ++i) {

@@ -1,6 +1,9 @@
 // The level file and the level's start and restart.
 #include "td/map/TDMap.h"
 
+#include "td/Game.h"
+#include "td/MainBoard.h"
+
 #include "td/data/GameImage.h"
 #include "td/data/GetFileAsString.h"
 #include "td/data/ScanNumber.h"
@@ -13,7 +16,6 @@
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMapFXs.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDParticle.h"
 #include "td/map/TDPoints.h"
@@ -26,6 +28,8 @@
 #include "td/map/TDWaveHints.h"
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/screens/HUD.h"
+#include "td/screens/HUDLevelName.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDModifier.h"
@@ -101,12 +105,10 @@ void TDMap::clearLevel()
 {
     delete towerMenu;
     towerMenu = nullptr;
-    if (hooks != nullptr)
-        hooks->clearSpells();
+    hud->clearSpells();
     spritesLayer->clear();
-    if (hooks != nullptr)
-        for (int spell = 0; spell < kSpellSlots; ++spell)
-            hooks->addSpell(spell);
+    for (int spell = 0; spell < kSpellSlots; ++spell)
+        hud->addSpell(spell);
     armedSpell = nullptr;
     selectedEnemy = nullptr;
     waveHints->clearHints();
@@ -300,22 +302,19 @@ bool TDMap::gameRestart()
     armedSpell = nullptr;
     screenState = kScreenRestarting;
     gameSpeed = 0.0f;
-    if (hooks != nullptr)
-        hooks->reset();
+    hud->reset();
     waveSet->waveTime = 0.0f;
     waveSet->restartWaves();
     waveSet->waveIndex = 0;
     waveHints->clearHints();
     lives = gameMode == kHardcoreMode ? kHardcoreLives : kStartLives + static_cast<float>(extraLives);
     maxLives = lives;
-    if (hooks != nullptr)
-        hooks->clearWindows();
+    hud->clearWindows();
 
     if (!loadMap(levelPath.c_str())) {
         // Back to the level select, paused; nothing of the level runs.
         screenState = kScreenLevelSelect;
-        if (hooks != nullptr)
-            hooks->doLevelSelect();
+        hud->doLevelSelect();
         return false;
     }
 
@@ -326,12 +325,10 @@ bool TDMap::gameRestart()
     pathCache->build();
     restartTutorialChains();
     checkUnlocks();
-    if (hooks != nullptr) {
-        hooks->doUpdateWaves();
-        hooks->doUpdateGems();
-        hooks->doUpdateMoney();
-        hooks->doUpdateHealth();
-    }
+    hud->doUpdateWaves();
+    hud->doUpdateGems();
+    hud->doUpdateMoney();
+    hud->doUpdateHealth();
     return true;
 }
 
@@ -343,8 +340,8 @@ void TDMap::checkUnlocks()
         showLevelName();
     else if (ids.front() == TDUnlocks::kEverything)
         return;
-    else if (hooks != nullptr)
-        hooks->doUnlockMessage(ids);
+    else
+        hud->doUnlockMessage(ids);
 }
 
 float TDMap::gameModeModifier() const
@@ -373,5 +370,6 @@ void TDMap::showLoading()
 
 void TDMap::showLevelName()
 {
-    // The level name banner joins with the main board's overlay slot.
+    if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
+        Game::mGame->mGameWindow->setOverlayWindow(new HUDLevelName);
 }

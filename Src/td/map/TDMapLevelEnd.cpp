@@ -4,8 +4,8 @@
 
 #include "td/data/SoundTags.h"
 #include "td/data/TDEmitterWrapper.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDScoreCounter.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDUnitProto.h"
@@ -56,8 +56,7 @@ void TDMap::hitGoal(TDEnemy* enemy)
     if (lives == 0.0f)
         return;
     lives -= strength;
-    if (hooks != nullptr)
-        hooks->doUpdateHealth();
+    hud->doUpdateHealth();
     if (lives <= 0.0f) {
         lives = 0.0f;
         failLevel();
@@ -75,8 +74,7 @@ void TDMap::failLevel()
     screenState = kScreenLost;
     StopMusic();
     r7::SoundTags::Instance()->playTag(L"loseSound");
-    if (hooks != nullptr)
-        hooks->doLevelResult(levelOutcome);
+    // The level result window is queued on the HUD here once it exists.
 }
 
 void TDMap::winLevel()
@@ -89,8 +87,7 @@ void TDMap::winLevel()
     screenState = kScreenWon;
     StopMusic();
     r7::SoundTags::Instance()->playTag(L"winSound");
-    if (hooks != nullptr)
-        hooks->doLevelResult(levelOutcome);
+    // The level result window is queued on the HUD here once it exists.
 }
 
 void TDMap::ingameMenu()
@@ -98,10 +95,8 @@ void TDMap::ingameMenu()
     gameSpeed = 0.0f;
     markUISelected();
     screenState = kScreenPause;
-    // The tutorial hides its hint and the pause menu opens through the
-    // head-up display.
-    if (hooks != nullptr)
-        hooks->doIngameMenu();
+    // The tutorial hides its hint and the pause menu is pushed on the HUD
+    // here once they exist.
 }
 
 void TDMap::deactivate()

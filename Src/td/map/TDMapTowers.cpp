@@ -9,7 +9,6 @@
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/LaneCurves.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/units/TDBullets.h"

@@ -1,8 +1,8 @@
 #include "td/map/TDScoreCounter.h"
 
 #include "td/map/TDMap.h"
-#include "td/map/TDMapHooks.h"
 #include "td/progress/TDProfile.h"
+#include "td/screens/HUD.h"
 
 #include <climits>
 #include <cmath>
@@ -31,16 +31,16 @@ int TDScoreCounter::comboPayout(int n)
 
 void TDScoreCounter::moneyChanged()
 {
-    if (map != nullptr && map->hooks != nullptr)
-        map->hooks->doUpdateMoney();
+    if (map != nullptr && map->hud != nullptr)
+        map->hud->doUpdateMoney();
 }
 
 void TDScoreCounter::realsChanged()
 {
     if (map == nullptr)
         return;
-    if (map->hooks != nullptr)
-        map->hooks->doUpdateGems();
+    if (map->hud != nullptr)
+        map->hud->doUpdateGems();
     if (map->profile != nullptr)
         map->profile->setGems(reals);
 }

@@ -1,6 +1,124 @@
 #pragma once
-// The head-up display and the owner of the stack of screens, as far as the
-// level map knows it yet: the map owns it when there is one. Until it is
-// built the map has none, and the map's hooks stand for it.
-class HUD
-{};
+// The in-game head-up display and the owner of the stack of screens, one
+// for the whole run, owned by the level map.
+//
+// As a window it is the in-game bar read from kLayout: the counters of lives,
+// waves, money and crystals, the speed and option buttons, and one spell
+// button per spell slot. As the stack it holds every screen of the game:
+// screens pushed during a frame join its top at the end of its next update;
+// only the top screen gets presses, releases and button queries, while the
+// wheel, typed characters and keys reach every stacked screen, bottom first.
+// While any screen is stacked the bar and its spells take no clicks.
+#include "td/screens/HUDWindow.h"
+
+#include <vector>
+
+class HUDButton;
+class TDAnimatedFrame;
+
+class HUD : public HUDWindow
+{
+public:
+    // The bar's layout and the sprite folder drawn at the mouse while a
+    // spell waits for its target.
+    static const wchar_t* const kLayout;
+    static const wchar_t* const kCastAnimation;
+    // The bar's counters.
+    static const wchar_t* const kLivesText;
+    static const wchar_t* const kWavesText;
+    static const wchar_t* const kMoneyText;
+    static const wchar_t* const kCrystalsText;
+    // buttonClick's answer for a spell button that cools down.
+    static constexpr int kSpellCoolingDown = -2;
+
+    // Reads kLayout (a missing layout gives a bar without frames, buttons,
+    // counters or spell slots, and a log line).
+    HUD();
+    // A HUD over another layout; a null layout reads none.
+    explicit HUD(const wchar_t* layout);
+    // The cast animation, the spell buttons and slots, the stacked windows
+    // and those still waiting to join, then the bar.
+    ~HUD() override;
+
+    // Unless a menu covers the screen: the cast animation at the mouse
+    // while a spell is armed, the spell buttons, then the bar. The stack is
+    // drawn by renderWindows.
+    void render(render::Graphics* graphics) override;
+    // The bar, the cast animation, the spell buttons, every stacked window;
+    // then the windows that ended go (after onKill) and those pushed since
+    // the last update join the top.
+    void update(float dt) override;
+    // The bar's buttons, the top window, the spell buttons.
+    void mouseMove(int x, int y) override;
+    // The top window only.
+    void mouseUp(int x, int y) override;
+    void mouseDown(int x, int y) override;
+    // Every stacked window, bottom first.
+    void mouseWheel(int delta) override;
+    // The stacked windows from the top; with none stacked, the bar, then
+    // the spell buttons (kSpellCoolingDown for one that cools down).
+    int buttonClick(int x, int y) override;
+    // The top window's answer; with none stacked, a spell button that can
+    // be clicked, then the bar.
+    std::wstring buttonClickStr(int x, int y) override;
+
+    // The counters, from the map.
+    void doUpdateHealth();
+    void doUpdateWaves();
+    void doUpdateMoney();
+    void doUpdateGems();
+
+    // A button on the next free spell slot when the spell exists and is
+    // unlocked.
+    void addSpell(int spellIndex);
+    // Deletes every spell button.
+    void clearSpells();
+    // Every spell ready again, without the glint.
+    void reset();
+
+    // The HUD owns the window from now on; it joins the stack at the end of
+    // the next update.
+    void addWindow(HUDWindow* window);
+    // Deletes the top window at once, without onKill.
+    void pop();
+    // Deletes every stacked window, and those still waiting, at once.
+    void clearWindows();
+    void updateTopView();
+    // Every stacked window of that drawing pass, bottom first.
+    void renderWindows(render::Graphics* graphics, int group);
+    // Every stacked window, bottom first.
+    void onKeyChar(wchar_t c);
+    void onKeyDown(input::KeyboardButton key);
+
+    // Openers of the screens the game has. Each sets the screen state it
+    // stands for.
+    void doLevelSelect();
+    // The unlock message's place: until that window exists the level goes
+    // on and its name is shown.
+    void doUnlockMessage(const std::vector<int>& ids);
+    // The splash screens' place at start-up: until the front end exists
+    // the game opens the first level of the first episode.
+    void doSplashes();
+    // The next level of the episode, or the episode select after its last.
+    void doNextLevel();
+    void doEpisodeSelect();
+
+    // Owned; unnamed places of the spell buttons, in listing order.
+    std::vector<TDFrameEntry*> spellSlots;
+    // Owned.
+    TDAnimatedFrame* castAnimation = nullptr;
+    // Set by the tutorial: the shop ignores its tabs and scroll bar.
+    int shopBlocked = 0;
+    // Set by the tutorial: the level at which the bar's buttons and the
+    // spells are blocked; 0 blocks nothing.
+    int uiBlocked = 0;
+    // Owned, bottom first; the last is the top.
+    std::vector<HUDWindow*> windows;
+    // Owned; they join windows at the end of the next update.
+    std::vector<HUDWindow*> pendingWindows;
+    // Owned, in slot order.
+    std::vector<HUDButton*> spellButtons;
+
+private:
+    void readLayout(const wchar_t* layout);
+};

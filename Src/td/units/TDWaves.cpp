@@ -4,12 +4,12 @@
 #include "td/data/ScanNumber.h"
 #include "td/map/LaneCurves.h"
 #include "td/map/TDMap.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDWaveHints.h"
-#include "td/units/TDModifier.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDEnemy.h"
+#include "td/units/TDModifier.h"
 
 #include "base/Log.h"
 
@@ -271,8 +271,8 @@ void TDWaves::update(float dt)
     PostTutorial(map, L"wave_vanish_" + std::to_wstring(waveIndex + 1));
     waveIndex += 1;
     completedWaves += 1;
-    if (map != nullptr && map->hooks != nullptr)
-        map->hooks->doUpdateWaves();
+    if (map != nullptr && map->hud != nullptr)
+        map->hud->doUpdateWaves();
 }
 
 void TDWaves::removeFinishedEnemies()
@@ -313,8 +313,8 @@ bool TDWaves::startGroup()
     // A wave linked to another opens no group of its own: passed over.
     while (waves[waveIndex]->linked != TDWaveProto::kOpensGroup) {
         waveIndex += 1;
-        if (map != nullptr && map->hooks != nullptr)
-            map->hooks->doUpdateWaves();
+        if (map != nullptr && map->hud != nullptr)
+            map->hud->doUpdateWaves();
         // The next step finds no wave left and wins.
         if (static_cast<size_t>(waveIndex) >= waves.size())
             return true;

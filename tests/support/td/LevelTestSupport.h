@@ -150,12 +150,11 @@ public:
         if (data == kTestUnits)
             WriteTestUnits(wd);
         map = std::make_unique<TDMap>();
-        game.mMap = map.get();
-        map->hooks = &hooks;
+        game.setMap(map.get());
     }
     ~LevelGame()
     {
-        game.mMap = nullptr;
+        game.setMap(nullptr);
         map.reset();
         delete TDResources::sm_pInstance;
         delete r7::SoundTags::sm_pInstance;
@@ -206,15 +205,6 @@ public:
         for (int i = 0; i < count; ++i)
             map->update(kFrameStep);
     }
-    // How many times the hooks were told this.
-    int Calls(const std::string& call) const
-    {
-        int n = 0;
-        for (const std::string& c : hooks.calls)
-            n += c == call ? 1 : 0;
-        return n;
-    }
-
     // A record of the unit at upgrade level (1: the unit's own prototype)
     // and lane value y, in a wave of its own kept by the test.
     TDMobRec* Record(int unitId, int level = 1, float y = -65.0f)
@@ -251,8 +241,7 @@ public:
     std::unique_ptr<ResourcesFolder> bundled;
     std::unique_ptr<MapFolder> plain;
     MapFolder& wd;
-    RecordingHooks hooks;
-    Game game;
+    GameWithBoard game;
     std::unique_ptr<TDMap> map;
     std::unique_ptr<TDWaveProto> wave;
 };

@@ -1,17 +1,16 @@
 #pragma once
-// Helpers of the level map tests: a stand-in for the head-up display that
-// records what the map tells it, working folders whose maps read profiles
-// of their own, stars and waves set by hand, level graphs read from XML
-// text, and the lines of the process log.
+// Helpers of the level map tests: what the map's HUD shows, working folders
+// whose maps read profiles of their own, stars and waves set by hand, level
+// graphs read from XML text, and the lines of the process log.
 #include "TdTestSupport.h"
 
 #include "td/data/TDFrameEntry.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMap.h"
-#include "td/map/TDMapHooks.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDPrecalcPath.h"
 #include "td/progress/TDProfile.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDWaves.h"
 
 #include "file/Profiles.h"
@@ -33,57 +32,25 @@
 
 namespace td_test {
 
-// The head-up display as the map sees it, recording what the map tells it:
-// the calls by name in order, and the bar's buttons, which a test adds.
-class RecordingHooks : public TDMapHooks
+// The text the map's HUD holds under that name (a counter), or nothing
+// when it has never been set.
+inline std::wstring HudText(const TDMap& map, const std::wstring& name)
 {
-public:
-    void doUpdateMoney() override
-    {
-        ++moneyRefreshes;
-        calls.push_back("doUpdateMoney");
-    }
-    void doUpdateGems() override
-    {
-        ++gemRefreshes;
-        calls.push_back("doUpdateGems");
-    }
-    void doUpdateWaves() override { calls.push_back("doUpdateWaves"); }
-    void doUpdateHealth() override { calls.push_back("doUpdateHealth"); }
-    TDButtonFrame* getButton(const std::wstring& name) override
-    {
-        const auto found = buttons.find(name);
-        return found == buttons.end() ? nullptr : found->second.get();
-    }
-    void clearSpells() override { calls.push_back("clearSpells"); }
-    void addSpell(int spellIndex) override { calls.push_back("addSpell " + std::to_string(spellIndex)); }
-    void reset() override { calls.push_back("reset"); }
-    void clearWindows() override { calls.push_back("clearWindows"); }
-    void doLevelSelect() override { calls.push_back("doLevelSelect"); }
-    void doUnlockMessage(const std::vector<int>& ids) override
-    {
-        calls.push_back("doUnlockMessage");
-        unlocked = ids;
-    }
-    void doLevelResult(int outcome) override { calls.push_back("doLevelResult " + std::to_string(outcome)); }
-    void doIngameMenu() override { calls.push_back("doIngameMenu"); }
+    for (const auto& value : map.hud->textValues)
+        if (value.first == name)
+            return value.second;
+    return std::wstring();
+}
 
-    // A visible button at the rectangle.
-    TDButtonFrame* addButton(const std::wstring& name, float x, float y, float w, float h)
-    {
-        std::unique_ptr<TDButtonFrame>& button = buttons[name];
-        button = std::make_unique<TDButtonFrame>();
-        button->name = name;
-        button->rect = math::Rect<float>(x, y, w, h);
-        return button.get();
-    }
-
-    std::vector<std::string> calls;
-    int moneyRefreshes = 0;
-    int gemRefreshes = 0;
-    std::vector<int> unlocked;
-    std::map<std::wstring, std::unique_ptr<TDButtonFrame>> buttons;
-};
+// A bar button of the map's HUD, visible, at the rectangle.
+inline TDButtonFrame* AddBarButton(TDMap& map, const std::wstring& name, float x, float y, float w, float h)
+{
+    TDButtonFrame* button = new TDButtonFrame;
+    button->name = name;
+    button->rect = math::Rect<float>(x, y, w, h);
+    map.hud->buttons.push_back(button);
+    return button;
+}
 
 // The profiles document goes without its exit-time save, so that the next
 // map reads the profiles file of its own folder.

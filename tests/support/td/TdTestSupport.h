@@ -1,9 +1,12 @@
 #pragma once
-// Helpers of the game data tests: the shared working folder, wide
-// shorthands and a flat WAV file.
+// Helpers of the game data tests: the shared working folder, the game
+// object with its main board, wide shorthands and a flat WAV file.
 #include "TempDir.h"
 #include "WavWriter.h"
 #include "WorkingFolder.h"
+
+#include "td/Game.h"
+#include "td/MainBoard.h"
 
 #include "base/StringConvert.h"
 #include "file/UserDataFileContainer.h"
@@ -17,6 +20,23 @@
 namespace td_test {
 
 using testing_support::WorkingFolder;
+
+// The game object with a main board that is never initialised (no fonts,
+// no effects file): game code finds a map lent to the board through
+// Game::mGame->getMap(). The board never deletes a lent map.
+class GameWithBoard : public Game
+{
+public:
+    GameWithBoard() { mGameWindow = &board; }
+    ~GameWithBoard() override
+    {
+        board.mMap = nullptr;
+        mGameWindow = nullptr;
+    }
+    void setMap(TDMap* map) { board.mMap = map; }
+
+    GameWindow board;
+};
 
 inline std::wstring W(const std::string& utf8)
 {

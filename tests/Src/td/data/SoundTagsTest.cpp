@@ -37,12 +37,12 @@ protected:
             ASSERT_TRUE(wd.Write(std::string(r7::SoundTags::kSoundFolder) + name, FlatWav(4410)));
         // Tags play at the volumes of the map's profile.
         map = std::make_unique<TDMap>();
-        game.mMap = map.get();
+        game.setMap(map.get());
     }
 
     void TearDown() override
     {
-        game.mMap = nullptr;
+        game.setMap(nullptr);
         map.reset();
         delete r7::SoundTags::sm_pInstance;
         delete SoundSystem::sm_pInstance;
@@ -86,7 +86,7 @@ protected:
     WorkingFolder wd;
     sound::AudioDevice& device = sound::AudioDevice::Instance();
     std::unique_ptr<TDMap> map;
-    Game game;
+    td_test::GameWithBoard game;
 };
 
 } // namespace

@@ -101,9 +101,9 @@ TEST(TDBundledLevelPlay, UndefendedTheLevelIsLostOnceInBothModes)
             EXPECT_EQ(g.map->scoreCounter->leakCount, 1);
         else
             EXPECT_GE(g.map->scoreCounter->leakDamage, 25);
+        // The level stays lost.
         g.Frames(600);
-        EXPECT_EQ(g.Calls("doLevelResult 1"), 1);
-        EXPECT_EQ(g.Calls("doLevelResult 2"), 0);
+        EXPECT_EQ(g.map->levelOutcome, TDMap::kOutcomeDefeat);
     }
 }
 
@@ -147,6 +147,5 @@ TEST(TDBundledLevelPlay, APerfectDefenceWinsOnceWithEveryWipeAward)
     g.Frames(120);
     EXPECT_EQ(g.map->scoreCounter->money,
               start + g.map->scoreCounter->killTotal + g.map->scoreCounter->comboBonus + awards);
-    EXPECT_EQ(g.Calls("doLevelResult 2"), 1);
-    EXPECT_EQ(g.Calls("doLevelResult 1"), 0);
+    EXPECT_EQ(g.map->levelOutcome, TDMap::kOutcomeVictory);
 }

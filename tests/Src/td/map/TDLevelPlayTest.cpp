@@ -102,8 +102,7 @@ TEST(TDLevelPlay, WavesSendTheirMobsOnTimeAndEveryLeakCostsLivesUntilTheWinAfter
     EXPECT_EQ(g.map->gameSpeed, 0.0f);
     EXPECT_EQ(g.map->waveSet->completedWaves, 1);
     g.Frames(300);
-    EXPECT_EQ(g.Calls("doLevelResult 2"), 1);
-    EXPECT_EQ(g.Calls("doLevelResult 1"), 0);
+    EXPECT_EQ(g.map->levelOutcome, TDMap::kOutcomeVictory);
     EXPECT_EQ(g.map->scoreCounter->money, money);
     EXPECT_EQ(g.map->scoreCounter->leakCount, 3);
     EXPECT_EQ(g.map->scoreCounter->leakDamage, 6);
@@ -126,7 +125,6 @@ TEST(TDLevelPlay, InHardcoreTheFirstLeakLosesTheLevelOnceAndStopsTheMusic)
     // Both walked side by side: the second leak in the same frame finds no
     // lives left and changes nothing but the leak counters.
     EXPECT_EQ(g.map->scoreCounter->leakCount, 2);
-    EXPECT_EQ(g.Calls("doLevelResult 1"), 1);
     // Nothing runs while the result is shown; a later loss or win is refused.
     const float waveTime = g.map->waveSet->waveTime;
     g.Frames(60);
@@ -134,8 +132,7 @@ TEST(TDLevelPlay, InHardcoreTheFirstLeakLosesTheLevelOnceAndStopsTheMusic)
     g.map->failLevel();
     g.map->winLevel();
     EXPECT_EQ(g.map->levelOutcome, TDMap::kOutcomeDefeat);
-    EXPECT_EQ(g.Calls("doLevelResult 1"), 1);
-    EXPECT_EQ(g.Calls("doLevelResult 2"), 0);
+    EXPECT_EQ(g.map->screenState, TDMap::kScreenLost);
 }
 
 TEST(TDLevelPlay, ALeakTakesTheStrengthOfTheUnitsOwnPrototype)
@@ -165,6 +162,7 @@ TEST(TDLevelPlay, ALeakTakesTheStrengthOfTheUnitsOwnPrototype)
         TDEnemy* enemy = g.Spawn(row.unit, row.upgrade);
         ASSERT_NE(enemy, nullptr);
         const size_t effects = g.map->queuedEffects.size();
+        const std::wstring shownLives = td_test::HudText(*g.map, HUD::kLivesText);
         g.map->hitGoal(enemy);
         EXPECT_FALSE(enemy->alive);
         EXPECT_TRUE(enemy->reachedGoal);
@@ -174,7 +172,8 @@ TEST(TDLevelPlay, ALeakTakesTheStrengthOfTheUnitsOwnPrototype)
         EXPECT_EQ(g.map->scoreCounter->leakDamage, row.leakDamage);
         EXPECT_EQ(g.map->scoreCounter->leakCount, 1);
         EXPECT_EQ(g.map->screenState, row.lost ? TDMap::kScreenLost : TDMap::kScreenPlaying);
-        EXPECT_EQ(g.Calls("doUpdateHealth") > 1, row.livesBefore != 0.0f);
+        // The HUD shows the lives again after a leak that took some.
+        EXPECT_EQ(td_test::HudText(*g.map, HUD::kLivesText) != shownLives, row.livesBefore != 0.0f);
         // The same enemy reported again leaks no more.
         g.map->hitGoal(enemy);
         EXPECT_EQ(g.map->scoreCounter->leakCount, 1);
@@ -235,7 +234,7 @@ TEST(TDLevelPlay, GroupsStartWithTheirLinkedWavesAndTheDisplayCountsThem)
     EXPECT_EQ(g.map->waveHints->markers.size(), 2u);
     // The earliest of the two: wave 0 at 0 s.
     EXPECT_EQ(g.map->waveHints->nextWaveTime, 0.0f);
-    const size_t updatesBefore = g.hooks.calls.size();
+    const std::wstring shownWave = td_test::HudText(*g.map, HUD::kWavesText);
     int frames = 1;
     while (waves->completedWaves == 0 && frames < 2000) {
         g.Frames(1);
@@ -243,8 +242,9 @@ TEST(TDLevelPlay, GroupsStartWithTheirLinkedWavesAndTheDisplayCountsThem)
     }
     ASSERT_EQ(waves->completedWaves, 1);
     EXPECT_EQ(waves->waveIndex, 1);
-    EXPECT_GT(g.hooks.calls.size(), updatesBefore);
-    EXPECT_EQ(g.hooks.calls.back(), "doUpdateWaves");
+    // The HUD counts the next wave.
+    EXPECT_NE(td_test::HudText(*g.map, HUD::kWavesText), shownWave);
+    EXPECT_EQ(td_test::HudText(*g.map, HUD::kWavesText).substr(shownWave.size() - 3), L"2/2");
     // The next step passes over the linked wave 1 and starts wave 2.
     g.Frames(1);
     EXPECT_EQ(waves->waveIndex, 2);
@@ -333,9 +333,8 @@ TEST(TDLevelPlay, LosingTheFocusDuringPlayOpensThePauseMenuOnce)
     g.map->deactivate();
     EXPECT_EQ(g.map->screenState, TDMap::kScreenPause);
     EXPECT_EQ(g.map->gameSpeed, 0.0f);
-    EXPECT_EQ(g.Calls("doIngameMenu"), 1);
     g.map->deactivate();
-    EXPECT_EQ(g.Calls("doIngameMenu"), 1);
+    EXPECT_EQ(g.map->screenState, TDMap::kScreenPause);
     // In the pause menu nothing of the level runs, not even real-time
     // counters.
     const math::Point2<float> at = g.Enemies()[0]->pos;
@@ -350,7 +349,6 @@ TEST(TDLevelPlay, LosingTheFocusDuringPlayOpensThePauseMenuOnce)
         g.map->deactivate();
         EXPECT_EQ(g.map->screenState, state);
     }
-    EXPECT_EQ(g.Calls("doIngameMenu"), 1);
 }
 
 TEST(TDLevelPlay, DroppedTroopsAndRaisedDeadJoinOnTheNextFrame)

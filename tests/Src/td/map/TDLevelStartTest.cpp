@@ -2,15 +2,22 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
+#include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDWaveHints.h"
 #include "td/progress/TDProfile.h"
+#include "td/screens/HUD.h"
+#include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDSpellButton.h"
 #include "td/units/TDEnemy.h"
+#include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
 
+#include "base/Owned.h"
 #include "render/ParticleSystem.h"
 #include "sound/AudioDevice.h"
 #include "sound/SoundSystem.h"
@@ -25,15 +32,15 @@
 #include <vector>
 
 using td_test::CopyFixture;
+using td_test::HudText;
 using td_test::LanesByLink;
 using td_test::MapFolder;
-using td_test::RecordingHooks;
 using td_test::U;
 
 namespace {
 
-// The fixture's data, a map whose head-up display records what it is told,
-// and the profile's common upgrade.
+// The fixture's data and a map the game reaches, with its layout-less HUD
+// and the main board's slots.
 class LevelStartTest : public ::testing::Test
 {
 protected:
@@ -43,22 +50,19 @@ protected:
         td_test::LoadTestEffects();
         delete TDResources::sm_pInstance;
         map = std::make_unique<TDMap>();
-        map->hooks = &hooks;
+        game.setMap(map.get());
     }
     void TearDown() override
     {
+        game.board.setOverlayWindow(nullptr);
+        game.setMap(nullptr);
         map.reset();
         delete TDResources::sm_pInstance;
         delete render::ParticleSystem::sm_pInstance;
     }
 
-    bool Called(const std::string& name) const
-    {
-        return std::find(hooks.calls.begin(), hooks.calls.end(), name) != hooks.calls.end();
-    }
-
     MapFolder wd;
-    RecordingHooks hooks;
+    td_test::GameWithBoard game;
     std::unique_ptr<TDMap> map;
 };
 
@@ -137,7 +141,17 @@ TEST_F(LevelStartTest, ARestartGivesLivesMoneyFromTheFileAndPlays)
             map->scoreCounter->addScore(999); // spent or earned in play
             map->gameSpeed = 2.0f;
             map->lives = 3.0f;
-            hooks.calls.clear();
+            // A screen on the stack and one waiting to join it; a spell that a
+            // level offers, on a slot of the bar.
+            map->hud->addWindow(new HUDWindow);
+            map->hud->update(0.0f);
+            map->hud->addWindow(new HUDWindow);
+            map->hud->spellSlots.push_back(new TDFrameEntry);
+            TDSpellProto* spell = new TDSpellProto;
+            spell->protoId = 10000;
+            spell->spellIndex = 4;
+            map->spellSet->spells.push_back(spell);
+            game.board.setOverlayWindow(nullptr);
             ASSERT_TRUE(map->gameRestart());
             EXPECT_EQ(map->lives, c.lives);
             EXPECT_EQ(map->maxLives, c.lives);
@@ -146,18 +160,26 @@ TEST_F(LevelStartTest, ARestartGivesLivesMoneyFromTheFileAndPlays)
             EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
             EXPECT_EQ(map->gameSpeed, 1.0f);
             EXPECT_NE(map->mapImage, nullptr);
-            // The first level opens towers (the hardcore ones in hardcore): the
-            // unlock message, then the figures in their order.
-            ASSERT_GE(hooks.calls.size(), 5u);
-            EXPECT_EQ(std::vector<std::string>(hooks.calls.end() - 5, hooks.calls.end()),
-                      (std::vector<std::string>{"doUnlockMessage", "doUpdateWaves", "doUpdateGems", "doUpdateMoney",
-                                                "doUpdateHealth"}));
-            EXPECT_TRUE(Called("reset"));
-            EXPECT_TRUE(Called("clearWindows"));
-            EXPECT_TRUE(Called("addSpell 4"));
-            const std::vector<int> opened =
-                c.mode == TDMap::kHardcoreMode ? std::vector<int>({36, 37, 38}) : std::vector<int>({10000, 2001});
-            EXPECT_EQ(hooks.unlocked, opened);
+            // The HUD shows the level's figures and no screen.
+            const std::wstring lives = std::to_wstring(static_cast<int>(c.lives));
+            EXPECT_EQ(HudText(*map, HUD::kLivesText), lives + L"/" + lives);
+            EXPECT_EQ(HudText(*map, HUD::kMoneyText), std::to_wstring(c.money));
+            EXPECT_EQ(HudText(*map, HUD::kCrystalsText), L"7");
+            EXPECT_EQ(HudText(*map, HUD::kWavesText), LocalStrings::Instance()->getString(L"game_wave") + L" 1/" +
+                                                          std::to_wstring(map->waveSet->totalWaves()));
+            EXPECT_TRUE(map->hud->windows.empty());
+            EXPECT_TRUE(map->hud->pendingWindows.empty());
+            // The spell's button is made again (in hardcore its tower counts
+            // as unlocked too).
+            const std::vector<HUDButton*> buttons = map->hud->spellButtons;
+            EXPECT_EQ(buttons.size(), 1u);
+            EXPECT_EQ(buttons.empty() ? -1 : static_cast<HUDSpellButton*>(buttons[0])->spellIndex, 4);
+            map->hud->clearSpells();
+            base::DeleteAll(map->hud->spellSlots);
+            base::DeleteAll(map->spellSet->spells);
+            // The first level opens towers (the hardcore ones in hardcore); until
+            // the unlock message exists the level's name is shown instead.
+            EXPECT_NE(game.board.mOverlayWindow, nullptr);
         }();
     }
 }
@@ -187,14 +209,15 @@ TEST_F(LevelStartTest, ARestartRewindsTheWavesAndClearsTheLevel)
 TEST_F(LevelStartTest, WhatALevelUnlocksIsAnnounced)
 {
     // Towers on the first level, nothing on the second (its name instead),
-    // everything from the third on (nothing shown).
-    const std::pair<int, bool> levels[] = {{0, true}, {1, false}, {2, false}};
+    // everything from the third on (nothing shown). Until the unlock
+    // message exists the first level shows its name too.
+    const std::pair<int, bool> levels[] = {{0, true}, {1, true}, {2, false}};
     for (const auto& level : levels) {
         SCOPED_TRACE(level.first);
-        hooks.calls.clear();
+        game.board.setOverlayWindow(nullptr);
         map->levelIndex = level.first;
         map->checkUnlocks();
-        EXPECT_EQ(Called("doUnlockMessage"), level.second);
+        EXPECT_EQ(game.board.mOverlayWindow != nullptr, level.second);
     }
 }
 
@@ -230,12 +253,12 @@ TEST_F(LevelStartTest, ARefusedLevelGoesBackToTheLevelSelectAndIsNeverWon)
     map->loadLevel();
     ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
     map->levelIndex = 3;
-    hooks.calls.clear();
+    const std::wstring shownWave = HudText(*map, HUD::kWavesText);
     map->loadLevel();
     EXPECT_EQ(map->screenState, TDMap::kScreenLevelSelect);
     EXPECT_EQ(map->gameSpeed, 0.0f);
-    EXPECT_EQ(hooks.calls.back(), "doLevelSelect");
-    EXPECT_FALSE(Called("doUpdateWaves"));
+    // The HUD still counts the waves of the level before.
+    EXPECT_EQ(HudText(*map, HUD::kWavesText), shownWave);
     EXPECT_EQ(map->mapImage, nullptr);
     EXPECT_TRUE(map->waveSet->waves.empty());
     // Nothing points at the links of the level before.

@@ -29,18 +29,18 @@ struct GameWithMap
         TDResources::sm_pInstance = new TDResources;
         EXPECT_TRUE(wd.Write("td/ammo_sheet.csv", "id;parent;strength;speed\n3004;-1;50;8\n"));
         map = std::make_unique<TDMap>();
-        game.mMap = map.get();
+        game.setMap(map.get());
     }
     ~GameWithMap()
     {
-        game.mMap = nullptr;
+        game.setMap(nullptr);
         map.reset();
         delete TDResources::sm_pInstance;
     }
 
     td_test::MapFolder wd;
     std::unique_ptr<TDMap> map;
-    Game game;
+    td_test::GameWithBoard game;
 };
 
 } // namespace
@@ -54,7 +54,7 @@ TEST(TDMapAccess, UpgradedCopiesComeFromTheMapsLibrary)
     EXPECT_NE(boost.get(), g.map->dataLib->getProto(3004));
     EXPECT_EQ(boost->speed, 8.0f);
     EXPECT_EQ(TDUnitProto::getUpgraded(1), nullptr);
-    g.game.mMap = nullptr;
+    g.game.setMap(nullptr);
     EXPECT_EQ(TDUnitProto::getUpgraded(3004), nullptr);
 }
 

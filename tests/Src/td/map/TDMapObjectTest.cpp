@@ -35,7 +35,6 @@
 using td_test::CopyFixture;
 using td_test::LogLines;
 using td_test::MapFolder;
-using td_test::RecordingHooks;
 
 namespace {
 
@@ -59,13 +58,14 @@ protected:
     MapFolder wd;
 };
 
-// The seven bar buttons of the speed and options controls, 40 x 20 each.
-void AddBarButtons(RecordingHooks& hooks)
+// The seven bar buttons of the speed and options controls, 40 x 20 each,
+// on the map's layout-less HUD.
+void AddBarButtons(TDMap& map)
 {
     float x = 0.0f;
     for (const wchar_t* name : {L"pause_btn", L"pause_btn_ac", L"play_btn", L"play_btn_ac", L"speed_btn",
                                 L"speed_btn_ac", L"options_btn_ac"}) {
-        hooks.addButton(name, x, 700.0f, 40.0f, 20.0f);
+        td_test::AddBarButton(map, name, x, 700.0f, 40.0f, 20.0f);
         x += 100.0f;
     }
 }
@@ -119,8 +119,10 @@ TEST_F(MapObjectTest, AFreshMapStartsWithItsDefaults)
     EXPECT_EQ(map.pendingUpgrade.tower, nullptr);
     EXPECT_EQ(map.pendingBuild.prototype, nullptr);
     EXPECT_EQ(map.roadMask, nullptr);
-    // The head-up display joins later.
-    EXPECT_EQ(map.hud, nullptr);
+    // The head-up display, without the bar's layout in this folder.
+    ASSERT_NE(map.hud, nullptr);
+    EXPECT_TRUE(map.hud->frames.empty());
+    EXPECT_TRUE(map.hud->windows.empty());
 
     // The owned objects, joined to each other.
     const std::pair<const char*, const void*> owned[] = {
@@ -253,9 +255,8 @@ TEST_F(MapObjectTest, PrototypesFindTheirSpriteFoldersAmongTheAtlases)
 TEST_F(MapObjectTest, SpeedButtonsAndTheirGlowFollowTheSpeed)
 {
     TDMap map;
-    RecordingHooks hooks;
-    AddBarButtons(hooks);
-    map.hooks = &hooks;
+    AddBarButtons(map);
+    HUD& hud = *map.hud;
     struct Case
     {
         float speed;
@@ -272,20 +273,19 @@ TEST_F(MapObjectTest, SpeedButtonsAndTheirGlowFollowTheSpeed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         map.gameSpeed = c.speed;
-        hooks.buttons.at(L"options_btn_ac")->visible = true;
+        hud.getButton(L"options_btn_ac")->visible = true;
         map.markUISelected();
-        EXPECT_EQ(hooks.getButton(L"pause_btn")->visible, c.pause);
-        EXPECT_EQ(hooks.getButton(L"pause_btn_ac")->visible, c.pauseActive);
-        EXPECT_EQ(hooks.getButton(L"play_btn")->visible, c.play);
-        EXPECT_EQ(hooks.getButton(L"play_btn_ac")->visible, c.playActive);
-        EXPECT_EQ(hooks.getButton(L"speed_btn")->visible, c.fast);
-        EXPECT_EQ(hooks.getButton(L"speed_btn_ac")->visible, c.fastActive);
-        EXPECT_FALSE(hooks.getButton(L"options_btn_ac")->visible);
+        EXPECT_EQ(hud.getButton(L"pause_btn")->visible, c.pause);
+        EXPECT_EQ(hud.getButton(L"pause_btn_ac")->visible, c.pauseActive);
+        EXPECT_EQ(hud.getButton(L"play_btn")->visible, c.play);
+        EXPECT_EQ(hud.getButton(L"play_btn_ac")->visible, c.playActive);
+        EXPECT_EQ(hud.getButton(L"speed_btn")->visible, c.fast);
+        EXPECT_EQ(hud.getButton(L"speed_btn_ac")->visible, c.fastActive);
+        EXPECT_FALSE(hud.getButton(L"options_btn_ac")->visible);
         const math::Point2<float> glow = map.buttonGlowEmitter->GetPosition();
         EXPECT_FLOAT_EQ(glow.x, c.glowX);
         EXPECT_FLOAT_EQ(glow.y, c.glowX == 0.0f ? 0.0f : 710.0f);
     }
-    map.hooks = nullptr;
 }
 
 TEST_F(MapObjectTest, TheMapGoesWithEverythingALevelMadeAndEmptiesTheCache)

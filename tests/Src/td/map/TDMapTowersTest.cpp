@@ -80,7 +80,8 @@ TEST(TDMapTowers, BuildingPaysThePriceOrParksTheBuildForTheCrystalsOffer)
             OwnPriceUpgrade(g, row.upgrade);
         g.map->scoreCounter->money = row.money;
         g.map->scoreCounter->reals = row.crystals;
-        const int refreshes = g.hooks.moneyRefreshes;
+        // Cleared, so that a refresh of the money shown can be seen.
+        g.map->hud->setText(HUD::kMoneyText, L"");
         TDFrameEntry* spot = g.Spot(300.0f, 400.0f);
         TDUnitProto* cannon = g.map->dataLib->getProto(td_test::kCannon);
         TDTower* tower = g.map->spawnTower2(cannon, spot);
@@ -96,7 +97,7 @@ TEST(TDMapTowers, BuildingPaysThePriceOrParksTheBuildForTheCrystalsOffer)
             EXPECT_EQ(tower->spotEntry, spot);
             EXPECT_EQ(tower->towerPos, math::Point2<float>(300.0f, 400.0f));
             EXPECT_EQ(g.map->scoreCounter->spent, row.money - row.moneyAfter);
-            EXPECT_EQ(g.hooks.moneyRefreshes, refreshes + 1);
+            EXPECT_EQ(td_test::HudText(*g.map, HUD::kMoneyText), std::to_wstring(g.map->scoreCounter->shownMoney));
             ASSERT_EQ(g.map->buildEffects.size(), 1u);
             EXPECT_EQ(g.map->buildEffects[0]->GetPosition(), tower->drawPos);
         } else {

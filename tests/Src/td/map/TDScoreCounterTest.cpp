@@ -9,8 +9,8 @@
 
 #include <vector>
 
+using td_test::HudText;
 using td_test::MapFolder;
-using td_test::RecordingHooks;
 
 namespace {
 
@@ -23,14 +23,16 @@ void Frames(TDScoreCounter& counter, int n)
         counter.update(kFrame);
 }
 
+// A map the game reaches, whose HUD shows the counter's figures.
 class ScoreCounterTest : public ::testing::Test
 {
 protected:
-    ScoreCounterTest() { map.hooks = &hooks; }
+    ScoreCounterTest() { game.setMap(&map); }
+    ~ScoreCounterTest() override { game.setMap(nullptr); }
 
     MapFolder wd;
     TDMap map;
-    RecordingHooks hooks;
+    td_test::GameWithBoard game;
     TDScoreCounter& counter = *map.scoreCounter;
 };
 
@@ -91,12 +93,14 @@ TEST_F(ScoreCounterTest, ShownMoneyRunsToTheMoney)
 {
     counter.money = 10;
     std::vector<int> shown;
+    std::vector<std::wstring> texts;
     for (int i = 0; i < 5; ++i) {
         counter.update(kFrame);
         shown.push_back(counter.shownMoney);
+        texts.push_back(HudText(map, L"text/coins"));
     }
     EXPECT_EQ(shown, std::vector<int>({4, 8, 9, 10, 10}));
-    EXPECT_EQ(hooks.moneyRefreshes, 4);
+    EXPECT_EQ(texts, std::vector<std::wstring>({L"4", L"8", L"9", L"10", L"10"}));
 
     counter.money = 3;
     shown.clear();
@@ -114,14 +118,16 @@ TEST_F(ScoreCounterTest, MoneyOperations)
     EXPECT_EQ(counter.budget, 300);
     EXPECT_EQ(counter.money, 305);
     EXPECT_EQ(counter.shownMoney, 305);
-    EXPECT_EQ(hooks.moneyRefreshes, 0);
+    // Shown at once, without telling the HUD.
+    EXPECT_EQ(HudText(map, L"text/coins"), L"");
 
     counter.spend(400); // not checked
     EXPECT_EQ(counter.money, -95);
     EXPECT_EQ(counter.spent, 400);
     counter.addScore(-5);
     EXPECT_EQ(counter.money, -100);
-    EXPECT_EQ(hooks.moneyRefreshes, 2);
+    // The HUD shows the figure that runs toward the money.
+    EXPECT_EQ(HudText(map, L"text/coins"), L"305");
 
     counter.hitTarget(3);
     counter.hitTarget(2);
@@ -134,13 +140,14 @@ TEST_F(ScoreCounterTest, CrystalsAreStoredInTheProfile)
     counter.addReals(4);
     EXPECT_EQ(counter.reals, 4);
     EXPECT_EQ(counter.levelReals, 4);
+    EXPECT_EQ(HudText(map, L"text/crystals"), L"4");
     counter.spendReals(5);
     EXPECT_EQ(counter.reals, 4);
     counter.spendReals(4);
     EXPECT_EQ(counter.reals, 0);
     EXPECT_EQ(counter.levelReals, 4);
     EXPECT_EQ(map.profile->getGems(), 0);
-    EXPECT_EQ(hooks.gemRefreshes, 3);
+    EXPECT_EQ(HudText(map, L"text/crystals"), L"0");
 }
 
 TEST_F(ScoreCounterTest, ResetZeroesTheLevelFieldsOnly)

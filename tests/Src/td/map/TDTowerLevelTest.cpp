@@ -113,7 +113,7 @@ TEST(TDTowerLevel, APrebuiltTowerKillsTheWaveWithRewardsTheChainAndTheWipeAwardO
     EXPECT_EQ(moneySteps.back().first, lastRemoval);
     EXPECT_EQ(won, lastRemoval + 1);
     g.Frames(300);
-    EXPECT_EQ(g.Calls("doLevelResult 2"), 1);
+    EXPECT_EQ(g.map->levelOutcome, TDMap::kOutcomeVictory);
     EXPECT_EQ(score.money, 143);
 }
 

@@ -1,0 +1,415 @@
+#include "td/screens/HUD.h"
+
+#include "td/Game.h"
+#include "td/MainBoard.h"
+#include "td/data/LocalStrings.h"
+#include "td/data/TDAnimatedFrame.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDUnlocks.h"
+#include "td/progress/TDProfile.h"
+#include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDSpellButton.h"
+#include "td/units/TDSpells.h"
+#include "td/units/TDWaves.h"
+
+#include "base/Format.h"
+#include "base/ImageInfo.h"
+#include "base/Log.h"
+#include "base/Owned.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "file/Path.h"
+#include "render/Font.h"
+#include "render/Graphics.h"
+
+#include <algorithm>
+#include <memory>
+
+const wchar_t* const HUD::kLayout = L"td/ui";
+const wchar_t* const HUD::kCastAnimation = L"td/spell_cast";
+const wchar_t* const HUD::kLivesText = L"text/mana";
+const wchar_t* const HUD::kWavesText = L"text/waves";
+const wchar_t* const HUD::kMoneyText = L"text/coins";
+const wchar_t* const HUD::kCrystalsText = L"text/crystals";
+
+namespace {
+
+const wchar_t* const kButtonFolder = L"button";
+const wchar_t* const kSpellFolder = L"spell";
+const wchar_t* const kTextFolder = L"text";
+const wchar_t* const kWaveKey = L"game_wave";
+
+// The screens that cover the whole screen: the bar is not drawn under
+// them.
+bool CoversTheBar(int screenState)
+{
+    return screenState == TDMap::kScreenEpisodeSelect || screenState == TDMap::kScreenLevelSelect ||
+           screenState == TDMap::kScreenMainMenu || screenState == TDMap::kScreenSplashes;
+}
+
+TDMap* CurrentMap()
+{
+    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+}
+
+} // namespace
+
+HUD::HUD() : HUD(kLayout) {}
+
+HUD::HUD(const wchar_t* layout)
+{
+    castAnimation = new TDAnimatedFrame(kCastAnimation, L"");
+    if (layout != nullptr)
+        readLayout(layout);
+}
+
+HUD::~HUD()
+{
+    delete castAnimation;
+    base::DeleteAll(spellButtons);
+    base::DeleteAll(spellSlots);
+    base::DeleteAll(windows);
+    // Pushed in the last frame of the run, they never joined the stack.
+    base::DeleteAll(pendingWindows);
+}
+
+void HUD::readLayout(const wchar_t* layout)
+{
+    std::unique_ptr<file::ImageContainer> container(file::FileManager::Instance()->CreateImageContainer(layout));
+    if (container == nullptr) {
+        LOG_LINE(L"HUD: the bar's layout \"%s\" cannot be opened; the bar shows nothing") % layout;
+        return;
+    }
+    framework::GameApplication* app = framework::GameApplication::mInstance;
+
+    std::vector<std::wstring> names;
+    container->GetImageList(L"", false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDFrameEntry* frame = new TDFrameEntry;
+        frame->ownsImage = true;
+        frame->rect = info->mPixelRect;
+        frame->image = app != nullptr ? app->GetImage(name, container.get()) : nullptr;
+        frame->order = info->mIndex;
+        frames.push_back(frame);
+    }
+
+    names.clear();
+    container->GetImageList(kButtonFolder, false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDButtonFrame* button = new TDButtonFrame;
+        button->ownsImage = true;
+        button->rect = info->mPixelRect;
+        button->image = app != nullptr ? app->GetImage(name, container.get()) : nullptr;
+        button->name = file::GetFileName(name);
+        buttons.push_back(button);
+    }
+
+    names.clear();
+    container->GetImageList(kSpellFolder, false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDFrameEntry* slot = new TDFrameEntry;
+        slot->rect = info->mPixelRect;
+        slot->name = file::GetFileName(name);
+        spellSlots.push_back(slot);
+    }
+
+    names.clear();
+    container->GetImageList(kTextFolder, false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDFrameEntry* place = new TDFrameEntry;
+        place->rect = info->mPixelRect;
+        TDFrameEntry*& kept = textRects[name];
+        delete kept;
+        kept = place;
+    }
+}
+
+// --- counters
+
+void HUD::doUpdateHealth()
+{
+    const TDMap* map = CurrentMap();
+    if (map == nullptr)
+        return;
+    setText(kLivesText, base::str_format<wchar_t>(L"%g/%g") % map->lives % map->maxLives);
+}
+
+void HUD::doUpdateWaves()
+{
+    const TDMap* map = CurrentMap();
+    if (map == nullptr || map->waveSet == nullptr)
+        return;
+    const int total = map->waveSet->totalWaves();
+    const float current = static_cast<float>(std::min(total, map->waveSet->completedWaves + 1));
+    setText(kWavesText,
+            base::str_format<wchar_t>(L"%s %g/%d") % LocalStrings::Instance()->getString(kWaveKey) % current % total);
+}
+
+void HUD::doUpdateMoney()
+{
+    const TDMap* map = CurrentMap();
+    if (map == nullptr || map->scoreCounter == nullptr)
+        return;
+    setText(kMoneyText, std::to_wstring(map->scoreCounter->shownMoney));
+}
+
+void HUD::doUpdateGems()
+{
+    const TDMap* map = CurrentMap();
+    if (map == nullptr || map->scoreCounter == nullptr)
+        return;
+    setText(kCrystalsText, std::to_wstring(map->scoreCounter->reals));
+}
+
+// --- spells
+
+void HUD::addSpell(int spellIndex)
+{
+    TDMap* map = CurrentMap();
+    if (map == nullptr || map->spellSet == nullptr || map->unlocks == nullptr)
+        return;
+    const TDSpellProto* spell = map->spellSet->getSpell(spellIndex);
+    if (spell == nullptr || !map->unlocks->isUnlocked(spell->protoId))
+        return;
+    if (spellButtons.size() >= spellSlots.size())
+        return;
+    const TDFrameEntry* slot = spellSlots[spellButtons.size()];
+    HUDSpellButton* button = new HUDSpellButton(spellIndex);
+    button->position =
+        math::Point2<float>(slot->rect.x + slot->rect.width * 0.5f, slot->rect.y + slot->rect.height * 0.5f);
+    button->name = slot->name;
+    button->index = static_cast<int>(spellButtons.size());
+    spellButtons.push_back(button);
+}
+
+void HUD::clearSpells()
+{
+    base::DeleteAll(spellButtons);
+}
+
+void HUD::reset()
+{
+    for (HUDButton* button : spellButtons) {
+        button->state = 0;
+        button->timer = 0.0f;
+    }
+}
+
+// --- stack
+
+void HUD::addWindow(HUDWindow* window)
+{
+    if (window != nullptr)
+        pendingWindows.push_back(window);
+}
+
+void HUD::pop()
+{
+    if (windows.empty())
+        return;
+    delete windows.back();
+    windows.pop_back();
+}
+
+void HUD::clearWindows()
+{
+    base::DeleteAll(windows);
+    base::DeleteAll(pendingWindows);
+}
+
+void HUD::updateTopView()
+{
+    if (!windows.empty())
+        windows.back()->updateView();
+}
+
+void HUD::renderWindows(render::Graphics* graphics, int group)
+{
+    for (HUDWindow* window : windows)
+        if (window->drawGroup == group)
+            window->render(graphics);
+}
+
+void HUD::onKeyChar(wchar_t c)
+{
+    for (HUDWindow* window : windows)
+        window->charInput(c);
+}
+
+void HUD::onKeyDown(input::KeyboardButton key)
+{
+    for (HUDWindow* window : windows)
+        window->keyDown(key);
+}
+
+// --- frame
+
+void HUD::update(float dt)
+{
+    HUDWindow::update(dt);
+    castAnimation->update(dt);
+    for (HUDButton* button : spellButtons)
+        button->update(dt);
+    // By index: a window's update may push another (it waits in
+    // pendingWindows), never change this list.
+    for (size_t i = 0; i < windows.size(); ++i)
+        windows[i]->update(dt);
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (!windows[i]->alive)
+            windows[i]->onKill();
+    std::vector<HUDWindow*> kept;
+    kept.reserve(windows.size() + pendingWindows.size());
+    for (HUDWindow* window : windows) {
+        if (window->alive)
+            kept.push_back(window);
+        else
+            delete window;
+    }
+    kept.insert(kept.end(), pendingWindows.begin(), pendingWindows.end());
+    pendingWindows.clear();
+    windows.swap(kept);
+}
+
+void HUD::render(render::Graphics* graphics)
+{
+    if (graphics == nullptr)
+        return;
+    const TDMap* map = CurrentMap();
+    const int screenState = map != nullptr ? map->screenState : TDMap::kScreenNone;
+    if (!CoversTheBar(screenState)) {
+        if (map != nullptr && map->armedSpell != nullptr) {
+            const GameWindow* board = Game::mGame->mGameWindow;
+            const math::Point2<float> mouse(board != nullptr ? static_cast<float>(board->mLastMouseX) : 0.0f,
+                                            board != nullptr ? static_cast<float>(board->mLastMouseY) : 0.0f);
+            castAnimation->render(graphics, mouse, 0.0f);
+        }
+        for (HUDButton* button : spellButtons)
+            button->render(graphics);
+        HUDWindow::render(graphics);
+    }
+    // The side images of the menus join with the game's own side-bar
+    // drawing.
+    graphics->SetBlend(render::BLEND_ALPHA);
+    graphics->SetColor(render::Color::White);
+}
+
+// --- input
+
+void HUD::mouseMove(int x, int y)
+{
+    HUDWindow::mouseMove(x, y);
+    if (!windows.empty())
+        windows.back()->mouseMove(x, y);
+    for (HUDButton* button : spellButtons)
+        button->mouseMove(x, y);
+}
+
+void HUD::mouseDown(int x, int y)
+{
+    if (!windows.empty())
+        windows.back()->mouseDown(x, y);
+}
+
+void HUD::mouseUp(int x, int y)
+{
+    if (!windows.empty())
+        windows.back()->mouseUp(x, y);
+}
+
+void HUD::mouseWheel(int delta)
+{
+    for (HUDWindow* window : windows)
+        window->mouseWheel(delta);
+}
+
+int HUD::buttonClick(int x, int y)
+{
+    if (!windows.empty()) {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            const int found = (*it)->buttonClick(x, y);
+            if (found != -1)
+                return found;
+        }
+        return -1;
+    }
+    const int bar = HUDWindow::buttonClick(x, y);
+    if (bar != -1)
+        return bar;
+    for (HUDButton* button : spellButtons)
+        if (button->isOver(x, y))
+            return button->isClick(x, y) ? button->index : kSpellCoolingDown;
+    return -1;
+}
+
+std::wstring HUD::buttonClickStr(int x, int y)
+{
+    if (!windows.empty())
+        return windows.back()->buttonClickStr(x, y);
+    for (HUDButton* button : spellButtons)
+        if (button->isClick(x, y))
+            return button->name;
+    return HUDWindow::buttonClickStr(x, y);
+}
+
+// --- openers
+
+void HUD::doLevelSelect()
+{
+    if (TDMap* map = CurrentMap())
+        map->screenState = TDMap::kScreenLevelSelect;
+}
+
+void HUD::doEpisodeSelect()
+{
+    if (TDMap* map = CurrentMap())
+        map->screenState = TDMap::kScreenEpisodeSelect;
+}
+
+void HUD::doUnlockMessage(const std::vector<int>&)
+{
+    if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
+        Game::mGame->mGameWindow->setOverlayWindow(new HUDLevelName);
+}
+
+void HUD::doSplashes()
+{
+    TDMap* map = CurrentMap();
+    if (map == nullptr)
+        return;
+    map->episodeIndex = 0;
+    map->levelIndex = 0;
+    map->loadLevel();
+}
+
+void HUD::doNextLevel()
+{
+    TDMap* map = CurrentMap();
+    if (map == nullptr)
+        return;
+    map->levelIndex += 1;
+    if (map->gameMode == TDMap::kHardcoreMode) {
+        if (map->levelIndex < map->getEpisodeHardcoreLevelsCount(map->episodeIndex)) {
+            map->loadLevel();
+            return;
+        }
+        map->gameMode = map->profile != nullptr ? map->profile->getGameMode() : 0;
+    } else if (map->levelIndex < map->getEpisodeLevelsCount(map->episodeIndex)) {
+        map->loadLevel();
+        return;
+    }
+    doEpisodeSelect();
+}

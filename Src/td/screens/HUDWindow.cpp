@@ -1,0 +1,293 @@
+#include "td/screens/HUDWindow.h"
+
+#include "td/Game.h"
+#include "td/MainBoard.h"
+#include "td/data/SoundTags.h"
+#include "td/data/TDDrawHelpers.h"
+#include "td/data/TDFrameEntry.h"
+
+#include "base/ImageInfo.h"
+#include "base/Log.h"
+#include "base/Owned.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "file/Path.h"
+#include "math/Transform2D.h"
+#include "render/DrawImageParam.h"
+#include "render/DrawTextParam.h"
+#include "render/Font.h"
+#include "render/Graphics.h"
+
+#include <algorithm>
+
+const wchar_t* const HUDWindow::kCaptionText = L"caption";
+const wchar_t* const HUDWindow::kLevelResultText = L"levelResult";
+const wchar_t* const HUDWindow::kClickSound = L"simple";
+
+namespace {
+
+const wchar_t* const kButtonFolder = L"button";
+const wchar_t* const kTextFolder = L"text";
+
+// The design area's centre, for a window drawn without an application.
+constexpr float kDesignCentreX = 512.0f;
+constexpr float kDesignCentreY = 384.0f;
+
+const resource::ResPtr<render::Font>* BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
+{
+    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
+        return nullptr;
+    return &(Game::mGame->mGameWindow->*which);
+}
+
+// Scaled by s about c after the move to at.
+math::Transform2D ScaledAbout(const math::Point2<float>& at, float s, const math::Point2<float>& c)
+{
+    math::Transform2D place;
+    place.Translate(at.x - c.x, at.y - c.y);
+    place.Scale(s, s);
+    place.Translate(c.x, c.y);
+    return place;
+}
+
+} // namespace
+
+HUDWindow::HUDWindow()
+{
+    if (const resource::ResPtr<render::Font>* boardFont = BoardFont(&GameWindow::mFont42_3))
+        font = *boardFont;
+}
+
+HUDWindow::HUDWindow(const std::wstring& layout) : HUDWindow()
+{
+    parseXML(layout);
+    delete layoutContainer;
+    layoutContainer = nullptr;
+}
+
+HUDWindow::~HUDWindow()
+{
+    base::DeleteAll(buttons);
+    base::DeleteAll(frames);
+    base::DeleteAllValues(textRects);
+}
+
+void HUDWindow::parseXML(const std::wstring& layout)
+{
+    file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(layout);
+    layoutContainer = container;
+    if (container == nullptr) {
+        LOG_LINE(L"Window: the layout \"%s\" cannot be opened; the window shows nothing") % layout;
+        return;
+    }
+    framework::GameApplication* app = framework::GameApplication::mInstance;
+
+    std::vector<std::wstring> names;
+    container->GetImageList(L"", false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDFrameEntry* frame = new TDFrameEntry;
+        frame->ownsImage = true;
+        frame->rect = info->mPixelRect;
+        frame->name = name;
+        frame->image = app != nullptr ? app->GetImage(name, container) : nullptr;
+        frame->order = info->mIndex;
+        frames.push_back(frame);
+    }
+
+    names.clear();
+    container->GetImageList(kButtonFolder, true, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDButtonFrame* button = new TDButtonFrame;
+        button->ownsImage = true;
+        button->rect = info->mPixelRect;
+        button->image = app != nullptr ? app->GetImage(name, container) : nullptr;
+        button->name = file::GetFileName(name);
+        buttons.push_back(button);
+    }
+
+    names.clear();
+    container->GetImageList(kTextFolder, false, names, false);
+    for (const std::wstring& name : names) {
+        const base::ImageInfo* info = container->GetImageInfo(name);
+        if (info == nullptr)
+            continue;
+        TDFrameEntry* place = new TDFrameEntry;
+        place->rect = info->mPixelRect;
+        TDFrameEntry*& slot = textRects[file::GetFileName(name)];
+        delete slot;
+        slot = place;
+    }
+
+    std::stable_sort(frames.begin(), frames.end(), compareOrder);
+}
+
+void HUDWindow::setFont(const resource::ResPtr<render::Font>& newFont)
+{
+    font = newFont;
+}
+
+void HUDWindow::setText(const std::wstring& name, const std::wstring& text)
+{
+    for (auto& value : textValues) {
+        if (value.first == name) {
+            value.second = text;
+            return;
+        }
+    }
+    textValues.emplace_back(name, text);
+}
+
+void HUDWindow::setTextColor(const std::wstring& name, const render::Color& color)
+{
+    const auto found = textRects.find(name);
+    if (found != textRects.end())
+        found->second->color = color;
+}
+
+void HUDWindow::setVisible(const std::wstring& name, bool visible)
+{
+    for (TDFrameEntry* frame : frames)
+        if (frame->name == name)
+            frame->visible = visible;
+}
+
+TDButtonFrame* HUDWindow::getButton(const std::wstring& name)
+{
+    for (TDFrameEntry* button : buttons)
+        if (button->name == name)
+            return static_cast<TDButtonFrame*>(button);
+    return nullptr;
+}
+
+math::Point2<float> HUDWindow::viewCentre()
+{
+    const framework::GameApplication* app = framework::GameApplication::mInstance;
+    if (app == nullptr)
+        return math::Point2<float>(kDesignCentreX, kDesignCentreY);
+    const math::Rect<float>& view = app->mViewRect;
+    return math::Point2<float>(view.x + view.width * 0.5f, view.y + view.height * 0.5f);
+}
+
+bool HUDWindow::rectHolds(const TDFrameEntry& entry, int x, int y)
+{
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    const math::Rect<float>& r = entry.rect;
+    return fx >= r.x && fx <= r.x + r.width && fy >= r.y && fy <= r.y + r.height;
+}
+
+void HUDWindow::render(render::Graphics* graphics)
+{
+    if (graphics == nullptr)
+        return;
+    renderCommon(graphics);
+    renderButtons(graphics);
+    renderTexts(graphics);
+}
+
+void HUDWindow::renderCommon(render::Graphics* graphics)
+{
+    if (graphics == nullptr)
+        return;
+    const math::Point2<float> centre = viewCentre();
+    for (TDFrameEntry* frame : frames) {
+        if (!frame->visible || frame->image == nullptr)
+            continue;
+        const math::Point2<float> corner(frame->rect.x + offsetX, frame->rect.y + offsetY);
+        graphics->DrawImage(frame->image).Transform(ScaledAbout(corner, scale, centre));
+    }
+}
+
+void HUDWindow::renderButtons(render::Graphics* graphics)
+{
+    if (graphics == nullptr)
+        return;
+    for (TDFrameEntry* button : buttons)
+        if (button->visible)
+            button->render(graphics, scale);
+    graphics->SetColor(render::Color::White);
+}
+
+void HUDWindow::renderTexts(render::Graphics* graphics)
+{
+    for (const auto& value : textValues)
+        writeText(graphics, value.first, value.second);
+}
+
+void HUDWindow::writeText(render::Graphics* graphics, const std::wstring& name, const std::wstring& text)
+{
+    if (graphics == nullptr)
+        return;
+    const resource::ResPtr<render::Font>* chosen = &font;
+    if (name == kCaptionText || name == kLevelResultText)
+        chosen = BoardFont(&GameWindow::mFont80);
+    if (chosen != nullptr && *chosen)
+        graphics->mFont = chosen->Get();
+    const auto found = textRects.find(name);
+    if (found == textRects.end())
+        return;
+    const TDFrameEntry& place = *found->second;
+    graphics->SetColor(place.color);
+    const math::Point2<float> anchor(place.rect.x + place.rect.width * 0.5f + offsetX,
+                                     place.rect.y + place.rect.height * 0.5f + offsetY);
+    auto draw = graphics->WriteParagraphs(text, place.rect.width, 0.0f, render::JUSTIFY_CENTER, true);
+    draw->mAlignX = render::DrawTextParam::ALIGN_CENTER;
+    draw->mAlignY = render::DrawTextParam::ALIGN_CENTER;
+    draw.Transform(ScaledAbout(anchor, scale, viewCentre()));
+}
+
+void HUDWindow::update(float dt)
+{
+    time += dt;
+    for (TDFrameEntry* button : buttons)
+        button->update(dt);
+}
+
+void HUDWindow::updateView() {}
+
+void HUDWindow::onPop() {}
+
+void HUDWindow::onKill() {}
+
+void HUDWindow::mouseMove(int x, int y)
+{
+    mouseX = x;
+    mouseY = y;
+    for (TDFrameEntry* button : buttons)
+        button->mouseMove(x, y);
+}
+
+void HUDWindow::mouseUp(int, int) {}
+
+void HUDWindow::mouseDown(int, int) {}
+
+void HUDWindow::mouseWheel(int) {}
+
+void HUDWindow::charInput(wchar_t) {}
+
+void HUDWindow::keyDown(input::KeyboardButton) {}
+
+int HUDWindow::buttonClick(int x, int y)
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (rectHolds(*buttons[i], x, y))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::wstring HUDWindow::buttonClickStr(int x, int y)
+{
+    for (TDFrameEntry* button : buttons) {
+        if (button->visible && rectHolds(*button, x, y)) {
+            r7::SoundTags::Instance()->playTag(kClickSound);
+            return button->name;
+        }
+    }
+    return std::wstring();
+}

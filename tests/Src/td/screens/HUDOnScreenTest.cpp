@@ -1,0 +1,266 @@
+// The bundled first level started by the real main board on the OpenGL
+// renderer: the in-game bar is drawn and read back. Every sampled pixel of
+// the bar's pictures is on the screen as the layout's picture has it, and
+// the counters write their figures into their places. With
+// TD_SCREENSHOT_DIR set the frame is also written there as a PNG.
+#include "../../../Core/render/ImageFileWriter.h"
+#include "../../../Core/render/OpenGL/GLTestContext.h"
+#include "BundledResources.h"
+#include "MapTestSupport.h"
+#include "TdTestSupport.h"
+
+#include "td/data/LocalStrings.h"
+#include "td/data/SoundTags.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/data/TDResources.h"
+#include "td/map/TDMap.h"
+#include "td/screens/HUD.h"
+#include "td/screens/HUDLevelName.h"
+
+#include "base/ImageInfo.h"
+#include "base/StringConvert.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "render/Graphics.h"
+#include "render/OpenGL/GLHeaders.h"
+#include "render/ParticleSystem.h"
+#include "sound/AudioDevice.h"
+#include "sound/SoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrameStep = 0.016666668f;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// Sampled pixels of a picture: every kSampleStep-th in both directions.
+constexpr int kSampleStep = 5;
+constexpr int kTolerance = 3;
+// Outline and drop shadow of the counters' font, in pixels.
+constexpr float kTextMargin = 8.0f;
+
+// The whole back buffer, rows top first.
+struct Screen
+{
+    std::vector<unsigned char> rgba;
+    Rgba8 At(int x, int y) const
+    {
+        const unsigned char* p = &rgba[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+        return Rgba8{p[0], p[1], p[2], p[3]};
+    }
+};
+
+Screen ReadScreen(render::RenderOSX& r)
+{
+    Screen screen;
+    screen.rgba.resize(std::size_t(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.GetDefaultFramebuffer()));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, screen.rgba.data());
+    return screen;
+}
+
+void WritePng(const Screen& screen, const std::string& path)
+{
+    std::vector<testing_images::Rgba> pixels;
+    pixels.reserve(std::size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgba8 p = screen.At(x, y);
+            pixels.push_back({static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+                              static_cast<unsigned char>(p.b), 255});
+        }
+    testing_support::WriteFile(path, testing_images::WritePng(kWidth, kHeight, pixels));
+}
+
+// A layer's picture as the layout stores it: a file of its own, or its part
+// of an atlas page.
+bool DecodeLayer(file::ImageContainer& container, const std::wstring& name, td_test::DecodedImage& out)
+{
+    const base::ImageInfo* info = container.GetImageInfo(name);
+    if (info == nullptr)
+        return false;
+    const std::string folder = base::WStringToString(container.GetName(), base::SE_UTF8);
+    if (!info->mInAtlas)
+        return td_test::DecodeImageFile(folder + "/" + base::WStringToString(name, base::SE_UTF8) + ".png", out);
+    td_test::DecodedImage page;
+    if (!td_test::DecodeImageFile(base::WStringToString(info->mAtlasPath, base::SE_UTF8), page))
+        return false;
+    const int x0 = int(info->mTextureRect.x * float(page.width) + 0.5f);
+    const int y0 = int(info->mTextureRect.y * float(page.height) + 0.5f);
+    out.width = int(info->mPixelRect.width);
+    out.height = int(info->mPixelRect.height);
+    out.pixels.clear();
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(page.At(x0 + x, y0 + y));
+    return true;
+}
+
+bool Inside(const math::Rect<float>& r, int x, int y)
+{
+    return float(x) >= r.x && float(x) < r.x + r.width && float(y) >= r.y && float(y) < r.y + r.height;
+}
+
+// The bundled data, the offline mixer and the game on a hidden OpenGL
+// window of the design size.
+class HUDOnScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.IsReady());
+        sound::AudioDevice::Instance().Free();
+        ASSERT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
+        delete TDResources::sm_pInstance;
+        delete render::ParticleSystem::sm_pInstance;
+        delete LocalStrings::sm_pInstance;
+        game.mRender = &gl.Render();
+        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
+    }
+    void TearDown() override
+    {
+        // Everything that holds images goes while the renderer lives.
+        delete game.board.mMap;
+        game.board.mMap = nullptr;
+        game.board.setOverlayWindow(nullptr);
+        if (render::ParticleSystem::sm_pInstance != nullptr)
+            render::ParticleSystem::sm_pInstance->Unload();
+        delete render::ParticleSystem::sm_pInstance;
+        delete TDResources::sm_pInstance;
+        delete r7::SoundTags::sm_pInstance;
+        delete SoundSystem::sm_pInstance;
+        sound::AudioDevice::Instance().Free();
+        game.mRender = nullptr;
+    }
+
+    Screen DrawFrame()
+    {
+        render::RenderOSX& r = gl.Render();
+        EXPECT_EQ(0, r.BeginScene());
+        {
+            render::Graphics g(&r);
+            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
+            game.board.PreDraw(&g, nullptr);
+            game.board.PostDraw(&g, nullptr);
+        }
+        EXPECT_EQ(0, r.EndScene());
+        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
+        return ReadScreen(r);
+    }
+
+    GLTestContext gl{kWidth, kHeight};
+    td_test::ResourcesFolder here;
+    td_test::GameWithBoard game;
+};
+
+} // namespace
+
+TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
+{
+    ASSERT_EQ(game.board.Init(), 0);
+    TDMap* map = game.board.mMap;
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+    ASSERT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
+    // A second: the level's name has faded in.
+    for (int i = 0; i < 60; ++i)
+        game.board.Update(kFrameStep);
+    ASSERT_NE(dynamic_cast<HUDLevelName*>(game.board.mOverlayWindow), nullptr);
+    const Screen screen = DrawFrame();
+    if (const char* folder = std::getenv("TD_SCREENSHOT_DIR"))
+        WritePng(screen, std::string(folder) + "/hud-first-level.png");
+
+    const HUD& hud = *map->hud;
+    ASSERT_FALSE(hud.frames.empty());
+    std::unique_ptr<file::ImageContainer> layout(file::FileManager::Instance()->CreateImageContainer(HUD::kLayout));
+    ASSERT_NE(layout, nullptr);
+
+    // The pictures: the bar's pieces, then the visible buttons over them.
+    // Where a later picture or a counter covers a piece, the piece is not
+    // sampled.
+    struct Piece
+    {
+        std::wstring name;
+        const TDFrameEntry* entry;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::wstring> rootNames;
+    layout->GetImageList(L"", false, rootNames, false);
+    ASSERT_EQ(rootNames.size(), hud.frames.size());
+    for (size_t i = 0; i < rootNames.size(); ++i)
+        pieces.push_back({rootNames[i], hud.frames[i]});
+    for (const TDFrameEntry* button : hud.buttons)
+        if (button->visible)
+            pieces.push_back({L"button/" + button->name, button});
+    // A counter's letters reach past its place by their outline and shadow.
+    std::vector<math::Rect<float>> covers;
+    for (const auto& text : hud.textRects) {
+        const math::Rect<float>& r = text.second->rect;
+        covers.emplace_back(r.x - kTextMargin, r.y - kTextMargin, r.width + 2 * kTextMargin,
+                            r.height + 2 * kTextMargin);
+    }
+
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        SCOPED_TRACE(td_test::U(piece.name));
+        td_test::DecodedImage picture;
+        ASSERT_TRUE(DecodeLayer(*layout, piece.name, picture));
+        const math::Rect<float>& at = piece.entry->rect;
+        int sampled = 0;
+        int wrong = 0;
+        for (int y = 0; y < picture.height; y += kSampleStep)
+            for (int x = 0; x < picture.width; x += kSampleStep) {
+                const std::uint32_t texel = picture.At(x, y);
+                if ((texel >> 24) != 0xFFu)
+                    continue;
+                const int sx = int(at.x) + x;
+                const int sy = int(at.y) + y;
+                bool covered = false;
+                for (const math::Rect<float>& cover : covers)
+                    covered = covered || Inside(cover, sx, sy);
+                for (size_t j = i + 1; j < pieces.size(); ++j)
+                    covered = covered || Inside(pieces[j].entry->rect, sx, sy);
+                if (covered)
+                    continue;
+                ++sampled;
+                const Rgba8 want{int((texel >> 16) & 0xFFu), int((texel >> 8) & 0xFFu), int(texel & 0xFFu), 255};
+                const Rgba8 got = screen.At(sx, sy);
+                if (!Near(want, got, kTolerance) && ++wrong <= 5)
+                    ADD_FAILURE() << "at (" << sx << ", " << sy << ") want " << want << " got " << got;
+            }
+        EXPECT_GT(sampled, 20);
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Each counter writes white figures with a dark outline into its place.
+    for (const wchar_t* counter : {HUD::kLivesText, HUD::kWavesText, HUD::kMoneyText, HUD::kCrystalsText}) {
+        SCOPED_TRACE(td_test::U(counter));
+        EXPECT_FALSE(td_test::HudText(*map, counter).empty());
+        const math::Rect<float>& place = hud.textRects.at(counter)->rect;
+        int light = 0;
+        for (int y = int(place.y); y < int(place.y + place.height); ++y)
+            for (int x = int(place.x); x < int(place.x + place.width); ++x) {
+                const Rgba8 p = screen.At(x, y);
+                light += (p.r > 220 && p.g > 220 && p.b > 200) ? 1 : 0;
+            }
+        EXPECT_GT(light, 60);
+    }
+    EXPECT_EQ(td_test::HudText(*map, HUD::kLivesText), L"25/25");
+
+    // The level's name in the middle of the screen: gold letters on black.
+    int lit = 0;
+    for (int y = 300; y < 430; ++y)
+        for (int x = 200; x < 824; ++x) {
+            const Rgba8 p = screen.At(x, y);
+            lit += (p.r > 150 && p.g > 100) ? 1 : 0;
+        }
+    EXPECT_GT(lit, 1000);
+}
