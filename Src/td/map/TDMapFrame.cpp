@@ -61,8 +61,8 @@ void TDMap::update(float dt)
         enemyMarker->update(dt);
     if (selectedEnemy != nullptr && selectedEnemy->enemyState == TDEnemy::kDying)
         selectedEnemy = nullptr;
-    // The tower menu's opening and closing timer runs here in real time
-    // once it is built.
+    if (towerMenu != nullptr)
+        towerMenu->update(dt);
     if (armedSpell != nullptr && spellTargetEmitter != nullptr)
         spellTargetEmitter->Update(gs);
     if (buttonGlowEmitter != nullptr) {
