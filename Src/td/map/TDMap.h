@@ -190,6 +190,9 @@ public:
     void mouseMove(int x, int y);
     // The pause: the game stops and the pause menu opens.
     void ingameMenu();
+    // Money one crystal buys when the money is short.
+    static constexpr float kMoneyPerCrystal = 50.0f;
+
     // The enemy reached the goal: it leaves play and takes its unit's
     // strength from the lives; at none left the level is lost.
     void hitGoal(TDEnemy* enemy);
@@ -396,6 +399,23 @@ public:
     static constexpr int kOutcomeVictory = 2;
 
 private:
+    // The pointer in map coordinates.
+    math::Point2<float> toMapPoint(int x, int y) const;
+    // The press while a level is played; false when it ends there and the
+    // HUD does not get it.
+    bool pressOnLevel(int x, int y);
+    void callWaveEarly(const math::Point2<float>& at);
+    void buySpot(TDFrameEntry* frame);
+    // The ring's upgrade or tier button of that value on the tower.
+    void upgradeFromRing(TDTower* tower, int value);
+    // The release handlers of the screen states; true when the release ends
+    // there, without the default step.
+    bool releaseOnLevel(int x, int y);
+    bool releaseOnSpotOrTower(const math::Point2<float>& at);
+    bool releaseOnMessage(int x, int y);
+    void releaseOnCrystalsOffer(int x, int y);
+    // The button's spell at the map point, and the button's cooldown.
+    void castSpell(HUDSpellButton* button, const math::Point2<float>& at, bool withSound);
     void loadPrototypes();
     // Why a level file is refused, or null when it can be played.
     const wchar_t* checkLevel() const;

@@ -3,6 +3,7 @@
 // tower block or weaken it.
 #include "td/map/TDMap.h"
 
+#include "td/data/LocalStrings.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDFrameEntry.h"
@@ -11,6 +12,7 @@
 #include "td/map/LaneCurves.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -27,8 +29,19 @@
 namespace {
 
 const char* const kBuildEffect = "build";
-// Money one crystal buys when the money is short.
-constexpr float kMoneyPerCrystal = 50.0f;
+const wchar_t* const kOfferTitle = L"convertCristallToMoneyDialogTitle";
+const wchar_t* const kOfferText = L"convertCristallToMoneyDialogText";
+
+// The offer's text with the crystal count in place of its first "%d"; the
+// text is data, so it is never used as a format.
+std::wstring OfferText(int crystals)
+{
+    std::wstring text = LocalStrings::Instance()->getString(kOfferText);
+    const size_t at = text.find(L"%d");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, std::to_wstring(crystals));
+    return text;
+}
 
 // Starts the build effect at the point into the list; nothing when the
 // effects file lacks it.
@@ -68,11 +81,12 @@ TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
         const int crystals = Truncated(std::ceil(cost / kMoneyPerCrystal));
         if (scoreCounter->reals >= crystals) {
             // The build waits for the answer to the crystals offer, and the
-            // game with it. The offer's dialog joins with the head-up
-            // display's modal dialogs.
+            // game with it.
             pendingBuild.prototype = proto;
             pendingBuild.spot = spot;
             pendingBuild.cost = cost;
+            if (hud != nullptr)
+                hud->doModalDialog(LocalStrings::Instance()->getString(kOfferTitle), OfferText(crystals), -1);
             screenState = kScreenCrystalsForMoney;
             gameSpeed = 0.0f;
             markUISelected();

@@ -10,6 +10,7 @@
 #include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
@@ -412,4 +413,22 @@ void HUD::doNextLevel()
         return;
     }
     doEpisodeSelect();
+}
+
+void HUD::doModalMessage(const std::wstring& caption, const std::wstring& message, int returnState)
+{
+    addWindow(new HUDModalMessage(caption, message, returnState));
+    if (TDMap* map = CurrentMap()) {
+        map->screenState = TDMap::kScreenModal;
+        map->modalReturnState = returnState;
+    }
+}
+
+void HUD::doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState)
+{
+    addWindow(new HUDModalDialog(caption, message));
+    if (TDMap* map = CurrentMap()) {
+        map->screenState = TDMap::kScreenModal;
+        map->modalReturnState = returnState;
+    }
 }

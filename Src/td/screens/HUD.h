@@ -102,6 +102,11 @@ public:
     // The next level of the episode, or the episode select after its last.
     void doNextLevel();
     void doEpisodeSelect();
+    // A message with its ok button, or a dialog with ok and cancel, on the
+    // stack; both set the screen state to the modal one and remember the
+    // state to return to (-1 keeps the state).
+    void doModalMessage(const std::wstring& caption, const std::wstring& message, int returnState);
+    void doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState);
 
     // Owned; unnamed places of the spell buttons, in listing order.
     std::vector<TDFrameEntry*> spellSlots;

@@ -163,8 +163,8 @@ protected:
 
     // One sprite: at 1:1 against its own pixels, magnified against the same
     // pixels in a texture of their own (written to `alone`).
-    void CheckSprite(file::ImageContainer& container, const base::ImageInfo& record,
-                     const td_test::DecodedImage& page, const std::string& alone)
+    void CheckSprite(file::ImageContainer& container, const base::ImageInfo& record, const td_test::DecodedImage& page,
+                     const std::string& alone)
     {
         ASSERT_GT(page.width, 0) << "the page does not decode";
         const td_test::DecodedImage own = Cut(page, record);
@@ -181,21 +181,32 @@ protected:
 
         // The sprite at 1:1 and beside it magnified, then in a frame of its
         // own the picture alone magnified, each at a whole position with a
-        // margin of backdrop round it.
+        // margin of backdrop round it. A sprite too wide for both side by
+        // side is drawn magnified in a frame of its own as well.
         const int plainW = own.width + 2 * kMargin, plainH = own.height + 2 * kMargin;
         const int bigW = int(float(own.width) * kMagnify) + 2 * kMargin;
         const int bigH = int(float(own.height) * kMagnify) + 2 * kMargin;
+        const bool sideBySide = plainW + bigW <= int(kWindowW);
         const Block block = DrawAndRead(
             [&](render::Graphics& g) {
                 g.DrawImage(sprite.get()).Translate2D(kMargin, kMargin);
-                g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(float(plainW + kMargin), kMargin);
+                if (sideBySide)
+                    g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(float(plainW + kMargin), kMargin);
             },
-            plainW + bigW, std::max(plainH, bigH));
+            sideBySide ? plainW + bigW : plainW, sideBySide ? std::max(plainH, bigH) : plainH);
+        const Block bigBlock = sideBySide
+                                   ? Block()
+                                   : DrawAndRead(
+                                         [&](render::Graphics& g) {
+                                             g.DrawImage(sprite.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin);
+                                         },
+                                         bigW, bigH);
         const Block aloneBlock = DrawAndRead(
             [&](render::Graphics& g) { g.DrawImage(single.get()).Scale2D(kMagnify).Translate2D(kMargin, kMargin); },
             bigW, bigH);
-        ASSERT_EQ(block.width, plainW + bigW) << "nothing drawn";
+        ASSERT_EQ(block.width, sideBySide ? plainW + bigW : plainW) << "nothing drawn";
         ASSERT_EQ(aloneBlock.width, bigW) << "nothing drawn";
+        ASSERT_TRUE(sideBySide || bigBlock.width == bigW) << "nothing drawn";
 
         // 1:1: the picture texel for pixel, the backdrop all round it.
         const Part plain{block, 0};
@@ -212,7 +223,7 @@ protected:
         EXPECT_EQ(wrong, 0);
 
         // Magnified: the same from the page as alone.
-        const Part fromPage{block, plainW};
+        const Part fromPage = sideBySide ? Part{block, plainW} : Part{bigBlock, 0};
         const Part fromOwn{aloneBlock, 0};
         wrong = 0;
         for (int y = 0; y < bigH; ++y)
