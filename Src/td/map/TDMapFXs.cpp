@@ -1,5 +1,6 @@
 #include "td/map/TDMapFXs.h"
 
+#include "td/data/LayoutImages.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDMap.h"
 
@@ -88,14 +89,10 @@ void TDMapFXs::load2(file::ImageContainer* container)
 {
     if (container == nullptr)
         return;
-    std::vector<std::wstring> names;
-    container->GetImageList(kMarkerFolder, false, names, false);
     const int episode = map != nullptr ? map->episodeIndex : 0;
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        effects.push_back(new TDMapFX(math::Point2<float>(info->mPixelRect.x, info->mPixelRect.y), episode, map));
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kMarkerFolder)) {
+        const math::Rect<float>& at = image.info->mPixelRect;
+        effects.push_back(new TDMapFX(math::Point2<float>(at.x, at.y), episode, map));
     }
 }
 

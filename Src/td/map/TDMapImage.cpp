@@ -1,6 +1,7 @@
 #include "td/map/TDMapImage.h"
 
 #include "td/data/GameImage.h"
+#include "td/data/LayoutImages.h"
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
@@ -48,20 +49,10 @@ void TDMapImage::loadFile(const std::string& path)
         LOG_LINE(L"scenery folder missing, the level shows none: %s") % folder;
         return;
     }
-    std::vector<std::wstring> names;
-    container->GetImageList(L"", false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDFrameEntry* frame = new TDFrameEntry;
-        frame->image = td::GetImage(name, container);
-        frame->ownsImage = true;
-        frame->rect = info->mPixelRect;
-        frame->name = name;
-        frame->order = info->mIndex;
-        frame->sortY = info->mPixelRect.y + info->mPixelRect.height;
-        frame->visible = true;
+    for (const td::LayoutImage& image : td::LayoutImages(*container, L"")) {
+        TDFrameEntry* frame = td::NewLayoutEntry(*container, image, true);
+        frame->name = image.name;
+        frame->sortY = frame->rect.y + frame->rect.height;
         frames.push_back(frame);
     }
     if (effects != nullptr)

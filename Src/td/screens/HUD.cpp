@@ -2,6 +2,7 @@
 
 #include "td/Game.h"
 #include "td/MainBoard.h"
+#include "td/data/LayoutImages.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/TDAnimatedFrame.h"
 #include "td/data/TDFrameEntry.h"
@@ -83,59 +84,22 @@ void HUD::readLayout(const wchar_t* layout)
         LOG_LINE(L"HUD: the bar's layout \"%s\" cannot be opened; the bar shows nothing") % layout;
         return;
     }
-    framework::GameApplication* app = framework::GameApplication::mInstance;
-
-    std::vector<std::wstring> names;
-    container->GetImageList(L"", false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDFrameEntry* frame = new TDFrameEntry;
-        frame->ownsImage = true;
-        frame->rect = info->mPixelRect;
-        frame->image = app != nullptr ? app->GetImage(name, container.get()) : nullptr;
-        frame->order = info->mIndex;
-        frames.push_back(frame);
-    }
-
-    names.clear();
-    container->GetImageList(kButtonFolder, false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDButtonFrame* button = new TDButtonFrame;
-        button->ownsImage = true;
-        button->rect = info->mPixelRect;
-        button->image = app != nullptr ? app->GetImage(name, container.get()) : nullptr;
-        button->name = file::GetFileName(name);
+    for (const td::LayoutImage& image : td::LayoutImages(*container, L""))
+        frames.push_back(td::NewLayoutEntry(*container, image, true));
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kButtonFolder)) {
+        TDButtonFrame* button = td::NewLayoutEntry<TDButtonFrame>(*container, image, true);
+        button->name = file::GetFileName(image.name);
         buttons.push_back(button);
     }
-
-    names.clear();
-    container->GetImageList(kSpellFolder, false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDFrameEntry* slot = new TDFrameEntry;
-        slot->rect = info->mPixelRect;
-        slot->name = file::GetFileName(name);
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kSpellFolder)) {
+        TDFrameEntry* slot = td::NewLayoutEntry(*container, image, false);
+        slot->name = file::GetFileName(image.name);
         spellSlots.push_back(slot);
     }
-
-    names.clear();
-    container->GetImageList(kTextFolder, false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDFrameEntry* place = new TDFrameEntry;
-        place->rect = info->mPixelRect;
-        TDFrameEntry*& kept = textRects[name];
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kTextFolder)) {
+        TDFrameEntry*& kept = textRects[image.name];
         delete kept;
-        kept = place;
+        kept = td::NewLayoutEntry(*container, image, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "td/Game.h"
 #include "td/MainBoard.h"
+#include "td/data/LayoutImages.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
@@ -80,48 +81,20 @@ void HUDWindow::parseXML(const std::wstring& layout)
         LOG_LINE(L"Window: the layout \"%s\" cannot be opened; the window shows nothing") % layout;
         return;
     }
-    framework::GameApplication* app = framework::GameApplication::mInstance;
-
-    std::vector<std::wstring> names;
-    container->GetImageList(L"", false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDFrameEntry* frame = new TDFrameEntry;
-        frame->ownsImage = true;
-        frame->rect = info->mPixelRect;
-        frame->name = name;
-        frame->image = app != nullptr ? app->GetImage(name, container) : nullptr;
-        frame->order = info->mIndex;
+    for (const td::LayoutImage& image : td::LayoutImages(*container, L"")) {
+        TDFrameEntry* frame = td::NewLayoutEntry(*container, image, true);
+        frame->name = image.name;
         frames.push_back(frame);
     }
-
-    names.clear();
-    container->GetImageList(kButtonFolder, true, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDButtonFrame* button = new TDButtonFrame;
-        button->ownsImage = true;
-        button->rect = info->mPixelRect;
-        button->image = app != nullptr ? app->GetImage(name, container) : nullptr;
-        button->name = file::GetFileName(name);
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kButtonFolder, true)) {
+        TDButtonFrame* button = td::NewLayoutEntry<TDButtonFrame>(*container, image, true);
+        button->name = file::GetFileName(image.name);
         buttons.push_back(button);
     }
-
-    names.clear();
-    container->GetImageList(kTextFolder, false, names, false);
-    for (const std::wstring& name : names) {
-        const base::ImageInfo* info = container->GetImageInfo(name);
-        if (info == nullptr)
-            continue;
-        TDFrameEntry* place = new TDFrameEntry;
-        place->rect = info->mPixelRect;
-        TDFrameEntry*& slot = textRects[file::GetFileName(name)];
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kTextFolder)) {
+        TDFrameEntry*& slot = textRects[file::GetFileName(image.name)];
         delete slot;
-        slot = place;
+        slot = td::NewLayoutEntry(*container, image, false);
     }
 
     std::stable_sort(frames.begin(), frames.end(), compareOrder);
