@@ -19,6 +19,7 @@
 #include "td/map/TDUnlocks.h"
 #include "td/map/TDWaveHints.h"
 #include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDPopups.h"
@@ -146,7 +147,9 @@ TDMap::~TDMap()
     base::DeleteAll(particles);
     base::DeleteAll(towers);
     // The interface images go with the cache, after everything that drew
-    // them. The tutorial's view is dropped here once the tutorial exists.
+    // them. The tutorial's view goes off the board with the map.
+    if (TDTutorial* tutorial = TDTutorial::sm_pInstance)
+        tutorial->clearView();
     TDResources::Instance()->clear();
     delete profile;
     delete buttonGlowEmitter;

@@ -13,6 +13,7 @@
 #include "td/map/TDParticle.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDTowerMenu.h"
+#include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDPopups.h"
@@ -70,9 +71,9 @@ void TDMap::update(float dt)
         if (!IsPlaying(buttonGlowEmitter))
             buttonGlowEmitter->SetState(render::ParticleEmitter::STATE_PLAYING);
     }
-    // The tutorial follows the HUD here once it exists.
     if (hud != nullptr)
         hud->update(dt);
+    TDTutorial::Instance()->update(dt);
     UpdateEffects(topEffects, gs);
     size_t kept = 0;
     for (size_t i = 0; i < buildEffects.size(); ++i) {

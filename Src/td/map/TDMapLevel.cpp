@@ -27,6 +27,7 @@
 #include "td/map/TDUnlocks.h"
 #include "td/map/TDWaveHints.h"
 #include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDLevelName.h"
@@ -353,14 +354,14 @@ float TDMap::gameModeModifier() const
     return 0.0f;
 }
 
-void TDMap::postTutorial(const std::wstring&)
+void TDMap::postTutorial(const std::wstring& message)
 {
-    // The tutorial joins later.
+    TDTutorial::Instance()->postMessage(message);
 }
 
 void TDMap::restartTutorialChains()
 {
-    // The tutorial joins later.
+    TDTutorial::Instance()->resetChains();
 }
 
 void TDMap::showLoading()

@@ -5,6 +5,7 @@
 #include "td/data/SoundTags.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDScoreCounter.h"
+#include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -95,8 +96,8 @@ void TDMap::ingameMenu()
     gameSpeed = 0.0f;
     markUISelected();
     screenState = kScreenPause;
-    // The tutorial hides its hint and the pause menu is pushed on the HUD
-    // here once they exist.
+    TDTutorial::Instance()->hide();
+    // The pause menu is pushed on the HUD here once it exists.
 }
 
 void TDMap::deactivate()

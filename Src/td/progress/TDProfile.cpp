@@ -3,6 +3,7 @@
 #include "td/Game.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
+#include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
 
 #include "GameWindow.h"
@@ -154,6 +155,7 @@ void TDProfile::selectProfile(const std::wstring& name)
         map->gameMode = getGameMode();
     }
     upgradeLevels.clear();
+    TDTutorial::Instance()->onProfileChange();
     if (isFS() != isGameFullScreen() && Game::mGame != nullptr)
         Game::mGame->SwitchScreenMode();
     updateProfiles();

@@ -107,6 +107,9 @@ public:
     // state to return to (-1 keeps the state).
     void doModalMessage(const std::wstring& caption, const std::wstring& message, int returnState);
     void doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState);
+    // The tutorial's skip button asks here whether to switch the tutorial
+    // off.
+    void doConfirmTutorialCancel();
 
     // Owned; unnamed places of the spell buttons, in listing order.
     std::vector<TDFrameEntry*> spellSlots;
