@@ -25,6 +25,15 @@ def corner_text(value):
     return text
 
 
+class Place:
+    """A rectangle-only record: a layer with a size and no picture (a text
+    place the game must not find an image for)."""
+
+    def __init__(self, width, height):
+        self.width, self.height = int(width), int(height)
+        self.size = (self.width, self.height)
+
+
 class LayerFolder:
     def __init__(self):
         self.layers = []
@@ -50,7 +59,8 @@ class LayerFolder:
         """The pages and where each packed layer went: ([(width, height,
         [(image, x, y), ...]), ...], {layer index: (page file, x, y, page
         width, page height)})."""
-        indices = [i for i, l in enumerate(self.layers) if max(l[3].size) <= OWN_FILE_SIDE and not l[6]]
+        indices = [i for i, l in enumerate(self.layers)
+                   if not isinstance(l[3], Place) and max(l[3].size) <= OWN_FILE_SIDE and not l[6]]
         pages, where = [], {}
         for number, (width, height, placed) in enumerate(atlas.pack([self.layers[i][3].size for i in indices])):
             page_file = PAGE_FILE % number
@@ -83,5 +93,5 @@ class LayerFolder:
         for number, (width, height, images) in enumerate(pages):
             out.write_png(folder + "/" + PAGE_FILE % number, atlas.compose(width, height, images))
         for index, (name, _, _, image, _, _, _) in enumerate(self.layers):
-            if index not in where:
+            if index not in where and not isinstance(image, Place):
                 out.write_png(folder + "/" + name + ".png", image)

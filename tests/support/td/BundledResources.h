@@ -42,6 +42,14 @@ inline std::vector<std::string> BundledLayerFolders()
     return found;
 }
 
+// A record without a picture: a text place of the tutorial's steps, which
+// the game tells from a picture by its having no image.
+inline bool IsTextPlace(const std::string& folder, const std::string& record)
+{
+    const std::string leaf = record.substr(record.find_last_of('/') + 1);
+    return folder == "td/data/tutorial" && leaf.rfind("text", 0) == 0;
+}
+
 // Pixels as the decoders give them: 0xAARRGGBB, rows top first.
 struct DecodedImage
 {

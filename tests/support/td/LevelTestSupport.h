@@ -12,6 +12,7 @@
 #include "td/data/SoundTags.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
+#include "td/progress/TDTutorial.h"
 #include "td/screens/HUDPopups.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDWaves.h"
@@ -149,6 +150,8 @@ public:
         math::RandomSeed() = 0;
         if (data == kTestUnits)
             WriteTestUnits(wd);
+        // The tutorial reads its steps from this folder.
+        delete TDTutorial::sm_pInstance;
         map = std::make_unique<TDMap>();
         game.setMap(map.get());
     }
@@ -156,6 +159,7 @@ public:
     {
         game.setMap(nullptr);
         map.reset();
+        delete TDTutorial::sm_pInstance;
         delete TDResources::sm_pInstance;
         delete r7::SoundTags::sm_pInstance;
         delete SoundSystem::sm_pInstance;

@@ -166,6 +166,11 @@ void CheckRecord(file::ImageContainer& container, const std::string& folder, con
 {
     // Folder queries lower-case what they look for.
     EXPECT_TRUE(container.IsImageInfoExist(record.mName));
+    if (td_test::IsTextPlace(folder, N(record.mName))) {
+        EXPECT_FALSE(record.mInAtlas);
+        EXPECT_FALSE(container.IsImageFileExist(record.mName));
+        return;
+    }
     unsigned index = 0;
     std::unique_ptr<file::ImageFileInfo> info(
         container.CreateImageFileInfo(record.mName, kTextureExtensions, 6, &index));
