@@ -12,6 +12,7 @@
 #include "td/screens/HUD.h"
 
 #include "GameApplication.h"
+#include "Resource/ResourceManager.h"
 #include "base/ImageInfo.h"
 #include "base/Log.h"
 #include "base/Owned.h"
@@ -209,6 +210,13 @@ TDTutorial::~TDTutorial()
     delete textGroup;
     delete skipButton;
     base::DeleteAll(steps);
+}
+
+std::vector<base::SingletoneBase*> TDTutorial::GetDependedList()
+{
+    if (resource::ResourceManager::sm_pInstance == nullptr)
+        return {};
+    return {resource::ResourceManager::sm_pInstance};
 }
 
 void TDTutorial::buildSkipButton()

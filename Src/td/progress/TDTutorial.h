@@ -103,6 +103,9 @@ public:
     // gives none), resets the chains and builds the skip button.
     TDTutorial();
     ~TDTutorial() override;
+    // The resource manager: the view's pictures and fonts are its counted
+    // resources, released before it goes.
+    std::vector<base::SingletoneBase*> GetDependedList() override;
 
     // Every step in file order, while enabled.
     void postMessage(const std::wstring& message);
