@@ -24,17 +24,17 @@ TEXT_INSET = (26, 14)            # the text place inside the plate
 ARROW = (52, 68)
 SKIP_BUTTON = (862, 150, 150, 48)
 
-# The third spot of the first level (the first holds the level's own tower) (its centre) and the spell tray's first
+# The second spot of the first level (the first holds the level's own tower) (its centre) and the spell tray's first
 # ring, where steps point.
-SPOT2 = (412, 446)
+SPOT1 = (246, 163)
 TRAY0 = (48, 726)
 WAVE_HINT = (64, 300)
 
 # id, activate, complete, string key, arrow target (or None), commands on
 # activation, commands on completion.
 STEP_TABLE = [
-    (0, "level_1_1_start", "tower_built", "tut_build", SPOT2,
-     [("spot", 2), ("blockUI", 2)], [("spot", -1), ("blockUI", 0)]),
+    (0, "level_1_1_start", "tower_built", "tut_build", SPOT1,
+     [("spot", 1), ("blockUI", 2)], [("spot", -1), ("blockUI", 0)]),
     (1, "tower_built", "wave_forced", "tut_wave", WAVE_HINT,
      [("dropChanceOverride", 0)], []),
     (3, "wave_1_spawned_10", "tower_upgraded", "tut_upgrade", None,

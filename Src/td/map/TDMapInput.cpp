@@ -13,6 +13,7 @@
 #include "td/map/TDTowerMenu.h"
 #include "td/map/TDWaveHints.h"
 #include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDPopups.h"
 #include "td/screens/HUDSpellButton.h"
@@ -66,7 +67,7 @@ int TDMap::leftMouseDown(int x, int y)
     if (hud == nullptr)
         return 0;
     hud->mouseMove(x, y);
-    // The tutorial's hover joins with the tutorial.
+    TDTutorial::Instance()->mouseMove(x, y);
     if (screenState == kScreenPlaying && !pressOnLevel(x, y))
         return 0;
     // The splash screens' press joins with the splash screens.
@@ -181,14 +182,15 @@ void TDMap::mouseMove(int x, int y)
         towerMenu->hoveredValue = towerMenu->mouseClick(x, y);
     if (hud != nullptr)
         hud->mouseMove(x, y);
-    // The tutorial's hover joins with the tutorial.
+    TDTutorial::Instance()->mouseMove(x, y);
 }
 
 void TDMap::leftMouseUp(int x, int y)
 {
     if (hud == nullptr)
         return;
-    // The tutorial's skip button joins with the tutorial.
+    // The skip button sees every release first.
+    TDTutorial::Instance()->mouseDown(x, y);
     bool ends = false;
     switch (screenState) {
     case kScreenPlaying: ends = releaseOnLevel(x, y); break;

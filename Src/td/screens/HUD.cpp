@@ -10,7 +10,7 @@
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
-#include "td/progress/TDTutorial.h"
+#include "td/screens/HUDConfirmDialogs.h"
 #include "td/screens/HUDLevelName.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDSpellButton.h"
@@ -400,7 +400,6 @@ void HUD::doModalDialog(const std::wstring& caption, const std::wstring& message
 
 void HUD::doConfirmTutorialCancel()
 {
-    // The confirmation joins with the modal dialogs; until then the skip is
-    // answered no and the button takes input again.
-    TDTutorial::Instance()->shown = true;
+    if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
+        Game::mGame->mGameWindow->setModalWindow(new HUDConfirmTutorialCancelDialog);
 }

@@ -12,6 +12,7 @@
 #include "td/data/SoundTags.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
+#include "td/progress/TDProfile.h"
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUDPopups.h"
 #include "td/units/TDEnemy.h"
@@ -167,6 +168,14 @@ public:
     }
     LevelGame(const LevelGame&) = delete;
     LevelGame& operator=(const LevelGame&) = delete;
+
+    // The tutorial off for the profile: a test of the level alone meets
+    // neither its blocks nor its gifts.
+    void SwitchTutorialOff()
+    {
+        map->profile->setTutorialEnabled(false);
+        TDTutorial::Instance()->onProfileChange();
+    }
 
     // Reads the level's road and waves and starts playing it.
     void Load(const std::string& levelXml)

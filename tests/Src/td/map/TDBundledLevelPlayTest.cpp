@@ -7,8 +7,6 @@
 #include "td/map/TDPoints.h"
 #include "td/map/TDPrecalcPath.h"
 #include "td/map/TDScoreCounter.h"
-#include "td/progress/TDProfile.h"
-#include "td/progress/TDTutorial.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
@@ -113,8 +111,7 @@ TEST(TDBundledLevelPlay, APerfectDefenceWinsOnceWithEveryWipeAward)
 {
     LevelGame g(LevelGame::kBundledData);
     // The tutorial's gold stays out of the sum.
-    g.map->profile->setTutorialEnabled(false);
-    TDTutorial::Instance()->onProfileChange();
+    g.SwitchTutorialOff();
     ASSERT_TRUE(g.PlayFirstLevel());
     const int start = g.map->scoreCounter->money;
     int awards = 0;

@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         game = std::make_unique<LevelGame>(LevelGame::kBundledData);
+        // The tutorial's one allowed spot would refuse the others.
+        game->SwitchTutorialOff();
         ASSERT_TRUE(game->PlayFirstLevel());
         map = game->map.get();
         // The level's name banner and anything else the start queued.

@@ -50,7 +50,7 @@ TEST(TDBundledTutorial, TheFirstLevelTeachesBuildingCallingAWaveUpgradingAndASpe
     // Build: the bar is blocked and one free spot allowed.
     EXPECT_TRUE(tutorial->shown);
     EXPECT_EQ(ShownText(tutorial), L"Press the marked spot and build a tower there.");
-    EXPECT_EQ(g.map->highlightedSpot, 2);
+    EXPECT_EQ(g.map->highlightedSpot, 1);
     EXPECT_EQ(g.map->hud->uiBlocked, 2);
     EXPECT_EQ(g.map->gameSpeed, 1.0f);
 
@@ -90,5 +90,5 @@ TEST(TDBundledTutorial, ARestartBeforeTheFirstTowerStartsTheLessonAgain)
     g.map->loadLevel();
     EXPECT_TRUE(tutorial->shown);
     EXPECT_EQ(ShownText(tutorial), L"Press the marked spot and build a tower there.");
-    EXPECT_EQ(g.map->highlightedSpot, 2);
+    EXPECT_EQ(g.map->highlightedSpot, 1);
 }

@@ -8,6 +8,8 @@
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
+#include "td/screens/HUDConfirmDialogs.h"
+#include "td/MainBoard.h"
 
 #include "layer/RectHitLayer.h"
 #include "layer/TextLayer.h"
@@ -268,15 +270,34 @@ TEST_F(TDTutorialTest, BindingAnotherProfileReloadsItsSteps)
     EXPECT_EQ(step(1)->state, TDTutorialStep::kIdle);
 }
 
-TEST_F(TDTutorialTest, ThePressOnTheSkipButtonLeavesEveryStepAsItWas)
+TEST_F(TDTutorialTest, TheSkipButtonAsksFirstCancelChangesNothingOkSwitchesOff)
 {
     tutorial()->postMessage(L"level_1_1_start");
     // Beside the button: nothing.
     tutorial()->mouseDown(800, 720);
     EXPECT_TRUE(tutorial()->shown);
+    EXPECT_EQ(s.game.board.mModalWindow, nullptr);
+
     tutorial()->mouseDown(940, 720);
+    EXPECT_FALSE(tutorial()->shown);
+    auto* dialog = dynamic_cast<HUDConfirmTutorialCancelDialog*>(s.game.board.mModalWindow);
+    ASSERT_NE(dialog, nullptr);
+    dialog->onCancel();
+    EXPECT_FALSE(dialog->alive);
+    EXPECT_TRUE(tutorial()->shown);
+    EXPECT_TRUE(tutorial()->enabled);
     EXPECT_EQ(step(0)->state, TDTutorialStep::kActive);
     EXPECT_EQ(tutorial()->skipButton->GetParent(), root());
+
+    tutorial()->mouseDown(940, 720);
+    dialog = dynamic_cast<HUDConfirmTutorialCancelDialog*>(s.game.board.mModalWindow);
+    ASSERT_NE(dialog, nullptr);
+    dialog->onOk();
+    EXPECT_FALSE(tutorial()->enabled);
+    EXPECT_FALSE(tutorial()->shown);
+    EXPECT_EQ(tutorial()->skipButton->GetParent(), nullptr);
+    EXPECT_EQ(map->hud->uiBlocked, 0);
+    EXPECT_FALSE(map->profile->isTutorialEnabled());
 }
 
 TEST_F(TDTutorialTest, AMissingOrBrokenStepFileGivesNoSteps)
