@@ -217,6 +217,10 @@ public:
     // the money is short; when the crystals cover it the build waits in
     // pendingBuild for the crystals-for-money answer, the game paused.
     TDTower* spawnTower2(TDUnitProto* proto, TDFrameEntry* spot);
+    // The crystals-for-money dialog for that many crystals, the game paused
+    // until it is answered (screen state 21); the request waits in
+    // pendingBuild or pendingUpgrade.
+    void offerCrystals(int crystals);
     // Pays back sellRatio of the tower's value (its level's price and its
     // parent's), then removes the tower with its bullets and state sprites.
     void sellTower(TDTower* tower);

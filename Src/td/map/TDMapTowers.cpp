@@ -72,6 +72,15 @@ float TDMap::upgradedCost(const TDUnitProto* proto) const
     return copy.cost;
 }
 
+void TDMap::offerCrystals(int crystals)
+{
+    if (hud != nullptr)
+        hud->doModalDialog(LocalStrings::Instance()->getString(kOfferTitle), OfferText(crystals), -1);
+    screenState = kScreenCrystalsForMoney;
+    gameSpeed = 0.0f;
+    markUISelected();
+}
+
 TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
 {
     if (proto == nullptr || spot == nullptr)
@@ -85,11 +94,7 @@ TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
             pendingBuild.prototype = proto;
             pendingBuild.spot = spot;
             pendingBuild.cost = cost;
-            if (hud != nullptr)
-                hud->doModalDialog(LocalStrings::Instance()->getString(kOfferTitle), OfferText(crystals), -1);
-            screenState = kScreenCrystalsForMoney;
-            gameSpeed = 0.0f;
-            markUISelected();
+            offerCrystals(crystals);
         }
         return nullptr;
     }
