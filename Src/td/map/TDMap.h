@@ -418,6 +418,10 @@ private:
     bool releaseOnSpotOrTower(const math::Point2<float>& at);
     bool releaseOnMessage(int x, int y);
     void releaseOnCrystalsOffer(int x, int y);
+    // The level result window's buttons (won or lost).
+    void releaseOnResult(int x, int y);
+    // The pause menu's buttons; true when the release ends there.
+    bool releaseOnPauseMenu(int x, int y);
     // The button's spell at the map point, and the button's cooldown.
     void castSpell(HUDSpellButton* button, const math::Point2<float>& at, bool withSound);
     void loadPrototypes();

@@ -196,6 +196,9 @@ void TDMap::leftMouseUp(int x, int y)
     case kScreenPlaying: ends = releaseOnLevel(x, y); break;
     case kScreenModal: ends = releaseOnMessage(x, y); break;
     case kScreenCrystalsForMoney: releaseOnCrystalsOffer(x, y); break;
+    case kScreenWon:
+    case kScreenLost: releaseOnResult(x, y); break;
+    case kScreenPause: ends = releaseOnPauseMenu(x, y); break;
     default:
         // The other screens' handlers join with their screens.
         break;
@@ -204,6 +207,42 @@ void TDMap::leftMouseUp(int x, int y)
         return;
     hud->mouseUp(x, y);
     hud->mouseMove(-1, -1);
+}
+
+void TDMap::releaseOnResult(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    if (name == L"restart") {
+        gameRestart();
+    } else if (name == L"menu") {
+        hud->pop();
+        hud->doLevelSelect();
+    }
+    // "done" and "close" go on to the upgrade shop, which joins with it.
+}
+
+bool TDMap::releaseOnPauseMenu(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    if (name == L"resume" || name == L"close") {
+        // The level stays paused until the bar's play or fast button.
+        TDTutorial::Instance()->show();
+        hud->pop();
+        screenState = kScreenPlaying;
+        return true;
+    }
+    if (name == L"restart") {
+        hud->pop();
+        gameRestart();
+        return true;
+    }
+    if (name == L"levels") {
+        hud->pop();
+        hud->doLevelSelect();
+        return false;
+    }
+    // "mmenu" and "options" join with the main menu and the options dialog.
+    return false;
 }
 
 bool TDMap::releaseOnLevel(int x, int y)

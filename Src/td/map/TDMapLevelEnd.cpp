@@ -2,22 +2,49 @@
 // lives, the victory when the waves run out; and the pause.
 #include "td/map/TDMap.h"
 
+#include "td/Game.h"
+#include "td/MainBoard.h"
+#include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
+#include "td/screens/HUDIngameMenu.h"
+#include "td/screens/HUDLevelResultWindow.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
+#include "render/Font.h"
 #include "render/ParticleEmitter.h"
 #include "sound/SoundSystem.h"
 
 namespace {
 
 constexpr char kLeakEffect[] = "damage_h";
+
+std::wstring Text(const wchar_t* key)
+{
+    return LocalStrings::Instance()->getString(key);
+}
+
+resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
+{
+    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
+        return resource::ResPtr<render::Font>();
+    return Game::mGame->mGameWindow->*which;
+}
+
+// The score texts both ends show until the window counts them up.
+void ZeroScores(HUDWindow* window)
+{
+    window->setText(L"killScore", Text(L"game_kill_score") + L"0");
+    window->setText(L"goldBonus", std::wstring());
+    window->setText(L"lifeBonus", Text(L"game_life_bonus") + L"0");
+    window->setText(L"totalScore", Text(L"game_total_score") + L"0");
+}
 
 // At once, without a fade.
 void StopMusic()
@@ -75,7 +102,16 @@ void TDMap::failLevel()
     screenState = kScreenLost;
     StopMusic();
     r7::SoundTags::Instance()->playTag(L"loseSound");
-    // The level result window is queued on the HUD here once it exists.
+    // Built after the state is set: it rates, pays and stores the level.
+    HUDLevelResultWindow* window = new HUDLevelResultWindow;
+    hud->addWindow(window);
+    window->setFont(BoardFont(&GameWindow::mFont42_2));
+    for (const wchar_t* layer : {L"back_win", L"diffictly", L"diffictly_lose", L"victory_label", L"defeat_label",
+                                 L"star0", L"star1", L"star2"})
+        window->setVisible(layer, false);
+    window->setText(HUDWindow::kLevelResultText, Text(L"game_lose"));
+    ZeroScores(window);
+    window->setText(L"gems", Text(L"gems") + L": " + std::to_wstring(scoreCounter->levelReals));
 }
 
 void TDMap::winLevel()
@@ -88,7 +124,17 @@ void TDMap::winLevel()
     screenState = kScreenWon;
     StopMusic();
     r7::SoundTags::Instance()->playTag(L"winSound");
-    // The level result window is queued on the HUD here once it exists.
+    HUDLevelResultWindow* window = new HUDLevelResultWindow;
+    hud->addWindow(window);
+    for (const wchar_t* layer : {L"back_lose", L"diffictly", L"diffictly_lose", L"victory_label", L"defeat_label"})
+        window->setVisible(layer, false);
+    window->setText(HUDWindow::kLevelResultText, Text(L"game_win"));
+    window->setFont(BoardFont(&GameWindow::mFont42_3));
+    const std::wstring episodeKey =
+        (gameMode == kHardcoreMode ? L"episodeHardcore" : L"episode") + std::to_wstring(episodeIndex);
+    window->setText(L"levelName", LocalStrings::Instance()->getString(episodeKey) + L" " +
+                                      std::to_wstring(episodeIndex + 1) + L" - " + std::to_wstring(levelIndex + 1));
+    ZeroScores(window);
 }
 
 void TDMap::ingameMenu()
@@ -97,7 +143,7 @@ void TDMap::ingameMenu()
     markUISelected();
     screenState = kScreenPause;
     TDTutorial::Instance()->hide();
-    // The pause menu is pushed on the HUD here once it exists.
+    hud->addWindow(new HUDIngameMenu);
 }
 
 void TDMap::deactivate()
