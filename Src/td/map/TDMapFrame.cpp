@@ -100,7 +100,7 @@ void TDMap::update(float dt)
     // Shown money and kill chains run on real time.
     if (scoreCounter != nullptr)
         scoreCounter->update(dt);
-    td::UpdateParticles(particles, gs);
+    td::UpdateParticles(*this, gs);
     UpdateEffects(queuedEffects, gs);
     if (popups != nullptr)
         popups->update(gs);

@@ -10,6 +10,7 @@
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/LaneCurves.h"
+#include "td/map/TDParticle.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/screens/HUD.h"
@@ -154,7 +155,16 @@ void TDMap::sellTower(TDTower* tower)
         return;
     if (bulletSet != nullptr)
         bulletSet->killBulletsFrom(tower);
-    // A beam holding an enemy lets it go here once beam towers fire beams.
+    // A beam holding an enemy lets it go, walking again, and ends at once.
+    if (TDBeamParticle* beam = dynamic_cast<TDBeamParticle*>(tower->beam)) {
+        if (beam->isAlive() && beam->target != nullptr) {
+            beam->target->clearModifiers(tower);
+            if (!beam->target->isDying())
+                beam->target->enemyState = TDEnemy::kWalking;
+        }
+        beam->stop();
+        tower->beam = nullptr;
+    }
     StartBuildEffect(buildEffects, tower->towerPos);
     r7::SoundTags::Instance()->playTag(L"sellTower");
     // The slots are cleared with the sprites, so that nothing can reach a

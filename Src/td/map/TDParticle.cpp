@@ -1,7 +1,9 @@
 #include "td/map/TDParticle.h"
 
 #include "td/data/TDDrawHelpers.h"
+#include "td/map/TDMap.h"
 #include "td/units/TDEnemy.h"
+#include "td/units/TDTower.h"
 
 #include "base/Owned.h"
 #include "math/Random.h"
@@ -169,12 +171,16 @@ void TDBeamParticle::forgetEnemy(TDEnemy* enemy)
 
 namespace td {
 
-void UpdateParticles(std::vector<TDParticle*>& particles, float dt)
+void UpdateParticles(TDMap& map, float dt)
 {
+    std::vector<TDParticle*>& particles = map.particles;
     size_t kept = 0;
     for (size_t i = 0; i < particles.size(); ++i) {
         TDParticle* particle = particles[i];
         if (!particle->isAlive()) {
+            for (TDTower* tower : map.towers)
+                if (tower->beam == particle)
+                    tower->beam = nullptr;
             delete particle;
             continue;
         }

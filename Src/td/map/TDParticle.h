@@ -17,6 +17,7 @@ class ParticleEmitter;
 } // namespace render
 
 class TDEnemy;
+class TDMap;
 
 class TDParticle
 {
@@ -103,8 +104,8 @@ private:
 namespace td {
 
 // The map's beams and particle groups for one game step: each one no longer
-// alive (stopped or finished since the last step) is deleted, the others
-// are advanced; the order of the rest is kept.
-void UpdateParticles(std::vector<TDParticle*>& particles, float dt);
+// alive (stopped or finished since the last step) is deleted, and no tower
+// keeps it as its beam; the others are advanced, in their order.
+void UpdateParticles(TDMap& map, float dt);
 
 } // namespace td

@@ -13,6 +13,7 @@
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemyModifiers.h"
+#include "td/units/TDHoldAndTeleport.h"
 #include "td/units/TDMapModifiers.h"
 #include "td/units/TDModifier.h"
 #include "td/units/TDTower.h"
@@ -35,6 +36,7 @@ constexpr float kDotSeconds = 2.0f;
 constexpr float kDotPeriod = 0.9f;
 constexpr float kStunSeconds = 3.0f;
 constexpr float kHoldSeconds = 3.0f;
+constexpr float kTeleportHoldSeconds = 3.0f;
 // Burning ground: damage per period, seconds, diameter, period.
 constexpr float kBurnDamage = 1.0f;
 constexpr float kBurnSeconds = 10.0f;
@@ -106,7 +108,8 @@ void TDEnemy::takeDamage(TDBullet* bullet, bool direct)
     }
 
     // One tower's effects never stack on one enemy.
-    // The teleporting hold joins with the beam towers.
+    if (level.teleportEnemy)
+        td::AddModifier(modifiers, new HoldAndTeleport("", 0.0f, kTeleportHoldSeconds, tower));
     if (level.dot) {
         DotModifier* dot = new DotModifier("health", kHitEffectValue, kDotSeconds, tower);
         dot->period = kDotPeriod;

@@ -1,6 +1,7 @@
 #include "td/units/TDTower.h"
 
 #include "td/Game.h"
+#include "td/data/LocalStrings.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDAnimatedFrame.h"
@@ -12,6 +13,7 @@
 #include "td/data/UnitResource.h"
 #include "td/map/LaneCurves.h"
 #include "td/map/TDMap.h"
+#include "td/map/TDParticle.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDSpots.h"
 #include "td/screens/HUDPopups.h"
@@ -20,16 +22,22 @@
 #include "td/units/TDEnemy.h"
 #include "td/units/TDModifier.h"
 #include "td/units/TDSpecials.h"
+#include "td/units/TDTowerModifiers.h"
 #include "td/units/TDTowerSerials.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
+#include "base/Format.h"
 #include "math/MathLib.h"
 #include "math/Random.h"
+#include "render/ParticleEmitter.h"
+#include "render/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -109,6 +117,57 @@ TDEnemy* Nearest(const std::vector<TDEnemy*>& candidates, const math::Point2<flo
     return best;
 }
 
+// The effect of a beam tower's shot, and the upgrade's.
+const char* const kBeamEffect = "t_line";
+const char* const kUpgradeEffect = "upgrade";
+constexpr char kShotAnchor[] = "s_point";
+constexpr char kBaseAnchor[] = "base_point";
+// Money one crystal buys when the money is short.
+constexpr float kMoneyPerCrystal = 50.0f;
+// The upgrade's popup shows this far above the tower and lives this long;
+// its effect starts this far below.
+constexpr float kUpgradePopupRise = 30.0f;
+constexpr float kUpgradePopupSeconds = 2.5f;
+constexpr float kUpgradeEffectDrop = 15.0f;
+
+// The largest right and bottom edges over every entry of every group.
+std::pair<float, float> Canvas(const UnitResource* resource)
+{
+    std::pair<float, float> size(0.0f, 0.0f);
+    if (resource == nullptr)
+        return size;
+    for (const auto& group : resource->groups) {
+        const std::pair<float, float> bounds = getBounds(group.second);
+        size.first = std::max(size.first, bounds.first);
+        size.second = std::max(size.second, bounds.second);
+    }
+    return size;
+}
+
+// The first entry of a group of the level's sprite, or null.
+const TDFrameEntry* Anchor(const TDUnitProto* level, const char* group)
+{
+    const std::vector<TDFrameEntry*>* entries =
+        level != nullptr && level->resource != nullptr ? level->resource->getGroup(group) : nullptr;
+    return entries != nullptr && !entries->empty() ? entries->front() : nullptr;
+}
+
+// One line of the upgrade popup: the text of the key with the percentage
+// the value grew by, when the value it is measured against is above 0 and
+// the two differ.
+std::wstring GainLine(const wchar_t* key, float before, float after, bool inverse)
+{
+    if (before == after)
+        return std::wstring();
+    const float base = inverse ? after : before;
+    if (!(base > 0.0f))
+        return std::wstring();
+    const float ratio = inverse ? before / after : after / before;
+    const int percent = td::TruncToInt((ratio - 1.0f) * 100.0f);
+    const std::wstring format = LocalStrings::Instance()->getString(key);
+    return base::str_format<wchar_t>(format.c_str()) % percent;
+}
+
 // A value of the spot's name/value list; 0 without a spot.
 float SpotValue(const TDFrameEntry* spotEntry, const char* name)
 {
@@ -144,15 +203,9 @@ void TDTower::setupTower(TDUnitProto* proto)
     baseId = proto != nullptr ? proto->id : 0;
     delete bonusProto;
     bonusProto = new TDUnitProto;
-    spriteWidth = 0.0f;
-    spriteHeight = 0.0f;
-    if (proto != nullptr && proto->resource != nullptr) {
-        for (const auto& group : proto->resource->groups) {
-            const std::pair<float, float> bounds = getBounds(group.second);
-            spriteWidth = std::max(spriteWidth, bounds.first);
-            spriteHeight = std::max(spriteHeight, bounds.second);
-        }
-    }
+    const std::pair<float, float> canvas = Canvas(proto != nullptr ? proto->resource : nullptr);
+    spriteWidth = canvas.first;
+    spriteHeight = canvas.second;
     checkModifiers();
 }
 
@@ -188,8 +241,14 @@ float TDTower::towerRadius()
 void TDTower::checkModifiers()
 {
     td::DeleteModifiers(towerModifiers);
-    // The level's gold income, booster aura and revealing aura join here
-    // with their modifier kinds.
+    if (const TDUnitProto* level = getCurrentUpgrade(-1)) {
+        if (level->goldIncome > 0)
+            towerModifiers.push_back(new GoldIncomerModifier(level->goldIncome, level->cooldown, this));
+        if (level->boostTower)
+            towerModifiers.push_back(new MagicTowerBoost(this));
+        if (level->showInvisible)
+            towerModifiers.push_back(new ShowInvisible(this));
+    }
     TDMap* m = map();
     if (m != nullptr)
         std::stable_sort(m->towers.begin(), m->towers.end(), buffTowersSort);
@@ -322,7 +381,8 @@ void TDTower::update(float dt)
         modifier->update(nullptr, dt);
         ++i;
     }
-    // A beam that has ended is let go here once beam towers fire beams.
+    if (beam != nullptr && !beam->isAlive())
+        beam = nullptr;
 }
 
 void TDTower::updateStateSprites(TDMap* m, bool blocked)
@@ -469,8 +529,12 @@ void TDTower::step(TDUnitProto* level, float dt)
         break;
     case kHolding:
         animTime += dt;
-        // The beam ends 0.2 s after it struck, once beam towers fire beams;
-        // the tower holds until it is disengaged.
+        // The beam ends 0.2 s after it struck; the tower holds until it is
+        // disengaged.
+        if (animTime > kBeamSeconds && beam != nullptr) {
+            beam->stop();
+            beam = nullptr;
+        }
         break;
     case kPause:
         waitTime -= dt;
@@ -505,8 +569,25 @@ void TDTower::fire()
             m->bulletSet->addBullet(new TDBullet(this, targetEnemy));
         return;
     }
-    // A beam tower holds its target with a beam and hits it at once; the
-    // beam joins with the beam effects.
+    // A beam tower holds its target with a beam and hits it at once; a
+    // target another beam holds is left alone.
+    if (beam != nullptr || targetEnemy->enemyState == TDEnemy::kHeld)
+        return;
+    math::Point2<float> start = towerPos;
+    const TDFrameEntry* shot = Anchor(level, kShotAnchor);
+    const TDFrameEntry* base = Anchor(level, kBaseAnchor);
+    // Without both anchors the beam leaves from the tower's position.
+    if (shot != nullptr && base != nullptr) {
+        const float width = Canvas(level->resource).first;
+        start.x -= (width * 0.5f - shot->rect.x) + (width * 0.5f - base->rect.x);
+        start.y += shot->rect.y - base->rect.y;
+    }
+    beam = new TDBeamParticle(start, targetEnemy, kBeamEffect);
+    m->particles.push_back(beam);
+    targetEnemy->enemyState = TDEnemy::kHeld;
+    targetEnemy->animTime = 0.0f;
+    TDBullet hit(this, targetEnemy);
+    targetEnemy->takeDamage(&hit, true);
 }
 
 void TDTower::disengage()
@@ -518,7 +599,87 @@ void TDTower::disengage()
 
 void TDTower::stopBeam()
 {
-    // No tower fires a beam yet: there is none to stop.
+    // The map's particle list keeps the stopped beam until it deletes it;
+    // the tower lets go of it at once.
+    if (beam != nullptr && beam->isAlive())
+        beam->stop();
+    beam = nullptr;
+}
+
+void TDTower::nextUpgrade(int levelId, float cost)
+{
+    TDUnitProto* next = getCurrentUpgrade(levelId);
+    TDMap* m = map();
+    if (next == nullptr || m == nullptr || m->scoreCounter == nullptr)
+        return;
+    TDScoreCounter* counter = m->scoreCounter;
+    if (cost > float(counter->money)) {
+        const int crystals = td::TruncToInt(std::ceil(cost / kMoneyPerCrystal));
+        if (counter->reals >= crystals) {
+            // The upgrade waits for the answer to the crystals offer, and
+            // the game with it; the offer's dialog joins with the tower
+            // menu.
+            m->pendingUpgrade.tower = this;
+            m->pendingUpgrade.upgradeId = levelId;
+            m->pendingUpgrade.cost = cost;
+            m->screenState = TDMap::kScreenCrystalsForMoney;
+            m->gameSpeed = 0.0f;
+            m->markUISelected();
+        }
+        return;
+    }
+    counter->spend(td::TruncToInt(std::floor(cost)));
+
+    const TDUnitProto* before =
+        upgradeLevel != 0 ? getCurrentUpgrade(upgradeLevel) : (m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr);
+    if (before != nullptr && m->popups != nullptr) {
+        std::wstring info = GainLine(L"towerUpgradeInfoRange", before->r, next->r, false);
+        info += GainLine(L"towerUpgradeInfoDamage", before->strength, next->strength, false);
+        info += GainLine(L"towerUpgradeInfoRof", before->cooldown, next->cooldown, true);
+        info += GainLine(L"towerUpgradeInfoIncome", float(before->goldIncome), float(next->goldIncome), false);
+        HUDPopup* popup =
+            m->popups->addPopup(math::Point2<float>(drawPos.x, drawPos.y - kUpgradePopupRise), HUDPopups::kNoteKind);
+        popup->text = info;
+        popup->lifetime = kUpgradePopupSeconds;
+    }
+
+    upgradeLevel = levelId;
+    animTime = 0.0f;
+    towerState = kIdle;
+    targetEnemy = nullptr;
+    checkModifiers();
+    const std::pair<float, float> canvas = Canvas(next->resource);
+    spriteWidth = canvas.first;
+    spriteHeight = canvas.second;
+
+    if (render::ParticleEmitter* effect = render::ParticleSystem::Instance()->CreateEmitter(kUpgradeEffect)) {
+        effect->SetPosition(math::Point2<float>(drawPos.x, drawPos.y + kUpgradeEffectDrop), false);
+        effect->SetState(render::ParticleEmitter::STATE_PLAYING);
+        m->buildEffects.push_back(effect);
+    }
+    r7::SoundTags::Instance()->playTag(L"upgradeTower");
+    m->postTutorial(L"tower_upgraded");
+}
+
+void TDTower::tierUpgrade()
+{
+    TDMap* m = map();
+    const TDUnitProto* level = getCurrentUpgrade(-1);
+    const TDUnitProto* base = m != nullptr && m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr;
+    if (level == nullptr || base == nullptr || bonusProto == nullptr)
+        return;
+    if (float(m->tierPoints) < level->tierCost)
+        return;
+    m->tierPoints -= td::TruncToInt(level->tierCost);
+    tierCount += 1;
+    if (tierCount > base->tierUpdates) {
+        tierCount = 0;
+        return;
+    }
+    animTime = 0.0f;
+    towerState = kIdle;
+    bonusProto->r += float(tierCount) * base->tierK * base->r;
+    bonusProto->strength = base->strength * (1.0f + float(tierCount) * base->tierK);
 }
 
 void TDTower::doSpecial()

@@ -91,6 +91,18 @@ public:
     void checkModifiers();
     // One payment of gold income.
     void doSpecial();
+    // Upgrades to the level with that levelid for the price: the money pays
+    // it, or, when the money is short and the crystals cover the whole
+    // price (50 money a crystal, rounded up), the upgrade waits in the map's
+    // pendingUpgrade for the crystals offer with the game paused; otherwise
+    // nothing happens. A paid upgrade shows the gains, goes idle without a
+    // target and rebuilds the level's modifiers. An id that is no level of
+    // the tower does nothing.
+    void nextUpgrade(int levelId, float cost);
+    // Buys the next tier from the map's tier points: the tier count grows
+    // and the base's tier factor is added to the bonus; past the last tier
+    // the count starts again. Nothing without the points.
+    void tierUpgrade();
     // The range radius: half the level's and the bonus's diameters, scaled
     // by the spot's "radius_mult" (0 counting as 1).
     float towerRadius();
