@@ -548,11 +548,69 @@ def map_folder():
     return "  <folder name=\"map\">\n%s\n  </folder>" % "\n".join([leak, marker, glow, butterflies])
 
 
+def spells_folder():
+    """The effects of the spells and of the summoners' portals. A spell's
+    effect plays once when it is cast, a burst shorter than the spell that
+    its sprites and zones outlast; the portal's loops while it is open."""
+    fire = emitter("fire_rain", "Fire rain: embers stream down onto the point and burst in a hot glow.", [
+        particles("glow", [("size", "0", "60"), ("size", "1", "150"),
+                           ("color", "0", "255,170,60,0"), ("color", "0.2", "255,150,50,170"),
+                           ("color", "1", "255,90,30,0")],
+                  intense=1, rate=3, life=900),
+        particles("streak", [("size", "0", "26"), ("size", "1", "12"),
+                             ("color", "0", "255,230,150,255"), ("color", "1", "255,110,30,0")],
+                  intense=1, rate=40, life=450, lifeVariation=120, speed=260, speedVariation=60, direction=100,
+                  spread=20, shape="rectangle", shapeWidth=120, shapeHeight=40, alignToMotion=1),
+        particles("smoke", [("size", "0", "20"), ("size", "1", "42"),
+                            ("color", "0", "120,80,60,150"), ("color", "1", "90,70,60,0")],
+                  rate=8, life=900, lifeVariation=200, speed=30, direction=270, spread=60,
+                  shape="circle", shapeRadius=40, frames=4, randomFrame=1, angleVariation=180),
+    ], duration=1600, loop=0)
+
+    frost = emitter("frost_burst", "Frost: a cold ring spreads and shards of ice glitter up.", [
+        particles("ring", [("size", "0", "30"), ("size", "1", "170"),
+                           ("color", "0", "200,240,255,230"), ("color", "1", "120,200,255,0")],
+                  intense=1, burst=1, life=600),
+        particles("spark", [("size", "0", "18"), ("size", "1", "6"),
+                            ("color", "0", "240,250,255,255"), ("color", "1", "150,220,255,0")],
+                  intense=1, rate=30, life=700, lifeVariation=200, speed=70, speedVariation=30, direction=270,
+                  spread=80, shape="circle", shapeRadius=50, angleVariation=45),
+    ], duration=900, loop=0)
+
+    acid = emitter("acid_cloud", "Acid: a sickly green cloud bubbles up from the ground and drifts apart.", [
+        particles("smoke", [("size", "0", "26"), ("size", "1", "60"),
+                            ("color", "0", "170,240,60,0"), ("color", "0.3", "150,220,50,160"),
+                            ("color", "1", "110,170,40,0")],
+                  rate=14, life=1100, lifeVariation=250, speed=20, speedVariation=10, direction=270, spread=360,
+                  shape="circle", shapeRadius=45, frames=4, randomFrame=1, angleVariation=180, spinVariation=40),
+        particles("bubble", [("size", "0", "6"), ("size", "0.8", "14"), ("size", "1", "16"),
+                             ("color", "0", "220,255,160,220"), ("color", "1", "200,255,120,0")],
+                  rate=16, life=700, lifeVariation=200, speed=40, speedVariation=15, direction=270, spread=40,
+                  shape="circle", shapeRadius=40, sizeVariation=0.4),
+    ], duration=1500, loop=0)
+
+    portal = emitter("summon_portal", "A summoner's portal: an ember-red rune ring with sparks rising out of it.", [
+        particles("glow", [("size", "0", "64"), ("size", "1", "72"),
+                           ("color", "0", "200,50,40,0"), ("color", "0.5", "200,50,40,160"),
+                           ("color", "1", "200,50,40,0")],
+                  rate=4, life=700),
+        particles("rune", [("size", "0", "58"), ("size", "1", "46"),
+                           ("color", "0", "255,120,60,0"), ("color", "0.3", "255,120,60,255"),
+                           ("color", "1", "220,60,40,0")],
+                  rate=2.5, life=1100, spin=-120, angleVariation=180),
+        particles("spark", [("size", "0", "12"), ("size", "1", "4"),
+                            ("color", "0", "255,220,150,255"), ("color", "1", "255,90,40,0")],
+                  intense=1, rate=24, life=600, lifeVariation=150, speed=60, speedVariation=20, direction=270,
+                  spread=30, shape="ring", shapeRadius=30, shapeInnerRadius=22),
+    ], duration=1000, loop=1, warmup=1100)
+    return "  <folder name=\"spells\">\n%s\n  </folder>" % "\n".join([fire, frost, acid, portal])
+
+
 def build_effects():
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<effects version="1" name="fx2">',
              '  <atlas file="%s" width="%d" height="%d"/>' % (ATLAS_FILE, ATLAS, ATLAS),
-             towers_folder(), units_folder(), map_folder(),
+             towers_folder(), units_folder(), map_folder(), spells_folder(),
              "</effects>"]
     return "\n".join(lines) + "\n"
 

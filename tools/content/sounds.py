@@ -376,13 +376,15 @@ FIXED_ROWS = [
     ("teleportEnemy", "teleport.ogg", 4),
 ]
 # The shot of a tower family (id / 10000); gold income plays it too.
-TOWER_SHOTS = {1: "bow_twang.ogg", 2: "cannon_boom.ogg", 3: "mortar_thump.ogg", 4: "magic_zap.ogg"}
+TOWER_SHOTS = {1: "bow_twang.ogg", 2: "cannon_boom.ogg", 3: "mortar_thump.ogg", 4: "magic_zap.ogg",
+               5: "gold_income.ogg"}
 DEFAULT_SHOT = "bow_twang.ogg"
 # The hit of an ammunition, by its hit effect.
 AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg"}
 DEFAULT_AMMO_HIT = "arrow_hit.ogg"
 # Hit and death of an enemy, by its sprite folder.
-ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg"), "skeleton": ("stone_hit.ogg", "crumble.ogg")}
+ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg"), "skeleton": ("stone_hit.ogg", "crumble.ogg"),
+                "totem": ("stone_hit.ogg", "crumble.ogg")}
 DEFAULT_ENEMY_SOUNDS = ("soft_hit.ogg", "poof.ogg")
 GROUP_TOWERS, GROUP_AMMO, GROUP_ENEMIES = 5, 6, 7
 

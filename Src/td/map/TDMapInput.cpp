@@ -161,7 +161,7 @@ void TDMap::upgradeFromRing(TDTower* tower, int value)
     const TDUnitProto* base =
         dataLib != nullptr && tower->baseProto != nullptr ? dataLib->getProto(tower->baseProto->id) : nullptr;
     if (base != nullptr && tower->tierCount < base->tierUpdates) {
-        // The next tier is bought here once towers buy tiers.
+        tower->tierUpgrade();
         return;
     }
     tower->tierCount = 0;
@@ -171,9 +171,7 @@ void TDMap::upgradeFromRing(TDTower* tower, int value)
             cost = button->cost;
             break;
         }
-    // The tower is raised to the level at that cost here once towers take
-    // upgrades.
-    (void)cost;
+    tower->nextUpgrade(value, cost);
 }
 
 void TDMap::mouseMove(int x, int y)
@@ -406,7 +404,8 @@ void TDMap::releaseOnCrystalsOffer(int x, int y)
         return;
     scoreCounter->spendReals(crystals);
     scoreCounter->addScore(int(kMoneyPerCrystal) * crystals);
-    // A waiting upgrade is carried out here once towers take upgrades.
-    if (upgrade.tower == nullptr)
+    if (upgrade.tower != nullptr)
+        upgrade.tower->nextUpgrade(upgrade.upgradeId, upgrade.cost);
+    else
         spawnTower2(build.prototype, build.spot);
 }

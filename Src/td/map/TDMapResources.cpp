@@ -34,6 +34,7 @@ const TowerIcon kTowerIcons[] = {
     {20100, L"ui/tower_04"}, {20200, L"ui/tower_06"}, {30000, L"ui/tower_09"}, {30001, L"ui/tower_09"},
     {30002, L"ui/tower_09"}, {30100, L"ui/tower_11"}, {30200, L"ui/tower_10"}, {40000, L"ui/tower_08"},
     {40001, L"ui/tower_08"}, {40002, L"ui/tower_08"}, {40100, L"ui/tower_12"}, {40200, L"ui/tower_07"},
+    {50000, L"ui/tower_11"}, {50001, L"ui/tower_11"}, {50002, L"ui/tower_11"},
 };
 
 struct FeatureIcon

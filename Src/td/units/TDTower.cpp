@@ -617,14 +617,11 @@ void TDTower::nextUpgrade(int levelId, float cost)
         const int crystals = td::TruncToInt(std::ceil(cost / kMoneyPerCrystal));
         if (counter->reals >= crystals) {
             // The upgrade waits for the answer to the crystals offer, and
-            // the game with it; the offer's dialog joins with the tower
-            // menu.
+            // the game with it.
             m->pendingUpgrade.tower = this;
             m->pendingUpgrade.upgradeId = levelId;
             m->pendingUpgrade.cost = cost;
-            m->screenState = TDMap::kScreenCrystalsForMoney;
-            m->gameSpeed = 0.0f;
-            m->markUISelected();
+            m->offerCrystals(crystals);
         }
         return;
     }

@@ -360,3 +360,52 @@ TEST_F(TDMapInputTest, ADialogAnswersTheReleaseOnItsOwnButtons)
     EXPECT_EQ(message.buttonClickStr(int(ok.x + 5), int(ok.y + 5)), L"");
     EXPECT_EQ(message.buttonClickStr(int(ok.x + 125), int(ok.y + 5)), L"ok");
 }
+
+// An upgrade from the tower's ring, end to end: short of money, it waits for
+// the crystals offer and is carried out on "ok" with the money the crystals
+// bought.
+TEST_F(TDMapInputTest, AnUpgradeShortOfMoneyWaitsForTheCrystalsAndIsCarriedOutOnOk)
+{
+    map->scoreCounter->money = 1000;
+    Release(Centre(Spot(2)));
+    Settle();
+    ASSERT_NE(map->towerMenu, nullptr);
+    const int built = map->towerMenu->buttons.front()->value;
+    Press(Button(built));
+    ASSERT_FALSE(map->towers.empty());
+    TDTower* tower = map->towers.back();
+    Settle();
+
+    Release(tower->towerPos);
+    Settle();
+    ASSERT_NE(map->towerMenu, nullptr);
+    ASSERT_EQ(map->towerMenu->mode, TDTowerMenu::kUpgrade);
+    // The angles a drawing gives a full ring (this ring is drawn without a
+    // context, which leaves them).
+    std::vector<TDContextButton*>& buttons = map->towerMenu->buttons;
+    const TDContextButton* next = nullptr;
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        buttons[k]->angle = 360.0f * float(k) / float(buttons.size());
+        if (buttons[k]->value == 1)
+            next = buttons[k];
+    }
+    ASSERT_NE(next, nullptr);
+    const float cost = next->cost;
+    const int crystals = int(std::ceil(cost / 50.0f));
+    map->scoreCounter->money = 10;
+    map->scoreCounter->reals = crystals + 2;
+    Press(Button(1));
+    EXPECT_EQ(map->screenState, TDMap::kScreenCrystalsForMoney);
+    EXPECT_EQ(map->pendingUpgrade.tower, tower);
+    EXPECT_EQ(map->pendingUpgrade.upgradeId, 1);
+    EXPECT_EQ(tower->upgradeLevel, 0);
+    game->Frames(1);
+    ASSERT_NE(Modal(), nullptr);
+    const math::Point2<float> ok = DialogButton(true);
+    Click(int(ok.x), int(ok.y));
+    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+    EXPECT_EQ(map->pendingUpgrade.tower, nullptr);
+    EXPECT_EQ(tower->upgradeLevel, 1);
+    EXPECT_EQ(map->scoreCounter->reals, 2);
+    EXPECT_EQ(Money(), 10 + 50 * crystals - int(std::floor(cost)));
+}

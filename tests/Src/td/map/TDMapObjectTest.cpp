@@ -148,7 +148,7 @@ TEST_F(MapObjectTest, AFreshMapStartsWithItsDefaults)
     ASSERT_NE(map.buttonGlowEmitter, nullptr);
     EXPECT_EQ(map.spellTargetEmitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
     EXPECT_EQ(map.buttonGlowEmitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
-    EXPECT_EQ(map.towerIcons.size(), 20u);
+    EXPECT_EQ(map.towerIcons.size(), 23u);
     EXPECT_EQ(map.featureIcons.size(), 11u);
 }
 
@@ -182,13 +182,14 @@ TEST_F(MapObjectTest, InterfaceImagesAreTheLayersOfTheInterfaceFolder)
         EXPECT_EQ(map.waveHints->hintImage, layer(L"ui/wave_hint"));
 
         // Each tower family's first three levels share one icon.
-        ASSERT_EQ(map.towerIcons.size(), 20u);
+        ASSERT_EQ(map.towerIcons.size(), 23u);
         EXPECT_EQ(map.towerIcons.at(10000), layer(L"ui/tower_01"));
         EXPECT_EQ(map.towerIcons.at(10001), map.towerIcons.at(10000));
         EXPECT_EQ(map.towerIcons.at(10002), map.towerIcons.at(10000));
         EXPECT_EQ(map.towerIcons.at(10100), layer(L"ui/tower_03"));
         EXPECT_EQ(map.towerIcons.at(10200), layer(L"ui/tower_02"));
         EXPECT_EQ(map.towerIcons.at(40200), layer(L"ui/tower_07"));
+        EXPECT_EQ(map.towerIcons.at(50000), layer(L"ui/tower_11"));
         std::set<render::Image*> distinct;
         for (const auto& icon : map.towerIcons)
             distinct.insert(icon.second);
@@ -218,7 +219,7 @@ TEST(TDMapResources, MissingInterfaceImagesAndEffectsAreNullAndLogged)
         EXPECT_EQ(map.radiusImage, nullptr);
         EXPECT_EQ(map.waveHints->hintImage, nullptr);
         // Every entry is there, drawn as nothing.
-        EXPECT_EQ(map.towerIcons.size(), 20u);
+        EXPECT_EQ(map.towerIcons.size(), 23u);
         EXPECT_EQ(map.featureIcons.size(), 11u);
         EXPECT_EQ(map.towerIcons.at(30000), nullptr);
         EXPECT_EQ(map.spellTargetEmitter, nullptr);

@@ -24,16 +24,21 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         delete TDResources::sm_pInstance;
         TDResources* cache = TDResources::sm_pInstance = new TDResources;
         cache->parseAtlas(L"td/units/t1units");
+        cache->parseAtlas(L"td/units/t2units");
         cache->parseAtlas(L"td/towers/artillery");
         cache->parseAtlas(L"td/towers/dart");
         cache->parseAtlas(L"td/towers/cannon");
+        cache->parseAtlas(L"td/towers/support");
         cache->parseAtlas(L"td/data/ui_parts");
         const size_t atlasResources = cache->resources.size();
-        // walker, golem, wyvern, ogre, imp, necromancer, skeleton; artillery,
-        // artillery2, artillery3, tower3_1b; archer, archer2, archer3, arrow;
-        // cannon, cannon2, cannon3, cannonball; ui, shadows, spots,
-        // enemy_spot.
-        EXPECT_EQ(atlasResources, 23u);
+        // walker, golem, wyvern, ogre, imp, necromancer, skeleton; shaman,
+        // drummer, ghost, summoner, spawnling, troll, totem, hexer, mob_dot,
+        // mob_heal, disabletower, tower_debuff, spell_fire, spell_frost,
+        // spell_acid; artillery, artillery2, artillery3, tower3_1b; archer,
+        // archer2, archer3, arrow; cannon, cannon2, cannon3, cannonball;
+        // booster, booster2, booster3, mine, mine2, mine3; ui, shadows,
+        // spots, enemy_spot.
+        EXPECT_EQ(atlasResources, 44u);
 
         tinyxml2::XMLDocument doc;
         tinyxml2::XMLElement* data = doc.NewElement("data");

@@ -225,3 +225,35 @@ TEST_F(TDSpellTest, UpgradesLengthenWhatTheCastLeavesButNotTheSpell)
     EXPECT_EQ(g.map->spritesLayer->sprites.size(), sprites);
     EXPECT_EQ(StepsUntilGone(unknown), 1);
 }
+
+// A fire rain on an enemy that stays in it: the cast's blow, then its
+// burning ground once a second for its four seconds, at its updates 61, 122
+// and 183; the spell's own strike passes over an enemy the blow struck.
+TEST_F(TDSpellTest, FireRainOnAStandingEnemyHurtsItByItsBlowAndThreeBurns)
+{
+    // Still enemies stand on the road's first point.
+    TDEnemy* enemy = g.Put(td_test::kStillFoe, 100.0f, 300.0f);
+    g.Frames(1);
+    const math::Point2<float> at = enemy->drawPos;
+    enemy->hp = 100.0f;
+    Cast(td_test::kFireSpell, at);
+    EXPECT_FLOAT_EQ(enemy->hp, 95.0f);
+    g.Frames(300);
+    EXPECT_FLOAT_EQ(enemy->hp, 80.0f);
+    EXPECT_TRUE(MapModifiers<FireSplashModifier>().empty());
+}
+
+// An upgrade that leaves the spell no duration at all: what it leaves lasts
+// no time, and its effect is not stretched by a division by nothing.
+TEST_F(TDSpellTest, ASpellUpgradedToNoDurationLeavesItsEffectAsItIs)
+{
+    g.Upgrades("<upgrades><upgrade id=\"9\" section=\"0\"><targets><target id=\"3001\"/></targets>"
+               "<steps><step cost_r=\"1\"><attributes><a name=\"speed\" value=\"-100\"/></attributes></step></steps>"
+               "</upgrade></upgrades>",
+               {{9, 0}});
+    Cast(td_test::kFireSpell);
+    const std::vector<FireSplashModifier*> burns = MapModifiers<FireSplashModifier>();
+    ASSERT_EQ(burns.size(), 1u);
+    EXPECT_EQ(burns[0]->duration, 0.0f);
+    EXPECT_EQ(g.map->queuedEffects.back()->speed, 1.0f);
+}
