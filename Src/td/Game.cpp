@@ -7,14 +7,21 @@
 
 #include "App/Window.h"
 #include "GameWindow.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
 #include "file/Profiles.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "render/ParticleSystem.h"
+#include "render/Render.h"
 #include "sound/SoundSystem.h"
 #include "widget/FrameManager.h"
 
 #include <tinyxml2.h>
 
 Game* Game::mGame = nullptr;
+const wchar_t* const Game::kSidesContainer = L"td/data/sides";
+const wchar_t* const Game::kLoadingImage = L"td/data/loading";
 
 namespace {
 
@@ -29,6 +36,16 @@ constexpr wchar_t kWindowIcon[] = L"icons/kr-pv-64.png";
 // The profile's full-screen flag: element "fs", attribute "v".
 constexpr char kFullScreenElement[] = "fs";
 constexpr char kFullScreenValue[] = "v";
+constexpr wchar_t kLeftSideName[] = L"l";
+constexpr wchar_t kRightSideName[] = L"r";
+
+// The screens with a wide picture of their own, whose side bars show the
+// side images.
+bool ShowsSideImages(int screenState)
+{
+    return screenState == TDMap::kScreenEpisodeSelect || screenState == TDMap::kScreenLevelSelect ||
+           screenState == TDMap::kScreenShop || screenState == TDMap::kScreenModal;
+}
 
 } // namespace
 
@@ -53,6 +70,11 @@ Game::~Game()
         render::ParticleSystem::sm_pInstance->Unload();
     mGameWindow = nullptr;
     mBoard = nullptr;
+    delete mLoadingImage;
+    delete mLeftSideImage;
+    delete mRightSideImage;
+    mLoadingImage = mLeftSideImage = mRightSideImage = nullptr;
+    mMobShader.Release();
     if (mGame == this)
         mGame = nullptr;
 }
@@ -81,6 +103,16 @@ TDMap* Game::getMap()
 
 int Game::InitGame()
 {
+    // The shader's own result is not looked at: enemies then draw with the
+    // default shader.
+    if (mRender != nullptr)
+        mRender->GetShader<TMobShader>(TMobShader::kName, mMobShader);
+    if (file::ImageContainer* sides = file::FileManager::Instance()->CreateImageContainer(kSidesContainer)) {
+        mLeftSideImage = GetImage(kLeftSideName, sides);
+        mRightSideImage = GetImage(kRightSideName, sides);
+        delete sides;
+    }
+    mLoadingImage = GetImage(kLoadingImage);
     mGameWindow = new GameWindow;
     const int rc = ToBoard(mGameWindow);
     if (rc != 0)
@@ -90,6 +122,59 @@ int Game::InitGame()
 
 int Game::UpdateGame(float)
 {
+    return 0;
+}
+
+void Game::doLoading()
+{
+    if (mRender == nullptr || mLoadingImage == nullptr)
+        return;
+    mRender->Clear(1, render::Color::Black, 1.0f, 0);
+    mRender->BeginScene();
+    {
+        render::Graphics graphics(mRender);
+        if (mRenderTarget != nullptr)
+            graphics.DrawImage(mLoadingImage).Scale2D(mTargetScale);
+        else
+            graphics.DrawImage(mLoadingImage);
+    }
+    mRender->EndScene();
+    mRender->Present();
+    mRender->ExecuteCommandsBuffer();
+}
+
+bool Game::drawSideImages(render::Graphics* graphics, float leftEdge, float rightX, float top, float height)
+{
+    // A missing image, or one without height, leaves the bars to the caller.
+    if (graphics == nullptr || mLeftSideImage == nullptr || mRightSideImage == nullptr ||
+        mLeftSideImage->GetHeight() <= 0)
+        return false;
+    const float s = height / static_cast<float>(mLeftSideImage->GetHeight());
+    {
+        auto left = graphics->DrawImage(mLeftSideImage);
+        left->mAlignX = render::DrawImageParam::ALIGN_END;
+        left->mAlignY = render::DrawImageParam::ALIGN_START;
+        left.Scale2D(s).Translate2D(leftEdge, top);
+    }
+    graphics->DrawImage(mRightSideImage).Scale2D(s).Translate2D(rightX, top);
+    return true;
+}
+
+int Game::DrawSideRects(render::Graphics* graphics)
+{
+    const TDMap* map = getMap();
+    if (map == nullptr || !ShowsSideImages(map->screenState))
+        return 0;
+    if (!mBarsLeftRight)
+        return GameApplication::DrawSideRects(graphics);
+    if (!drawSideImages(graphics, mBarRect1.x + mBarRect1.width, mBarRect2.x, mBarRect1.y, mBarRect1.height))
+        return GameApplication::DrawSideRects(graphics);
+    return 0;
+}
+
+int Game::ForceDrawSideRects(render::Graphics* graphics)
+{
+    drawSideImages(graphics, 0.0f, static_cast<float>(kDesignWidth), 0.0f, mViewRect.height);
     return 0;
 }
 
@@ -135,4 +220,6 @@ void Game::OnApplicationActivate()
 void Game::OnApplicationDeactivate()
 {
     SoundSystem::Instance()->OnApplicationDeactivate();
+    if (TDMap* map = getMap())
+        map->deactivate();
 }

@@ -17,8 +17,9 @@
 #include <vector>
 
 namespace render {
+class Graphics;
 class Image;
-}
+} // namespace render
 
 class TDBullet;
 class TDDataLib;
@@ -97,6 +98,33 @@ public:
     bool canApplyModifier(const TDModifier* modifier) const;
 
     bool isDying() const { return enemyState == kDying || enemyState == kFading; }
+
+    // The box of the frame drawn last, in map coordinates.
+    struct Box
+    {
+        float centreX = 0.0f;
+        float centreY = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        // Edges included; a box of no size holds no point.
+        bool contains(float x, float y) const
+        {
+            return width > 0.0f && height > 0.0f && x >= centreX - width / 2.0f && x <= centreX + width / 2.0f && y >= centreY - height / 2.0f &&
+                   y <= centreY + height / 2.0f;
+        }
+    };
+
+    // Queues the frame of the enemy's state and time into the map's draw
+    // queue, or for a flyer or an enemy on an upper road into the top queue
+    // behind its shadow. A unit without frames for its state is drawn at
+    // once, at half size, from its resource's single image.
+    void render(render::Graphics* graphics);
+    // The health bar of a hurt enemy, and the hit points and box in the
+    // developer view, in screen coordinates.
+    void postRender(render::Graphics* graphics);
+    // An enemy never drawn with a frame has a box of no size at drawPos,
+    // which nothing hits.
+    Box calcAABBox() const;
 
     // Degrees and pixels that the death of an air unit turns and lowers it.
     float deathSpin = 0.0f;

@@ -1,0 +1,154 @@
+#include "../../Core/render/DrawTestSupport.h"
+#include "LevelTestSupport.h"
+
+#include "td/Game.h"
+#include "td/map/TDMap.h"
+
+#include "render/BufferCache.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace td_test;
+
+namespace {
+
+// The game of a level map, drawing on a recording renderer it owns, with
+// side bars of 120 x 900 left and right of the game area and side images of
+// 60 x 300.
+class GameDrawTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        r = new testing_draw::DrawRender;
+        level.game.mRender = r;
+        ASSERT_EQ(r->Init(1600, 900), 0);
+        ASSERT_TRUE(r->CheckDevice());
+        level.game.mHasBars = true;
+        level.game.mBarsLeftRight = true;
+        level.game.mBarRect1 = math::Rect<float>(0, 0, 120, 900);
+        level.game.mBarRect2 = math::Rect<float>(1480, 0, 120, 900);
+        level.game.mViewRect = math::Rect<float>(0, 0, 1024, 768);
+        level.game.mLeftSideImage = testing_draw::MakeImage(*r, "l.png", 60, 300);
+        level.game.mRightSideImage = testing_draw::MakeImage(*r, "r.png", 60, 300);
+        ASSERT_NE(level.game.mLeftSideImage, nullptr);
+        ASSERT_NE(level.game.mRightSideImage, nullptr);
+    }
+    void TearDown() override
+    {
+        g.reset();
+        if (r->IsInScene())
+            r->EndScene();
+    }
+    void Begin()
+    {
+        ASSERT_EQ(r->BeginScene(), 0);
+        g = std::make_unique<render::Graphics>(r);
+    }
+    unsigned Textured() const { return r->GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetBuffer()->mUsed; }
+    unsigned Plain() const { return r->GetVertexCache<render::SVertexGeom>()->GetMainBuffer(0)->GetBuffer()->mUsed; }
+    // Left and right edges of a textured quad, the half-pixel step undone.
+    std::pair<float, float> Edges(unsigned first) const
+    {
+        const render::SVertex2D* v = r->Vertices2D();
+        return {v[first].pos.x + 0.5f, v[first + 2].pos.x + 0.5f};
+    }
+
+    LevelGame level;
+    // Owned by the game.
+    testing_draw::DrawRender* r = nullptr;
+    std::unique_ptr<render::Graphics> g;
+};
+
+} // namespace
+
+TEST_F(GameDrawTest, SideImagesFillTheBarsOnlyOnTheWideScreens)
+{
+    struct Row
+    {
+        int state;
+        bool images;
+    };
+    const Row rows[] = {
+        {TDMap::kScreenPlaying, false},      {TDMap::kScreenMainMenu, false},   {TDMap::kScreenWon, false},
+        {TDMap::kScreenEpisodeSelect, true}, {TDMap::kScreenLevelSelect, true}, {TDMap::kScreenShop, true},
+        {TDMap::kScreenModal, true},         {TDMap::kScreenProfiles, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        Begin();
+        level.map->screenState = row.state;
+        EXPECT_EQ(level.game.DrawSideRects(g.get()), 0);
+        EXPECT_EQ(Plain(), 0u);
+        ASSERT_EQ(Textured(), row.images ? 8u : 0u);
+        if (row.images) {
+            // Scaled by 900 / 300: the left one ends at the game area, the
+            // right one starts at it.
+            EXPECT_FLOAT_EQ(Edges(0).first, 120.0f - 180.0f);
+            EXPECT_FLOAT_EQ(Edges(0).second, 120.0f);
+            EXPECT_FLOAT_EQ(Edges(4).first, 1480.0f);
+            EXPECT_FLOAT_EQ(Edges(4).second, 1480.0f + 180.0f);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(GameDrawTest, BarsAboveAndBelowAndMissingSideImagesAreBlack)
+{
+    level.map->screenState = TDMap::kScreenLevelSelect;
+    level.game.mBarsLeftRight = false;
+    Begin();
+    level.game.DrawSideRects(g.get());
+    EXPECT_EQ(Textured(), 0u);
+    EXPECT_GT(Plain(), 0u);
+    TearDown();
+
+    // No left image: nothing to scale by, and nothing is divided by.
+    level.game.mBarsLeftRight = true;
+    delete level.game.mLeftSideImage;
+    level.game.mLeftSideImage = nullptr;
+    Begin();
+    level.game.DrawSideRects(g.get());
+    EXPECT_EQ(Textured(), 0u);
+    EXPECT_GT(Plain(), 0u);
+    EXPECT_EQ(level.game.ForceDrawSideRects(g.get()), 0);
+    EXPECT_EQ(Textured(), 0u);
+}
+
+TEST_F(GameDrawTest, ForcedSideImagesLieBesideTheDesignArea)
+{
+    Begin();
+    EXPECT_EQ(level.game.ForceDrawSideRects(g.get()), 0);
+    ASSERT_EQ(Textured(), 8u);
+    // Scaled to the view's 768 rows: 153.6 wide.
+    EXPECT_FLOAT_EQ(Edges(0).second, 0.0f);
+    EXPECT_NEAR(Edges(0).first, -153.6f, 1e-3);
+    EXPECT_FLOAT_EQ(Edges(4).first, 1024.0f);
+    EXPECT_NEAR(Edges(4).second, 1024.0f + 153.6f, 1e-3);
+}
+
+TEST_F(GameDrawTest, LoadingPictureIsPresentedAtOnce)
+{
+    // Nothing to show without it.
+    level.game.doLoading();
+    EXPECT_TRUE(r->mReplay.empty());
+
+    level.game.mLoadingImage = testing_draw::MakeImage(*r, "loading.png", 1024, 768);
+    ASSERT_NE(level.game.mLoadingImage, nullptr);
+    level.game.doLoading();
+    EXPECT_FALSE(r->IsInScene());
+    const std::vector<std::string>& log = r->mReplay;
+    const auto at = [&log](const std::string& prefix) {
+        return std::find_if(log.begin(), log.end(), [&prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_NE(at("Clear"), log.end());
+    ASSERT_NE(at("Draw"), log.end());
+    ASSERT_NE(at("Present"), log.end());
+    EXPECT_LT(at("Clear"), at("Draw"));
+    EXPECT_LT(at("Draw"), at("Present"));
+}
