@@ -54,6 +54,19 @@ int Lit(const std::vector<long>& pixels)
     return lit;
 }
 
+// Pixels that differ clearly between two reads of one rectangle.
+int Changed(const std::vector<long>& a, const std::vector<long>& b)
+{
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const long p = a[i], q = b[i];
+        const long d = std::labs(((p >> 16) & 0xFF) - ((q >> 16) & 0xFF)) +
+                       std::labs(((p >> 8) & 0xFF) - ((q >> 8) & 0xFF)) + std::labs((p & 0xFF) - (q & 0xFF));
+        changed += d > 60 ? 1 : 0;
+    }
+    return changed;
+}
+
 void Click(const shell_test::PrivateDisplay& display, unsigned long window, int x, int y)
 {
     shell_test::Xdotool(display.Name(), "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
@@ -83,16 +96,17 @@ TEST(GameOnScreen, AClickOnAFreeSpotOpensTheTowerRingAndItsButtonBuilds)
         SDL_Delay(20);
     const std::vector<long> moneyBefore = Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1);
     ASSERT_GT(Lit(moneyBefore), 0) << child.Out();
-    const int ringBefore = Lit(Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20));
+    // The level's scene lies under the ring: the button shows as what changes.
+    const std::vector<long> ringBefore = Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20);
 
     Click(display, window, kSpotX, kSpotY);
     // Opening takes a fifth of a second.
-    int ringOpen = ringBefore;
-    for (int i = 0; i < 500 && ringOpen <= ringBefore + 200; ++i) {
+    int ringOpen = 0;
+    for (int i = 0; i < 500 && ringOpen <= 200; ++i) {
         SDL_Delay(20);
-        ringOpen = Lit(Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20));
+        ringOpen = Changed(ringBefore, Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20));
     }
-    EXPECT_GT(ringOpen, ringBefore + 200) << "no ring button left of the spot";
+    EXPECT_GT(ringOpen, 200) << "no ring button left of the spot";
     SDL_Delay(300);
     if (const char* folder = std::getenv("TD_SCREENSHOT_DIR")) {
         const std::vector<long> shot = Read(x, window, kShotX0, kShotY0, kShotX0 + kShotSide, kShotY0 + kShotSide);

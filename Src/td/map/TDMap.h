@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace math {
+class Transform3D;
+}
 namespace render {
 class Graphics;
 class Image;
@@ -169,8 +172,17 @@ public:
     // gameSpeed and moves the glow onto the active one ((0, 0) for a speed
     // that has none).
     void markUISelected();
-    // Keeps screenRect on the part of game space the screen shows.
+    // Rebuilds the road mask: every link stamped with the road brush into a
+    // target of the part of game space the screen shows (screenRect). No
+    // mask without a renderer or a brush.
     void prepareSpellTarget();
+
+    // Stamps the image along the link's centre line every 25 pixels of arc,
+    // from its start point.
+    void renderCurve3(TDLink* link, render::Graphics* graphics, render::Image* image);
+    // The developer view of the wave schedule: each record's state and
+    // seconds to go.
+    void renderWavesData(render::Graphics* graphics, TDWaves* waves);
 
     // The frame, with the real frame time dt: menus, effects and the head-up
     // display in real time, and while a level is played (screenState 0) the
@@ -182,8 +194,10 @@ public:
     void mouseWheel(int delta);
 
     // What the main board calls besides the frame, with points in whole
-    // game pixels: the drawing of the level and its screens, the press, the
-    // release and the move.
+    // game pixels: the drawing of the level and its screens (the scene in
+    // the level's screen states, the head-up display and the level-wide
+    // effects in every state; nothing before the resources are loaded), the
+    // press, the release and the move.
     void render(render::Graphics* graphics);
     int leftMouseDown(int x, int y);
     void leftMouseUp(int x, int y);
@@ -424,6 +438,9 @@ private:
     bool releaseOnPauseMenu(int x, int y);
     // The button's spell at the map point, and the button's cooldown.
     void castSpell(HUDSpellButton* button, const math::Point2<float>& at, bool withSound);
+    // The scene: queued, sorted and drawn under the view transform, then
+    // the marks and labels over it and the bullets.
+    void renderScene(render::Graphics* graphics, const math::Transform3D* view, const math::Transform3D* remembered);
     void loadPrototypes();
     // Why a level file is refused, or null when it can be played.
     const wchar_t* checkLevel() const;
@@ -441,9 +458,12 @@ private:
     // The tower itself, once it is paid for.
     TDTower* placeTower(TDUnitProto* proto, TDFrameEntry* spot);
     bool enemyNear(TDTower* tower, bool blocking) const;
-    // Parts of the game that join later: the tutorial's chains, the
-    // loading picture, the level name banner.
+    // The loading picture, shown at once; and parts of the game that join
+    // later: the tutorial's chains, the level name banner.
     void restartTutorialChains();
     void showLoading();
     void showLevelName();
 };
+
+// The draw queues' order: a before b when a lies higher on the map.
+bool compareFrameY(const TDFrameEntry* a, const TDFrameEntry* b);

@@ -266,13 +266,6 @@ void TDMap::addSpotFrames()
         LogLine(L"spot badge images missing, drawn as nothing");
 }
 
-void TDMap::prepareSpellTarget()
-{
-    // The road mask joins with the level drawing.
-    if (const framework::GameApplication* app = framework::GameApplication::mInstance)
-        screenRect = app->mViewRect;
-}
-
 void TDMap::loadLevel()
 {
     if (gameMode != kHardcoreMode) {
@@ -366,7 +359,8 @@ void TDMap::restartTutorialChains()
 
 void TDMap::showLoading()
 {
-    // The loading picture joins with the game's screens.
+    if (Game::mGame != nullptr)
+        Game::mGame->doLoading();
 }
 
 void TDMap::showLevelName()

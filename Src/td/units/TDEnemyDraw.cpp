@@ -4,6 +4,7 @@
 #include "td/units/TDEnemy.h"
 
 #include "td/Game.h"
+#include "td/MainBoard.h"
 #include "td/TMobShader.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/UnitResource.h"
@@ -183,7 +184,8 @@ void TDEnemy::postRender(render::Graphics* graphics)
     const float maxHp = getMaxHP();
 
     if (map->showEnemyHealth) {
-        // In the context's font: the board lends none yet.
+        if (Game::mGame->mGameWindow != nullptr && Game::mGame->mGameWindow->mFont32_2)
+            graphics->mFont = Game::mGame->mGameWindow->mFont32_2.Get();
         const std::wstring text = base::str_format<wchar_t>(L"%s/%s") % hp % maxHp;
         graphics->WriteString(text).Scale2D(kHealthTextScale).Translate2D(drawPos.x, drawPos.y);
         const Box box = calcAABBox();

@@ -16,6 +16,10 @@
 
 #include <vector>
 
+namespace render {
+class Graphics;
+}
+
 class TDAnimatedSprite;
 class TDEnemy;
 class TDFrameEntry;
@@ -114,6 +118,18 @@ public:
     // The map that holds the tower, or null.
     static TDMap* map();
 
+    // Queues the frame of the tower's state, turret direction and time into
+    // the map's draw queue; with the map's target lines, draws the line to
+    // the target at once.
+    void render(render::Graphics* graphics);
+    // Draws the same frame at once, through the map's view (the tower menu).
+    void renderImmediate(render::Graphics* graphics);
+    // The star badge, the pick-ups and the booster's mark, in screen space.
+    void postRender(render::Graphics* graphics);
+    // The turret direction 0..31 of an angle in degrees: 31 at 0 and at
+    // 360, falling by one every sector.
+    static int turretDirection(float angle);
+
     // Members in order.
     // Set while the boost spell holds the tower; such a tower is neither
     // blocked nor weakened.
@@ -167,6 +183,13 @@ public:
     float cooldownTime = 0.0f;
 
 private:
+    // The frame of the current level to draw; the queued drawing shows the
+    // last shot frame while a lobbed shell flies. Indices are held inside
+    // their group; null without one.
+    TDFrameEntry* chooseFrame(bool queued);
+    // Where the centred picture of the frame goes, the level's base point
+    // (or the canvas's bottom centre) on drawPos.
+    math::Point2<float> framePlace(const TDFrameEntry* q, float canvasWidth, float canvasHeight) const;
     // The base prototype's id, kept so that the tower never reads a
     // prototype of a library that was rebuilt.
     int baseId = 0;

@@ -84,10 +84,11 @@ constexpr int kGutter = 2;
 constexpr int kMaxPageSide = 2048;
 // Wider or taller than this, an image is a file of its own (a level's ground).
 constexpr int kOwnFileSide = 1024;
-// Images the game loads by their path, not through their folder: files of
-// their own too.
+// Files of their own too: images the game loads by their path, not through
+// their folder, and the side images, as tall as the screen.
 const char* const kLoadedByPath[] = {"td/data/ui_parts/shadows/wywern_shadow",
-                                     "td/data/ui_parts/shadows/dragon_shadow"};
+                                     "td/data/ui_parts/shadows/dragon_shadow", "td/data/sides/l",
+                                     "td/data/sides/r"};
 
 bool IsLoadedByPath(const std::string& path)
 {

@@ -174,7 +174,12 @@ TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
     for (int i = 0; i < 60; ++i)
         game.board.Update(kFrameStep);
     ASSERT_NE(dynamic_cast<HUDLevelName*>(game.board.mOverlayWindow), nullptr);
+    // The glow on the active speed button lies over the bar: left out, so
+    // that the bar's own pictures are compared.
+    render::ParticleEmitter* glow = map->buttonGlowEmitter;
+    map->buttonGlowEmitter = nullptr;
     const Screen screen = DrawFrame();
+    map->buttonGlowEmitter = glow;
     if (const char* folder = std::getenv("TD_SCREENSHOT_DIR"))
         WritePng(screen, std::string(folder) + "/hud-first-level.png");
 

@@ -127,8 +127,9 @@ TEST_F(TDEnemyDrawTest, FrameFollowsStateAndTime)
         EXPECT_EQ(enemy->currentFrame, Frames(*enemy, row.group)[row.frame]);
         EXPECT_EQ(level.map->drawQueue[0]->image, enemy->currentFrame->image);
         EXPECT_FLOAT_EQ(level.map->drawQueue[0]->sortY, 300.0f);
-        if (row.state == TDEnemy::kHeld)
+        if (row.state == TDEnemy::kHeld) {
             EXPECT_EQ(enemy->animTime, 0.0f);
+        }
         ClearQueues();
     }
 }
