@@ -51,7 +51,7 @@ GHOST_KIND = Kind("ghost", 64, 88, (32, 62))
 SUMMONER = Kind("summoner", 84, 104, (40, 72))
 SPAWNLING = Kind("spawnling", 44, 52, (22, 38))
 TROLL_KIND = Kind("troll", 108, 116, (52, 80))
-TOTEM = Kind("totem", 84, 128, (38, 88))
+TOTEM = Kind("totem", 84, 132, (38, 92))
 HEXER = Kind("hexer", 76, 100, (36, 70))
 
 
@@ -355,10 +355,10 @@ def draw_totem(phase, fall=0.0):
     bob = -abs(math.cos(phase * 2 * math.pi)) * 2 * (1 - fall)
     c.shadow(ctx, fx, fy, 20, 5)
     ctx.save()
-    falling(ctx, k, fall, 34)
+    falling(ctx, k, fall, 52)
     ctx.translate(0, bob)
     # The totem: a carved pillar on a wooden frame, strapped to the back.
-    tx, ty = fx - 14, fy - 86
+    tx, ty = fx - 14, fy - 76
     c.toon(ctx, c.rounded(tx - 11, ty, 22, 62, 5), c.STONE, ink=2.8, shade=4, light=2)
     for y in (ty + 20, ty + 40):
         c.line(ctx, [(tx - 10, y), (tx + 10, y)], c.STONE[1], 2.0)

@@ -18,6 +18,8 @@
 #include "td/screens/HUDPopups.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDDataLib.h"
+#include "td/units/TDSpell.h"
+#include "td/units/TDSpells.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
@@ -361,9 +363,15 @@ void TDMap::castSpell(HUDSpellButton* button, const math::Point2<float>& at, boo
 {
     if (withSound)
         r7::SoundTags::Instance()->playTag(L"spell" + std::to_wstring(button->spellIndex));
-    // The spell itself joins the bullets with the spells: a new spell of
-    // the button's prototype at the point, cast at once.
-    (void)at;
+    // A new spell of the button's prototype at the point, cast at once and
+    // then flying with the bullets for its life.
+    const TDSpellProto* record = spellSet != nullptr ? spellSet->getSpell(button->spellIndex) : nullptr;
+    if (record != nullptr && bulletSet != nullptr) {
+        TDSpell* spell = new TDSpell(record->protoId);
+        spell->position = at;
+        bulletSet->addBullet(spell);
+        spell->cast();
+    }
     button->cast();
     armedSpell = nullptr;
 }

@@ -12,6 +12,10 @@
 #include "td/screens/HUDButton.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDPopups.h"
+#include "td/screens/HUDSpellButton.h"
+#include "td/units/TDBullets.h"
+#include "td/units/TDSpell.h"
+#include "td/units/TDSpells.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
@@ -408,4 +412,30 @@ TEST_F(TDMapInputTest, AnUpgradeShortOfMoneyWaitsForTheCrystalsAndIsCarriedOutOn
     EXPECT_EQ(tower->upgradeLevel, 1);
     EXPECT_EQ(map->scoreCounter->reals, 2);
     EXPECT_EQ(Money(), 10 + 50 * crystals - int(std::floor(cost)));
+}
+
+// An armed spell: the next release on the map casts the spell of its
+// record there and starts its cooldown. (Without a renderer the bar's spell
+// pictures, which a release must hit to arm one, are missing: it is armed
+// here as that release would.)
+TEST_F(TDMapInputTest, AnArmedSpellIsCastWhereTheMapIsReleased)
+{
+    ASSERT_FALSE(map->hud->spellButtons.empty());
+    HUDSpellButton* button = static_cast<HUDSpellButton*>(map->hud->spellButtons.front());
+    ASSERT_NE(button->spell(), nullptr);
+    map->armedSpell = button;
+    const size_t bullets = map->bulletSet->bullets.size();
+    const size_t modifiers = map->mapModifiers.size();
+    const math::Point2<float> at(520.0f, 330.0f);
+    Release(at);
+    EXPECT_EQ(map->armedSpell, nullptr);
+    ASSERT_EQ(map->bulletSet->bullets.size(), bullets + 1);
+    const TDSpell* spell = dynamic_cast<const TDSpell*>(map->bulletSet->bullets.back());
+    ASSERT_NE(spell, nullptr);
+    EXPECT_EQ(spell->spellId, button->spell()->protoId);
+    EXPECT_EQ(spell->position, at);
+    EXPECT_GT(map->mapModifiers.size(), modifiers);
+    // Its cooldown runs: the spell's own, 20 s for the bundled fire rain.
+    EXPECT_EQ(button->state, 1);
+    EXPECT_EQ(button->timer, 20.0f);
 }
