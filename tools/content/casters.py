@@ -8,8 +8,9 @@ and a silhouette that reads at its drawn size (docs/art-direction.md)."""
 import math
 
 import cartoon as c
+import enemies
+from enemies import Kind, falling, limb
 
-WALK_FRAMES = 8
 DEATH_FRAMES = 6
 SPECIAL_FRAMES = 6
 DEATHS = (0.15, 0.35, 0.55, 0.75, 0.9, 1.0)
@@ -38,13 +39,6 @@ BONE = (c.rgb("#ede6cf"), c.rgb("#c4b99a"), c.rgb("#ffffff"))
 LEATHER = (c.rgb("#7a5232"), c.rgb("#553720"), c.rgb("#a5774f"))
 
 
-class Kind:
-    """A kind's sprite folder name, canvas and the point its feet stand on."""
-
-    def __init__(self, name, width, height, feet):
-        self.name, self.width, self.height, self.feet = name, width, height, feet
-
-
 SHAMAN = Kind("shaman", 80, 116, (38, 80))
 DRUMMER = Kind("drummer", 64, 80, (30, 56))
 GHOST_KIND = Kind("ghost", 64, 88, (32, 62))
@@ -53,21 +47,6 @@ SPAWNLING = Kind("spawnling", 44, 52, (22, 38))
 TROLL_KIND = Kind("troll", 108, 116, (52, 80))
 TOTEM = Kind("totem", 84, 132, (38, 92))
 HEXER = Kind("hexer", 76, 100, (36, 70))
-
-
-def limb(x0, y0, length, angle, width):
-    """A rounded limb from (x0, y0), swung by angle (radians, positive
-    forward); the path and where it ends."""
-    x1 = x0 + math.sin(angle) * length
-    y1 = y0 + math.cos(angle) * length
-
-    def path(ctx):
-        ang = math.atan2(y1 - y0, x1 - x0)
-        ctx.new_sub_path()
-        ctx.arc(x0, y0, width / 2, ang + math.pi / 2, ang - math.pi / 2)
-        ctx.arc(x1, y1, width / 2, ang - math.pi / 2, ang + math.pi / 2)
-        ctx.close_path()
-    return path, (x1, y1)
 
 
 def eyes(ctx, x, y, dead, colour=c.WHITE, size=3.0, gap=0.0):
@@ -79,16 +58,6 @@ def eyes(ctx, x, y, dead, colour=c.WHITE, size=3.0, gap=0.0):
         else:
             c.flat(ctx, c.ellipse(ex, y, size, size * 1.1), colour, ink=1.4)
             c.flat(ctx, c.ellipse(ex + size * 0.35, y + size * 0.1, size * 0.45, size * 0.55), c.INK)
-
-
-def falling(ctx, kind, fall, slide):
-    """Tips the drawing over backwards about the heels as fall goes from 0
-    to 1, sliding it so that the body lies on the canvas across the feet."""
-    fx, fy = kind.feet
-    ctx.translate(fall * slide, 0)
-    ctx.translate(fx - 4, fy)
-    ctx.rotate(-fall * math.pi * 0.46)
-    ctx.translate(-(fx - 4), -fy + fall * 3)
 
 
 def glow(ctx, x, y, r, colour, core):
@@ -428,13 +397,8 @@ def draw_hexer(phase, fall=0.0):
 def add_kind(folder, kind, draw, specials=None):
     """The feet anchor, the walk cycle, the death and, for kinds with one,
     the special action (healing, opening a portal, climbing out of it)."""
-    folder.add("%s/w0" % kind.name, kind.feet[0], kind.feet[1], c.to_image(c.surface(1, 1)[0]))
-    for i in range(WALK_FRAMES):
-        folder.add("%s/walk/%02d" % (kind.name, i + 1), 0, 0, c.to_image(draw(i / WALK_FRAMES)))
-    for i, k in enumerate(DEATHS):
-        folder.add("%s/death/%02d" % (kind.name, i + 1), 0, 0, c.to_image(draw(0.0, k)))
-    for i, image in enumerate(specials or []):
-        folder.add("%s/special/%02d" % (kind.name, i + 1), 0, 0, c.to_image(image))
+    enemies.add_kind(folder, kind, draw, DEATHS, specials)
+
 
 
 def add_all(folder):
