@@ -18,6 +18,7 @@
 #include "td/screens/HUDPopups.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDDataLib.h"
+#include "td/units/TDEnemy.h"
 #include "td/units/TDSpell.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDTower.h"
@@ -37,7 +38,7 @@ constexpr float kSpotReach = 25.0f;
 constexpr float kTowerReach = 50.0f;
 // The tutorial's third tower hint belongs to the spot here.
 const math::Point2<float> kTutorialTowerSpot(896.0f, 563.0f);
-// The spell button that casts as soon as it is chosen.
+// The spell (the towers' boost) that goes off as soon as it is chosen.
 constexpr int kInstantSpellIndex = 4;
 // The tutorial lets the early wave call through at these levels of its
 // interface block, the play button up to kPlayBlockLimit, and the fast
@@ -89,8 +90,10 @@ bool TDMap::pressOnLevel(int x, int y)
         callWaveEarly(point);
     }
 
-    // Enemies under the pointer join with their drawn boxes; a press on
-    // empty ground keeps the selection.
+    // A press on empty ground keeps the selection.
+    if (waveSet != nullptr)
+        if (TDEnemy* enemy = waveSet->mouseOver(mx, my))
+            selectedEnemy = enemy;
 
     if (towerMenu == nullptr || !towerMenu->visible)
         return true;
@@ -289,8 +292,11 @@ bool TDMap::releaseOnLevel(int x, int y)
         }
     }
 
+    // The bar reports a button's place in the tray, which differs from its
+    // spell's number once a spell before it is locked: the armed button is
+    // found by its place, the instant spell by its number.
     const int index = hud->buttonClick(x, y);
-    if (armedSpell != nullptr && armedSpell->spellIndex == index) {
+    if (armedSpell != nullptr && armedSpell->index == index) {
         armedSpell = nullptr;
         return true;
     }
@@ -303,7 +309,7 @@ bool TDMap::releaseOnLevel(int x, int y)
             spellTargetEmitter->SetPosition(armedSpell->position, false);
         // The instant spell has no target: it goes off where the release
         // was, converted to the map like every other spell.
-        if (index == kInstantSpellIndex)
+        if (armedSpell->spellIndex == kInstantSpellIndex)
             castSpell(armedSpell, at, false);
     }
     return releaseOnSpotOrTower(at);

@@ -521,8 +521,9 @@ void TDTower::step(TDUnitProto* level, float dt)
         if (!level->rotating) {
             animTime += dt;
             // The idle loop while aiming ends after frames times the rate:
-            // slower than the idle state's, and read from the base prototype.
-            const int n = FrameCount(getCurrentUpgrade(0), kIdleGroup);
+            // slower than the idle state's, and counted in the base
+            // prototype's frames whatever the level.
+            const int n = FrameCount(baseProto, kIdleGroup);
             if (n > 0 && animTime > float(n) * level->fps)
                 animTime = 0.0f;
         }

@@ -110,9 +110,10 @@ public:
     // The range radius: half the level's and the bonus's diameters, scaled
     // by the spot's "radius_mult" (0 counting as 1).
     float towerRadius();
-    // The prototype of a level of this tower: -1 the current one, 0 the base
-    // prototype, n the level whose levelid is n. Null when the library no
-    // longer holds the base prototype's id or has no such level.
+    // The prototype of a level of this tower: -1 the current one, n the
+    // level whose levelid is n (the base prototype itself is no level, so 0
+    // finds none). Null when the library no longer holds the base
+    // prototype's id or has no such level.
     TDUnitProto* getCurrentUpgrade(int levelId);
 
     // The map that holds the tower, or null.

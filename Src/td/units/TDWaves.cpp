@@ -159,6 +159,14 @@ void TDWaves::shiftTime(float t)
         wave->elapsed = t;
 }
 
+TDEnemy* TDWaves::mouseOver(int x, int y) const
+{
+    for (TDEnemy* enemy : enemies)
+        if (enemy->alive && !enemy->isDying() && enemy->calcAABBox().contains(float(x), float(y)))
+            return enemy;
+    return nullptr;
+}
+
 int TDWaves::totalWaves() const
 {
     return static_cast<int>(std::count_if(

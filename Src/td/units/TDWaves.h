@@ -137,6 +137,10 @@ public:
     void restartWaves();
     // The clock and every running wave's elapsed time become t.
     void shiftTime(float t);
+    // The first living enemy, in list order, whose box as last drawn holds
+    // the map point (edges included); null for none. One never drawn has
+    // no box and is never under the pointer.
+    TDEnemy* mouseOver(int x, int y) const;
     // The groups the level announces: waves that open one.
     int totalWaves() const;
 

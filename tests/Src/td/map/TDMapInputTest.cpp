@@ -1,3 +1,4 @@
+#include "../../../Core/render/DrawTestSupport.h"
 #include "LevelTestSupport.h"
 
 #include "td/data/TDFrameEntry.h"
@@ -14,11 +15,14 @@
 #include "td/screens/HUDPopups.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDBullets.h"
+#include "td/units/TDEnemy.h"
 #include "td/units/TDSpell.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
+
+#include "render/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -366,9 +370,10 @@ TEST_F(TDMapInputTest, ADialogAnswersTheReleaseOnItsOwnButtons)
 }
 
 // An upgrade from the tower's ring, end to end: short of money, it waits for
-// the crystals offer and is carried out on "ok" with the money the crystals
-// bought.
-TEST_F(TDMapInputTest, AnUpgradeShortOfMoneyWaitsForTheCrystalsAndIsCarriedOutOnOk)
+// the crystals offer; "ok" carries it out with the money the crystals
+// bought, "cancel" leaves the tower at its level, and either clears both
+// waiting records.
+TEST_F(TDMapInputTest, AnUpgradeShortOfMoneyWaitsForTheCrystalsOfferAndItsAnswer)
 {
     map->scoreCounter->money = 1000;
     Release(Centre(Spot(2)));
@@ -380,38 +385,98 @@ TEST_F(TDMapInputTest, AnUpgradeShortOfMoneyWaitsForTheCrystalsAndIsCarriedOutOn
     TDTower* tower = map->towers.back();
     Settle();
 
-    Release(tower->towerPos);
-    Settle();
-    ASSERT_NE(map->towerMenu, nullptr);
-    ASSERT_EQ(map->towerMenu->mode, TDTowerMenu::kUpgrade);
-    // The angles a drawing gives a full ring (this ring is drawn without a
-    // context, which leaves them).
-    std::vector<TDContextButton*>& buttons = map->towerMenu->buttons;
-    const TDContextButton* next = nullptr;
-    for (size_t k = 0; k < buttons.size(); ++k) {
-        buttons[k]->angle = 360.0f * float(k) / float(buttons.size());
-        if (buttons[k]->value == 1)
-            next = buttons[k];
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "ok" : "cancel");
+        Release(tower->towerPos);
+        Settle();
+        ASSERT_NE(map->towerMenu, nullptr);
+        ASSERT_EQ(map->towerMenu->mode, TDTowerMenu::kUpgrade);
+        // The angles a drawing gives a full ring (this ring is drawn without
+        // a context, which leaves them).
+        std::vector<TDContextButton*>& buttons = map->towerMenu->buttons;
+        const TDContextButton* next = nullptr;
+        for (size_t k = 0; k < buttons.size(); ++k) {
+            buttons[k]->angle = 360.0f * float(k) / float(buttons.size());
+            if (buttons[k]->value == 1)
+                next = buttons[k];
+        }
+        ASSERT_NE(next, nullptr);
+        const float cost = next->cost;
+        const int crystals = int(std::ceil(cost / 50.0f));
+        map->scoreCounter->money = 10;
+        map->scoreCounter->reals = crystals + 2;
+        Press(Button(1));
+        EXPECT_EQ(map->screenState, TDMap::kScreenCrystalsForMoney);
+        EXPECT_FLOAT_EQ(map->gameSpeed, 0.0f);
+        EXPECT_EQ(map->pendingUpgrade.tower, tower);
+        EXPECT_EQ(map->pendingUpgrade.upgradeId, 1);
+        EXPECT_EQ(map->pendingBuild.prototype, nullptr);
+        EXPECT_EQ(tower->upgradeLevel, 0);
+        EXPECT_EQ(tower->tierCount, 0);
+        game->Frames(1);
+        ASSERT_NE(Modal(), nullptr);
+        const math::Point2<float> answer = DialogButton(ok);
+        Click(int(answer.x), int(answer.y));
+        EXPECT_EQ(Modal(), nullptr);
+        EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+        EXPECT_FLOAT_EQ(map->gameSpeed, 0.0f);
+        EXPECT_EQ(map->pendingUpgrade.tower, nullptr);
+        EXPECT_EQ(map->pendingBuild.prototype, nullptr);
+        EXPECT_EQ(tower->upgradeLevel, ok ? 1 : 0);
+        EXPECT_EQ(tower->tierCount, 0);
+        EXPECT_EQ(map->scoreCounter->reals, ok ? 2 : crystals + 2);
+        EXPECT_EQ(Money(), ok ? 10 + 50 * crystals - int(std::floor(cost)) : 10);
+        game->Frames(1);
     }
-    ASSERT_NE(next, nullptr);
-    const float cost = next->cost;
-    const int crystals = int(std::ceil(cost / 50.0f));
-    map->scoreCounter->money = 10;
-    map->scoreCounter->reals = crystals + 2;
-    Press(Button(1));
-    EXPECT_EQ(map->screenState, TDMap::kScreenCrystalsForMoney);
-    EXPECT_EQ(map->pendingUpgrade.tower, tower);
-    EXPECT_EQ(map->pendingUpgrade.upgradeId, 1);
-    EXPECT_EQ(tower->upgradeLevel, 0);
-    game->Frames(1);
-    ASSERT_NE(Modal(), nullptr);
-    const math::Point2<float> ok = DialogButton(true);
-    Click(int(ok.x), int(ok.y));
-    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
-    EXPECT_EQ(map->pendingUpgrade.tower, nullptr);
-    EXPECT_EQ(tower->upgradeLevel, 1);
-    EXPECT_EQ(map->scoreCounter->reals, 2);
-    EXPECT_EQ(Money(), 10 + 50 * crystals - int(std::floor(cost)));
+}
+
+// A press on an enemy selects the first living one whose drawn box holds
+// the point; a press on empty ground keeps the selection.
+TEST_F(TDMapInputTest, APressOnAnEnemySelectsItAndOneOnEmptyGroundKeepsIt)
+{
+    testing_draw::DrawRender r;
+    ASSERT_EQ(r.Init(), 0);
+    ASSERT_EQ(r.BeginScene(), 0);
+    render::Graphics graphics(&r);
+    TDEnemy* first = game->Spawn(1);
+    TDEnemy* second = game->Spawn(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // Both stand on the same point, the second also 200 pixels away.
+    first->drawPos = math::Point2<float>(500.0f, 420.0f);
+    second->drawPos = first->drawPos;
+    first->render(&graphics);
+    second->render(&graphics);
+    const TDEnemy::Box box = first->calcAABBox();
+    ASSERT_GT(box.width, 0.0f);
+    const math::Point2<float> onBoth(box.centreX, box.centreY);
+    const math::Point2<float> ground(box.centreX + 200.0f, box.centreY);
+    ASSERT_EQ(map->waveSet->mouseOver(int(ground.x), int(ground.y)), nullptr);
+
+    Press(onBoth);
+    EXPECT_EQ(map->selectedEnemy, first);
+    map->leftMouseUp(int(onBoth.x), int(onBoth.y));
+    Press(ground);
+    EXPECT_EQ(map->selectedEnemy, first);
+    map->leftMouseUp(int(ground.x), int(ground.y));
+    // A dying enemy is no longer picked: the one behind it is.
+    first->enemyState = TDEnemy::kDying;
+    Press(onBoth);
+    EXPECT_EQ(map->selectedEnemy, second);
+    map->leftMouseUp(int(onBoth.x), int(onBoth.y));
+    // The box's edges hold, one pixel beyond them does not.
+    const math::Point2<float> edge(second->calcAABBox().centreX + second->calcAABBox().width / 2.0f,
+                                   second->calcAABBox().centreY);
+    EXPECT_EQ(map->waveSet->mouseOver(int(std::floor(edge.x)), int(edge.y)), second);
+    EXPECT_EQ(map->waveSet->mouseOver(int(std::floor(edge.x)) + 1, int(edge.y)), nullptr);
+
+    for (TDFrameEntry* e : map->drawQueue)
+        delete e;
+    map->drawQueue.clear();
+    for (TDFrameEntry* e : map->topDrawQueue)
+        delete e;
+    map->topDrawQueue.clear();
+    r.EndScene();
 }
 
 // An armed spell: the next release on the map casts the spell of its
@@ -438,4 +503,63 @@ TEST_F(TDMapInputTest, AnArmedSpellIsCastWhereTheMapIsReleased)
     // Its cooldown runs: the spell's own, 20 s for the bundled fire rain.
     EXPECT_EQ(button->state, 1);
     EXPECT_EQ(button->timer, 20.0f);
+}
+
+// Every bundled spell armed from its button on the bar and cast, in
+// hardcore play, which has them all: the aimed ones where the map is then
+// released (a second release on the armed button disarms it), the towers'
+// boost (spell 4, in the tray's fourth place) as soon as it is chosen.
+TEST_F(TDMapInputTest, EachBundledSpellIsArmedFromTheBarAndCast)
+{
+    // The tray's pictures, which a release must hit, have their sizes only
+    // with a renderer.
+    testing_draw::DrawRender r;
+    ASSERT_EQ(r.Init(), 0);
+    game->game.mRender = &r;
+    delete map->spellSet;
+    map->spellSet = new TDSpells;
+    ASSERT_TRUE(game->PlayFirstLevel(true));
+    game->Frames(1);
+    ASSERT_EQ(map->hud->spellButtons.size(), 4u);
+    const math::Point2<float> target(520.0f, 330.0f);
+
+    std::vector<int> cast;
+    for (HUDButton* slot : map->hud->spellButtons) {
+        HUDSpellButton* button = static_cast<HUDSpellButton*>(slot);
+        const TDSpellProto* record = button->spell();
+        ASSERT_NE(record, nullptr);
+        SCOPED_TRACE(record->protoId);
+        const bool instant = button->spellIndex == 4;
+        const size_t bullets = map->bulletSet->bullets.size();
+        const int x = int(button->position.x), y = int(button->position.y);
+        Click(x, y);
+        if (!instant) {
+            EXPECT_EQ(map->armedSpell, button);
+            EXPECT_EQ(map->bulletSet->bullets.size(), bullets);
+            Click(x, y);
+            EXPECT_EQ(map->armedSpell, nullptr);
+            Click(x, y);
+            ASSERT_EQ(map->armedSpell, button);
+            Release(target);
+        }
+        EXPECT_EQ(map->armedSpell, nullptr);
+        ASSERT_EQ(map->bulletSet->bullets.size(), bullets + 1);
+        const TDSpell* spell = dynamic_cast<const TDSpell*>(map->bulletSet->bullets.back());
+        ASSERT_NE(spell, nullptr);
+        EXPECT_EQ(spell->spellId, record->protoId);
+        if (!instant)
+            EXPECT_EQ(spell->position, target);
+        // Cooling down, it can be neither armed nor cast again.
+        EXPECT_EQ(button->state, 1);
+        Click(x, y);
+        EXPECT_EQ(map->armedSpell, nullptr);
+        EXPECT_EQ(map->bulletSet->bullets.size(), bullets + 1);
+        cast.push_back(record->protoId);
+    }
+    EXPECT_EQ(cast, (std::vector<int>{3001, 3002, 3003, 3004}));
+    // The spells' pictures go with the renderer they were made on.
+    delete map->spellSet;
+    map->spellSet = nullptr;
+    map->hud->clearSpells();
+    game->game.mRender = nullptr;
 }

@@ -338,6 +338,15 @@ TEST(TDTower, EnemiesOnlyNearTheRangeAreAimedAtButNeverShot)
     // The idle loop while aiming restarts after frames times the rate (2 x
     // 10 s), not frames over the rate: 300 steps are not yet 20 s.
     EXPECT_NEAR(tower->animTime, 300.0f * kFrameStep, 1e-3f);
+    // It does restart, on the base prototype's two idle frames: 1300 steps
+    // are 21.67 s, about 100 steps after the restart.
+    for (int i = 300; i < 1300; ++i) {
+        g.StepTower(tower);
+        ASSERT_TRUE(g.map->bulletSet->bullets.empty()) << i;
+    }
+    EXPECT_EQ(tower->towerState, TDTower::kAiming);
+    EXPECT_GT(tower->animTime, 98.0f * kFrameStep);
+    EXPECT_LT(tower->animTime, 101.0f * kFrameStep);
 }
 
 TEST(TDTower, ALevelOfStrengthMinusOneNeverTakesATargetNorLooksAround)
@@ -427,6 +436,8 @@ TEST(TDTower, LevelsAreLookedUpByLevelIdWithTheLastOneForAMissingCurrentLevel)
     EXPECT_EQ(archer->getCurrentUpgrade(-1), lib.getProto(td_test::kArcher));
     EXPECT_EQ(archer->getCurrentUpgrade(2), lib.getProto(td_test::kArcher3));
     EXPECT_EQ(archer->getCurrentUpgrade(7), nullptr);
+    // The base prototype is no level: 0 names none.
+    EXPECT_EQ(archer->getCurrentUpgrade(0), nullptr);
     archer->upgradeLevel = 1;
     EXPECT_EQ(archer->getCurrentUpgrade(-1), lib.getProto(td_test::kArcher2));
     archer->upgradeLevel = 5;
