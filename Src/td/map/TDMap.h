@@ -206,6 +206,8 @@ public:
     void ingameMenu();
     // Money one crystal buys when the money is short.
     static constexpr float kMoneyPerCrystal = 50.0f;
+    // Named profiles the player can keep.
+    static constexpr size_t kMaxProfiles = 5;
 
     // The enemy reached the goal: it leaves play and takes its unit's
     // strength from the lives; at none left the level is lost.
@@ -436,6 +438,9 @@ private:
     void releaseOnResult(int x, int y);
     // The pause menu's buttons; true when the release ends there.
     bool releaseOnPauseMenu(int x, int y);
+    // The profiles screen's buttons, and the new profile's name input.
+    void releaseOnProfiles(int x, int y);
+    void releaseOnNewProfileName(int x, int y);
     // The button's spell at the map point, and the button's cooldown.
     void castSpell(HUDSpellButton* button, const math::Point2<float>& at, bool withSound);
     // The scene: queued, sorted and drawn under the view transform, then

@@ -5,6 +5,7 @@
 // state and on the name of the button the top screen reports.
 #include "td/map/TDMap.h"
 
+#include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/TDMapImage.h"
@@ -202,6 +203,10 @@ void TDMap::leftMouseUp(int x, int y)
     case kScreenWon:
     case kScreenLost: releaseOnResult(x, y); break;
     case kScreenPause: ends = releaseOnPauseMenu(x, y); break;
+    case kScreenProfiles: releaseOnProfiles(x, y); break;
+    case kScreenNewProfile: releaseOnNewProfileName(x, y); break;
+    // The rename input acts on its own buttons when asked.
+    case kScreenRenameProfile: hud->buttonClickStr(x, y); break;
     default:
         // The other screens' handlers join with their screens.
         break;
@@ -246,6 +251,38 @@ bool TDMap::releaseOnPauseMenu(int x, int y)
     }
     // "mmenu" and "options" join with the main menu and the options dialog.
     return false;
+}
+
+void TDMap::releaseOnProfiles(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    if (name.empty() || profile == nullptr)
+        return;
+    if (name == L"create") {
+        if (profile->profileNames.size() >= kMaxProfiles) {
+            LocalStrings* strings = LocalStrings::Instance();
+            hud->doModalMessage(strings->getString(L"profiles_error"), strings->getString(L"profiles_maxcount"),
+                                kScreenProfiles);
+        } else {
+            screenState = kScreenNewProfile;
+            hud->doModalInput();
+        }
+    }
+    // "back" and "confirm" return to the main menu, which joins with its
+    // screen.
+    if (name == L"rename" && !profile->currentProfileName.empty()) {
+        screenState = kScreenRenameProfile;
+        hud->doModalInput();
+    }
+}
+
+void TDMap::releaseOnNewProfileName(int x, int y)
+{
+    // The input acts on "ok" itself.
+    if (hud->buttonClickStr(x, y) != L"cancel")
+        return;
+    hud->pop();
+    screenState = menuOrigin == L"mmenu" || menuOrigin == L"shop" ? kScreenMainMenu : kScreenProfiles;
 }
 
 bool TDMap::releaseOnLevel(int x, int y)

@@ -163,6 +163,9 @@ void TDProfile::selectProfile(const std::wstring& name)
 
 void TDProfile::createProfile(const std::wstring& name)
 {
+    // A profile without a name could never be told apart in the list.
+    if (name.empty())
+        return;
     selectProfile(name);
     setupProfile();
     // The new profile reaches the file complete, not only at the next change.
@@ -172,6 +175,9 @@ void TDProfile::createProfile(const std::wstring& name)
 void TDProfile::renameProfile(const std::wstring& name)
 {
     file::Profiles* profiles = file::Profiles::Instance();
+    // Two profiles of one name would hide one of them for good.
+    if (name.empty() || profiles->GetProfile(name) != nullptr)
+        return;
     profiles->RenameCurrentProfile(name);
     profiles->SetCurrentProfile(name);
     save();
@@ -181,6 +187,12 @@ void TDProfile::renameProfile(const std::wstring& name)
 void TDProfile::deleteProfile()
 {
     file::Profiles* profiles = file::Profiles::Instance();
+    // The document's first profile is the unnamed one, never listed: it is
+    // not the player's to delete, and deleting it would turn the next one
+    // into the hidden profile.
+    const std::vector<std::wstring> before = profiles->GetProfilesList();
+    if (currentProfileName.empty() || before.empty() || before.front() == currentProfileName)
+        return;
     profiles->DeleteProfile(currentProfileName);
     const std::vector<std::wstring> names = profiles->GetProfilesList();
     if (names.size() < 2) {

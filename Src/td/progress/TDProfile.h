@@ -62,8 +62,12 @@ public:
     // Binds the profile of that name, appending it when missing, and brings
     // the game in line with it: crystals, game mode, tutorial, screen mode.
     void selectProfile(const std::wstring& name);
+    // An empty name creates nothing.
     void createProfile(const std::wstring& name);
+    // Refuses an empty name and one that a profile already has.
     void renameProfile(const std::wstring& name);
+    // The current named profile; the document's first (unnamed) profile is
+    // never deleted.
     void deleteProfile();
     // 0 on success; a failure leaves the file as it was.
     int save();

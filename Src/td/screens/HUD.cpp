@@ -12,7 +12,9 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUDConfirmDialogs.h"
 #include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDModalInput.h"
 #include "td/screens/HUDModalMessage.h"
+#include "td/screens/HUDProfiles.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
@@ -402,4 +404,25 @@ void HUD::doConfirmTutorialCancel()
 {
     if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
         Game::mGame->mGameWindow->setModalWindow(new HUDConfirmTutorialCancelDialog);
+}
+
+void HUD::doProfiles()
+{
+    HUDProfiles* screen = new HUDProfiles;
+    if (TDMap* map = CurrentMap()) {
+        map->screenState = TDMap::kScreenProfiles;
+        map->menuOrigin.clear();
+    }
+    addWindow(screen);
+}
+
+void HUD::doModalInput()
+{
+    addWindow(new HUDModalInput);
+}
+
+void HUD::doConfirmProfileDeletion()
+{
+    if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
+        Game::mGame->mGameWindow->setModalWindow(new HUDConfirmProfileDeletionDialog);
 }

@@ -110,6 +110,13 @@ public:
     // The tutorial's skip button asks here whether to switch the tutorial
     // off.
     void doConfirmTutorialCancel();
+    // The profiles screen, with no flow that opened it.
+    void doProfiles();
+    // The profile name input; the caller has set the new-profile or the
+    // rename state, which the window reads as it is built.
+    void doModalInput();
+    // The profiles screen asks here before the current profile is deleted.
+    void doConfirmProfileDeletion();
 
     // Owned; unnamed places of the spell buttons, in listing order.
     std::vector<TDFrameEntry*> spellSlots;

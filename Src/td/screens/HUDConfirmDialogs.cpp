@@ -1,6 +1,10 @@
 #include "td/screens/HUDConfirmDialogs.h"
 
+#include "td/Game.h"
 #include "td/data/LocalStrings.h"
+#include "td/map/TDMap.h"
+#include "td/progress/TDProfile.h"
+#include "td/screens/HUD.h"
 #include "td/progress/TDTutorial.h"
 
 const wchar_t* const HUDConfirmTutorialCancelDialog::kCaptionKey = L"tutorial_skip_caption";
@@ -24,4 +28,25 @@ void HUDConfirmTutorialCancelDialog::onCancel()
 {
     HUDModalDialog::onCancel();
     TDTutorial::Instance()->shown = true;
+}
+
+const wchar_t* const HUDConfirmProfileDeletionDialog::kCaptionKey = L"profile_delete_caption";
+const wchar_t* const HUDConfirmProfileDeletionDialog::kMessageKey = L"profile_delete_message";
+
+HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog()
+    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey),
+                     LocalStrings::Instance()->getString(kMessageKey))
+{
+}
+
+void HUDConfirmProfileDeletionDialog::onOk()
+{
+    HUDModalDialog::onOk();
+    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    if (map == nullptr)
+        return;
+    if (map->profile != nullptr)
+        map->profile->deleteProfile();
+    if (map->hud != nullptr)
+        map->hud->updateTopView();
 }

@@ -19,3 +19,16 @@ public:
     void onOk() override;
     void onCancel() override;
 };
+
+// The profiles screen's "delete" asks this: ok deletes the current profile
+// and refreshes the screen on top; cancel changes nothing.
+class HUDConfirmProfileDeletionDialog : public HUDModalDialog
+{
+public:
+    static const wchar_t* const kCaptionKey;
+    static const wchar_t* const kMessageKey;
+
+    HUDConfirmProfileDeletionDialog();
+
+    void onOk() override;
+};

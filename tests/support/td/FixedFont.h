@@ -28,7 +28,7 @@ public:
     ZUResultEnum RemoveFromManager() override { return 0; }
     ZUResultEnum DoLoad() override { return 0; }
     ZUResultEnum DoUnLoad() override { return 0; }
-    bool IsCharacterAvail(wchar_t) override { return true; }
+    bool IsCharacterAvail(wchar_t c) override { return missingGlyphs.find(c) == std::wstring::npos; }
 
     ZUResultEnum DrawString(render::Graphics* g, render::DrawTextParam* param, const std::wstring& text,
                             render::FontDrawInfo&, render::FontOutputInfo* out) override
@@ -47,6 +47,8 @@ public:
     }
 
     std::vector<Draw> draws;
+    // Characters the font has no glyph for.
+    std::wstring missingGlyphs;
 };
 
 } // namespace td_test

@@ -85,10 +85,11 @@ constexpr int kMaxPageSide = 2048;
 // Wider or taller than this, an image is a file of its own (a level's ground).
 constexpr int kOwnFileSide = 1024;
 // Files of their own too: images the game loads by their path, not through
-// their folder, and the side images, as tall as the screen.
+// their folder, and the side images and screen backdrops, as tall as the
+// screen.
 const char* const kLoadedByPath[] = {"td/data/ui_parts/shadows/wywern_shadow",
                                      "td/data/ui_parts/shadows/dragon_shadow", "td/data/sides/l",
-                                     "td/data/sides/r"};
+                                     "td/data/sides/r", "td/data/profiles/art"};
 
 bool IsLoadedByPath(const std::string& path)
 {

@@ -93,6 +93,40 @@ TEST_F(TDProfileTest, NamedProfilesAreCreatedListedAndDeletedAroundTheUnnamedOne
     EXPECT_EQ(U(file::Profiles::Instance()->GetCurrentProfileName()), kDefaultName);
 }
 
+TEST_F(TDProfileTest, BadNamesAndTheUnnamedProfileNeverCostAProfile)
+{
+    // A document whose current profile is its unnamed first one, though
+    // named ones exist.
+    WriteProfiles(std::string("<Profiles currentProfile=\"") + kDefaultName + "\"><Profile name=\"" + kDefaultName +
+                  "\"/><Profile name=\"Anna\"/><Profile name=\"Bert\"/></Profiles>");
+    TDProfile profile(L"");
+    const std::vector<std::wstring> all = file::Profiles::Instance()->GetProfilesList();
+    ASSERT_EQ(all.size(), 3u);
+
+    // Deleting would make Anna the hidden profile.
+    profile.deleteProfile();
+    EXPECT_EQ(file::Profiles::Instance()->GetProfilesList(), all);
+
+    profile.selectProfile(L"Anna");
+    const struct
+    {
+        const char* why;
+        std::wstring name;
+    } refused[] = {{"empty", L""}, {"another profile's", L"Bert"}, {"the unnamed profile's", W(kDefaultName)}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.why);
+        profile.renameProfile(row.name);
+        EXPECT_EQ(file::Profiles::Instance()->GetProfilesList(), all);
+        EXPECT_EQ(profile.currentProfileName, L"Anna");
+    }
+    profile.createProfile(L"");
+    EXPECT_EQ(file::Profiles::Instance()->GetProfilesList(), all);
+    EXPECT_EQ(profile.currentProfileName, L"Anna");
+    // The file still holds all three.
+    file::Profiles::Instance()->Load();
+    EXPECT_EQ(file::Profiles::Instance()->GetProfilesList(), all);
+}
+
 TEST_F(TDProfileTest, SelectingBringsTheGameInLineWithTheProfile)
 {
     WriteProfiles("<Profiles currentProfile=\"A\"><Profile name=\"A\"/>"
