@@ -548,6 +548,23 @@ def map_folder():
     return "  <folder name=\"map\">\n%s\n  </folder>" % "\n".join([leak, marker, glow, butterflies])
 
 
+def menus_folder():
+    """Effects of the menu screens."""
+    next_level = emitter("active_lvl", "The level to play next on the level select: a warm glow that breathes "
+                         "behind its plate and gold sparkles rising round it.", [
+        particles("glow", [("size", "0", "120"), ("size", "0.5", "150"), ("size", "1", "120"),
+                           ("color", "0", "255,220,110,0"), ("color", "0.5", "255,220,110,170"),
+                           ("color", "1", "255,220,110,0")],
+                  intense=1, rate=1.5, life=1400),
+        particles("spark", [("size", "0", "4"), ("size", "0.4", "12"), ("size", "1", "3"),
+                            ("color", "0", "255,250,210,0"), ("color", "0.3", "255,250,210,240"),
+                            ("color", "1", "255,200,90,0")],
+                  intense=1, rate=9, life=1100, lifeVariation=250, speed=28, speedVariation=10, direction=270,
+                  spread=30, shape="rectangle", shapeWidth=110, shapeHeight=110, angleVariation=45),
+    ], duration=MARKER_DURATION, loop=0, warmup=1400)
+    return "  <folder name=\"menus\">\n%s\n  </folder>" % "\n".join([next_level])
+
+
 def spells_folder():
     """The effects of the spells and of the summoners' portals. A spell's
     effect plays once when it is cast, a burst shorter than the spell that
@@ -610,7 +627,7 @@ def build_effects():
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<effects version="1" name="fx2">',
              '  <atlas file="%s" width="%d" height="%d"/>' % (ATLAS_FILE, ATLAS, ATLAS),
-             towers_folder(), units_folder(), map_folder(), spells_folder(),
+             towers_folder(), units_folder(), map_folder(), spells_folder(), menus_folder(),
              "</effects>"]
     return "\n".join(lines) + "\n"
 

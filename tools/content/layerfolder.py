@@ -43,10 +43,12 @@ class LayerFolder:
         picture, so the folder stays complete). ind defaults to the layer's
         position. own_file keeps the image out of the pages, for one the
         game loads by its path (folder/name)."""
-        # Folder queries lower-case what they look for: stored names must be
-        # lower case to be found.
-        if name != name.lower():
-            raise ValueError("layer name %r is not lower case" % name)
+        # Folder queries lower-case what they look for: stored folders must
+        # be lower case to be found. The leaf keeps the case the game asks
+        # for (text places such as "text/levelName").
+        folder = name.rpartition("/")[0]
+        if folder != folder.lower():
+            raise ValueError("layer folder of %r is not lower case" % name)
         if any(l[0] == name for l in self.layers):
             raise ValueError("layer %r twice" % name)
         self.layers.append((name, int(x), int(y), image, len(self.layers) if ind is None else int(ind),

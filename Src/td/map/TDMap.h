@@ -441,6 +441,10 @@ private:
     // The profiles screen's buttons, and the new profile's name input.
     void releaseOnProfiles(int x, int y);
     void releaseOnNewProfileName(int x, int y);
+    // The picked episode, and the picked level or the level select's
+    // buttons.
+    bool releaseOnEpisodeSelect(int x, int y);
+    bool releaseOnLevelSelect(int x, int y);
     // The button's spell at the map point, and the button's cooldown.
     void castSpell(HUDSpellButton* button, const math::Point2<float>& at, bool withSound);
     // The scene: queued, sorted and drawn under the view transform, then

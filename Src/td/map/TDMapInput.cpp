@@ -207,6 +207,8 @@ void TDMap::leftMouseUp(int x, int y)
     case kScreenNewProfile: releaseOnNewProfileName(x, y); break;
     // The rename input acts on its own buttons when asked.
     case kScreenRenameProfile: hud->buttonClickStr(x, y); break;
+    case kScreenEpisodeSelect: ends = releaseOnEpisodeSelect(x, y); break;
+    case kScreenLevelSelect: ends = releaseOnLevelSelect(x, y); break;
     default:
         // The other screens' handlers join with their screens.
         break;
@@ -283,6 +285,62 @@ void TDMap::releaseOnNewProfileName(int x, int y)
         return;
     hud->pop();
     screenState = menuOrigin == L"mmenu" || menuOrigin == L"shop" ? kScreenMainMenu : kScreenProfiles;
+}
+
+bool TDMap::releaseOnEpisodeSelect(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    const int episode = hud->buttonClick(x, y);
+    // "back" and "shop" join with the main menu and the upgrade shop.
+    if (name == L"back" || name == L"shop")
+        return true;
+    if (episode == -1 || !isEpisodeUnlocked(episode))
+        return false;
+    episodeIndex = episode;
+    hud->pop();
+    hud->doLevelSelect();
+    return false;
+}
+
+bool TDMap::releaseOnLevelSelect(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    if (name.empty()) {
+        const int level = hud->buttonClick(x, y);
+        if (level == -1 || profile == nullptr || !profile->isLevelAvailable(episodeIndex, level, gameMode))
+            return false;
+        levelIndex = level;
+        hud->pop();
+        loadLevel();
+        return true;
+    }
+    if (name == L"back") {
+        hud->pop();
+        // From the hardcore levels back to the normal ones of the episode.
+        if (gameMode == kHardcoreMode) {
+            gameMode = profile != nullptr ? profile->getGameMode() : 0;
+            hud->doLevelSelect();
+        } else {
+            hud->doEpisodeSelect();
+        }
+        return false;
+    }
+    if (name == L"unlocked_d") {
+        hud->pop();
+        gameMode = kHardcoreMode;
+        hud->doLevelSelect();
+        return true;
+    }
+    if (name == L"locked_d") {
+        hud->doModalMessage(LocalStrings::Instance()->getString(L"HardcoreTitle"),
+                            LocalStrings::Instance()->getString(L"HardcoreUnlockMessage"), kScreenLevelSelect);
+        // The badge beside the switch goes from the next visit on.
+        if (profile != nullptr)
+            profile->setLevelViewed(episodeIndex, kHardcoreMode, getEpisodeHardcoreLevelsCount(episodeIndex));
+        return true;
+    }
+    // "upgrade" joins with the upgrade shop.
+    return false;
 }
 
 bool TDMap::releaseOnLevel(int x, int y)

@@ -11,8 +11,10 @@
 #include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUDConfirmDialogs.h"
+#include "td/screens/HUDEpisodeSelect.h"
 #include "td/screens/HUDLevelName.h"
 #include "td/screens/HUDModalInput.h"
+#include "td/screens/HUDLevelSelect.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDProfiles.h"
 #include "td/screens/HUDSpellButton.h"
@@ -337,14 +339,17 @@ std::wstring HUD::buttonClickStr(int x, int y)
 
 void HUD::doLevelSelect()
 {
+    // The screen reads the state it is opened in.
     if (TDMap* map = CurrentMap())
         map->screenState = TDMap::kScreenLevelSelect;
+    addWindow(new HUDLevelSelect);
 }
 
 void HUD::doEpisodeSelect()
 {
     if (TDMap* map = CurrentMap())
         map->screenState = TDMap::kScreenEpisodeSelect;
+    addWindow(new HUDEpisodeSelectIOS);
 }
 
 void HUD::doUnlockMessage(const std::vector<int>&)

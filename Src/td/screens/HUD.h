@@ -92,6 +92,7 @@ public:
 
     // Openers of the screens the game has. Each sets the screen state it
     // stands for.
+    // The levels of the map's episode in its game mode's variant.
     void doLevelSelect();
     // The unlock message's place: until that window exists the level goes
     // on and its name is shown.
@@ -101,6 +102,7 @@ public:
     void doSplashes();
     // The next level of the episode, or the episode select after its last.
     void doNextLevel();
+    // Every episode of the table on a carousel.
     void doEpisodeSelect();
     // A message with its ok button, or a dialog with ok and cancel, on the
     // stack; both set the screen state to the modal one and remember the

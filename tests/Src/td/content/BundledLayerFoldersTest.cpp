@@ -85,11 +85,12 @@ constexpr int kMaxPageSide = 2048;
 // Wider or taller than this, an image is a file of its own (a level's ground).
 constexpr int kOwnFileSide = 1024;
 // Files of their own too: images the game loads by their path, not through
-// their folder, and the side images and screen backdrops, as tall as the
-// screen.
+// their folder, and the side images, screen backdrops and the selection
+// screens' boards, as tall as the screen.
 const char* const kLoadedByPath[] = {"td/data/ui_parts/shadows/wywern_shadow",
                                      "td/data/ui_parts/shadows/dragon_shadow", "td/data/sides/l",
-                                     "td/data/sides/r", "td/data/profiles/art"};
+                                     "td/data/sides/r", "td/data/profiles/art", "td/level_select/art",
+                                     "td/episode_select/art"};
 
 bool IsLoadedByPath(const std::string& path)
 {
@@ -166,8 +167,13 @@ void ExpectNothingOutsideTheCells(const Page& page)
 void CheckRecord(file::ImageContainer& container, const std::string& folder, const base::ImageInfo& record,
                  std::map<std::wstring, Page>& pages)
 {
-    // Folder queries lower-case what they look for.
-    EXPECT_TRUE(container.IsImageInfoExist(record.mName));
+    // Folder queries lower-case what they look for: folders are lower case.
+    // A leaf keeps the case the game asks for (text places such as
+    // "text/levelName") and is found by its exact name.
+    const size_t slash = record.mName.rfind(L'/');
+    const std::wstring folderPart = slash == std::wstring::npos ? std::wstring() : record.mName.substr(0, slash);
+    EXPECT_EQ(container.GetImageInfo(record.mName), &record);
+    EXPECT_TRUE(container.IsDirExist(folderPart));
     if (td_test::IsTextPlace(folder, N(record.mName))) {
         EXPECT_FALSE(record.mInAtlas);
         EXPECT_FALSE(container.IsImageFileExist(record.mName));
