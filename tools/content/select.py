@@ -38,8 +38,8 @@ EPISODE_LAYOUT = "td/episode_select"
 
 W, H = 1024, 768
 FRAME = 18
-RIBBON = (232, 22, 560, 92)          # the title's red ribbon
-TITLE = (292, 34, 440, 64)           # its text place
+RIBBON = (202, 22, 620, 92)          # the title's red ribbon
+TITLE = (232, 34, 560, 64)           # its text place
 COUNTER_H = 56
 STARS_BOARD = (36, 98, 200)          # x, y, width of the stars board
 GEMS_BOARD = (1024 - 36 - 200, 98, 200)
@@ -50,7 +50,7 @@ CORNER_Y = 768 - FRAME - 14 - ROUND
 PLATE = 110
 STAR = 33
 STARS_PLATE = (3 * STAR, 36)
-BADGE = (78, 36)
+BADGE = (92, 38)                     # the label wraps at its width
 SWITCH = PLATE
 
 CAROUSEL_PLATE = 360
@@ -230,11 +230,12 @@ def hardcore_switch(open_):
 
 # ---------------------------------------------------------------- level plates
 def plate(face):
-    """A square plate: a rim and a face. "incomplete" is the green plate to
-    play, "complete" a blue one, "super" gold with a crown (its number is not
-    shown), "locked" grey stone with a padlock (nor is its)."""
+    """A square plate: a rim and a face. "incomplete" is the wooden plate in
+    gold to play (the next level's number turns green on it), "complete" a
+    blue one, "super" gold with a crown (its number is not shown), "locked"
+    grey stone with a padlock (nor is its)."""
     s, ctx = c.surface(PLATE, PLATE)
-    rim, inner = {"incomplete": (c.WOOD, c.BUTTON_GREEN), "complete": (c.WOOD, c.ROOF_BLUE),
+    rim, inner = {"incomplete": (c.GOLD, c.WOOD), "complete": (c.WOOD, c.ROOF_BLUE),
                   "super": (c.GOLD, (c.rgb("#f0a81e"), c.rgb("#c07c10"), c.rgb("#ffd867"))),
                   "locked": (c.STONE, (c.rgb("#8a8f9c"), c.rgb("#6a6e7a"), c.rgb("#b4b8c2")))}[face]
     c.toon(ctx, c.rounded(3, 3, PLATE - 6, PLATE - 6, 20), rim, ink=3, shade=6, light=3)
@@ -282,7 +283,7 @@ def skull_frame():
     s, ctx = c.surface(W, SKULLS_H)
     x, y, w, h = RIBBON
     for cx in (x - 72, x + w + 72):
-        cy = y + h / 2 + 4
+        cy = y + h / 2 - 6
         for angle in (0.7, -0.7):
             ctx.save()
             ctx.translate(cx, cy + 4)
@@ -416,7 +417,7 @@ def episode_layout():
     ui.add("button/back", FRAME + 16, CORNER_Y, round_button(c.BUTTON_RED, back_arrow))
     ui.add("button/shop", W - FRAME - 16 - ROUND, CORNER_Y, round_button(c.ROOF_BLUE, hammer_up))
     ui.add("text/caption", *TITLE[:2], transparent(*TITLE[2:]))
-    ui.add("text/levelName", 262, 120, transparent(500, 50))
+    ui.add("text/levelName", 262, 118, transparent(500, 44))
     ui.add("text/stars", *counter_text(*STARS_BOARD)[:2], transparent(*counter_text(*STARS_BOARD)[2:]))
     for n, world in enumerate(WORLDS, start=1):
         ui.add("plates/chapter_0%d" % n, 512 - CAROUSEL_PLATE // 2, 384 - CAROUSEL_PLATE // 2, episode_plate(world))

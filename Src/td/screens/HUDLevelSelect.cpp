@@ -57,6 +57,8 @@ const wchar_t* const kUpgradeButton = L"upgrade";
 // The number's and the badge's text widths, and where the badge sits on a
 // plate's corner and beside the hardcore switch.
 constexpr float kNumberWidth = 170.0f;
+// The badge's label wraps at 80 pixels, or at the badge's width when that is
+// wider: 80 cannot hold a short word of the window font.
 constexpr float kBadgeTextWidth = 80.0f;
 constexpr float kTitleWidth = 1024.0f;
 constexpr float kBadgeX = 50.0f;
@@ -139,7 +141,8 @@ layer::ImageLayer* NewBadge(file::ImageContainer* container, float x, float y, l
     if (image == nullptr)
         return nullptr;
     layer::ImageLayer* badge = PictureAt(image, x, y);
-    label = CentredText(BoardFont(&GameWindow::mFont42_3), Text(kNewKey), kBadgeTextWidth);
+    label = CentredText(BoardFont(&GameWindow::mFont42_3), Text(kNewKey),
+                        std::max(kBadgeTextWidth, float(Width(image))));
     label->SetPosition(float(Width(image) / 2), float(Height(image) / 2));
     return badge;
 }
