@@ -550,16 +550,17 @@ def map_folder():
 
 def menus_folder():
     """Effects of the menu screens."""
-    next_level = emitter("active_lvl", "The level to play next on the level select: a warm glow that breathes "
-                         "behind its plate and gold sparkles rising round it.", [
-        particles("glow", [("size", "0", "120"), ("size", "0.5", "150"), ("size", "1", "120"),
-                           ("color", "0", "255,220,110,0"), ("color", "0.5", "255,220,110,170"),
-                           ("color", "1", "255,220,110,0")],
-                  intense=1, rate=1.5, life=1400),
-        particles("spark", [("size", "0", "4"), ("size", "0.4", "12"), ("size", "1", "3"),
-                            ("color", "0", "255,250,210,0"), ("color", "0.3", "255,250,210,240"),
-                            ("color", "1", "255,200,90,0")],
-                  intense=1, rate=9, life=1100, lifeVariation=250, speed=28, speedVariation=10, direction=270,
+    next_level = emitter("active_lvl", "The level to play next on the level select: golden rings that spread "
+                         "out from its plate and gold sparkles rising round it; alpha-blended, so that they show on "
+                         "the light parchment, and open in the middle, so that the plate's number stays clear.", [
+        particles("ring", [("size", "0", "128"), ("size", "1", "178"),
+                           ("color", "0", "255,190,40,0"), ("color", "0.2", "255,190,40,230"),
+                           ("color", "1", "255,150,20,0")],
+                  rate=1.2, life=1300),
+        particles("spark", [("size", "0", "6"), ("size", "0.4", "16"), ("size", "1", "4"),
+                            ("color", "0", "255,214,80,0"), ("color", "0.3", "255,214,80,255"),
+                            ("color", "1", "240,150,20,0")],
+                  rate=10, life=1100, lifeVariation=250, speed=30, speedVariation=10, direction=270,
                   spread=30, shape="rectangle", shapeWidth=110, shapeHeight=110, angleVariation=45),
     ], duration=MARKER_DURATION, loop=0, warmup=1400)
     return "  <folder name=\"menus\">\n%s\n  </folder>" % "\n".join([next_level])

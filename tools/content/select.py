@@ -402,7 +402,8 @@ def plate_lock():
     size = CAROUSEL_PLATE
     s, ctx = c.surface(size, size)
     c.flat(ctx, c.rounded(6, 6, size - 12, size - 12, 26), c.rgb("#1a1410", 0.62))
-    padlock(ctx, size / 2, size * 0.27, 46)
+    # High on the plate: the stars text takes its middle.
+    padlock(ctx, size / 2, size * 0.15, 38)
     return c.to_image(s)
 
 

@@ -258,3 +258,35 @@ TEST_F(SelectOnScreenTest, TheEpisodeAndLevelSelectsShowTheProfilesProgressAndAP
     EXPECT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
     EXPECT_EQ(Top<HUDWindow>(), nullptr);
 }
+
+TEST_F(SelectOnScreenTest, LockedEpisodesShowTheStarsThatOpenThemAndCannotBePicked)
+{
+    ASSERT_EQ(game.board.Init(), 0);
+    TDMap* map = game.board.mMap;
+    ASSERT_NE(map, nullptr);
+    map->hud->clearWindows();
+    game.board.setOverlayWindow(nullptr);
+    // Two more episodes than the bundled table has, locked behind 12 and 30
+    // stars; the profile has 5.
+    map->episodes[1] = TDMap::TEpisodeInfo{6, 2, 12};
+    map->episodes[2] = TDMap::TEpisodeInfo{6, 0, 30};
+    map->hud->doEpisodeSelect();
+    Frames(90);
+    HUDEpisodeSelectIOS* episodes = Top<HUDEpisodeSelectIOS>();
+    ASSERT_NE(episodes, nullptr);
+    ASSERT_EQ(episodes->selector->plates.size(), 3u);
+    EXPECT_EQ(episodes->selector->plates[1].text, L"Collect 12 stars to open");
+    ASSERT_TRUE(episodes->getButton(L"arrow_right")->visible);
+    const math::Rect<float>& arrow = episodes->getButton(L"arrow_right")->rect;
+    Click(int(arrow.x + arrow.width / 2), int(arrow.y + arrow.height / 2));
+    Frames(60);
+    EXPECT_EQ(episodes->selector->selected(), 1);
+    EXPECT_EQ(episodes->selector->motion, HUDScrollSelector::kResting);
+    const Screen screen = Draw("episode-select-locked.png");
+    // The lock's veil darkens the middle plate's sky.
+    EXPECT_LT(screen.At(420, 260).b, 200);
+    Click(kMiddleX, kMiddleY);
+    Frames(5);
+    EXPECT_EQ(map->screenState, TDMap::kScreenEpisodeSelect);
+    EXPECT_EQ(Top<HUDEpisodeSelectIOS>(), episodes);
+}
