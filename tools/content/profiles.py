@@ -31,27 +31,28 @@ import layerfolder
 
 LAYOUT = "td/data/profiles"
 
-BOARD_W, BOARD_H = 600, 700
+BOARD_W, BOARD_H = 640, 700
 BOARD_X, BOARD_Y = (1024 - BOARD_W) // 2, (768 - BOARD_H) // 2
 FRAME = 14                     # wood round the parchment
 CAPTION = (BOARD_X + 60, BOARD_Y + 26, BOARD_W - 120, 64)
 SELECT = (BOARD_X + 60, BOARD_Y + 98, BOARD_W - 120, 36)
 HINT = (BOARD_X + 60, BOARD_Y + 134, BOARD_W - 120, 8)
 
-SLOT_W, SLOT_H = 440, 60
+SLOT_W, SLOT_H = 500, 60
 SLOT_X = 512 - SLOT_W // 2
 SLOT_Y0 = BOARD_Y + 150
 SLOT_STEP = 72
 SLOTS = 5
 SLOT_TEXT_INSET = (24, 6)      # the name's place inside a plate
 
-BUTTON_W, BUTTON_H = 160, 56
+BUTTON_W, BUTTON_H = 180, 56
+BUTTON_GAP = 16
 LABEL_INSET = 10
 ROW1_Y = SLOT_Y0 + SLOTS * SLOT_STEP + 14
 ROW2_Y = ROW1_Y + BUTTON_H + 16
-ROW1 = (("b4_create", 512 - BUTTON_W - 20 - BUTTON_W // 2), ("b4_rename", 512 - BUTTON_W // 2),
-        ("b5_delete", 512 + BUTTON_W // 2 + 20))
-ROW2 = (("b3_back", 512 - 20 - BUTTON_W), ("b4_confirm", 512 + 20))
+ROW1 = (("b4_create", 512 - BUTTON_W - BUTTON_GAP - BUTTON_W // 2), ("b4_rename", 512 - BUTTON_W // 2),
+        ("b5_delete", 512 + BUTTON_W // 2 + BUTTON_GAP))
+ROW2 = (("b3_back", 512 - BUTTON_GAP - BUTTON_W), ("b4_confirm", 512 + BUTTON_GAP))
 
 PLATE_EMPTY = (c.rgb("#ead0a0"), c.rgb("#d2b27a"), c.rgb("#f7e6c2"))
 PLATE_LIT = (c.rgb("#fff1c4"), c.rgb("#f0cf7a"), c.rgb("#fffbe8"))
