@@ -56,6 +56,20 @@ bool CoversTheBar(int screenState)
            screenState == TDMap::kScreenMainMenu || screenState == TDMap::kScreenSplashes;
 }
 
+bool DrawsSideImages(int screenState)
+{
+    switch (screenState) {
+    case TDMap::kScreenEpisodeSelect:
+    case TDMap::kScreenLevelSelect:
+    case TDMap::kScreenShop:
+    case TDMap::kScreenProfiles:
+    case TDMap::kScreenNewProfile:
+    case TDMap::kScreenRenameProfile:
+    case TDMap::kScreenModal: return true;
+    default: return false;
+    }
+}
+
 TDMap* CurrentMap()
 {
     return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
@@ -271,8 +285,9 @@ void HUD::render(render::Graphics* graphics)
             button->render(graphics);
         HUDWindow::render(graphics);
     }
-    // The side images of the menus join with the game's own side-bar
-    // drawing.
+    // The menus that leave the wide margins to the side images.
+    if (DrawsSideImages(screenState))
+        Game::mGame->ForceDrawSideRects(graphics);
     graphics->SetBlend(render::BLEND_ALPHA);
     graphics->SetColor(render::Color::White);
 }

@@ -3,6 +3,7 @@
 
 #include "td/Game.h"
 #include "td/map/TDMap.h"
+#include "td/screens/HUD.h"
 
 #include "render/BufferCache.h"
 #include "render/Graphics.h"
@@ -130,6 +131,33 @@ TEST_F(GameDrawTest, ForcedSideImagesLieBesideTheDesignArea)
     EXPECT_NEAR(Edges(0).first, -153.6f, 1e-3);
     EXPECT_FLOAT_EQ(Edges(4).first, 1024.0f);
     EXPECT_NEAR(Edges(4).second, 1024.0f + 153.6f, 1e-3);
+}
+
+TEST_F(GameDrawTest, TheMenusBesideTheDesignAreaGetTheSideImagesFromTheHud)
+{
+    const struct
+    {
+        int state;
+        bool images;
+    } rows[] = {
+        {TDMap::kScreenPlaying, false},     {TDMap::kScreenMainMenu, false},        {TDMap::kScreenSplashes, false},
+        {TDMap::kScreenPause, false},       {TDMap::kScreenEpisodeSelect, true},    {TDMap::kScreenLevelSelect, true},
+        {TDMap::kScreenShop, true},         {TDMap::kScreenProfiles, true},         {TDMap::kScreenNewProfile, true},
+        {TDMap::kScreenRenameProfile, true}, {TDMap::kScreenModal, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.state);
+        Begin();
+        level.map->screenState = row.state;
+        // The test data's bar has no pictures: only the side images draw.
+        level.map->hud->render(g.get());
+        EXPECT_EQ(Textured(), row.images ? 8u : 0u);
+        if (row.images && Textured() == 8u) {
+            EXPECT_FLOAT_EQ(Edges(0).second, 0.0f);
+            EXPECT_FLOAT_EQ(Edges(4).first, 1024.0f);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(GameDrawTest, LoadingPictureIsPresentedAtOnce)
