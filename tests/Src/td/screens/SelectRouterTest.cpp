@@ -66,6 +66,22 @@ TEST_F(SelectRouterTest, AnOpenEpisodeOpensItsLevelsAndALockedOneNothing)
     EXPECT_EQ(map->hud->windows.size(), 1u);
 }
 
+TEST_F(SelectRouterTest, TheBoardsPressMovesAndReleaseDragTheCarousel)
+{
+    map->hud->doEpisodeSelect();
+    HUDEpisodeSelectIOS* episodes = Open<HUDEpisodeSelectIOS>();
+    ASSERT_NE(episodes, nullptr);
+    map->leftMouseDown(700, kMiddleY);
+    for (int x = 650; x >= 300; x -= 50)
+        map->mouseMove(x, kMiddleY);
+    EXPECT_EQ(episodes->selector->motion, HUDScrollSelector::kDragging);
+    // The release picks nothing and hands the drag's end to the carousel.
+    map->leftMouseUp(300, kMiddleY);
+    EXPECT_EQ(map->screenState, TDMap::kScreenEpisodeSelect);
+    EXPECT_EQ(episodes->selector->selected(), 1);
+    EXPECT_FALSE(episodes->carouselPressed);
+}
+
 TEST_F(SelectRouterTest, AnAvailablePlateStartsItsLevelALockedOneDoesNothing)
 {
     map->episodeIndex = 0;
