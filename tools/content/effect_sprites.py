@@ -302,6 +302,58 @@ def draw_acid(t):
     return c.to_image(s)
 
 
+STORM = (c.rgb("#fff27a"), c.rgb("#e0b020"), c.rgb("#ffffff"))
+CLOUD = (c.rgb("#5c6478"), c.rgb("#3e4454"), c.rgb("#8a93a8"))
+
+
+def bolt_path(x0, y0, x1, y1, seed, kinks=5):
+    """A zig-zag lightning bolt from (x0, y0) down to (x1, y1), as a thin
+    polygon that narrows towards its end."""
+    rnd = random.Random(seed)
+    spine = [(x0, y0)]
+    for i in range(1, kinks):
+        k = i / kinks
+        spine.append((x0 + (x1 - x0) * k + rnd.uniform(-9, 9), y0 + (y1 - y0) * k))
+    spine.append((x1, y1))
+    left, right = [], []
+    for i, (x, y) in enumerate(spine):
+        w = 4.5 * (1 - i / len(spine)) + 1
+        left.append((x - w, y))
+        right.append((x + w, y))
+    return c.poly(left + right[::-1])
+
+
+def draw_storm(t):
+    """A thunder cloud gathers over the point, two bolts strike it, the
+    scorched ground sparks and the cloud drifts off."""
+    s, ctx = c.surface(SPELL_W, SPELL_H)
+    gx, gy = SPELL_GROUND
+    gather = min(1.0, t / 0.2)
+    leave = max(0.0, (t - 0.7) / 0.3)
+    cy = gy - 70
+    if t > 0.25:
+        c.flat(ctx, c.ellipse(gx, gy, 30, 10), c.rgb("#2b2522", 0.45 * (1 - leave)))
+
+    def cloud(ctx):
+        for i, (dx, dy, r) in enumerate(((-18, 2, 12), (0, -4, 15), (18, 2, 12), (-8, 6, 11), (10, 7, 11))):
+            c.toon(ctx, c.blob(gx + dx, cy + dy, r * (0.5 + 0.5 * gather), 7, i + 30, 0.15), CLOUD, ink=2.0,
+                   shade=3, light=1.5)
+    alpha_ctx(ctx, 1 - leave, cloud)
+    for start, dx, seed in ((0.25, -6, 41), (0.45, 8, 43)):
+        k = (t - start) / 0.15
+        if 0 <= k < 1:
+            c.flat(ctx, c.ellipse(gx + dx, gy, 20, 8), STORM[0][:3] + (0.6 * (1 - k),))
+            c.toon(ctx, bolt_path(gx + dx * 0.5, cy + 8, gx + dx, gy, seed), STORM, ink=2.0, shade=1.5, light=1)
+    if 0.3 < t < 0.8:
+        rnd = random.Random(int(t * 100))
+        for i in range(5):
+            a = rnd.uniform(math.pi, 2 * math.pi)
+            d = rnd.uniform(8, 26)
+            x, y = gx + math.cos(a) * d, gy + math.sin(a) * d * 0.5
+            c.line(ctx, [(x, y), (x + math.cos(a) * 5, y + math.sin(a) * 4)], STORM[0], 2.0)
+    return c.to_image(s)
+
+
 def sprite(folder, name, frames, draw, anchor_at, loop=False):
     """The frames of an animation (t over [0, 1), or over [0, 1] when it
     plays once so its last frame is the end) and its anchor."""
@@ -320,3 +372,4 @@ def add_all(folder):
     sprite(folder, "spell_fire", SPELL_FRAMES, draw_fire, SPELL_GROUND)
     sprite(folder, "spell_frost", SPELL_FRAMES, draw_frost, SPELL_GROUND)
     sprite(folder, "spell_acid", SPELL_FRAMES, draw_acid, SPELL_GROUND)
+    sprite(folder, "spell_storm", SPELL_FRAMES, draw_storm, SPELL_GROUND)

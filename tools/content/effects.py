@@ -415,6 +415,16 @@ def units_folder():
                   burst=1, life=300, frames=4, randomFrame=1, angleVariation=180),
     ], duration=50, loop=0)
 
+    chill = emitter("frost_hit", "A frost bolt strikes: ice glitter bursts off and a cold ring flashes.", [
+        particles("ring", [("size", "0", "10"), ("size", "1", "46"),
+                           ("color", "0", "220,245,255,220"), ("color", "1", "140,210,255,0")],
+                  intense=1, burst=1, life=300),
+        particles("spark", [("size", "0", "12"), ("size", "1", "4"),
+                            ("color", "0", "240,252,255,255"), ("color", "1", "150,220,255,0")],
+                  intense=1, burst=7, life=380, lifeVariation=100, speed=90, speedVariation=30, spread=360,
+                  drag=4, angleVariation=45),
+    ], duration=50, loop=0)
+
     blast = emitter("mg_00", "A corpse bursts: a green flash, a shock ring and flying slime.", [
         particles("glow", [("size", "0", "40"), ("size", "1", "130"),
                            ("color", "0", "255,255,190,230"), ("color", "1", "200,240,80,0")],
@@ -491,7 +501,7 @@ def units_folder():
                   intense=1, burst=10, life=380, lifeVariation=100, speed=240, speedVariation=70, spread=360,
                   drag=3),
     ], duration=100, loop=0)
-    return "  <folder name=\"units\">\n%s\n  </folder>" % "\n".join([hit, blast, portal, pop, burst])
+    return "  <folder name=\"units\">\n%s\n  </folder>" % "\n".join([hit, chill, blast, portal, pop, burst])
 
 
 def map_folder():
@@ -607,6 +617,20 @@ def spells_folder():
                   shape="circle", shapeRadius=40, sizeVariation=0.4),
     ], duration=1500, loop=0)
 
+    storm = emitter("lightning", "Lightning: a white flash over the point, sparks thrown off and a cloud of dust.", [
+        particles("glow", [("size", "0", "40"), ("size", "0.2", "160"), ("size", "1", "120"),
+                           ("color", "0", "255,255,220,255"), ("color", "1", "255,230,120,0")],
+                  intense=1, burst=2, life=350),
+        particles("streak", [("size", "0", "22"), ("size", "1", "8"),
+                             ("color", "0", "255,255,200,255"), ("color", "1", "255,210,80,0")],
+                  intense=1, burst=14, life=320, lifeVariation=80, speed=240, speedVariation=80, spread=360,
+                  drag=5, alignToMotion=1),
+        particles("smoke", [("size", "0", "18"), ("size", "1", "48"),
+                            ("color", "0", "200,190,170,160"), ("color", "1", "200,190,170,0")],
+                  burst=5, life=800, lifeVariation=200, speed=30, direction=270, spread=120,
+                  shape="circle", shapeRadius=30, frames=4, randomFrame=1, angleVariation=180),
+    ], duration=100, loop=0)
+
     portal = emitter("summon_portal", "A summoner's portal: an ember-red rune ring with sparks rising out of it.", [
         particles("glow", [("size", "0", "64"), ("size", "1", "72"),
                            ("color", "0", "200,50,40,0"), ("color", "0.5", "200,50,40,160"),
@@ -621,7 +645,7 @@ def spells_folder():
                   intense=1, rate=24, life=600, lifeVariation=150, speed=60, speedVariation=20, direction=270,
                   spread=30, shape="ring", shapeRadius=30, shapeInnerRadius=22),
     ], duration=1000, loop=1, warmup=1100)
-    return "  <folder name=\"spells\">\n%s\n  </folder>" % "\n".join([fire, frost, acid, portal])
+    return "  <folder name=\"spells\">\n%s\n  </folder>" % "\n".join([fire, frost, acid, storm, portal])
 
 
 def build_effects():

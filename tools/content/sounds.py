@@ -225,13 +225,18 @@ def spell_boost():
     return sox(pad(mix((0, 0.6 * tone), *chord), 0.3), "reverb", 30, 50, 40)
 
 
-def spell_arcane():
-    n = samples(0.8)
-    carrier = glide(1600, 300, n)
-    modulator = 220 * np.sin(2 * np.pi * np.cumsum(carrier * 1.5) / audio.RATE)
-    tone = sine(carrier + modulator) * adsr(n, 0.01, 0.2, 0.5, 0.4)
-    shimmer = filtered_noise(0.8, 101, "bandpass", 6000, "2q") * adsr(n, 0.05, 0.2, 0.3, 0.4) * 0.3
-    return sox(pad(tone + shimmer, 0.3), "reverb", 40, 40, 50)
+def spell_acid():
+    # Thick bubbles rising and bursting in a hissing pool.
+    r = audio.rng(105)
+    bubbles = []
+    for i in range(16):
+        at = 0.05 + i * 0.06 + 0.03 * r.random()
+        n = samples(0.08)
+        pitch = glide(260 + 240 * r.random(), 700 + 500 * r.random(), n)
+        bubbles.append((at, 0.5 * sine(pitch) * decay(n, 0.025)))
+    n = samples(1.2)
+    hiss = filtered_noise(1.2, 106, "bandpass", 3500, "0.8q") * adsr(n, 0.2, 0.3, 0.4, 0.5) * 0.35
+    return sox(pad(mix((0, hiss), *bubbles), 0.3), "reverb", 35, 50, 40)
 
 
 def teleport():
@@ -277,6 +282,14 @@ def magic_zap():
     tone = sine(carrier + 300 * np.sin(2 * np.pi * np.cumsum(carrier * 0.5) / audio.RATE)) * decay(n, 0.09)
     fizz = filtered_noise(0.3, 131, "bandpass", 5000, "1q", life=0.06) * 0.4
     return sox(pad(tone + fizz, 0.2), "reverb", 25, 40, 30)
+
+
+def ice_chime():
+    # A frost bolt leaves: a glassy chime over a breath of cold air.
+    n = samples(0.45)
+    chime = 0.6 * bell(note("E6"), 0.45, brightness=0.7) + 0.35 * bell(note("B6"), 0.45, 0.3, brightness=0.5)
+    breath = filtered_noise(0.3, 135, "highpass", 3000) * adsr(samples(0.3), 0.05, 0.05, 0.4, 0.15) * 0.4
+    return sox(pad(mix((0, chime), (0, breath)), 0.2), "reverb", 30, 40, 40)
 
 
 # --- hits and deaths
@@ -327,6 +340,44 @@ def crumble():
     return sox(pad(mix((0, slump), *pebbles), 0.2), "reverb", 25, 60, 30)
 
 
+def ice_hit():
+    # Ice cracking on a body: a sharp tick and a splinter of glass.
+    tick = filtered_noise(0.05, 175, "bandpass", 4200, "3q", life=0.01)
+    ring = bell(note("G6"), 0.2, brightness=0.3) * 0.3
+    return fade(mix((0, 1.1 * tick), (0, ring)), 0.0005, 0.03)
+
+
+def keg_blast():
+    # The sapper's keg: a hard bang, a rumble and a rain of splinters.
+    bang = thump(110, 35, 0.9, 0.15)
+    n = samples(0.9)
+    body = one_pole(noise(n, 196), curve(3000, 180, n, 0.4)) * decay(n, 0.18)
+    r = audio.rng(197)
+    splinters = [(0.08 + 0.5 * r.random(), 0.3 * filtered_noise(0.03, 198 + i, "bandpass", 1800 + 1500 * r.random(),
+                                                                  "3q", life=0.008)) for i in range(12)]
+    out = sox(mix((0, bang), (0, 1.3 * body), *splinters), "overdrive", 8, 25)
+    return sox(pad(out, 0.4), "reverb", 35, 60, 50)
+
+
+def yelp():
+    # A wolf's yelp falling off into a whine.
+    n = samples(0.35)
+    t = time_axis(0.35)
+    freq = glide(900, 520, n) * (1 + 0.05 * np.sin(2 * np.pi * 24 * t))
+    tone = (saw(freq) * 0.4 + sine(freq)) * adsr(n, 0.005, 0.05, 0.6, 0.2)
+    return sox(pad(one_pole(tone, 2600), 0.15), "reverb", 20, 40, 30)
+
+
+def roar():
+    # The dragon falls: a throaty roar sinking under a rush of wings.
+    n = samples(0.9)
+    t = time_axis(0.9)
+    freq = glide(180, 70, n) * (1 + 0.08 * np.sin(2 * np.pi * 9 * t))
+    growl = sox(saw(freq) * adsr(n, 0.05, 0.2, 0.7, 0.4), "overdrive", 12, 20, "lowpass", 1200)
+    wings = filtered_noise(0.6, 211, "bandpass", 500, "0.8q") * adsr(samples(0.6), 0.05, 0.1, 0.5, 0.3) * 0.5
+    return sox(pad(mix((0, growl), (0.3, wings)), 0.3), "reverb", 35, 60, 50)
+
+
 # File name, maker, peak level.
 SOUNDS = [
     ("click.ogg", click, QUIET),
@@ -343,18 +394,23 @@ SOUNDS = [
     ("spell_frost.ogg", spell_frost, NORMAL),
     ("spell_storm.ogg", spell_storm, LOUD),
     ("spell_boost.ogg", spell_boost, NORMAL),
-    ("spell_arcane.ogg", spell_arcane, NORMAL),
+    ("spell_acid.ogg", spell_acid, NORMAL),
     ("teleport.ogg", teleport, NORMAL),
     ("bow_twang.ogg", bow_twang, NORMAL),
     ("cannon_boom.ogg", cannon_boom, LOUD),
     ("mortar_thump.ogg", mortar_thump, NORMAL),
     ("magic_zap.ogg", magic_zap, NORMAL),
+    ("ice_chime.ogg", ice_chime, QUIET),
     ("arrow_hit.ogg", arrow_hit, QUIET),
     ("shell_hit.ogg", shell_hit, NORMAL),
     ("soft_hit.ogg", soft_hit, QUIET),
     ("stone_hit.ogg", stone_hit, QUIET),
     ("poof.ogg", poof, NORMAL),
     ("crumble.ogg", crumble, NORMAL),
+    ("ice_hit.ogg", ice_hit, QUIET),
+    ("keg_blast.ogg", keg_blast, LOUD),
+    ("yelp.ogg", yelp, NORMAL),
+    ("roar.ogg", roar, NORMAL),
 ]
 
 # Rows the game's screens and the level map play: tag, file, group.
@@ -370,21 +426,22 @@ FIXED_ROWS = [
     ("loseSound", "lose.ogg", 2),
     ("spell0", "spell_fire.ogg", 3),
     ("spell1", "spell_frost.ogg", 3),
-    ("spell2", "spell_storm.ogg", 3),
-    ("spell3", "spell_boost.ogg", 3),
-    ("spell4", "spell_arcane.ogg", 3),
+    ("spell2", "spell_acid.ogg", 3),
+    ("spell3", "spell_storm.ogg", 3),
+    ("spell4", "spell_boost.ogg", 3),
     ("teleportEnemy", "teleport.ogg", 4),
 ]
 # The shot of a tower family (id / 10000); gold income plays it too.
 TOWER_SHOTS = {1: "bow_twang.ogg", 2: "cannon_boom.ogg", 3: "mortar_thump.ogg", 4: "magic_zap.ogg",
-               5: "gold_income.ogg"}
+               5: "gold_income.ogg", 6: "ice_chime.ogg"}
 DEFAULT_SHOT = "bow_twang.ogg"
 # The hit of an ammunition, by its hit effect.
-AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg"}
+AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg", "frost_hit": "ice_hit.ogg"}
 DEFAULT_AMMO_HIT = "arrow_hit.ogg"
 # Hit and death of an enemy, by its sprite folder.
 ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg"), "skeleton": ("stone_hit.ogg", "crumble.ogg"),
-                "totem": ("stone_hit.ogg", "crumble.ogg")}
+                "totem": ("stone_hit.ogg", "crumble.ogg"), "bomber": ("soft_hit.ogg", "keg_blast.ogg"),
+                "wolf": ("soft_hit.ogg", "yelp.ogg"), "dragon": ("soft_hit.ogg", "roar.ogg")}
 DEFAULT_ENEMY_SOUNDS = ("soft_hit.ogg", "poof.ogg")
 GROUP_TOWERS, GROUP_AMMO, GROUP_ENEMIES = 5, 6, 7
 

@@ -75,7 +75,18 @@ def boost(ctx, x, y):
         c.line(ctx, [(x0, y0), (x0 + math.cos(a) * 7, y0 + math.sin(a) * 7)], c.GOLD[2], 2.6)
 
 
-SPELLS = {"fire": fire, "frost": frost, "acid": acid, "boost": boost}
+def storm(ctx, x, y):
+    """A thunder cloud with a bolt striking out of it."""
+    bolt = [(x + 2, y - 4), (x - 8, y + 10), (x - 1, y + 10), (x - 7, y + 24), (x + 10, y + 4), (x + 2, y + 4),
+            (x + 8, y - 4)]
+    c.toon(ctx, c.poly(bolt), c.GOLD, ink=2.4, shade=2, light=1.5)
+    cloud = (c.rgb("#e8ecf4"), c.rgb("#aab3c6"), c.WHITE)
+    for dx, dy, r in ((-12, -6, 9), (0, -12, 11), (12, -6, 9)):
+        c.toon(ctx, c.ellipse(x + dx, y + dy, r, r * 0.85), cloud, ink=2.2, shade=2, light=1.2)
+    c.flat(ctx, c.rounded(x - 18, y - 8, 36, 8, 4), cloud[0])
+
+
+SPELLS = {"fire": fire, "frost": frost, "acid": acid, "storm": storm, "boost": boost}
 
 
 def button(icon):

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the unit and tower sprite folders: the atlases td/units/t1units
 (enemies), td/units/t2units (enemies with abilities and the sprites of
-their and the spells' effects), td/towers/dart (archer towers and their
-arrow), td/towers/cannon and td/towers/artillery (tools/content/towers.py)
-and td/towers/support (the booster and the gold mine), each a layer folder
+their and the spells' effects), td/units/t3units (the dragon, the sapper
+and the wolf), td/towers/dart (archer and frost towers and their shots),
+td/towers/cannon and td/towers/artillery (tools/content/towers.py) and
+td/towers/support (the booster and the gold mine), each a layer folder
 whose sub-folders are the sprite folders the unit sheets name.
 
 Enemies face right (the game mirrors them), every frame is the whole canvas
@@ -21,6 +22,7 @@ import contentlib
 import effect_sprites
 import enemies
 import layerfolder
+import raiders
 import support_towers
 import towers
 
@@ -352,11 +354,17 @@ def main(argv):
     enemies.add_all(units)
     units.write(out, "td/units/t1units")
 
+    raiding = layerfolder.LayerFolder()
+    raiders.add_all(raiding)
+    raiding.write(out, "td/units/t3units")
+
     dart = layerfolder.LayerFolder()
     tower(dart, "archer", 1)
     tower(dart, "archer2", 2)
     tower(dart, "archer3", 3)
     dart.add("arrow/shot/01", 0, 0, arrow())
+    # The frost towers aim and home in like the archers.
+    towers.add_frost(dart)
     dart.write(out, "td/towers/dart")
 
     cannon = layerfolder.LayerFolder()

@@ -198,6 +198,71 @@ def shell(spin):
     return c.to_image(s)
 
 
+# ---------------------------------------------------------------- frost
+def crystal(ctx, x, y, h, glow):
+    """A cluster of three ice crystals standing on (x, y), the middle one h
+    tall; glow 0..1 brightens a halo around it."""
+    if glow > 0:
+        c.flat(ctx, c.ellipse(x, y - h * 0.55, h * (0.45 + 0.35 * glow), h * (0.5 + 0.35 * glow)),
+               c.rgb("#bff4ff", 0.35 + 0.3 * glow))
+    for dx, hh, w, lean in ((-9, 0.6, 7, -0.35), (9, 0.55, 6, 0.35), (0, 1.0, 9, 0.0)):
+        ctx.save()
+        ctx.translate(x + dx, y)
+        ctx.rotate(lean)
+        c.toon(ctx, c.poly([(-w, 0), (-w, -h * hh * 0.7), (0, -h * hh), (w, -h * hh * 0.7), (w, 0)]), c.ICE,
+               ink=2.4, shade=w * 0.5, light=w * 0.3)
+        c.line(ctx, [(0, -2), (0, -h * hh + 3)], c.ICE[2], 1.6)
+        ctx.restore()
+
+
+def draw_frost(level, t, shot=None):
+    """One frame of the frost tower: a round keep with an ice-blue trim,
+    holding a crystal cluster aloft that pulses at rest and flashes when it
+    fires (shot 0 gather, 1 flash, 2 shards, 3 settle)."""
+    s, ctx = scaled_surface()
+    bx, by = BASE
+    top = by - HEIGHTS[level] + 6
+    width = {1: 58, 2: 64, 3: 70}[level]
+    c.shadow(ctx, bx, by - 2, width * 0.55, 9)
+    base(ctx, level, top, width)
+    trim = c.STONE if level > 1 else c.WOOD
+    crenels(ctx, top, width + 4, trim)
+    band = c.GOLD if level == 3 else c.ICE
+    c.toon(ctx, c.rounded(bx - width / 2 - 2, top - 2, width + 4, 8, 3), band, ink=2.4, shade=2, light=1)
+    # The crystal's cradle: a short post with two prongs.
+    c.toon(ctx, c.rounded(bx - 5, top - 20, 10, 20, 3), trim, ink=2.4, shade=2, light=1)
+    c.toon(ctx, c.poly([(bx - 16, top - 26), (bx - 10, top - 18), (bx + 10, top - 18), (bx + 16, top - 26),
+                        (bx + 10, top - 14), (bx - 10, top - 14)]), IRON, ink=2.2, shade=1.5, light=1)
+    hover = math.sin(t * 2 * math.pi) * 2 if shot is None else 0.0
+    glow = {None: 0.2 + 0.2 * math.sin(t * 2 * math.pi), 0: 0.6, 1: 1.0, 2: 0.7, 3: 0.3}[shot]
+    height = {1: 32, 2: 40, 3: 48}[level]
+    crystal(ctx, bx, top - 22 + hover, height, glow)
+    cy = top - 22 - height * 0.6
+    if shot == 1:
+        c.toon(ctx, c.poly([(bx - 4, cy), (bx - 22, cy - 6), (bx - 4, cy - 4), (bx, cy - 24), (bx + 4, cy - 4),
+                            (bx + 22, cy - 6), (bx + 4, cy)]), (c.rgb("#e8fbff"), c.ICE[0], c.WHITE), ink=2.0,
+               shade=1, light=1)
+    if shot == 2:
+        for k in range(6):
+            a = k * math.pi / 3 + 0.3
+            x, y = bx + math.cos(a) * 22, cy + math.sin(a) * 16
+            c.toon(ctx, c.poly([(x - 2.5, y), (x, y - 6), (x + 2.5, y), (x, y + 4)]), c.ICE, ink=1.6, shade=0.8,
+                   light=0.5)
+    if level >= 2:
+        wave = math.sin(t * 2 * math.pi) * 3
+        pennant(ctx, bx - width / 2 + 6, top - 10, wave, c.ICE if level == 2 else c.GOLD)
+    return s
+
+
+def frostbolt():
+    """The frost tower's bolt: a spinning shard of ice with a cold glow."""
+    s, ctx = c.surface(26, 14)
+    c.flat(ctx, c.ellipse(12, 7, 11, 6), c.rgb("#bff4ff", 0.45))
+    c.toon(ctx, c.poly([(3, 7), (12, 2.5), (24, 7), (12, 11.5)]), c.ICE, ink=1.6, shade=1.2, light=0.8)
+    c.line(ctx, [(6, 7), (21, 7)], c.ICE[2], 1.2)
+    return c.to_image(s)
+
+
 # ---------------------------------------------------------------- folders
 def family(folder, name, draw, level):
     for i in range(IDLE_FRAMES):
@@ -213,6 +278,12 @@ def add_cannons(folder):
     for level, name in ((1, "cannon"), (2, "cannon2"), (3, "cannon3")):
         family(folder, name, draw_cannon, level)
     folder.add("cannonball/shot/01", 0, 0, cannonball())
+
+
+def add_frost(folder):
+    for level, name in ((1, "frost"), (2, "frost2"), (3, "frost3")):
+        family(folder, name, draw_frost, level)
+    folder.add("frostbolt/shot/01", 0, 0, frostbolt())
 
 
 def add_artillery(folder):

@@ -103,7 +103,9 @@ def small(material, icon, size=ICON):
 FAMILY = {
     "archer": (c.rgb("#4aa83c"), c.rgb("#337a2a"), c.rgb("#86d466")),
     "cannon": (c.rgb("#c0573a"), c.rgb("#8e3b28"), c.rgb("#e88a66")),
+    "artillery": (c.rgb("#2f9c8f"), c.rgb("#1f7168"), c.rgb("#6cd0c2")),
     "mine": (c.rgb("#d9a227"), c.rgb("#a8771a"), c.rgb("#f5cf68")),
+    "frost": (c.rgb("#5fb8e0"), c.rgb("#3a86b0"), c.rgb("#a6e0f6")),
     "support": (c.rgb("#3f7fd8"), c.rgb("#2b5aa6"), c.rgb("#86b6f2")),
 }
 
@@ -157,6 +159,36 @@ def icon_mine(variant):
     return draw
 
 
+def icon_mortar(variant):
+    """A squat mortar lobbing its bomb up and over."""
+    def draw(ctx, x, y):
+        c.toon(ctx, c.poly([(x - 15, y + 14), (x - 11, y - 2), (x + 7, y - 2), (x + 11, y + 14)]), IRON, ink=2.4,
+               shade=3, light=1.5)
+        c.toon(ctx, c.ellipse(x - 2, y - 2, 9, 3.5), IRON, ink=2.0, shade=1, light=0.8)
+        c.flat(ctx, c.ellipse(x - 2, y - 2, 6, 2), c.INK)
+        band = c.GOLD if variant == 1 else PALE
+        c.toon(ctx, c.rounded(x - 13, y + 5, 22, 4, 2), band, ink=1.6, shade=1, light=0.6)
+        c.line(ctx, [(x - 2, y - 8), (x + 6, y - 16), (x + 12, y - 14)], c.WHITE, 1.6)
+        c.toon(ctx, c.ellipse(x + 14, y - 12, 5.5, 5.5), IRON, ink=1.8, shade=1.5, light=1)
+        if variant == 2:
+            c.toon(ctx, star(x - 13, y - 13, 6), c.GOLD, ink=1.6, shade=1.5, light=1)
+    return draw
+
+
+def icon_frost(variant):
+    """A six-pointed ice crystal."""
+    def draw(ctx, x, y):
+        c.toon(ctx, c.poly([(x - 7, y + 12), (x - 7, y - 6), (x, y - 18), (x + 7, y - 6), (x + 7, y + 12)]), c.ICE,
+               ink=2.4, shade=3, light=1.5)
+        for sign in (-1, 1):
+            c.toon(ctx, c.poly([(x + sign * 7, y + 12), (x + sign * 16, y + 2), (x + sign * 18, y - 6),
+                                (x + sign * 10, y - 2), (x + sign * 7, y + 2)]), c.ICE, ink=2.0, shade=2, light=1)
+        c.line(ctx, [(x, y - 12), (x, y + 9)], c.ICE[2], 1.6)
+        if variant == 1:
+            c.toon(ctx, star(x + 13, y - 13, 6), c.GOLD, ink=1.6, shade=1.5, light=1)
+    return draw
+
+
 def icon_support(variant):
     def draw(ctx, x, y):
         if variant == 0:
@@ -176,9 +208,13 @@ TOWER_ICONS = {
     "tower_01": ("archer", icon_bow(0)), "tower_03": ("archer", icon_bow(1)), "tower_02": ("archer", icon_bow(2)),
     "tower_05": ("cannon", icon_cannon(0)), "tower_04": ("cannon", icon_cannon(1)),
     "tower_06": ("cannon", icon_cannon(2)),
-    "tower_09": ("mine", icon_mine(0)), "tower_11": ("mine", icon_mine(1)), "tower_10": ("mine", icon_mine(2)),
+    "tower_09": ("artillery", icon_mortar(0)), "tower_11": ("artillery", icon_mortar(1)),
+    "tower_10": ("artillery", icon_mortar(2)),
     "tower_08": ("support", icon_support(0)), "tower_12": ("support", icon_support(1)),
     "tower_07": ("support", icon_support(2)),
+    # Families beyond the four of the fixed table: the gold mine and the
+    # frost tower.
+    "tower_13": ("mine", icon_mine(0)), "tower_14": ("frost", icon_frost(0)),
 }
 
 
@@ -487,7 +523,7 @@ def main(argv):
     ui.add("ui/radius", 0, 0, radius())
     for n in (1, 2, 3):
         ui.add("ui/l%d" % n, 0, 0, level_mark(n))
-    for k in range(1, 13):
+    for k in range(1, len(TOWER_ICONS) + 1):
         name = "tower_%02d" % k
         family, icon = TOWER_ICONS[name]
         ui.add("ui/" + name, 0, 0, tower_01() if name == "tower_01" else button(FAMILY[family], icon))
@@ -503,6 +539,7 @@ def main(argv):
     # The ground shadow under the wyvern: the game loads it by its path, so
     # it is a file of its own.
     ui.add("shadows/wywern_shadow", 0, 0, enemies.shadow_image(34, 12), own_file=True)
+    ui.add("shadows/dragon_shadow", 0, 0, enemies.shadow_image(56, 18), own_file=True)
     for kind in ("s", "g", "p"):
         ui.add("spots/" + kind, 0, 0, spot(kind))
     frame = enemy_spot_frame()

@@ -34,7 +34,9 @@ const TowerIcon kTowerIcons[] = {
     {20100, L"ui/tower_04"}, {20200, L"ui/tower_06"}, {30000, L"ui/tower_09"}, {30001, L"ui/tower_09"},
     {30002, L"ui/tower_09"}, {30100, L"ui/tower_11"}, {30200, L"ui/tower_10"}, {40000, L"ui/tower_08"},
     {40001, L"ui/tower_08"}, {40002, L"ui/tower_08"}, {40100, L"ui/tower_12"}, {40200, L"ui/tower_07"},
-    {50000, L"ui/tower_11"}, {50001, L"ui/tower_11"}, {50002, L"ui/tower_11"},
+    // Families beyond the fixed table have icons of their own.
+    {50000, L"ui/tower_13"}, {50001, L"ui/tower_13"}, {50002, L"ui/tower_13"},
+    {60000, L"ui/tower_14"}, {60001, L"ui/tower_14"}, {60002, L"ui/tower_14"},
 };
 
 struct FeatureIcon

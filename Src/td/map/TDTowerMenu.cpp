@@ -64,6 +64,15 @@ const render::Color kRangeCircle(0.71f, 0.63f, 0.31f, 1.0f);
 constexpr float kPulseReach = 1.125f;
 constexpr int kCircleSegments = 36;
 
+// The fixed place of a base tower's button; -1 for any other.
+float FixedAngleOf(int protoId)
+{
+    for (const FixedAngle& fixed : kFixedAngles)
+        if (protoId == fixed.protoId)
+            return fixed.angle;
+    return -1.0f;
+}
+
 TDMap* Map()
 {
     return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
@@ -356,6 +365,17 @@ void TDTowerMenu::layOutButtons(float& step, float& ringRadius)
     ringRadius = radius * kEdgeScale;
 }
 
+// Only a ring of base towers alone keeps their fixed places: with another
+// family among them, an even place of the ring can fall on a fixed one and
+// one button would hide the other, so the whole ring goes in list order.
+bool TDTowerMenu::everyButtonHasAFixedAngle() const
+{
+    for (const TDContextButton* button : buttons)
+        if (button->proto == nullptr || FixedAngleOf(button->proto->id) < 0.0f)
+            return false;
+    return true;
+}
+
 void TDTowerMenu::render(render::Graphics* graphics)
 {
     if (!visible || graphics == nullptr)
@@ -371,14 +391,12 @@ void TDTowerMenu::render(render::Graphics* graphics)
     float step = 0.0f;
     float ringRadius = radius;
     layOutButtons(step, ringRadius);
-    const bool fullRing = !nearEdge();
+    const bool fixedPlaces = !nearEdge() && everyButtonHasAFixedAngle();
     for (size_t i = 0; i < buttons.size(); ++i) {
         TDContextButton* button = buttons[i];
         float angle = startAngle + float(i) * step;
-        if (fullRing && button->proto != nullptr)
-            for (const FixedAngle& fixed : kFixedAngles)
-                if (button->proto->id == fixed.protoId)
-                    angle = fixed.angle;
+        if (fixedPlaces)
+            angle = FixedAngleOf(button->proto->id);
         button->angle = angle;
         renderButton(graphics, *button, f, ringRadius);
     }

@@ -171,6 +171,7 @@ private:
     // 0 to 1 while opening, 1 to 0 while closing, 1 when open.
     float openFactor() const;
     void layOutButtons(float& step, float& ringRadius);
+    bool everyButtonHasAFixedAngle() const;
     void renderButton(render::Graphics* graphics, TDContextButton& button, float openFactor, float ringRadius);
     void renderPreview(render::Graphics* graphics, const TDUnitProto* proto, float imageScale, float circleRadius);
 };

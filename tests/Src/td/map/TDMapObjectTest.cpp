@@ -148,7 +148,7 @@ TEST_F(MapObjectTest, AFreshMapStartsWithItsDefaults)
     ASSERT_NE(map.buttonGlowEmitter, nullptr);
     EXPECT_EQ(map.spellTargetEmitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
     EXPECT_EQ(map.buttonGlowEmitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
-    EXPECT_EQ(map.towerIcons.size(), 23u);
+    EXPECT_EQ(map.towerIcons.size(), 26u);
     EXPECT_EQ(map.featureIcons.size(), 11u);
 }
 
@@ -182,18 +182,22 @@ TEST_F(MapObjectTest, InterfaceImagesAreTheLayersOfTheInterfaceFolder)
         EXPECT_EQ(map.waveHints->hintImage, layer(L"ui/wave_hint"));
 
         // Each tower family's first three levels share one icon.
-        ASSERT_EQ(map.towerIcons.size(), 23u);
+        ASSERT_EQ(map.towerIcons.size(), 26u);
         EXPECT_EQ(map.towerIcons.at(10000), layer(L"ui/tower_01"));
         EXPECT_EQ(map.towerIcons.at(10001), map.towerIcons.at(10000));
         EXPECT_EQ(map.towerIcons.at(10002), map.towerIcons.at(10000));
         EXPECT_EQ(map.towerIcons.at(10100), layer(L"ui/tower_03"));
         EXPECT_EQ(map.towerIcons.at(10200), layer(L"ui/tower_02"));
         EXPECT_EQ(map.towerIcons.at(40200), layer(L"ui/tower_07"));
-        EXPECT_EQ(map.towerIcons.at(50000), layer(L"ui/tower_11"));
+        // The artillery keeps its own icon; the families beyond the fixed
+        // table have theirs.
+        EXPECT_EQ(map.towerIcons.at(30000), layer(L"ui/tower_09"));
+        EXPECT_EQ(map.towerIcons.at(50000), layer(L"ui/tower_13"));
+        EXPECT_EQ(map.towerIcons.at(60002), layer(L"ui/tower_14"));
         std::set<render::Image*> distinct;
         for (const auto& icon : map.towerIcons)
             distinct.insert(icon.second);
-        EXPECT_EQ(distinct.size(), 12u);
+        EXPECT_EQ(distinct.size(), 14u);
         EXPECT_EQ(distinct.count(nullptr), 0u);
 
         ASSERT_EQ(map.featureIcons.size(), 11u);
@@ -219,7 +223,7 @@ TEST(TDMapResources, MissingInterfaceImagesAndEffectsAreNullAndLogged)
         EXPECT_EQ(map.radiusImage, nullptr);
         EXPECT_EQ(map.waveHints->hintImage, nullptr);
         // Every entry is there, drawn as nothing.
-        EXPECT_EQ(map.towerIcons.size(), 23u);
+        EXPECT_EQ(map.towerIcons.size(), 26u);
         EXPECT_EQ(map.featureIcons.size(), 11u);
         EXPECT_EQ(map.towerIcons.at(30000), nullptr);
         EXPECT_EQ(map.spellTargetEmitter, nullptr);

@@ -124,7 +124,7 @@ TEST_F(BundledAbilities, EveryEnemyWithAnAbilityHasItAndItsSprites)
 TEST_F(BundledAbilities, StateAndEffectSpritesArePlayableWithTheirAnchor)
 {
     for (const wchar_t* folder : {L"td/mob_dot", L"td/mob_heal", L"td/disabletower", L"td/tower_debuff",
-                                  L"td/spell_fire", L"td/spell_frost", L"td/spell_acid"}) {
+                                  L"td/spell_fire", L"td/spell_frost", L"td/spell_acid", L"td/spell_storm"}) {
         SCOPED_TRACE(td_test::U(folder));
         TDAnimatedFrame frame(folder, L"");
         ASSERT_NE(frame.playedGroup(), nullptr);
@@ -138,7 +138,7 @@ TEST_F(BundledAbilities, StateAndEffectSpritesArePlayableWithTheirAnchor)
 TEST_F(BundledAbilities, SpellsOfTheSheetAreLibraryPrototypesWithTheirButtons)
 {
     TDSpells spells;
-    ASSERT_EQ(spells.spells.size(), 4u);
+    ASSERT_EQ(spells.spells.size(), 5u);
     for (const TDSpellProto* spell : spells.spells) {
         SCOPED_TRACE(spell->protoId);
         const TDUnitProto& proto = Proto(spell->protoId);
@@ -158,7 +158,7 @@ TEST_F(BundledAbilities, SpellsOfTheSheetAreLibraryPrototypesWithTheirButtons)
     EXPECT_TRUE(fire.firesplash);
     EXPECT_GT(fire.r, 0.0f);
     // Spell sprites are the prototypes' own folders.
-    for (int slot : {0, 1, 2}) {
+    for (int slot : {0, 1, 2, 3}) {
         const TDUnitProto& area = Proto(spells.getSpell(slot)->protoId);
         ASSERT_NE(area.resource, nullptr) << slot;
         EXPECT_TRUE(area.resource->hasFolder) << slot;

@@ -25,6 +25,7 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         TDResources* cache = TDResources::sm_pInstance = new TDResources;
         cache->parseAtlas(L"td/units/t1units");
         cache->parseAtlas(L"td/units/t2units");
+        cache->parseAtlas(L"td/units/t3units");
         cache->parseAtlas(L"td/towers/artillery");
         cache->parseAtlas(L"td/towers/dart");
         cache->parseAtlas(L"td/towers/cannon");
@@ -34,11 +35,12 @@ TEST(BundledUnits, SheetsFindTheirSpriteFolders)
         // walker, golem, wyvern, ogre, imp, necromancer, skeleton; shaman,
         // drummer, ghost, summoner, spawnling, troll, totem, hexer, mob_dot,
         // mob_heal, disabletower, tower_debuff, spell_fire, spell_frost,
-        // spell_acid; artillery, artillery2, artillery3, tower3_1b; archer,
-        // archer2, archer3, arrow; cannon, cannon2, cannon3, cannonball;
-        // booster, booster2, booster3, mine, mine2, mine3; ui, shadows,
-        // spots, enemy_spot.
-        EXPECT_EQ(atlasResources, 44u);
+        // spell_acid, spell_storm; dragon, bomber, wolf; artillery,
+        // artillery2, artillery3, tower3_1b; archer, archer2, archer3, arrow,
+        // frost, frost2, frost3, frostbolt; cannon, cannon2, cannon3,
+        // cannonball; booster, booster2, booster3, mine, mine2, mine3; ui,
+        // shadows, spots, enemy_spot.
+        EXPECT_EQ(atlasResources, 52u);
 
         tinyxml2::XMLDocument doc;
         tinyxml2::XMLElement* data = doc.NewElement("data");
