@@ -45,7 +45,8 @@ class Unit:
         self.name, self.width, self.height, self.feet = name, width, height, feet
 
 
-WALKER = Unit("walker", 56, 72, (28, 48))
+# The ear swings up past the head: the canvas leaves it room above.
+WALKER = Unit("walker", 72, 80, (38, 56))
 GOLEM = Unit("golem", 84, 112, (42, 84))
 
 
@@ -76,7 +77,9 @@ def draw_walker(phase, fall=0.0):
     bob = -abs(math.cos(phase * 2 * math.pi)) * 2.0
     c.shadow(ctx, fx, fy, 15 * (1 - fall * 0.2), 4)
     ctx.save()
-    # Falling backwards about the heels.
+    # Falling backwards about the heels, sliding forward so that the body
+    # lies on the canvas.
+    ctx.translate(fall * 22, 0)
     ctx.translate(fx - 4, fy)
     ctx.rotate(-fall * math.pi * 0.46)
     ctx.translate(-(fx - 4), -fy + fall * 3)

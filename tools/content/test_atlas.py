@@ -189,5 +189,76 @@ class Pixels(unittest.TestCase):
             folder.packed()
 
 
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources")
+
+
+def invisible_edge_errors(image, tolerance):
+    """(x, y, rgb, expected) of the fully transparent pixels next to visible
+    ones whose colour is not the mean of their visible neighbours."""
+    import numpy as np
+
+    rgba = np.asarray(image.convert("RGBA"), dtype=np.float64)
+    h, w = rgba.shape[:2]
+    visible = rgba[..., 3] > 0
+    colour = np.pad(rgba[..., :3] * visible[..., None], ((1, 1), (1, 1), (0, 0)))
+    weight = np.pad(visible.astype(np.float64), 1)
+    total = sum(colour[dy:dy + h, dx:dx + w] for dy in range(3) for dx in range(3) if (dx, dy) != (1, 1))
+    count = sum(weight[dy:dy + h, dx:dx + w] for dy in range(3) for dx in range(3) if (dx, dy) != (1, 1))
+    edge = ~visible & (count > 0)
+    expected = np.zeros_like(total)
+    expected[edge] = total[edge] / count[edge][:, None]
+    wrong = edge & (np.abs(rgba[..., :3] - expected).max(axis=2) > tolerance)
+    return [(int(x), int(y), tuple(rgba[y, x, :3]), tuple(expected[y, x])) for y, x in zip(*np.nonzero(wrong))]
+
+
+@unittest.skipUnless(HAVE_PIL, "needs python3-pil")
+class TransparentPixels(unittest.TestCase):
+    """A filtered texture mixes an edge pixel with its transparent
+    neighbours' colour, so those carry the colour of the shape they border
+    (black there would draw a dark fringe)."""
+
+    def test_cairo_images_bleed_their_colour_into_transparent_pixels(self):
+        import cairo
+
+        import contentlib
+
+        s = cairo.ImageSurface(cairo.FORMAT_ARGB32, 40, 20)
+        ctx = cairo.Context(s)
+        ctx.rectangle(4, 4, 8, 8)
+        ctx.set_source_rgba(1.0, 0.0, 0.0, 1.0)
+        ctx.fill()
+        ctx.rectangle(12, 4, 8, 8)
+        ctx.set_source_rgba(0.0, 0.0, 1.0, 0.5)
+        ctx.fill()
+        image = contentlib.cairo_to_image(s)
+        self.assertEqual(invisible_edge_errors(image, 1), [])
+        # Alpha is kept, a visible half-transparent pixel keeps its colour.
+        self.assertEqual(image.getpixel((2, 2)), (255, 0, 0, 0))
+        self.assertEqual(image.getpixel((14, 6))[3], 128)
+        self.assertEqual(image.getpixel((14, 6))[:3], (0, 0, 255))
+        # Far beyond the reach: the mean visible colour, not black.
+        self.assertNotEqual(image.getpixel((39, 19))[:3], (0, 0, 0))
+        self.assertEqual(image.getpixel((39, 19))[3], 0)
+
+    def test_the_bundled_unit_and_tower_frames_have_no_dark_fringe(self):
+        folders = [os.path.join(RESOURCES, "td", kind, name) for kind in ("units", "towers")
+                   for name in sorted(os.listdir(os.path.join(RESOURCES, "td", kind)))]
+        self.assertTrue(folders)
+        for folder in folders:
+            pages = {}
+            for e in ET.parse(os.path.join(folder, "layers.xml")).getroot():
+                if e.get("atlas") is None or int(e.get("width")) < 2:
+                    continue
+                if e.get("atlas") not in pages:
+                    with Image.open(os.path.join(folder, e.get("atlas"))) as f:
+                        pages[e.get("atlas")] = f.convert("RGBA")
+                page = pages[e.get("atlas")]
+                tu1, tv2 = float(e.get("tu1")), float(e.get("tv2"))
+                left, top = round(tu1 * page.width), round((1 - tv2) * page.height)
+                crop = page.crop((left, top, left + int(e.get("width")), top + int(e.get("height"))))
+                errors = invisible_edge_errors(crop, 2)
+                self.assertEqual(errors[:3], [], "%s %s" % (os.path.basename(folder), e.get("name")))
+
+
 if __name__ == "__main__":
     unittest.main()

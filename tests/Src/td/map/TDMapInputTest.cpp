@@ -508,7 +508,7 @@ TEST_F(TDMapInputTest, AnArmedSpellIsCastWhereTheMapIsReleased)
 // Every bundled spell armed from its button on the bar and cast, in
 // hardcore play, which has them all: the aimed ones where the map is then
 // released (a second release on the armed button disarms it), the towers'
-// boost (spell 4, in the tray's fourth place) as soon as it is chosen.
+// boost (spell 4, in the tray's last place) as soon as it is chosen.
 TEST_F(TDMapInputTest, EachBundledSpellIsArmedFromTheBarAndCast)
 {
     // The tray's pictures, which a release must hit, have their sizes only
@@ -520,7 +520,7 @@ TEST_F(TDMapInputTest, EachBundledSpellIsArmedFromTheBarAndCast)
     map->spellSet = new TDSpells;
     ASSERT_TRUE(game->PlayFirstLevel(true));
     game->Frames(1);
-    ASSERT_EQ(map->hud->spellButtons.size(), 4u);
+    ASSERT_EQ(map->hud->spellButtons.size(), 5u);
     const math::Point2<float> target(520.0f, 330.0f);
 
     std::vector<int> cast;
@@ -556,7 +556,7 @@ TEST_F(TDMapInputTest, EachBundledSpellIsArmedFromTheBarAndCast)
         EXPECT_EQ(map->bulletSet->bullets.size(), bullets + 1);
         cast.push_back(record->protoId);
     }
-    EXPECT_EQ(cast, (std::vector<int>{3001, 3002, 3003, 3004}));
+    EXPECT_EQ(cast, (std::vector<int>{3001, 3002, 3003, 3005, 3004}));
     // The spells' pictures go with the renderer they were made on.
     delete map->spellSet;
     map->spellSet = nullptr;
