@@ -555,7 +555,14 @@ def map_folder():
                   alignToMotion=1, angle=90, sizeVariation=0.2, colorVariation="0,90,140,0",
                   moveWithEmitter=1),
     ], duration=1000, loop=1, warmup=5000)
-    return "  <folder name=\"map\">\n%s\n  </folder>" % "\n".join([leak, marker, glow, butterflies])
+    snow = emitter("sh_snow", "Snow of the second episode: flakes drifting down and sideways over the marker.", [
+        particles("spark", [("size", "0", "9"), ("size", "1", "6"),
+                            ("color", "0", "255,255,255,0"), ("color", "0.1", "250,252,255,235"),
+                            ("color", "0.85", "240,248,255,220"), ("color", "1", "240,248,255,0")],
+                  rate=5, life=7000, lifeVariation=1500, speed=34, speedVariation=10, direction=80, spread=25,
+                  shape="rectangle", shapeWidth=360, shapeHeight=60, sizeVariation=0.4, spinVariation=90),
+    ], duration=1000, loop=1, warmup=7000)
+    return "  <folder name=\"map\">\n%s\n  </folder>" % "\n".join([leak, marker, glow, butterflies, snow])
 
 
 def menus_folder():

@@ -12,6 +12,7 @@ import glob
 import importlib.util
 import math
 import os
+import random
 import sys
 
 import contentlib
@@ -68,10 +69,71 @@ def check(name, level, road):
         for i, wave in enumerate(data["waves"]):
             if not wave[4]:
                 fail(name, "%s wave %d has no mobs" % (mode, i))
+            if len(wave) > 5 and wave[5] not in road.role("spawn"):
+                fail(name, "%s wave %d starts at point %r, which is no spawn point" % (mode, i, wave[5]))
+
+
+# How far each kind of standing piece reaches from its foot (left, up,
+# right, down): nothing it covers may be road or a spot with its tower.
+PIECE_REACH = {"tree": (58, 150, 58, 8), "pine": (52, 160, 52, 8), "house": (85, 160, 85, 8),
+               "bush": (40, 54, 40, 6), "rock": (32, 46, 32, 6), "stump": (25, 40, 25, 6),
+               "fence": (55, 52, 55, 6), "snowman": (30, 80, 30, 6), "crystal": (32, 80, 32, 6),
+               "haystack": (40, 70, 40, 6), "logs": (40, 56, 40, 6)}
+ROAD_CLEARANCE = 48.0     # the road's half width and its rim
+SPOT_BOX = (52, 150, 52, 36)   # a pad and the tallest tower on it
+VIEW = (-160, 70, 1185, 790)   # where feet may stand
+
+
+def piece_free(kind, x, y, road, spots, placed):
+    left, up, right, down = PIECE_REACH[kind]
+    box = (x - left, y - up, x + right, y + down)
+    for px, py in road.samples:
+        nx = min(max(px, box[0]), box[2])
+        ny = min(max(py, box[1]), box[3])
+        if math.hypot(px - nx, py - ny) < ROAD_CLEARANCE:
+            return False
+    for sx, sy, _, _ in spots:
+        if box[0] < sx + SPOT_BOX[2] and box[2] > sx - SPOT_BOX[0] and box[1] < sy + SPOT_BOX[3] \
+                and box[3] > sy - SPOT_BOX[1]:
+            return False
+    for kind2, x2, y2, size in placed:
+        if kind2 in ("pond", "field"):
+            rx, ry = (size[0] / 2, size[1] / 2) if kind2 == "field" else size
+            if box[0] < x2 + rx and box[2] > x2 - rx and box[1] < y2 + ry and box[3] > y2 - ry:
+                return False
+            continue
+        if kind2 in PIECE_REACH and math.hypot(x - x2, (y - y2) * 1.6) < 0.9 * (left + PIECE_REACH[kind2][0]):
+            return False
+    return True
+
+
+def scatter(name, level, road):
+    """The level's hand-placed scenery and, where SCATTER asks for them,
+    pieces strewn over the free ground (deterministic per level)."""
+    decor = list(level.DECOR)
+    rnd = random.Random(name)
+    road.samples = [p for line in road.polylines(step=8.0) for p in line]
+    for kind, x, y, variant in decor:
+        if kind in ("pond", "field"):
+            rx, ry = (variant[0] / 2, variant[1] / 2) if kind == "field" else variant
+            if any(((px - x) / (rx + ROAD_CLEARANCE)) ** 2 + ((py - y) / (ry + ROAD_CLEARANCE)) ** 2 < 1
+                   for px, py in road.samples):
+                fail(name, "the %s at (%d, %d) lies on the road" % (kind, x, y))
+    for kind, count in getattr(level, "SCATTER", {}).items():
+        for k in range(count):
+            for attempt in range(400):
+                x, y = rnd.uniform(VIEW[0], VIEW[2]), rnd.uniform(VIEW[1], VIEW[3])
+                if piece_free(kind, x, y, road, level.SPOTS, decor):
+                    decor.append((kind, int(x), int(y), rnd.randrange(3)))
+                    break
+    # Depth order is the game's business; the file keeps feet top to bottom.
+    fixed = decor[:len(level.DECOR)]
+    strewn = sorted(decor[len(level.DECOR):], key=lambda d: (d[2], d[1]))
+    return fixed + strewn
 
 
 def level_xml(level, mode):
-    spawn = level.__road.role("spawn")[0]
+    first_spawn = min(level.__road.role("spawn"))
     data = level.MODES[mode]
     out = ['<?xml version="1.0" encoding="UTF-8"?>', "<map>"]
     out.append("  <li>art/td/data/levels/%s/layers.xml</li>" % level.SCENERY)
@@ -99,7 +161,10 @@ def level_xml(level, mode):
         out.append('    <spot x="%s" y="%s">%s</spot>' % (number(x), number(y), items))
     out.append("  </spots>")
     out.append('  <waves timeout="0">')
-    for timeout, award, scale, linked, mobs in data["waves"]:
+    for wave in data["waves"]:
+        # A wave starts at the first spawn point unless it names another.
+        timeout, award, scale, linked, mobs = wave[:5]
+        spawn = wave[5] if len(wave) > 5 else first_spawn
         attrs = 'timeout="%d" spawn="%d" wipeAward="%d" scale="%s"' % (timeout, spawn, award, number(scale))
         if linked is not None:
             attrs += ' linked="%d"' % linked
@@ -120,6 +185,7 @@ def main(argv):
         road = roadgeom.Road(level.POINTS, level.LINKS)
         level.__road = road
         check(name, level, road)
+        level.DECOR = scatter(name, level, road)
         out.write_text("td/levels_normal/%s.xml" % name, level_xml(level, "normal"))
         out.write_text("td/levels_hardcore/%s.xml" % name, level_xml(level, "hardcore"))
         scenery.paint(level, road, out, "td/data/levels/%s" % level.SCENERY)

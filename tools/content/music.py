@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the game's in-game music, "td/data/music/ingame.ogg": a cheerful
-march in D major, composed below as a score, written as a standard MIDI
+march in D major, composed below as a score, and "td/data/music/ingame2.ogg",
+the second episode's winter arrangement of it (a tone lower, in C, on oboe,
+celesta, harp and strings instead of flute, glockenspiel, pizzicato and
+brass), each written as a standard MIDI
 file, played by fluidsynth with the General MIDI sound font, given reverb
 by sox and encoded by oggenc.
 
@@ -20,8 +23,10 @@ import numpy as np
 import audio
 import contentlib
 
-# Level starts of the first episode, and of any episode without its own track, play this one.
+# Level starts of the first episode, and of any episode without its own track, play this one;
+# the second episode's levels play the winter arrangement.
 MUSIC = "td/data/music/ingame.ogg"
+WINTER_MUSIC = "td/data/music/ingame2.ogg"
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 
 TEMPO_BPM = 120            # a beat is 22050 samples, so the loop's length is exact
@@ -34,6 +39,14 @@ DRUM_CHANNEL = 9
 # General MIDI programs (zero-based).
 FLUTE, CLARINET, TRUMPET, HORN, TUBA = 73, 71, 56, 60, 58
 PIZZICATO, STRINGS, GLOCKENSPIEL, TIMPANI = 45, 48, 9, 47
+OBOE, CELESTA, HARP, CONTRABASS, VIOLA = 68, 8, 46, 43, 41
+
+# An arrangement: the program that plays each part, and the shift of every
+# pitched note in semitones.
+MARCH = {"flute": FLUTE, "clarinet": CLARINET, "trumpet": TRUMPET, "horn": HORN, "tuba": TUBA,
+         "pizzicato": PIZZICATO, "strings": STRINGS, "glockenspiel": GLOCKENSPIEL, "timpani": TIMPANI, "shift": 0}
+WINTER = {"flute": OBOE, "clarinet": CLARINET, "trumpet": VIOLA, "horn": HORN, "tuba": CONTRABASS,
+          "pizzicato": HARP, "strings": STRINGS, "glockenspiel": CELESTA, "timpani": TIMPANI, "shift": -2}
 KICK, SNARE, CLOSED_HAT, CRASH, TAMBOURINE = 36, 38, 42, 49, 54
 
 NOTE_OFFSETS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -103,8 +116,9 @@ PLAYFUL = line("B4:.5 D5:.5 G5:.5 D5:.5 B4:.5 D5:.5 G5:1 "
 
 
 class Track:
-    def __init__(self, name, channel, program, volume, pan, reverb=40):
+    def __init__(self, name, channel, program, volume, pan, reverb=40, shift=0):
         self.name = name
+        self.shift = shift if channel != DRUM_CHANNEL else 0
         self.channel = channel
         self.program = program
         self.events = []  # (tick, order, bytes); order puts note-offs before note-ons
@@ -113,6 +127,7 @@ class Track:
     def note(self, beat, beats, pitch, velocity, gate=0.9):
         if pitch is None:
             return
+        pitch += self.shift
         start = int(round(beat * TICKS_PER_BEAT))
         end = start + max(1, int(round(beats * gate * TICKS_PER_BEAT)))
         self.events.append((start, 1, bytes([0x90 | self.channel, pitch, velocity])))
@@ -168,17 +183,18 @@ def chord_notes(name, octave):
     return notes
 
 
-def compose(passes):
+def compose(passes, arrangement=MARCH):
     """The score played `passes` times in a row, as MIDI tracks."""
-    flute = Track("flute", 0, FLUTE, 100, 54)
-    clarinet = Track("clarinet", 1, CLARINET, 96, 44)
-    trumpet = Track("trumpet", 2, TRUMPET, 84, 70)
-    horn = Track("horn", 3, HORN, 92, 40)
-    tuba = Track("tuba", 4, TUBA, 100, 64)
-    pizz = Track("pizzicato", 5, PIZZICATO, 90, 84)
-    strings = Track("strings", 6, STRINGS, 70, 64, reverb=60)
-    glock = Track("glockenspiel", 7, GLOCKENSPIEL, 70, 90)
-    timpani = Track("timpani", 8, TIMPANI, 96, 58)
+    a, shift = arrangement, arrangement["shift"]
+    flute = Track("flute", 0, a["flute"], 100, 54, shift=shift)
+    clarinet = Track("clarinet", 1, a["clarinet"], 96, 44, shift=shift)
+    trumpet = Track("trumpet", 2, a["trumpet"], 84, 70, shift=shift)
+    horn = Track("horn", 3, a["horn"], 92, 40, shift=shift)
+    tuba = Track("tuba", 4, a["tuba"], 100, 64, shift=shift)
+    pizz = Track("pizzicato", 5, a["pizzicato"], 90, 84, shift=shift)
+    strings = Track("strings", 6, a["strings"], 70, 64, reverb=60, shift=shift)
+    glock = Track("glockenspiel", 7, a["glockenspiel"], 70, 90, shift=shift)
+    timpani = Track("timpani", 8, a["timpani"], 96, 58, shift=shift)
     drums = Track("drums", DRUM_CHANNEL, 0, 80, 64)
     tracks = [flute, clarinet, trumpet, horn, tuba, pizz, strings, glock, timpani, drums]
 
@@ -274,7 +290,13 @@ def reverb(stereo):
 
 def main(argv):
     out = contentlib.output_from_argv(argv)
-    score, bars = compose(passes=2)
+    write_track(out, MUSIC, MARCH)
+    write_track(out, WINTER_MUSIC, WINTER)
+    return 0
+
+
+def write_track(out, path, arrangement):
+    score, bars = compose(passes=2, arrangement=arrangement)
     loop = bars * BEATS_PER_BAR * audio.RATE * 60 // TEMPO_BPM
     with tempfile.TemporaryDirectory() as folder:
         dry = render(score, folder)
@@ -283,8 +305,7 @@ def main(argv):
     wet = reverb(dry)
     track = wet[loop:2 * loop]
     track = audio.normalize(track, PEAK)
-    audio.write_ogg(out.path(MUSIC), [track[:, 0], track[:, 1]], quality=VORBIS_QUALITY)
-    return 0
+    audio.write_ogg(out.path(path), [track[:, 0], track[:, 1]], quality=VORBIS_QUALITY)
 
 
 if __name__ == "__main__":

@@ -66,3 +66,31 @@ class Road:
             else:
                 return False
         return bool(goals)
+
+
+def smooth_road(corners, points, first_id, start_role="spawn", end_role="goal", join=None):
+    """A road through the rounded corners of a polyline, added to `points`
+    (id -> (x, y, role)); returns its links (sid, eid, anchor). Each link
+    runs from the middle of one polyline edge to the middle of the next with
+    the corner between them as its control point, so the road turns
+    smoothly at every point; it starts on the first corner and ends on the
+    last, or on the existing point `join` (which the last corner must
+    equal), where a second road meets the first."""
+    if len(corners) < 3:
+        raise ValueError("a road needs three corners or more")
+    ids = [first_id]
+    points[first_id] = (corners[0][0], corners[0][1], start_role)
+    for k in range(1, len(corners) - 2):
+        (ax, ay), (bx, by) = corners[k], corners[k + 1]
+        pid = first_id + k
+        points[pid] = ((ax + bx) / 2.0, (ay + by) / 2.0, None)
+        ids.append(pid)
+    if join is None:
+        last = first_id + len(corners) - 2
+        points[last] = (corners[-1][0], corners[-1][1], end_role)
+    else:
+        last = join
+        if tuple(points[join][:2]) != tuple(corners[-1]):
+            raise ValueError("the joining road must end on the point it joins")
+    ids.append(last)
+    return [(ids[i], ids[i + 1], tuple(corners[i + 1])) for i in range(len(ids) - 1)]

@@ -25,6 +25,29 @@ PIECE_IND = 100
 OVERLAY_IND = 500
 
 
+# The looks of the episodes: the ground's colours, its texture strokes, the
+# road's earth and what is strewn on the ground beside it.
+THEMES = {
+    "meadow": {
+        "ground": c.GRASS, "tuft": c.GRASS_DARK, "bank": c.rgb("#3f7f2e", 0.55),
+        "earth": c.EARTH, "earth_edge": c.EARTH_EDGE, "shadow": c.SHADOW, "strewn": "flowers",
+    },
+    # Fresh snow with blue shade, the road trodden to frozen earth.
+    "winter": {
+        "ground": (c.rgb("#eaf3fb"), c.rgb("#c9dcef"), c.rgb("#ffffff")), "tuft": c.rgb("#b4cbe4"),
+        "bank": c.rgb("#93acc8", 0.55),
+        "earth": (c.rgb("#b89472"), c.rgb("#8e6c50"), c.rgb("#d9bf9f")), "earth_edge": c.rgb("#5b4331"),
+        "shadow": (0.22, 0.33, 0.52, 0.30), "strewn": "sprigs",
+    },
+}
+SNOW = (c.rgb("#f4f9ff"), c.rgb("#c6d8ee"), c.rgb("#ffffff"))
+PINE = (c.rgb("#2f7d5a"), c.rgb("#1f5a44"), c.rgb("#4fa57a"))
+WATER = (c.rgb("#4fb4e8"), c.rgb("#2f86c4"), c.rgb("#a8e2ff"))
+FROZEN = (c.rgb("#bfe6f6"), c.rgb("#8cc5e2"), c.rgb("#effbff"))
+WHEAT = (c.rgb("#e8c45a"), c.rgb("#c79c34"), c.rgb("#f7e39a"))
+THEME = THEMES["meadow"]
+
+
 def to_view(x, y):
     return x - VIEW_X, y
 
@@ -51,9 +74,57 @@ def offset_lines(road, distance):
     return lines
 
 
+def paint_pond(ctx, x, y, rx, ry, rnd):
+    """A pond lying on the ground: open water in summer, ice in winter."""
+    frozen = THEME is THEMES["winter"]
+    vx, vy = to_view(x, y)
+    shape = c.blob(vx, vy, rx, 11, rnd.random(), 0.12)
+    ctx.save()
+    ctx.translate(vx, vy)
+    ctx.scale(1.0, ry / rx)
+    ctx.translate(-vx, -vy)
+    c.toon(ctx, c.combine(shape), FROZEN if frozen else WATER, shade=rx * 0.12, light=rx * 0.08)
+    if frozen:
+        for k in range(4):
+            a = rnd.uniform(0, 2 * math.pi)
+            pts = [(vx + math.cos(a) * rx * 0.1, vy + math.sin(a) * rx * 0.1)]
+            for _ in range(3):
+                a += rnd.uniform(-0.5, 0.5)
+                last = pts[-1]
+                pts.append((last[0] + math.cos(a) * rx * 0.22, last[1] + math.sin(a) * rx * 0.22))
+            c.line(ctx, pts, c.rgb("#ffffff", 0.9), 2.0)
+    else:
+        for k in range(3):
+            ox, oy = rnd.uniform(-0.5, 0.4) * rx, rnd.uniform(-0.5, 0.3) * rx
+            c.line(ctx, [(vx + ox, vy + oy), (vx + ox + rx * 0.25, vy + oy)], c.rgb("#ffffff", 0.7), 3.0)
+        for k in range(3):
+            a = rnd.uniform(0.3, 2.8)
+            lx, ly = vx + math.cos(a) * rx * 0.6, vy + math.sin(a) * rx * 0.6
+            c.toon(ctx, c.ellipse(lx, ly, 9, 6), c.LEAF, ink=2, shade=1.5, light=1)
+    ctx.restore()
+
+
+def paint_field(ctx, x, y, w, h, rnd):
+    """A ploughed field of ripe wheat in rows (or its stubble under snow)."""
+    frozen = THEME is THEMES["winter"]
+    vx, vy = to_view(x, y)
+    colour = SNOW if frozen else WHEAT
+    c.toon(ctx, c.rounded(vx - w / 2, vy - h / 2, w, h, 14), colour, shade=5, light=3)
+    for row in range(int(h // 14)):
+        ry = vy - h / 2 + 10 + row * 14
+        c.line(ctx, [(vx - w / 2 + 10, ry), (vx + w / 2 - 10, ry)], colour[1], 2.5)
+        if not frozen:
+            for k in range(int(w // 16)):
+                sx = vx - w / 2 + 14 + k * 16 + rnd.uniform(-3, 3)
+                c.line(ctx, [(sx, ry), (sx + 1, ry - 7)], WHEAT[2], 1.8)
+
+
+GROUND_FEATURES = {"pond", "field"}
+
+
 def paint_ground(level, road, rnd, placements):
     s, ctx = c.surface(VIEW_W, VIEW_H)
-    base, dark, bright = c.GRASS
+    base, dark, bright = THEME["ground"]
     ctx.set_source_rgba(*base)
     ctx.paint()
     # Broad patches of lighter and darker grass, soft-edged by layering.
@@ -66,14 +137,25 @@ def paint_ground(level, road, rnd, placements):
     # Tufts of grass: little dark and bright strokes.
     for _ in range(700):
         x, y = rnd.uniform(0, VIEW_W), rnd.uniform(0, VIEW_H)
-        colour = c.GRASS_DARK if rnd.random() < 0.7 else bright
+        colour = THEME["tuft"] if rnd.random() < 0.7 else bright
+        if THEME["strewn"] == "sprigs":
+            # Wind ripples on the snow: short shallow arcs.
+            c.line(ctx, [(x - 6, y), (x, y - 2), (x + 6, y)], colour, 1.6)
+            continue
         for dx in (-3, 0, 3):
             c.line(ctx, [(x + dx * 0.6, y), (x + dx, y - rnd.uniform(4, 8))], colour, 1.6)
 
+    # Ponds and fields lie under everything else.
+    for kind, x, y, variant in level.DECOR:
+        if kind == "pond":
+            paint_pond(ctx, x, y, variant[0], variant[1], rnd)
+        elif kind == "field":
+            paint_field(ctx, x, y, variant[0], variant[1], rnd)
+
     # The dark insides behind cut-out openings of the pieces; the road runs
     # into them under a shadow that keeps it earth-coloured.
-    for kind, left, top in placements:
-        for hole in HOLES.get(kind, []):
+    for kind, left, top, width, mirrored in placements:
+        for hole in holes_of(kind, width, mirrored):
             grad = cairo.LinearGradient(0, top + 110, 0, top + 200)
             grad.add_color_stop_rgba(0, 0.08, 0.06, 0.10, 1)
             grad.add_color_stop_rgba(1, 0.20, 0.15, 0.16, 1)
@@ -96,18 +178,19 @@ def paint_ground(level, road, rnd, placements):
         ctx.stroke()
         ctx.restore()
 
-    stroke(ROAD_WIDTH + 2 * ROAD_BANK + 6, c.rgb("#3f7f2e", 0.55), dy=3)   # grass shadow of the bank
-    stroke(ROAD_WIDTH + 2 * ROAD_BANK, c.EARTH_EDGE)
-    stroke(ROAD_WIDTH + 4, c.EARTH[1], dy=2)
-    stroke(ROAD_WIDTH - 6, c.EARTH[0], dy=-1)
-    stroke(ROAD_WIDTH - 30, c.EARTH[2][:3] + (0.55,), dy=-3)
-    for kind, left, top in placements:
-        for hole in HOLES.get(kind, []):
+    earth = THEME["earth"]
+    stroke(ROAD_WIDTH + 2 * ROAD_BANK + 6, THEME["bank"], dy=3)   # shadow of the bank
+    stroke(ROAD_WIDTH + 2 * ROAD_BANK, THEME["earth_edge"])
+    stroke(ROAD_WIDTH + 4, earth[1], dy=2)
+    stroke(ROAD_WIDTH - 6, earth[0], dy=-1)
+    stroke(ROAD_WIDTH - 30, earth[2][:3] + (0.55,), dy=-3)
+    for kind, left, top, width, mirrored in placements:
+        for hole in holes_of(kind, width, mirrored):
             c.flat(ctx, c.poly([to_view(left + x, top + y) for x, y in hole]), (0.16, 0.08, 0.04, 0.32))
     for side in (-17, 17):
         for line in offset_lines(road, side):
             pts = [to_view(*p) for p in line]
-            c.line(ctx, pts, c.EARTH[1][:3] + (0.55,), 3.0)
+            c.line(ctx, pts, earth[1][:3] + (0.55,), 3.0)
     for line in road.polylines(step=9.0):
         for x, y in line:
             if rnd.random() < 0.5:
@@ -115,11 +198,27 @@ def paint_ground(level, road, rnd, placements):
             ox, oy = rnd.uniform(-36, 36), rnd.uniform(-30, 30)
             r = rnd.uniform(1.5, 3.5)
             vx, vy = to_view(x + ox, y + oy)
-            c.flat(ctx, c.ellipse(vx, vy, r * 1.3, r), c.EARTH[1])
-            c.flat(ctx, c.ellipse(vx - 0.6, vy - 0.8, r * 0.7, r * 0.5), c.EARTH[2])
+            c.flat(ctx, c.ellipse(vx, vy, r * 1.3, r), earth[1])
+            c.flat(ctx, c.ellipse(vx - 0.6, vy - 0.8, r * 0.7, r * 0.5), earth[2])
 
+    if THEME["strewn"] == "sprigs":
+        # Snow heaped along the road's edges, and dry sprigs poking through.
+        for side in (-ROAD_WIDTH / 2 - ROAD_BANK - 2, ROAD_WIDTH / 2 + ROAD_BANK + 2):
+            for line in offset_lines(road, side):
+                for i, p in enumerate(line):
+                    if i % 4 or rnd.random() < 0.3:
+                        continue
+                    vx, vy = to_view(*p)
+                    c.flat(ctx, c.ellipse(vx, vy, rnd.uniform(5, 9), rnd.uniform(3, 5)), SNOW[2][:3] + (0.9,))
+        for _ in range(120):
+            x, y = rnd.uniform(VIEW_X, VIEW_X + VIEW_W), rnd.uniform(0, VIEW_H)
+            if road.distance(x, y) < ROAD_WIDTH / 2 + 20:
+                continue
+            vx, vy = to_view(x, y)
+            for dx in (-3, 0, 4):
+                c.line(ctx, [(vx + dx * 0.4, vy), (vx + dx, vy - rnd.uniform(5, 9))], c.rgb("#8a7a5a"), 1.4)
     # Flowers on the grass, kept off the road.
-    for _ in range(160):
+    for _ in range(160 if THEME["strewn"] == "flowers" else 0):
         x, y = rnd.uniform(VIEW_X, VIEW_X + VIEW_W), rnd.uniform(0, VIEW_H)
         if road.distance(x, y) < ROAD_WIDTH / 2 + 20:
             continue
@@ -135,15 +234,32 @@ def paint_ground(level, road, rnd, placements):
         size = PIECE_SHADOW.get(kind)
         if size:
             vx, vy = to_view(x, y)
-            c.shadow(ctx, vx + size[0] * 0.25, vy - 2, size[0], size[1])
+            rx, ry = size
+            cx, cy = vx + rx * 0.25, vy - 2
+            c.flat(ctx, c.ellipse(cx + rx * 0.12, cy + ry * 0.15, rx, ry), THEME["shadow"])
     return s
 
 
 PIECE_SHADOW = {"tree": (42, 14), "bush": (30, 10), "rock": (26, 9), "stump": (18, 6), "fence": (40, 8),
-                "cave": (120, 30), "gate": (90, 24)}
+                "cave": (120, 30), "gate": (90, 24), "pine": (36, 12), "house": (80, 20), "snowman": (22, 8),
+                "crystal": (26, 9), "haystack": (34, 11), "logs": (34, 10)}
+
+
+def snow_cap(ctx, points, seed):
+    """Snow lying on a shape's top: a white band along the given top edge,
+    with a wavy lower rim."""
+    rnd = random.Random(seed)
+    rim = [(x + rnd.uniform(-1, 1), y + rnd.uniform(5, 10)) for x, y in reversed(points)]
+    c.toon(ctx, c.poly(list(points) + rim), SNOW, ink=2.5, shade=2, light=1.5)
+
+
+def winter():
+    return THEME is THEMES["winter"]
 
 
 def piece_tree(variant, rnd):
+    if winter():
+        return piece_pine(variant, rnd)
     w, h = 120, 150
     s, ctx = c.surface(w, h)
     cx = w / 2
@@ -167,7 +283,10 @@ def piece_bush(variant, rnd):
     parts = [c.blob(26, 32, 20, 8, variant * 5 + 11), c.blob(50, 30, 22, 8, variant * 5 + 12),
              c.blob(38, 22, 18, 8, variant * 5 + 13)]
     c.toon(ctx, c.combine(*parts), c.LEAF, shade=7, light=4)
-    if variant % 2 == 0:
+    if winter():
+        c.toon(ctx, c.combine(c.blob(30, 20, 13, 7, variant + 21, 0.1), c.blob(46, 16, 14, 7, variant + 22, 0.1)),
+               SNOW, ink=2.5, shade=2, light=1.5)
+    elif variant % 2 == 0:
         for bx, by in ((30, 26), (46, 22), (54, 34)):
             c.toon(ctx, c.ellipse(bx, by, 3.2, 3.2), c.ROOF_RED, ink=1.2, shade=1.2, light=0.8)
     return s
@@ -181,6 +300,9 @@ def piece_rock(variant, rnd):
               [(6, 42), (10, 30), (22, 20), (30, 24), (42, 12), (56, 22), (58, 42)]][variant % 3]
     c.toon(ctx, c.poly(shapes), c.STONE, shade=7, light=4)
     c.line(ctx, [(24, 24), (30, 30), (28, 38)], c.STONE[1], 2.0)
+    if winter():
+        top = sorted(shapes[1:-1], key=lambda p: p[0])
+        snow_cap(ctx, [(x, y - 1) for x, y in top], variant + 31)
     return s
 
 
@@ -191,6 +313,8 @@ def piece_stump(variant, rnd):
     c.toon(ctx, c.ellipse(25, 14, 13, 5), (c.rgb("#e6b979"), c.rgb("#c99a5c"), c.rgb("#f6d9a6")), ink=2.5,
            shade=2, light=1)
     c.line(ctx, [(21, 14), (25, 12), (29, 14)], c.WOOD[1], 1.4)
+    if winter():
+        c.toon(ctx, c.ellipse(25, 12, 14, 6), SNOW, ink=2.5, shade=2, light=1)
     return s
 
 
@@ -202,6 +326,10 @@ def piece_fence(variant, rnd):
     for x in (12, 52, 92):
         c.toon(ctx, c.poly([(x, 48), (x, 12), (x + 4, 6), (x + 8, 12), (x + 8, 48)]), c.WOOD, ink=2.5, shade=3,
                light=1.5)
+    if winter():
+        snow_cap(ctx, [(6, 20), (104, 20)], variant + 41)
+        for x in (12, 52, 92):
+            c.toon(ctx, c.ellipse(x + 4, 7, 6, 3.5), SNOW, ink=2, shade=1, light=1)
     return s
 
 
@@ -214,7 +342,7 @@ def piece_cave(variant, rnd):
     w, h = 260, 200
     s, ctx = c.surface(w, h)
     outline = [(8, 196), (14, 120), (40, 64), (86, 30), (140, 22), (196, 44), (236, 96), (252, 160), (254, 196)]
-    c.toon(ctx, c.poly(outline), c.STONE, shade=22, light=10)
+    c.toon(ctx, c.poly(outline), c.ICE_STONE if winter() else c.STONE, shade=22, light=10)
     for crack in ([(70, 80), (84, 104), (80, 128)], [(200, 80), (214, 96)], [(40, 150), (60, 166)]):
         c.line(ctx, crack, c.STONE[1], 3.0)
     # The mouth faces the road (towards the viewer and right). It is cut
@@ -227,6 +355,13 @@ def piece_cave(variant, rnd):
     for mx in (172, 196, 222):
         c.toon(ctx, c.poly([(mx - 7, 114 + (mx % 5)), (mx + 7, 114 + (mx % 5)), (mx, 134)]), c.STONE, ink=2,
                shade=2, light=1)
+    if winter():
+        # Snow on top and icicles over the mouth.
+        snow_cap(ctx, [(40, 66), (86, 32), (140, 24), (196, 46), (236, 98)], 5)
+        for k, ix in enumerate((160, 186, 214, 238)):
+            c.toon(ctx, c.poly([(ix - 5, 112 + k % 2 * 6), (ix + 5, 112 + k % 2 * 6), (ix, 138 + k % 2 * 6)]),
+                   c.ICE, ink=2, shade=1.5, light=1)
+        return s
     # Moss on top.
     c.toon(ctx, c.combine(c.blob(110, 34, 30, 8, 3), c.blob(150, 30, 24, 8, 4)), c.LEAF, shade=5, light=3)
     return s
@@ -248,14 +383,133 @@ def piece_gate(variant, rnd):
     c.toon(ctx, c.rounded(58, 120, 34, 40, 16), (c.rgb("#3a2a2a"), c.rgb("#241818"), c.rgb("#553c36")))
     c.line(ctx, [(75, 10), (75, -2)], c.INK, 3)
     c.toon(ctx, c.poly([(75, 0), (104, 8), (75, 16)]), c.GOLD, ink=2.5, shade=3, light=2)
+    if winter():
+        snow_cap(ctx, [(14, 84), (75, 14), (136, 84)], 7)
+    return s
+
+
+def piece_pine(variant, rnd):
+    """A fir of three tiers, snow on every tier in winter."""
+    w, h = 110, 160
+    s, ctx = c.surface(w, h)
+    cx = w / 2
+    c.toon(ctx, c.poly([(cx - 7, h - 3), (cx - 5, h - 30), (cx + 5, h - 30), (cx + 8, h - 3)]), c.WOOD, shade=4,
+           light=2)
+    scale = (1.0, 0.9, 0.82)[variant % 3]
+    tiers = [(h - 24, 46), (h - 62, 38), (h - 98, 28)]
+    for k, (base, half) in enumerate(tiers):
+        half *= scale
+        top = base - 52 * scale
+        tip = [(cx - half, base), (cx - half * 0.25, base - 4), (cx, top), (cx + half * 0.3, base - 5),
+               (cx + half, base)]
+        c.toon(ctx, c.poly([(cx - half, base), (cx, top), (cx + half, base), (cx, base + 6)]), PINE, shade=7,
+               light=4)
+        if winter():
+            snow_cap(ctx, [(cx - half * 0.55, base - 22 * scale), (cx, top + 2), (cx + half * 0.55,
+                                                                                base - 22 * scale)],
+                     variant * 5 + k)
+        del tip
+    return s
+
+
+def piece_house(variant, rnd):
+    """A cottage: timber walls, a red roof, a door towards the viewer; in
+    winter a log cabin under a thick roof of snow with a lit window."""
+    w, h = 170, 160
+    s, ctx = c.surface(w, h)
+    walls = c.WOOD if winter() else c.PARCHMENT
+    c.toon(ctx, c.poly([(22, 154), (22, 84), (148, 84), (148, 154)]), walls, shade=12, light=6)
+    if winter():
+        for y in range(94, 150, 12):
+            c.line(ctx, [(24, y), (146, y)], c.WOOD[1], 2.0)
+    else:
+        for x in (22, 85, 148):
+            c.line(ctx, [(x, 86), (x, 152)], c.WOOD[1], 5.0)
+        c.line(ctx, [(24, 118), (146, 118)], c.WOOD[1], 4.0)
+    c.toon(ctx, c.rounded(70, 112, 30, 42, 12), (c.rgb("#7a4a25"), c.rgb("#5a3418"), c.rgb("#a5693a")))
+    window = (c.rgb("#ffd85a"), c.rgb("#e0a830"), c.rgb("#fff2b0")) if winter() else c.ROOF_BLUE
+    for wx in (36, 114):
+        c.toon(ctx, c.rounded(wx, 100, 22, 20, 4), window, ink=2.5, shade=2, light=1.5)
+    roof = [(8, 92), (48, 28), (122, 28), (162, 92)]
+    c.toon(ctx, c.poly(roof), c.ROOF_RED if variant % 2 == 0 else (c.rgb("#8a5a3a"), c.rgb("#64402a"),
+                                                                    c.rgb("#b07a52")), shade=12, light=6)
+    c.toon(ctx, c.rounded(112, 6, 18, 30, 3), c.STONE, ink=2.5, shade=3, light=2)
+    if winter():
+        snow_cap(ctx, [(6, 90), (48, 24), (122, 24), (164, 90)], variant + 51)
+        c.toon(ctx, c.ellipse(121, 6, 12, 5), SNOW, ink=2, shade=1, light=1)
+    return s
+
+
+def piece_snowman(variant, rnd):
+    w, h = 60, 80
+    s, ctx = c.surface(w, h)
+    c.toon(ctx, c.ellipse(30, 58, 22, 19), SNOW, shade=5, light=3)
+    c.toon(ctx, c.ellipse(30, 28, 15, 14), SNOW, shade=4, light=2)
+    c.toon(ctx, c.poly([(30, 28), (44, 31), (30, 33)]), (c.rgb("#f08a2a"), c.rgb("#c4661a"), c.rgb("#ffb060")),
+           ink=1.5, shade=1, light=0.5)
+    for ex in (25, 34):
+        c.flat(ctx, c.ellipse(ex, 23, 2, 2), c.INK)
+    c.toon(ctx, c.rounded(14, 38, 32, 7, 3), c.CLOTH_RED, ink=2, shade=1.5, light=1)
+    c.toon(ctx, c.rounded(18, 6, 24, 8, 2), (c.rgb("#3a3a48"), c.rgb("#26262f"), c.rgb("#5a5a6c")), ink=2)
+    return s
+
+
+def piece_crystal(variant, rnd):
+    """A cluster of ice crystals standing out of the snow."""
+    w, h = 64, 80
+    s, ctx = c.surface(w, h)
+    shards = [(32, 76, 10, 62, 0.0), (18, 76, 7, 40, -0.35), (46, 76, 8, 46, 0.3)]
+    for k, (x, y, half, tall, lean) in enumerate(shards[::-1]):
+        tip = (x + lean * tall, y - tall)
+        c.toon(ctx, c.poly([(x - half, y), (x - half * 0.8 + lean * tall * 0.7, y - tall * 0.75), tip,
+                            (x + half * 0.8 + lean * tall * 0.7, y - tall * 0.75), (x + half, y)]), c.ICE,
+               ink=2.5, shade=3, light=2)
+    c.toon(ctx, c.ellipse(32, 76, 26, 5), SNOW, ink=2, shade=1, light=1)
+    return s
+
+
+def piece_haystack(variant, rnd):
+    w, h = 80, 70
+    s, ctx = c.surface(w, h)
+    c.toon(ctx, c.poly([(6, 66), (14, 34), (40, 10), (66, 34), (74, 66)]), WHEAT, shade=7, light=4)
+    for k in range(5):
+        x = 18 + k * 11
+        c.line(ctx, [(x, 62), (x + 3, 40)], WHEAT[1], 1.8)
+    if winter():
+        snow_cap(ctx, [(16, 34), (40, 8), (64, 34)], variant + 61)
+    return s
+
+
+def piece_logs(variant, rnd):
+    """Firewood stacked by a fence: three logs seen end-on."""
+    w, h = 80, 56
+    s, ctx = c.surface(w, h)
+    ends = (c.rgb("#e6b979"), c.rgb("#c99a5c"), c.rgb("#f6d9a6"))
+    for x, y in ((22, 40), (50, 40), (36, 20)):
+        c.toon(ctx, c.rounded(x - 14, y - 12, 40, 24, 12), c.WOOD, ink=2.5, shade=3, light=2)
+        c.toon(ctx, c.ellipse(x - 2, y, 12, 12), ends, ink=2.5, shade=2, light=1)
+        c.line(ctx, [(x - 6, y), (x - 2, y - 4), (x + 2, y)], c.WOOD[1], 1.4)
+    if winter():
+        snow_cap(ctx, [(20, 10), (36, 6), (56, 10)], variant + 71)
     return s
 
 
 HOLES = {"cave": [CAVE_INSIDE]}
+# Pieces that variant 1 turns to face left (a cave whose road leaves on
+# its left).
+MIRRORED = {"cave"}
+
+
+def holes_of(kind, width, mirrored):
+    holes = HOLES.get(kind, [])
+    if mirrored:
+        holes = [[(width - x, y) for x, y in hole] for hole in holes]
+    return holes
 PIECES = {"tree": piece_tree, "bush": piece_bush, "rock": piece_rock, "stump": piece_stump,
-          "fence": piece_fence, "cave": piece_cave, "gate": piece_gate}
+          "fence": piece_fence, "cave": piece_cave, "gate": piece_gate, "pine": piece_pine, "house": piece_house,
+          "snowman": piece_snowman, "crystal": piece_crystal, "haystack": piece_haystack, "logs": piece_logs}
 # Where the piece's foot is inside its picture, as fractions of its size.
-FOOT = {"cave": (0.62, 0.99), "gate": (0.5, 0.98)}
+FOOT = {"cave": (0.62, 0.99), "gate": (0.5, 0.98), "house": (0.5, 0.97)}
 
 
 def paint_overlay_leaves():
@@ -265,23 +519,35 @@ def paint_overlay_leaves():
     s, ctx = c.surface(w, h)
     parts = [c.blob(30, 20, 60, 10, 91), c.blob(100, 10, 46, 9, 92), c.blob(20, 90, 40, 9, 93),
              c.blob(150, 0, 34, 8, 94)]
-    c.toon(ctx, c.combine(*parts), c.LEAF, shade=12, light=6)
+    c.toon(ctx, c.combine(*parts), PINE if winter() else c.LEAF, shade=12, light=6)
+    if winter():
+        c.toon(ctx, c.combine(c.blob(40, 8, 40, 9, 95, 0.1), c.blob(110, 2, 30, 8, 96, 0.1)), SNOW, shade=5,
+               light=3)
     return s
 
 
 def paint(level, road, out, folder):
+    global THEME
+    THEME = THEMES[getattr(level, "THEME", "meadow")]
     rnd = random.Random(level.SCENERY)
     pieces = []
     for index, (kind, x, y, variant) in enumerate(level.DECOR):
+        if kind in GROUND_FEATURES:
+            continue
         image = c.to_image(PIECES[kind](variant, random.Random("%s/%d" % (level.SCENERY, index))))
         fx, fy = FOOT.get(kind, (0.5, 1.0))
-        pieces.append((kind, int(round(x - image.width * fx)), int(round(y - image.height * fy)), image))
+        mirrored = kind in MIRRORED and variant == 1
+        if mirrored:
+            image = ImageOps.mirror(image)
+            fx = 1.0 - fx
+        pieces.append((kind, int(round(x - image.width * fx)), int(round(y - image.height * fy)), image, mirrored))
 
     layers = layerfolder.LayerFolder()
-    ground = paint_ground(level, road, rnd, [(kind, left, top) for kind, left, top, _ in pieces])
+    ground = paint_ground(level, road, rnd, [(kind, left, top, image.width, mirrored)
+                                             for kind, left, top, image, mirrored in pieces])
     layers.add("ground", VIEW_X, 0, c.to_image(ground).convert("RGB"), ind=GROUND_IND)
     counts = {}
-    for index, (kind, left, top, image) in enumerate(pieces):
+    for index, (kind, left, top, image, _) in enumerate(pieces):
         counts[kind] = counts.get(kind, 0) + 1
         layers.add("$%s_%02d" % (kind, counts[kind]), left, top, image, ind=PIECE_IND + index)
 

@@ -5,6 +5,8 @@ points and links and the scenery's road are both made from ROAD.
 Coordinates are map pixels of the 1024 x 768 design; the wide screen shows
 x from -171 to 1195 as well."""
 
+from wavekit import GOBLIN, GOLEM, NECROMANCER, OGRE, WYVERN, line, wave
+
 SCENERY = "l0101"            # td/data/levels/<SCENERY>/
 EPISODE, LEVEL = 1, 1
 
@@ -66,47 +68,29 @@ DECOR = [
 # Ambient-effect markers (butterflies in the first episode).
 FX = [(260, 600), (560, 250), (880, 660), (140, 120)]
 
-# Waves: per mode the start money and the waves. A wave: (timeout s,
-# wipe award, scale, linked, mobs); a mob: (unit id, time offset in 1/45 s,
-# lane from -130 to 0 with -65 on the centre line).
-# Unit ids of the units sheet beyond the goblin (1) and the ice golem (2).
-WYVERN, CARRIER, NECROMANCER = 3, 4, 5
+# Waves: per mode the start money and the waves (see tools/content/wavekit.py).
 
 
-def _line(unit, count, gap, start=0, lanes=(-65,)):
-    return [(unit, start + i * gap, lanes[i % len(lanes)]) for i in range(count)]
+def _waves(scale, size):
+    """The waves, `scale` times as far apart and `size` times as many in
+    every line of several mobs."""
+    n = lambda count: max(1, round(count * size))
+    return [
+        wave(8, 30, line(GOBLIN, n(5), 45, lanes=(-65, -45, -85)), scale=scale),
+        wave(3, 45, line(GOBLIN, n(6), 36, lanes=(-50, -80)), line(WYVERN, n(2), 90, start=60), scale=scale),
+        wave(3, 60, line(GOBLIN, n(6), 40, lanes=(-40, -90)), line(GOLEM, n(2), 120, start=60),
+             line(OGRE, 1, 0, start=150), scale=scale),
+        wave(3, 75, line(GOBLIN, n(10), 22, lanes=(-30, -65, -100)), line(NECROMANCER, 1, 0, start=120),
+             scale=scale),
+        wave(3, 90, line(GOLEM, n(4), 70, lanes=(-55, -75)), line(GOBLIN, n(6), 30, start=40, lanes=(-35, -95)),
+             line(WYVERN, n(3), 50, start=20), scale=scale),
+        wave(4, 120, line(GOBLIN, n(12), 20, lanes=(-30, -65, -100)), line(OGRE, n(2), 120, start=60),
+             line(NECROMANCER, 1, 0, start=200), scale=scale),
+        wave(0, 120, line(GOLEM, n(5), 60, start=90, lanes=(-50, -80)), scale=scale, linked=5),
+    ]
 
 
 MODES = {
-    "normal": {
-        "budget": 300,
-        "waves": [
-            (8, 10, 1.0, None, _line(1, 5, 45, lanes=(-65, -45, -85))),
-            (3, 15, 1.0, None, _line(1, 8, 36, lanes=(-50, -80)) + _line(WYVERN, 2, 90, start=60)),
-            (3, 20, 1.0, None, _line(1, 6, 40, lanes=(-40, -90)) + _line(2, 2, 120, start=60)
-             + _line(CARRIER, 1, 0, start=150)),
-            (3, 25, 1.0, None, _line(1, 12, 22, lanes=(-30, -65, -100)) + _line(NECROMANCER, 1, 0, start=120)),
-            (3, 30, 1.0, None, _line(2, 4, 70, lanes=(-55, -75)) + _line(1, 6, 30, start=40, lanes=(-35, -95))
-             + _line(WYVERN, 3, 50, start=20)),
-            (4, 40, 1.0, None, _line(1, 14, 20, lanes=(-30, -65, -100)) + _line(CARRIER, 2, 120, start=60)
-             + _line(NECROMANCER, 1, 0, start=200)),
-            (0, 40, 1.0, 5, _line(2, 5, 60, start=90, lanes=(-50, -80))),
-        ],
-    },
-    "hardcore": {
-        "budget": 220,
-        "waves": [
-            (8, 10, 0.8, None, _line(1, 7, 40, lanes=(-65, -45, -85))),
-            (3, 15, 0.8, None, _line(1, 10, 30, lanes=(-50, -80)) + _line(2, 1, 60, start=200)
-             + _line(WYVERN, 3, 60, start=40)),
-            (3, 20, 0.8, None, _line(1, 8, 32, lanes=(-40, -90)) + _line(2, 3, 90, start=40)
-             + _line(CARRIER, 2, 100, start=80)),
-            (3, 25, 0.8, None, _line(1, 16, 18, lanes=(-30, -65, -100)) + _line(NECROMANCER, 2, 90, start=60)),
-            (3, 30, 0.8, None, _line(2, 6, 55, lanes=(-55, -75)) + _line(1, 10, 24, start=30, lanes=(-35, -95))
-             + _line(WYVERN, 4, 40, start=10)),
-            (4, 40, 0.8, None, _line(1, 18, 16, lanes=(-30, -65, -100)) + _line(CARRIER, 3, 80, start=40)
-             + _line(NECROMANCER, 2, 120, start=100)),
-            (0, 40, 0.8, 5, _line(2, 8, 45, start=60, lanes=(-50, -80))),
-        ],
-    },
+    "normal": {"budget": 300, "waves": _waves(1.0, 1.0)},
+    "hardcore": {"budget": 460, "waves": _waves(0.8, 0.7)},
 }

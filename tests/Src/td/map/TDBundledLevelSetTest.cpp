@@ -1,0 +1,310 @@
+// Every bundled level of the episode table, normal and hardcore, played
+// headless at full speed: a scripted player who builds and upgrades towers
+// on the spots with the level's own money wins each, and a player who
+// builds nothing loses each. The winner's lives and spending are printed
+// per level, so that the balance of the set can be read from a test run.
+#include "LevelTestSupport.h"
+
+#include "td/data/TDFrameEntry.h"
+#include "td/map/TDLinks.h"
+#include "td/map/TDMapImage.h"
+#include "td/map/TDPoints.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDSpots.h"
+#include "td/map/TDTowerMenu.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDTower.h"
+#include "td/units/TDUnitProto.h"
+#include "td/units/TDWaves.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using td_test::LevelGame;
+
+namespace {
+
+// Full speed, the bar's fast button.
+constexpr float kFullSpeed = 2.0f;
+// Half an hour of game time ends a level that never ends.
+constexpr int kMaxFrames = 60 * 60 * 30 / 2;
+// The player looks at the level four times a second of game time.
+constexpr int kFramesPerLook = 8;
+
+struct LevelRun
+{
+    bool won = false;
+    bool lost = false;
+    float lives = 0.0f;
+    float maxLives = 0.0f;
+    int budget = 0;
+    int spent = 0;
+    int towers = 0;
+    int upgrades = 0;
+    int leaks = 0;
+};
+
+// How much of the enemies' ways a tower on the spot would see: the number
+// of samples within reach along every link of the road and along the
+// straight line that flyers take from each spawn point to the goal.
+int RoadInReach(const TDMap& map, const TDFrameEntry& frame, float reach)
+{
+    int count = 0;
+    const point2f at = frame.spot->spotPos;
+    const TDPoint* goal = map.pointSet->getGoal();
+    for (const TDPoint* spawn : map.pointSet->points) {
+        if (goal == nullptr || !spawn->isSpawn())
+            continue;
+        for (int i = 0; i <= 100; ++i) {
+            const float t = float(i) / 100.0f;
+            if (std::hypot(spawn->x + t * (goal->x - spawn->x) - at.x, spawn->y + t * (goal->y - spawn->y) - at.y) <=
+                reach)
+                ++count;
+        }
+    }
+    for (const TDLink* link : map.linkSet->links) {
+        const TDPoint* from = map.pointSet->getPoint(link->sid);
+        const TDPoint* to = map.pointSet->getPoint(link->eid);
+        if (from == nullptr || to == nullptr)
+            continue;
+        for (int i = 0; i <= 100; ++i) {
+            const float t = float(i) / 100.0f;
+            const float u = 1.0f - t;
+            const float x = u * u * from->x + 2.0f * t * u * link->anchorX + t * t * to->x;
+            const float y = u * u * from->y + 2.0f * t * u * link->anchorY + t * t * to->y;
+            if (std::hypot(x - at.x, y - at.y) <= reach)
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool Fights(const TDUnitProto& proto)
+{
+    return proto.strength > 0.0f && !proto.boostTower && proto.goldIncome <= 0;
+}
+
+// The player: builds the fighting towers the ring offers, one of each in
+// turn, on the spots that see the most road (buying spots with gold when
+// that pays), and raises its towers level by level, keeping about one
+// upgrade for every tower built. It waits for the money of its next choice
+// and never sells.
+class ScriptedPlayer
+{
+public:
+    explicit ScriptedPlayer(LevelGame& game) : g(game) {}
+
+    void look(LevelRun& run)
+    {
+        TDMap& map = *g.map;
+        if (map.screenState != TDMap::kScreenPlaying || map.mapImage == nullptr)
+            return;
+        // A spot is bought through its ring, pressed once the ring is open.
+        if (buying != nullptr) {
+            TDTowerMenu* ring = map.towerMenu;
+            if (ring != nullptr && ring->state == TDTowerMenu::kOpening)
+                return;
+            if (ring != nullptr && ring->state == TDTowerMenu::kOpen && ring->mode == TDTowerMenu::kBuySpot &&
+                !ring->buttons.empty()) {
+                const math::Point2<float> at = ring->buttonCentre(*ring->buttons[0], 1.0f);
+                map.leftMouseDown(int(at.x), int(at.y));
+            }
+            buying = nullptr;
+            return;
+        }
+        // The choices of a build ring, as the player sees them.
+        std::vector<std::pair<int, float>> kinds;
+        {
+            TDTowerMenu ring;
+            ring.setupBuild(nullptr, nullptr);
+            for (const TDContextButton* button : ring.buttons)
+                if (button->proto != nullptr && Fights(*button->proto))
+                    kinds.emplace_back(button->value, button->cost);
+        }
+        TDFrameEntry* spot = bestFreeSpot(map);
+        int levels = 0;
+        for (const TDTower* tower : map.towers)
+            levels += tower->upgradeLevel;
+        TDTower* raised = nullptr;
+        int level = 0;
+        float price = 0.0f;
+        cheapestUpgrade(map, raised, level, price);
+        const int built = int(map.towers.size());
+        const bool wantUpgrade =
+            raised != nullptr && (spot == nullptr || kinds.empty() || (built >= 4 && levels * 2 < built));
+        if (wantUpgrade) {
+            if (price <= float(map.scoreCounter->money)) {
+                raised->nextUpgrade(level, price);
+                ++run.upgrades;
+            }
+            return;
+        }
+        if (spot == nullptr || kinds.empty())
+            return;
+        const std::pair<int, float>& kind = kinds[size_t(kindIndex(map, kinds))];
+        const int spotPrice = spot->spot->isFree ? 0 : spot->spot->costGold;
+        if (float(map.scoreCounter->money) < kind.second + float(spotPrice))
+            return;
+        if (!spot->spot->isFree) {
+            const point2f at = spot->spot->spotPos;
+            map.leftMouseUp(int(at.x), int(at.y));
+            if (map.towerMenu != nullptr && map.towerMenu->mode == TDTowerMenu::kBuySpot)
+                buying = spot;
+            return;
+        }
+        if (map.spawnTower2(map.dataLib->getProto(kind.first), spot) != nullptr) {
+            ++next;
+            ++run.towers;
+        }
+    }
+
+private:
+    // Every other tower hits flyers; the ones between take the other
+    // kinds in turn.
+    int kindIndex(TDMap& map, const std::vector<std::pair<int, float>>& kinds) const
+    {
+        std::vector<int> air;
+        std::vector<int> ground;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            (map.dataLib->getProto(kinds[i].first)->air ? air : ground).push_back(int(i));
+        if (air.empty() || ground.empty())
+            return next % int(kinds.size());
+        if (next % 2 == 0)
+            return air[size_t(next / 2) % air.size()];
+        return ground[size_t(next / 2) % ground.size()];
+    }
+
+    // The usable spot without a tower that sees the most road; spots priced
+    // in crystals are left to players who have them.
+    TDFrameEntry* bestFreeSpot(TDMap& map) const
+    {
+        TDFrameEntry* best = nullptr;
+        int bestReach = 0;
+        for (TDFrameEntry* frame : map.mapImage->spots) {
+            if (!frame->visible || frame->spot == nullptr)
+                continue;
+            if (!frame->spot->isFree && frame->spot->costReal > map.scoreCounter->reals)
+                continue;
+            const int reach = RoadInReach(map, *frame, 110.0f) - (frame->spot->isFree ? 0 : 5);
+            if (reach > bestReach) {
+                best = frame;
+                bestReach = reach;
+            }
+        }
+        return best;
+    }
+
+    // The cheapest next level any tower can be raised to.
+    void cheapestUpgrade(TDMap& map, TDTower*& tower, int& level, float& price) const
+    {
+        for (TDTower* candidate : map.towers) {
+            TDTowerMenu ring;
+            ring.setupUpgrade(candidate);
+            for (const TDContextButton* button : ring.buttons) {
+                if (button->value == TDTowerMenu::kSellValue || ring.mode != TDTowerMenu::kUpgrade ||
+                    button->value != candidate->upgradeLevel + 1)
+                    continue;
+                if (tower == nullptr || button->cost < price) {
+                    tower = candidate;
+                    level = button->value;
+                    price = button->cost;
+                }
+            }
+        }
+    }
+
+    LevelGame& g;
+    int next = 0;
+    const TDFrameEntry* buying = nullptr;
+};
+
+// Plays the level to its end at full speed, with or without the player.
+LevelRun Play(int episode, int level, bool hardcore, bool withPlayer)
+{
+    LevelGame g(LevelGame::kBundledData);
+    g.SwitchTutorialOff();
+    TDMap& map = *g.map;
+    map.gameMode = hardcore ? TDMap::kHardcoreMode : 1;
+    map.episodeIndex = episode;
+    map.levelIndex = level;
+    map.loadLevel();
+    LevelRun run;
+    EXPECT_EQ(map.screenState, TDMap::kScreenPlaying);
+    run.budget = map.scoreCounter->money;
+    run.maxLives = map.maxLives;
+    ScriptedPlayer player(g);
+    for (int frame = 0; frame < kMaxFrames && map.screenState == TDMap::kScreenPlaying; ++frame) {
+        map.gameSpeed = kFullSpeed;
+        if (withPlayer && frame % kFramesPerLook == 0)
+            player.look(run);
+        map.update(td_test::kFrameStep);
+    }
+    run.won = map.screenState == TDMap::kScreenWon;
+    run.lost = map.screenState == TDMap::kScreenLost;
+    run.lives = map.lives;
+    run.spent = map.scoreCounter->spent;
+    run.leaks = map.scoreCounter->leakCount;
+    return run;
+}
+
+struct LevelCase
+{
+    int episode;
+    int level;
+    bool hardcore;
+};
+
+// Every level the episode table names, in both modes. The sanitized build
+// plays the last level of each episode only: the simulation runs many
+// times slower there.
+std::vector<LevelCase> LevelSet()
+{
+    std::vector<LevelCase> cases;
+    LevelGame g(LevelGame::kBundledData);
+    for (int episode = 0; episode < g.map->getEpisodeCount(); ++episode)
+        for (bool hardcore : {false, true}) {
+            const int count = hardcore ? g.map->getEpisodeHardcoreLevelsCount(episode)
+                                       : g.map->getEpisodeLevelsCount(episode);
+            for (int level = 0; level < count; ++level) {
+#if defined(__SANITIZE_ADDRESS__)
+                if (level != count - 1)
+                    continue;
+#endif
+                cases.push_back({episode, level, hardcore});
+            }
+        }
+    return cases;
+}
+
+} // namespace
+
+TEST(TDBundledLevelSet, EveryLevelIsWonByTheScriptedPlayerAndLostWithoutTowers)
+{
+    const std::vector<LevelCase> cases = LevelSet();
+    ASSERT_FALSE(cases.empty());
+    std::printf("level  mode      won lives/max  spent/budget towers upgrades | idle: lost lives\n");
+    for (const LevelCase& c : cases) {
+        const std::string name = "level_" + std::to_string(c.episode + 1) + "_" + std::to_string(c.level + 1) +
+                                 (c.hardcore ? " hardcore" : " normal");
+        SCOPED_TRACE(name);
+        const LevelRun played = Play(c.episode, c.level, c.hardcore, true);
+        const LevelRun idle = Play(c.episode, c.level, c.hardcore, false);
+        std::printf("%02d_%02d  %-8s  %-3s %5.0f/%-3.0f  %5d/%-6d %6d %8d | %-4s %.0f\n", c.episode + 1, c.level + 1,
+                    c.hardcore ? "hardcore" : "normal", played.won ? "yes" : "no", played.lives, played.maxLives,
+                    played.spent, played.budget, played.towers, played.upgrades, idle.lost ? "yes" : "no",
+                    idle.lives);
+        EXPECT_TRUE(played.won);
+        EXPECT_TRUE(idle.lost);
+        // Not trivially easy: the winner needs most of what the level pays.
+        EXPECT_GE(played.spent, played.budget);
+        if (!c.hardcore) {
+            EXPECT_GT(played.lives, 0.0f);
+        }
+    }
+}

@@ -1,0 +1,71 @@
+"""Episode 2, level 4: the ice cliffs. One long road zigzags down and up
+between the frozen cliffs from the ice cave in the north-west to the gate
+in the east; the spots in its bends see two legs at once. Totem bearers,
+hexers and trolls lead the hardest waves yet."""
+import roadgeom
+from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL, WYVERN, line,
+                     wave)
+
+SCENERY = "l0204"
+THEME = "winter"
+EPISODE, LEVEL = 2, 4
+
+POINTS = {}
+LINKS = roadgeom.smooth_road([(4, 170), (200, 170), (200, 660), (390, 660), (390, 190), (580, 190), (580, 660),
+                              (770, 660), (770, 300), (1205, 300)], POINTS, 0)
+
+SPOTS = [
+    (484, 297, 0, {}),
+    (292, 561, 0, {}),
+    (676, 561, 0, {"damage_mult": 1.5}),
+    (868, 441, 0, {}),
+    (76, 273, 0, {}),
+    (712, 393, 1, {"cost_gold": 50}),
+    (292, 453, 0, {}),
+    (604, 177, 0, {}),
+    (484, 405, 0, {"radius_mult": 1.25}),
+    (364, 177, 2, {"cost_real": 8}),
+    (784, 309, 0, {"income_mult": 1.5}),
+    (112, 420, 1, {"cost_gold": 40}),
+]
+
+DECOR = [
+    ("cave", -60, 184, 0),
+    ("gate", 1120, 216, 0),
+    ("crystal", 300, 300, 0), ("crystal", 680, 300, 1), ("crystal", 490, 560, 2),
+    ("snowman", 960, 600, 0), ("house", 1000, 760, 1), ("logs", 880, 700, 0),
+]
+SCATTER = {"pine": 16, "rock": 8, "crystal": 3, "bush": 3}
+
+FX = [(300, 380), (480, 470), (680, 460), (960, 420), (100, 660)]
+
+
+def _waves(scale, size, one_life=False):
+    """The waves, `scale` times as far apart and `size` times as many in
+    every line of several mobs. With one life, ground units walk in place
+    of the flyers and the ghosts, whom only some towers can find, and of
+    the trolls, summoners and totem bearers."""
+    n = lambda count: max(1, round(count * size))
+    return [
+        wave(8, 30, line(GOBLIN, n(10), 26, lanes=(-65, -45, -85)), scale=scale),
+        wave(3, 45, line(GOLEM if one_life else TROLL, 1, 0), line(HEXER, 1, 0, start=60), line(GOBLIN, n(8), 22, start=30),
+             scale=scale),
+        wave(3, 60, line(GOLEM, n(3), 70, start=30), line(GOBLIN if one_life else WYVERN, n(3), 45, start=60),
+             scale=scale),
+        wave(3, 75, line(OGRE if one_life else SUMMONER, 1, 0), line(GOLEM if one_life else GHOST, n(3), 45, start=40), line(DRUMMER, n(2), 60), scale=scale),
+        wave(3, 90, line(GOLEM if one_life else TROLL, n(2), 100), line(SHAMAN, 1, 0, start=50), line(HEXER, 1, 0, start=100),
+             scale=scale),
+        wave(3, 90, line(OGRE, n(3), 80), line(GOBLIN if one_life else WYVERN, n(4), 35, start=40),
+             scale=scale),
+        wave(3, 105, line(GOLEM, n(4), 55), line(GOLEM if one_life else GHOST, n(4), 35, start=30), line(OGRE if one_life else SUMMONER, 1, 0, start=90),
+             scale=scale),
+        wave(4, 150, line(GOLEM if one_life else TROLL, n(2), 90), line(GOLEM if one_life else TOTEM, 1, 0, start=120), line(HEXER, n(2), 80, start=60),
+             line(DRUMMER, n(3), 40, start=20), line(GOBLIN, n(12), 16, start=60, lanes=(-35, -65, -95)),
+             scale=scale),
+    ]
+
+
+MODES = {
+    "normal": {"budget": 720, "waves": _waves(1.0, 0.4)},
+    "hardcore": {"budget": 500, "waves": _waves(0.9, 1.0, one_life=True)},
+}
