@@ -242,6 +242,28 @@ def butterfly(open_amount):
     return outlined(shapes, width=2.5)
 
 
+def flake():
+    """A snowflake of six arms with a fork on each, white (the effect tints
+    it) with a thin outline of the snow's shade, so that it shows on snow."""
+    def shapes(d, s, outline, w):
+        c = s / 2
+        colour = (150, 178, 214) if outline else (255, 255, 255)
+        width = int(0.075 * s + (2 * w if outline else 0))
+        r = 0.38 * s
+        for k in range(6):
+            a = math.radians(90 + k * 60)
+            ux, uy = math.cos(a), math.sin(a)
+            d.line([(c, c), (c + ux * r, c + uy * r)], fill=colour, width=width)
+            fx, fy = c + ux * r * 0.58, c + uy * r * 0.58
+            for turn in (-50, 50):
+                b = a + math.radians(turn)
+                d.line([(fx, fy), (fx + math.cos(b) * r * 0.34, fy + math.sin(b) * r * 0.34)], fill=colour,
+                       width=width)
+        grow = w if outline else 0
+        d.ellipse([c - 0.1 * s - grow, c - 0.1 * s - grow, c + 0.1 * s + grow, c + 0.1 * s + grow], fill=colour)
+    return outlined(shapes, width=1.5)
+
+
 def rune_ring():
     """A broken ring of four arcs with small marks: the portal's swirl."""
     image, size = big_canvas()
@@ -266,7 +288,7 @@ CELLS = {
     "smoke": (0, 1),      # four frames: columns 0 to 3
     "chip": (4, 1),       # four frames: columns 4 to 7
     "butterfly": (0, 2),  # four wing beats: columns 0 to 3
-    "star": (4, 2), "rune": (5, 2),
+    "star": (4, 2), "rune": (5, 2), "flake": (6, 2),
 }
 
 
@@ -274,7 +296,7 @@ def build_atlas():
     atlas = Image.new("RGBA", (ATLAS, ATLAS), (255, 255, 255, 0))
     pictures = {
         (0, 0): glow(), (1, 0): spark(), (2, 0): ring(), (3, 0): streak(), (4, 0): dot(), (5, 0): bubble(),
-        (6, 0): heart(), (7, 0): hammer(), (4, 2): star5(), (5, 2): rune_ring(),
+        (6, 0): heart(), (7, 0): hammer(), (4, 2): star5(), (5, 2): rune_ring(), (6, 2): flake(),
     }
     for i in range(4):
         pictures[(i, 1)] = smoke(i)
@@ -555,13 +577,14 @@ def map_folder():
                   alignToMotion=1, angle=90, sizeVariation=0.2, colorVariation="0,90,140,0",
                   moveWithEmitter=1),
     ], duration=1000, loop=1, warmup=5000)
-    snow = emitter("sh_snow", "Snow of the second episode: flakes drifting down and sideways over the marker.", [
-        particles("spark", [("size", "0", "9"), ("size", "1", "6"),
-                            ("color", "0", "255,255,255,0"), ("color", "0.1", "250,252,255,235"),
-                            ("color", "0.85", "240,248,255,220"), ("color", "1", "240,248,255,0")],
-                  rate=5, life=7000, lifeVariation=1500, speed=34, speedVariation=10, direction=80, spread=25,
-                  shape="rectangle", shapeWidth=360, shapeHeight=60, sizeVariation=0.4, spinVariation=90),
-    ], duration=1000, loop=1, warmup=7000)
+    snow = emitter("sh_snow", "Snow of the second episode: flakes drifting down and sideways around the marker, "
+                   "turning slowly.", [
+        particles("flake", [("size", "0", "18"), ("size", "1", "13"),
+                            ("color", "0", "244,249,255,0"), ("color", "0.1", "244,249,255,245"),
+                            ("color", "0.85", "244,249,255,230"), ("color", "1", "244,249,255,0")],
+                  rate=9, life=8000, lifeVariation=1500, speed=40, speedVariation=12, direction=80, spread=25,
+                  shape="rectangle", shapeWidth=440, shapeHeight=220, sizeVariation=0.4, spinVariation=90),
+    ], duration=1000, loop=1, warmup=8000)
     return "  <folder name=\"map\">\n%s\n  </folder>" % "\n".join([leak, marker, glow, butterflies, snow])
 
 

@@ -39,20 +39,25 @@ SCATTER = {"tree": 16, "bush": 10, "rock": 5, "stump": 3}
 FX = [(260, 300), (640, 520), (980, 700), (60, 660)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(6), 40, lanes=(-65, -45, -85)), scale=scale),
         wave(3, 45, line(GOBLIN, n(6), 30, lanes=(-50, -80)), line(DRUMMER, 1, 0, start=100), scale=scale),
         wave(3, 60, line(DRUMMER, n(2), 60), line(GOBLIN, n(8), 22, start=20, lanes=(-40, -90)),
-             line(GOBLIN if one_life else WYVERN, n(2), 80, start=60), scale=scale),
+             line(k(WYVERN), n(2), 80, start=60), scale=scale),
         wave(3, 60, line(GOLEM, n(3), 70, lanes=(-55, -75)), line(SHAMAN, 1, 0, start=100), scale=scale),
         wave(3, 75, line(GOBLIN, n(10), 20, lanes=(-30, -65, -100)), line(SHAMAN, 1, 0, start=120),
              line(DRUMMER, n(2), 90, start=40), scale=scale),
-        wave(3, 90, line(OGRE, n(2), 120, lanes=(-55, -75)), line(GOBLIN if one_life else WYVERN, n(3), 50, start=40), scale=scale),
+        wave(3, 90, line(OGRE, n(2), 120, lanes=(-55, -75)), line(k(WYVERN), n(3), 50, start=40), scale=scale),
         wave(4, 120, line(GOLEM, n(4), 60, lanes=(-50, -80)), line(SHAMAN, n(2), 150, start=60),
              line(DRUMMER, n(3), 40, start=20), line(GOBLIN, n(8), 20, start=100, lanes=(-35, -95)),
              scale=scale),
@@ -61,5 +66,5 @@ def _waves(scale, size, one_life=False):
 
 MODES = {
     "normal": {"budget": 350, "waves": _waves(1.0, 0.7)},
-    "hardcore": {"budget": 330, "waves": _waves(0.9, 0.55, one_life=True)},
+    "hardcore": {"budget": 330, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

@@ -41,24 +41,29 @@ SCATTER = {"tree": 12, "bush": 10, "rock": 4, "stump": 3}
 FX = [(180, 450), (720, 640), (1000, 520), (560, 140)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(5), 40, lanes=(-65, -45, -85)), scale=scale),
         wave(3, 30, line(GOBLIN, n(5), 40, lanes=(-50, -80)), scale=scale, spawn=SOUTH),
-        wave(3, 45, line(GOBLIN, n(6), 30), line(GOLEM if one_life else GHOST, 1, 0, start=80), scale=scale),
-        wave(0, 45, line(GOBLIN if one_life else WYVERN, n(2), 60), scale=scale, linked=2, spawn=SOUTH),
-        wave(3, 60, line(GOLEM if one_life else GHOST, n(3), 50, lanes=(-45, -85)), line(GOLEM, n(2), 90, start=30), scale=scale,
+        wave(3, 45, line(GOBLIN, n(6), 30), line(k(GHOST), 1, 0, start=80), scale=scale),
+        wave(0, 45, line(k(WYVERN), n(2), 60), scale=scale, linked=2, spawn=SOUTH),
+        wave(3, 60, line(k(GHOST), n(3), 50, lanes=(-45, -85)), line(GOLEM, n(2), 90, start=30), scale=scale,
              spawn=SOUTH),
         wave(3, 75, line(GOBLIN, n(8), 20, lanes=(-30, -65, -100)), line(DRUMMER, n(2), 60, start=20),
              line(SHAMAN, 1, 0, start=120), scale=scale),
-        wave(0, 60, line(GOLEM if one_life else GHOST, n(3), 45), scale=scale, linked=5, spawn=SOUTH),
-        wave(3, 90, line(OGRE, n(2), 110), line(GOBLIN if one_life else WYVERN, n(3), 40, start=60), line(GOLEM, n(2), 90, start=40),
+        wave(0, 60, line(k(GHOST), n(3), 45), scale=scale, linked=5, spawn=SOUTH),
+        wave(3, 90, line(OGRE, n(2), 110), line(k(WYVERN), n(3), 40, start=60), line(GOLEM, n(2), 90, start=40),
              scale=scale),
-        wave(4, 120, line(GOLEM, n(3), 60), line(GOLEM if one_life else GHOST, n(4), 40, start=30), line(SHAMAN, 1, 0, start=90),
+        wave(4, 120, line(GOLEM, n(3), 60), line(k(GHOST), n(4), 40, start=30), line(SHAMAN, 1, 0, start=90),
              scale=scale, spawn=SOUTH),
         wave(0, 120, line(GOBLIN, n(10), 18, start=40, lanes=(-35, -65, -95)), line(DRUMMER, n(2), 80, start=60),
              scale=scale, linked=8),
@@ -67,5 +72,5 @@ def _waves(scale, size, one_life=False):
 
 MODES = {
     "normal": {"budget": 400, "waves": _waves(1.0, 0.7)},
-    "hardcore": {"budget": 380, "waves": _waves(0.9, 0.55, one_life=True)},
+    "hardcore": {"budget": 380, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

@@ -39,30 +39,34 @@ SCATTER = {"tree": 16, "bush": 8, "rock": 5, "stump": 2}
 FX = [(420, 300), (640, 300), (980, 640), (80, 720)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find, and of
-    the trolls, summoners and totem bearers."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(6), 35, lanes=(-65, -45, -85)), line(GOLEM, 1, 0, start=200), scale=scale),
-        wave(3, 45, line(GOLEM if one_life else TROLL, 1, 0), line(GOBLIN, n(6), 30, start=40, lanes=(-50, -80)), scale=scale),
-        wave(3, 60, line(GOBLIN if one_life else WYVERN, n(3), 50), line(DRUMMER, n(2), 60, start=40), line(GOBLIN, n(6), 24, start=60),
+        wave(3, 45, line(k(TROLL), 1, 0), line(GOBLIN, n(6), 30, start=40, lanes=(-50, -80)), scale=scale),
+        wave(3, 60, line(k(WYVERN), n(3), 50), line(DRUMMER, n(2), 60, start=40), line(GOBLIN, n(6), 24, start=60),
              scale=scale),
-        wave(3, 60, line(OGRE if one_life else SUMMONER, 1, 0), line(GOBLIN, n(6), 26, start=60, lanes=(-40, -90)), scale=scale),
-        wave(3, 75, line(GOLEM if one_life else TROLL, n(2), 120), line(SHAMAN, 1, 0, start=60), line(GOLEM if one_life else GHOST, n(2), 60, start=90),
+        wave(3, 60, line(k(SUMMONER), 1, 0), line(GOBLIN, n(6), 26, start=60, lanes=(-40, -90)), scale=scale),
+        wave(3, 75, line(k(TROLL), n(2), 120), line(SHAMAN, 1, 0, start=60), line(k(GHOST), n(2), 60, start=90),
              scale=scale),
         wave(3, 90, line(OGRE, n(2), 100), line(NECROMANCER, 1, 0, start=150), line(GOBLIN, n(8), 20, start=40),
              scale=scale),
-        wave(3, 105, line(OGRE if one_life else SUMMONER, n(2), 150), line(GOLEM, n(3), 70, start=40), line(GOBLIN if one_life else WYVERN, n(3), 40, start=80),
+        wave(3, 105, line(k(SUMMONER), n(2), 150), line(GOLEM, n(3), 70, start=40), line(k(WYVERN), n(3), 40, start=80),
              scale=scale),
-        wave(4, 150, line(GOLEM if one_life else TROLL, n(2), 100), line(SHAMAN, n(2), 120, start=40), line(DRUMMER, n(3), 50, start=20),
+        wave(4, 150, line(k(TROLL), n(2), 100), line(SHAMAN, n(2), 120, start=40), line(DRUMMER, n(3), 50, start=20),
              line(GOBLIN, n(10), 18, start=60, lanes=(-35, -65, -95)), scale=scale),
     ]
 
 
 MODES = {
     "normal": {"budget": 420, "waves": _waves(1.0, 0.4)},
-    "hardcore": {"budget": 400, "waves": _waves(0.9, 0.7, one_life=True)},
+    "hardcore": {"budget": 400, "waves": _waves(0.9, 0.7, ONE_LIFE)},
 }

@@ -3,8 +3,8 @@ below the old fort and wind on past it to the gate in the south-east. It
 brings in the totem bearer, whose totem stills the towers near it, and the
 hexer, who slows them; the last waves bring every kind of the episode."""
 import roadgeom
-from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL, WYVERN,
-                     line, wave)
+from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL,
+                     WYVERN, line, wave)
 
 SCENERY = "l0105"
 EPISODE, LEVEL = 1, 5
@@ -41,34 +41,38 @@ SCATTER = {"tree": 16, "bush": 9, "rock": 6, "stump": 3}
 FX = [(130, 400), (600, 610), (1000, 720), (560, 160)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find, and of
-    the trolls, summoners and totem bearers."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(6), 35, lanes=(-65, -45, -85)), scale=scale),
         wave(3, 45, line(GOBLIN, n(6), 30), line(DRUMMER, 1, 0, start=120), scale=scale, spawn=SOUTH),
-        wave(3, 60, line(HEXER, 1, 0), line(GOLEM, n(2), 80, start=40), line(GOBLIN if one_life else WYVERN, n(2), 50, start=60),
+        wave(3, 60, line(HEXER, 1, 0), line(GOLEM, n(2), 80, start=40), line(k(WYVERN), n(2), 50, start=60),
              scale=scale),
         wave(3, 60, line(HEXER, 1, 0, start=60), line(GOBLIN, n(8), 22, start=20), scale=scale,
              spawn=SOUTH),
-        wave(3, 75, line(GOLEM if one_life else TROLL, n(1), 0), line(SHAMAN, 1, 0, start=40), line(GOLEM if one_life else GHOST, n(3), 50, start=60),
+        wave(3, 75, line(k(TROLL), n(1), 0), line(SHAMAN, 1, 0, start=40), line(k(GHOST), n(3), 50, start=60),
              scale=scale),
         wave(0, 60, line(DRUMMER, n(2), 60), line(GOBLIN, n(6), 24, start=30), scale=scale, linked=4, spawn=SOUTH),
-        wave(3, 90, line(OGRE if one_life else SUMMONER, 1, 0), line(NECROMANCER, 1, 0, start=60), line(OGRE, n(2), 90, start=20),
+        wave(3, 90, line(k(SUMMONER), 1, 0), line(NECROMANCER, 1, 0, start=60), line(OGRE, n(2), 90, start=20),
              scale=scale),
-        wave(3, 105, line(GOLEM if one_life else TOTEM, 1, 0, start=120), line(HEXER, n(2), 80, start=40), line(GOLEM, n(3), 60, start=20),
-             line(GOBLIN if one_life else WYVERN, n(3), 40, start=80), scale=scale, spawn=SOUTH),
-        wave(4, 150, line(GOLEM if one_life else TROLL, n(2), 110), line(SHAMAN, n(2), 100, start=30), line(GOLEM if one_life else GHOST, n(3), 40, start=60),
+        wave(3, 105, line(k(TOTEM), 1, 0, start=120), line(HEXER, n(2), 80, start=40), line(GOLEM, n(3), 60, start=20),
+             line(k(WYVERN), n(3), 40, start=80), scale=scale, spawn=SOUTH),
+        wave(4, 150, line(k(TROLL), n(2), 110), line(SHAMAN, n(2), 100, start=30), line(k(GHOST), n(3), 40, start=60),
              line(DRUMMER, n(3), 40, start=20), line(GOBLIN, n(10), 18, start=80, lanes=(-35, -65, -95)),
              scale=scale),
-        wave(0, 120, line(OGRE, n(2), 120), line(GOBLIN if one_life else WYVERN, n(4), 40, start=60), scale=scale, linked=8, spawn=SOUTH),
+        wave(0, 120, line(OGRE, n(2), 120), line(k(WYVERN), n(4), 40, start=60), scale=scale, linked=8, spawn=SOUTH),
     ]
 
 
 MODES = {
     "normal": {"budget": 650, "waves": _waves(1.0, 0.4)},
-    "hardcore": {"budget": 430, "waves": _waves(0.9, 0.7, one_life=True)},
+    "hardcore": {"budget": 430, "waves": _waves(0.9, 0.7, ONE_LIFE)},
 }

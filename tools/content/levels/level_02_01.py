@@ -38,19 +38,24 @@ SCATTER = {"pine": 18, "bush": 6, "rock": 6, "crystal": 3, "stump": 2}
 FX = [(200, 200), (520, 140), (880, 520), (300, 720), (1000, 160)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(8), 30, lanes=(-65, -45, -85)), scale=scale),
         wave(3, 45, line(GOLEM, n(2), 80), line(GOBLIN, n(6), 26, start=40), scale=scale),
-        wave(3, 60, line(GOBLIN if one_life else WYVERN, n(4), 40), line(GOBLIN, n(8), 20, start=30, lanes=(-40, -90)), scale=scale),
+        wave(3, 60, line(k(WYVERN), n(4), 40), line(GOBLIN, n(8), 20, start=30, lanes=(-40, -90)), scale=scale),
         wave(3, 75, line(OGRE, n(2), 100), line(DRUMMER, n(2), 60, start=30), scale=scale),
         wave(3, 75, line(NECROMANCER, 1, 0), line(GOBLIN, n(12), 18, start=40, lanes=(-30, -65, -100)),
              scale=scale),
-        wave(3, 90, line(GOLEM, n(4), 60), line(SHAMAN, 1, 0, start=80), line(GOBLIN if one_life else WYVERN, n(3), 40, start=40),
+        wave(3, 90, line(GOLEM, n(4), 60), line(SHAMAN, 1, 0, start=80), line(k(WYVERN), n(3), 40, start=40),
              scale=scale),
         wave(4, 120, line(OGRE, n(2), 90), line(NECROMANCER, 1, 0, start=120), line(DRUMMER, n(3), 40, start=20),
              line(GOBLIN, n(10), 18, start=60, lanes=(-35, -95)), scale=scale),
@@ -59,5 +64,5 @@ def _waves(scale, size, one_life=False):
 
 MODES = {
     "normal": {"budget": 450, "waves": _waves(1.0, 0.7)},
-    "hardcore": {"budget": 630, "waves": _waves(0.9, 0.7, one_life=True)},
+    "hardcore": {"budget": 630, "waves": _waves(0.9, 0.7, ONE_LIFE)},
 }

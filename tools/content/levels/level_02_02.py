@@ -3,7 +3,7 @@ north-east, runs west along the top of the valley, swings round the frozen
 lake and crosses back east below it to the gate. Summoners and trolls of
 the first episode come back, now in pairs."""
 import roadgeom
-from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, OGRE, SHAMAN, SUMMONER, TROLL, WYVERN, line, wave)
+from wavekit import DRUMMER, GHOST, GOBLIN, GOLEM, OGRE, SHAMAN, SUMMONER, TROLL, WYVERN, line, wave
 
 SCENERY = "l0202"
 THEME = "winter"
@@ -38,30 +38,34 @@ SCATTER = {"pine": 18, "bush": 5, "rock": 6, "crystal": 3, "stump": 2}
 FX = [(300, 520), (620, 140), (900, 680), (80, 400), (1000, 330)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find, and of
-    the trolls, summoners and totem bearers."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(8), 30, lanes=(-65, -45, -85)), line(DRUMMER, 1, 0, start=100), scale=scale),
-        wave(3, 45, line(GOLEM if one_life else TROLL, 1, 0), line(GOBLIN, n(8), 24, start=40), scale=scale),
-        wave(3, 60, line(OGRE if one_life else SUMMONER, 1, 0), line(GOBLIN if one_life else WYVERN, n(3), 45, start=40), scale=scale),
-        wave(3, 75, line(GOLEM if one_life else GHOST, n(3), 50), line(GOLEM, n(3), 70, start=20), line(SHAMAN, 1, 0, start=80),
+        wave(3, 45, line(k(TROLL), 1, 0), line(GOBLIN, n(8), 24, start=40), scale=scale),
+        wave(3, 60, line(k(SUMMONER), 1, 0), line(k(WYVERN), n(3), 45, start=40), scale=scale),
+        wave(3, 75, line(k(GHOST), n(3), 50), line(GOLEM, n(3), 70, start=20), line(SHAMAN, 1, 0, start=80),
              scale=scale),
-        wave(3, 75, line(OGRE if one_life else SUMMONER, n(2), 120), line(GOBLIN, n(10), 20, start=30, lanes=(-30, -65, -100)),
+        wave(3, 75, line(k(SUMMONER), n(2), 120), line(GOBLIN, n(10), 20, start=30, lanes=(-30, -65, -100)),
              scale=scale),
-        wave(3, 90, line(GOLEM if one_life else TROLL, n(2), 90), line(DRUMMER, n(2), 60, start=30), line(GOBLIN if one_life else WYVERN, n(3), 40, start=60),
+        wave(3, 90, line(k(TROLL), n(2), 90), line(DRUMMER, n(2), 60, start=30), line(k(WYVERN), n(3), 40, start=60),
              scale=scale),
-        wave(3, 105, line(OGRE, n(3), 80), line(GOLEM if one_life else GHOST, n(3), 40, start=40), line(SHAMAN, 1, 0, start=100),
+        wave(3, 105, line(OGRE, n(3), 80), line(k(GHOST), n(3), 40, start=40), line(SHAMAN, 1, 0, start=100),
              scale=scale),
-        wave(4, 135, line(OGRE if one_life else SUMMONER, n(2), 100), line(GOLEM if one_life else TROLL, n(2), 100, start=50), line(GOLEM, n(3), 60, start=20),
+        wave(4, 135, line(k(SUMMONER), n(2), 100), line(k(TROLL), n(2), 100, start=50), line(GOLEM, n(3), 60, start=20),
              line(GOBLIN, n(10), 18, start=60, lanes=(-35, -95)), scale=scale),
     ]
 
 
 MODES = {
     "normal": {"budget": 680, "waves": _waves(1.0, 0.4)},
-    "hardcore": {"budget": 460, "waves": _waves(0.9, 0.4, one_life=True)},
+    "hardcore": {"budget": 460, "waves": _waves(0.9, 0.3, ONE_LIFE)},
 }

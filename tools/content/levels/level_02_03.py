@@ -42,28 +42,33 @@ SCATTER = {"pine": 26, "bush": 4, "rock": 5, "crystal": 2, "stump": 4}
 FX = [(600, 460), (880, 420), (300, 700), (940, 720), (160, 120)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(8), 30, lanes=(-65, -45, -85)), scale=scale),
-        wave(3, 45, line(GOLEM if one_life else GHOST, n(3), 45), line(GOBLIN, n(6), 24, start=30), scale=scale, spawn=WEST),
+        wave(3, 45, line(k(GHOST), n(3), 45), line(GOBLIN, n(6), 24, start=30), scale=scale, spawn=WEST),
         wave(3, 60, line(NECROMANCER, 1, 0), line(GOBLIN, n(10), 20, start=40, lanes=(-40, -90)), scale=scale),
-        wave(0, 45, line(GOBLIN if one_life else WYVERN, n(3), 45), scale=scale, linked=2, spawn=WEST),
-        wave(3, 75, line(GOLEM if one_life else GHOST, n(4), 40), line(NECROMANCER, 1, 0, start=60), line(GOLEM, n(2), 80, start=30),
+        wave(0, 45, line(k(WYVERN), n(3), 45), scale=scale, linked=2, spawn=WEST),
+        wave(3, 75, line(k(GHOST), n(4), 40), line(NECROMANCER, 1, 0, start=60), line(GOLEM, n(2), 80, start=30),
              scale=scale, spawn=WEST),
         wave(3, 75, line(HEXER, 1, 0, start=40), line(OGRE, n(2), 90, start=20), scale=scale),
-        wave(3, 90, line(GOLEM if one_life else GHOST, n(4), 35), line(SHAMAN, 1, 0, start=60), line(DRUMMER, n(2), 60, start=20),
+        wave(3, 90, line(k(GHOST), n(4), 35), line(SHAMAN, 1, 0, start=60), line(DRUMMER, n(2), 60, start=20),
              scale=scale, spawn=WEST),
-        wave(0, 90, line(GOLEM, n(3), 60), line(GOBLIN if one_life else WYVERN, n(3), 40, start=50), scale=scale, linked=6),
-        wave(4, 135, line(NECROMANCER, n(2), 120), line(GOLEM if one_life else GHOST, n(4), 40, start=30), line(OGRE, n(2), 90, start=20),
+        wave(0, 90, line(GOLEM, n(3), 60), line(k(WYVERN), n(3), 40, start=50), scale=scale, linked=6),
+        wave(4, 135, line(NECROMANCER, n(2), 120), line(k(GHOST), n(4), 40, start=30), line(OGRE, n(2), 90, start=20),
              line(GOBLIN, n(12), 16, start=60, lanes=(-35, -65, -95)), scale=scale),
     ]
 
 
 MODES = {
     "normal": {"budget": 500, "waves": _waves(1.0, 0.7)},
-    "hardcore": {"budget": 780, "waves": _waves(0.9, 0.55, one_life=True)},
+    "hardcore": {"budget": 880, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

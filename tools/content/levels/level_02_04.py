@@ -40,26 +40,30 @@ SCATTER = {"pine": 16, "rock": 8, "crystal": 3, "bush": 3}
 FX = [(300, 380), (480, 470), (680, 460), (960, 420), (100, 660)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find, and of
-    the trolls, summoners and totem bearers."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(10), 26, lanes=(-65, -45, -85)), scale=scale),
-        wave(3, 45, line(GOLEM if one_life else TROLL, 1, 0), line(HEXER, 1, 0, start=60), line(GOBLIN, n(8), 22, start=30),
+        wave(3, 45, line(k(TROLL), 1, 0), line(HEXER, 1, 0, start=60), line(GOBLIN, n(8), 22, start=30),
              scale=scale),
-        wave(3, 60, line(GOLEM, n(3), 70, start=30), line(GOBLIN if one_life else WYVERN, n(3), 45, start=60),
+        wave(3, 60, line(GOLEM, n(3), 70, start=30), line(k(WYVERN), n(3), 45, start=60),
              scale=scale),
-        wave(3, 75, line(OGRE if one_life else SUMMONER, 1, 0), line(GOLEM if one_life else GHOST, n(3), 45, start=40), line(DRUMMER, n(2), 60), scale=scale),
-        wave(3, 90, line(GOLEM if one_life else TROLL, n(2), 100), line(SHAMAN, 1, 0, start=50), line(HEXER, 1, 0, start=100),
+        wave(3, 75, line(k(SUMMONER), 1, 0), line(k(GHOST), n(3), 45, start=40), line(DRUMMER, n(2), 60), scale=scale),
+        wave(3, 90, line(k(TROLL), n(2), 100), line(SHAMAN, 1, 0, start=50), line(HEXER, 1, 0, start=100),
              scale=scale),
-        wave(3, 90, line(OGRE, n(3), 80), line(GOBLIN if one_life else WYVERN, n(4), 35, start=40),
+        wave(3, 90, line(OGRE, n(3), 80), line(k(WYVERN), n(4), 35, start=40),
              scale=scale),
-        wave(3, 105, line(GOLEM, n(4), 55), line(GOLEM if one_life else GHOST, n(4), 35, start=30), line(OGRE if one_life else SUMMONER, 1, 0, start=90),
+        wave(3, 105, line(GOLEM, n(4), 55), line(k(GHOST), n(4), 35, start=30), line(k(SUMMONER), 1, 0, start=90),
              scale=scale),
-        wave(4, 150, line(GOLEM if one_life else TROLL, n(2), 90), line(GOLEM if one_life else TOTEM, 1, 0, start=120), line(HEXER, n(2), 80, start=60),
+        wave(4, 150, line(k(TROLL), n(2), 90), line(k(TOTEM), 1, 0, start=120), line(HEXER, n(2), 80, start=60),
              line(DRUMMER, n(3), 40, start=20), line(GOBLIN, n(12), 16, start=60, lanes=(-35, -65, -95)),
              scale=scale),
     ]
@@ -67,5 +71,5 @@ def _waves(scale, size, one_life=False):
 
 MODES = {
     "normal": {"budget": 720, "waves": _waves(1.0, 0.4)},
-    "hardcore": {"budget": 500, "waves": _waves(0.9, 1.0, one_life=True)},
+    "hardcore": {"budget": 500, "waves": _waves(0.9, 1.0, ONE_LIFE)},
 }

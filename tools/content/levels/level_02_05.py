@@ -2,8 +2,8 @@
 join before the frozen town and wind on to its gate in the south-east.
 The last level: every kind of enemy, and the longest waves."""
 import roadgeom
-from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL, WYVERN,
-                     line, wave)
+from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL,
+                     WYVERN, line, wave)
 
 SCENERY = "l0205"
 THEME = "winter"
@@ -41,33 +41,37 @@ SCATTER = {"pine": 18, "rock": 6, "crystal": 3, "bush": 4, "stump": 2}
 FX = [(160, 420), (700, 520), (1000, 700), (480, 140), (880, 140)]
 
 
-def _waves(scale, size, one_life=False):
+# In one-life play these kinds walk as others: a single one that slips
+# through would end the level.
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM}
+
+
+def _waves(scale, size, swaps={}):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs. With one life, ground units walk in place
-    of the flyers and the ghosts, whom only some towers can find, and of
-    the trolls, summoners and totem bearers."""
+    every line of several mobs, with the kinds `swaps` names replaced."""
     n = lambda count: max(1, round(count * size))
+    k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(10), 26, lanes=(-65, -45, -85)), scale=scale),
-        wave(3, 45, line(GOLEM, n(3), 70), line(GOBLIN if one_life else WYVERN, n(3), 45, start=30), scale=scale, spawn=SOUTH),
+        wave(3, 45, line(GOLEM, n(3), 70), line(k(WYVERN), n(3), 45, start=30), scale=scale, spawn=SOUTH),
         wave(3, 60, line(OGRE, n(2), 90), line(NECROMANCER, 1, 0, start=60), scale=scale),
-        wave(0, 60, line(GOLEM if one_life else GHOST, n(3), 45), line(DRUMMER, n(2), 60), scale=scale, linked=2, spawn=SOUTH),
-        wave(3, 75, line(GOLEM if one_life else TROLL, n(1), 0), line(SHAMAN, 1, 0, start=40), line(OGRE if one_life else SUMMONER, 1, 0, start=90),
+        wave(0, 60, line(k(GHOST), n(3), 45), line(DRUMMER, n(2), 60), scale=scale, linked=2, spawn=SOUTH),
+        wave(3, 75, line(GOLEM, n(3), 70), line(SHAMAN, 1, 0, start=40), line(k(SUMMONER), 1, 0, start=90),
              scale=scale),
         wave(3, 90, line(HEXER, n(2), 60), line(GOLEM, n(3), 60, start=30), scale=scale,
              spawn=SOUTH),
-        wave(3, 90, line(GOBLIN if one_life else WYVERN, n(5), 35), line(GOLEM if one_life else GHOST, n(4), 35, start=20), scale=scale),
+        wave(3, 90, line(k(WYVERN), n(5), 35), line(k(GHOST), n(4), 35, start=20), scale=scale),
         wave(0, 90, line(OGRE, n(2), 90), line(DRUMMER, n(3), 40), scale=scale, linked=6, spawn=SOUTH),
-        wave(3, 120, line(OGRE if one_life else SUMMONER, n(2), 100), line(GOLEM if one_life else TROLL, n(2), 100, start=40), line(NECROMANCER, 1, 0, start=90),
+        wave(3, 120, line(k(SUMMONER), n(2), 100), line(k(TROLL), n(2), 100, start=40), line(NECROMANCER, 1, 0, start=90),
              scale=scale),
-        wave(4, 180, line(GOLEM if one_life else TROLL, n(2), 90), line(GOLEM if one_life else TOTEM, 1, 0, start=150), line(HEXER, n(2), 70, start=50),
-             line(SHAMAN, n(2), 100, start=20), line(GOLEM if one_life else GHOST, n(4), 35, start=40),
+        wave(4, 180, line(k(TROLL), n(2), 90), line(k(TOTEM), 1, 0, start=150), line(HEXER, n(2), 70, start=50),
+             line(SHAMAN, n(2), 100, start=20), line(k(GHOST), n(4), 35, start=40),
              line(GOBLIN, n(12), 16, start=80, lanes=(-35, -65, -95)), scale=scale),
-        wave(0, 120, line(GOBLIN if one_life else WYVERN, n(5), 35, start=60), line(GOLEM, n(4), 55), scale=scale, linked=9, spawn=SOUTH),
+        wave(0, 120, line(k(WYVERN), n(5), 35, start=60), line(GOLEM, n(4), 55), scale=scale, linked=9, spawn=SOUTH),
     ]
 
 
 MODES = {
-    "normal": {"budget": 1000, "waves": _waves(1.0, 0.3)},
-    "hardcore": {"budget": 530, "waves": _waves(0.9, 0.7, one_life=True)},
+    "normal": {"budget": 850, "waves": _waves(1.0, 0.4)},
+    "hardcore": {"budget": 530, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

@@ -10,6 +10,8 @@
 #include "td/data/SoundTags.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
+#include "td/data/TDEmitterWrapper.h"
+#include "td/map/TDMapFXs.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/units/TDBullets.h"
@@ -251,4 +253,30 @@ TEST_F(LevelOnScreen, EnemiesWalkAndTowersFireOnTheFirstLevel)
     if (walking() > 0)
         CheckMoment(b);
     EXPECT_GT(Changed(a, b, 512, 384, 512), 1000) << "the scene moved on";
+}
+
+TEST_F(LevelOnScreen, SnowFallsOnTheSecondEpisodesLevels)
+{
+    map->gameMode = 1;
+    map->episodeIndex = 1;
+    map->levelIndex = 0;
+    map->loadLevel();
+    ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+    // Every marker of the scenery has started its snow after at most eight
+    // seconds; a few more let the flakes spread.
+    const size_t markers = map->mapFXs->effects.size();
+    ASSERT_GT(markers, 0u);
+    for (int i = 0; i < 60 * 12; ++i)
+        map->update(app::kFrameStep);
+    ASSERT_EQ(map->topEffects.size(), markers);
+    for (const TDEmitterWrapper* snow : map->topEffects)
+        EXPECT_FALSE(snow->isFinished());
+    const Picture snowing = Draw();
+    Save(snowing, "level-winter.png");
+    const Picture clear = DrawWithout([this] {
+        std::vector<TDEmitterWrapper*> kept;
+        kept.swap(map->topEffects);
+        return [this, kept]() mutable { map->topEffects.swap(kept); };
+    });
+    EXPECT_GT(Changed(snowing, clear, 512, 384, 512), 200) << "flakes show over the scenery";
 }
