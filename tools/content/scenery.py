@@ -208,6 +208,9 @@ def paint_ground(level, road, rnd, placements):
                 for i, p in enumerate(line):
                     if i % 4 or rnd.random() < 0.3:
                         continue
+                    # Where two roads meet, one road's edge runs over the other.
+                    if road.distance(*p) < ROAD_WIDTH / 2 + ROAD_BANK:
+                        continue
                     vx, vy = to_view(*p)
                     c.flat(ctx, c.ellipse(vx, vy, rnd.uniform(5, 9), rnd.uniform(3, 5)), SNOW[2][:3] + (0.9,))
         for _ in range(120):
