@@ -79,6 +79,8 @@ PIECE_REACH = {"tree": (58, 150, 58, 8), "pine": (52, 160, 52, 8), "house": (85,
                "bush": (40, 54, 40, 6), "rock": (32, 46, 32, 6), "stump": (25, 40, 25, 6),
                "fence": (55, 52, 55, 6), "snowman": (30, 80, 30, 6), "crystal": (32, 80, 32, 6),
                "haystack": (40, 70, 40, 6), "logs": (40, 56, 40, 6)}
+# The cave, the gate and houses, which the strewn pieces keep clear of.
+LANDMARK_REACH = {"cave": (170, 200, 100, 20), "gate": (80, 240, 80, 20), "house": (90, 165, 90, 20)}
 ROAD_CLEARANCE = 48.0     # the road's half width and its rim
 SPOT_BOX = (52, 150, 52, 36)   # a pad and the tallest tower on it
 VIEW = (-160, 70, 1185, 790)   # where feet may stand
@@ -100,6 +102,14 @@ def piece_free(kind, x, y, road, spots, placed):
         if kind2 in ("pond", "field"):
             rx, ry = (size[0] / 2, size[1] / 2) if kind2 == "field" else size
             if box[0] < x2 + rx and box[2] > x2 - rx and box[1] < y2 + ry and box[3] > y2 - ry:
+                return False
+            continue
+        if kind2 in LANDMARK_REACH:
+            # Nothing stands in front of or behind a landmark.
+            l2, u2, r2, d2 = LANDMARK_REACH[kind2]
+            if kind2 == "cave" and size == 1:
+                l2, r2 = r2, l2      # the cave turned to face left
+            if box[0] < x2 + r2 and box[2] > x2 - l2 and box[1] < y2 + d2 and box[3] > y2 - u2:
                 return False
             continue
         if kind2 in PIECE_REACH and math.hypot(x - x2, (y - y2) * 1.6) < 0.9 * (left + PIECE_REACH[kind2][0]):
