@@ -165,14 +165,20 @@ public:
     }
 
 private:
-    // Every other tower hits flyers; the ones between take the other
-    // kinds in turn.
+    // Every other tower hits flyers; the ones between take in turn the two
+    // other kinds that hit hardest.
     int kindIndex(TDMap& map, const std::vector<std::pair<int, float>>& kinds) const
     {
         std::vector<int> air;
         std::vector<int> ground;
         for (size_t i = 0; i < kinds.size(); ++i)
             (map.dataLib->getProto(kinds[i].first)->air ? air : ground).push_back(int(i));
+        std::stable_sort(ground.begin(), ground.end(), [&](int a, int b) {
+            return map.dataLib->getProto(kinds[size_t(a)].first)->strength >
+                   map.dataLib->getProto(kinds[size_t(b)].first)->strength;
+        });
+        if (ground.size() > 2)
+            ground.resize(2);
         if (air.empty() || ground.empty())
             return next % int(kinds.size());
         if (next % 2 == 0)
