@@ -294,6 +294,9 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
     const std::string game = app::GetExecutableFolder() + "/../td-game";
     shell_test::PrivateDisplay display(1920, 1080);
     ASSERT_TRUE(display.IsRunning());
+    // Closing the window opens the bundled page: here a stand-in for the
+    // desktop's opener gets it.
+    const shell_test::StandInUrlOpener opener;
     shell_test::Child child;
     ASSERT_TRUE(child.Exec(display.Name(), {game}));
     const std::string ids = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Tower Keep'");
@@ -309,15 +312,20 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
                (size.empty() ? std::string() : size[0]);
     };
     EXPECT_EQ("277,156 1366x768", geometry());
-    // The main board shows the first level's HUD: the wood between its
-    // lives and wave counters (design point (212, 32); the design area
-    // starts 171 pixels into the wide window) is not black.
+    // The main board shows the splash screens and then the main menu: the
+    // design point (212, 32) (the design area starts 171 pixels into the
+    // wide window) is lit once the menu's sky is there.
     shell_test::XClient x(display.Name());
     ASSERT_TRUE(x.IsOpen());
     long pixel = 0;
-    // Up to ten seconds: the sanitized build on a busy machine is slow to draw.
-    for (int i = 0; i < 500 && pixel <= 0; ++i) {
+    // Up to fifteen seconds: the sanitized build on a busy machine is slow
+    // to draw. A click every half second skips a splash; in the menu it
+    // falls between its buttons (design point (512, 320)).
+    for (int i = 0; i < 750 && pixel <= 0; ++i) {
         SDL_Delay(20);
+        if (i % 25 == 24)
+            shell_test::Xdotool(display.Name(), "mousemove --window " + id + " " + std::to_string(171 + 512) +
+                                                    " 320 click 1");
         pixel = x.ReadPixel(std::stoul(id), 171 + 212, 32);
     }
     EXPECT_GT(pixel, 0);

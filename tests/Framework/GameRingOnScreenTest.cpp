@@ -1,8 +1,10 @@
 // The game itself on a private X server, clicked with real pointer events
-// the way a player clicks: a click on a free build spot of the first level
+// the way a player clicks: the splash screens are clicked away, the main
+// menu's play button opens the episodes, the first episode its levels and
+// the first level's plate the level, where a click on a free build spot
 // opens the tower ring, and a click on one of its buttons builds the tower
-// (the money counter changes). With TD_SCREENSHOT_DIR set, the screen
-// round the open ring is written there as a PNG.
+// (the money counter changes). With TD_SCREENSHOT_DIR set, a splash, the
+// main menu and the screen round the open ring are written there as PNGs.
 #include "../Core/render/ImageFileWriter.h"
 #include "ShellHarness.h"
 #include "TempDir.h"
@@ -25,6 +27,22 @@ constexpr int kArcherX = kSpotX - 80;
 constexpr int kMoneyX0 = 610, kMoneyX1 = 750, kMoneyY0 = 12, kMoneyY1 = 52;
 // The part of the screen the screenshot keeps.
 constexpr int kShotX0 = 96, kShotY0 = 33, kShotSide = 300;
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+// The main menu's buttons, and a point of the plank along its bottom that
+// the splash images leave black.
+constexpr int kPlayX = 512, kPlayY = 250;
+// The episode select's middle plate and the level select's first plate.
+constexpr int kEpisodeX = 512, kEpisodeY = 384;
+constexpr int kFirstLevelX = 132, kFirstLevelY = 243;
+constexpr int kQuitX = 512, kQuitY = 546;
+constexpr int kPlankX = 1010, kPlankY = 745;
+// The bundled "play.url" names this page.
+const char* const kProjectPage = "https://example.org/kr-pv/";
+
+// A player with a name: the main menu's play button goes on to the
+// episodes rather than to naming a new player.
+const char* const kNamedPlayer = "<Profiles currentProfile=\"Tess\"><Profile name=\"Player\"/>"
+                                 "<Profile name=\"Tess\"/></Profiles>";
 
 unsigned long FindWindow(const shell_test::PrivateDisplay& display, shell_test::Child& child)
 {
@@ -73,27 +91,99 @@ void Click(const shell_test::PrivateDisplay& display, unsigned long window, int 
                                             std::to_string(y) + " click 1");
 }
 
+bool WriteShot(const std::vector<long>& shot, int width, int height, const std::string& name)
+{
+    const char* folder = std::getenv("TD_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return false;
+    std::vector<testing_images::Rgba> pixels;
+    for (long p : shot)
+        pixels.push_back({static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                          static_cast<unsigned char>(p), 255});
+    return testing_support::WriteFile(std::string(folder) + "/" + name, testing_images::WritePng(width, height, pixels));
+}
+
+// Waits up to ten seconds for a lit pixel in the rectangle.
+bool WaitForLight(shell_test::XClient& x, unsigned long window, int x0, int y0, int x1, int y1)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (Lit(Read(x, window, x0, y0, x1, y1)) > 0)
+            return true;
+        SDL_Delay(20);
+    }
+    return false;
+}
+
+// The game full screen on a screen of the design size (window pixels are
+// design pixels) with a named player, its splash screens clicked away
+// until the main menu shows.
+class GameOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string profiles = std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml";
+        ASSERT_TRUE(testing_support::WriteFile(profiles, kNamedPlayer));
+        ASSERT_TRUE(display.IsRunning());
+        ASSERT_TRUE(child.Exec(display.Name(), {std::string(TD_BUILD_DIR) + "/td-game"}));
+        window = FindWindow(display, child);
+        ASSERT_NE(window, 0u) << child.Out() << child.Err();
+        const std::string geometry =
+            shell_test::Xdotool(display.Name(), "getwindowgeometry --shell " + std::to_string(window));
+        ASSERT_NE(geometry.find("WIDTH=1024"), std::string::npos) << geometry;
+        ASSERT_NE(geometry.find("HEIGHT=768"), std::string::npos) << geometry;
+        ASSERT_TRUE(x.IsOpen());
+
+        // The first splash fades in from black in the middle of the screen;
+        // its picture is whole once the fade is over.
+        ASSERT_TRUE(WaitForLight(x, window, 500, 372, 524, 396)) << child.Out();
+        SDL_Delay(700);
+        WriteShot(x.ReadRect(window, 0, 0, kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight, "splash.png");
+        EXPECT_EQ(Lit(Read(x, window, kPlankX - 4, kPlankY - 4, kPlankX + 4, kPlankY + 4)), 0);
+        // A click for each of the two splashes; the second opens the menu.
+        for (int splash = 0; splash < 2; ++splash)
+            Click(display, window, 512, 384);
+        ASSERT_TRUE(WaitForLight(x, window, kPlankX - 4, kPlankY - 4, kPlankX + 4, kPlankY + 4))
+            << "no main menu after the splashes";
+    }
+
+    shell_test::PrivateDisplay display{kScreenWidth, kScreenHeight};
+    shell_test::StandInUrlOpener opener;
+    shell_test::Child child;
+    shell_test::XClient x{display.Name()};
+    unsigned long window = 0;
+};
+
 } // namespace
 
-TEST(GameOnScreen, AClickOnAFreeSpotOpensTheTowerRingAndItsButtonBuilds)
+TEST_F(GameOnScreen, ThePlayButtonLeadsThroughTheEpisodesToTheFirstLevelWhereASpotsRingBuilds)
 {
-    // Full screen on a screen of the design size: window pixels are design
-    // pixels.
-    shell_test::PrivateDisplay display(1024, 768);
-    ASSERT_TRUE(display.IsRunning());
-    shell_test::Child child;
-    ASSERT_TRUE(child.Exec(display.Name(), {std::string(TD_BUILD_DIR) + "/td-game"}));
-    const unsigned long window = FindWindow(display, child);
-    ASSERT_NE(window, 0u) << child.Out() << child.Err();
-    const std::string geometry =
-        shell_test::Xdotool(display.Name(), "getwindowgeometry --shell " + std::to_string(window));
-    ASSERT_NE(geometry.find("WIDTH=1024"), std::string::npos) << geometry;
-    ASSERT_NE(geometry.find("HEIGHT=768"), std::string::npos) << geometry;
-    shell_test::XClient x(display.Name());
-    ASSERT_TRUE(x.IsOpen());
-    // The level is playing once its money shows.
-    for (int i = 0; i < 1000 && Lit(Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1)) == 0; ++i)
+    // The menu's effects have started.
+    SDL_Delay(1500);
+    WriteShot(x.ReadRect(window, 0, 0, kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight, "main-menu.png");
+    // Each screen changes the middle of the screen as it comes.
+    const auto changesTheMiddle = [&](int clickX, int clickY) {
+        const std::vector<long> before = Read(x, window, 412, 334, 612, 434);
+        Click(display, window, clickX, clickY);
+        for (int i = 0; i < 500; ++i) {
+            if (Changed(before, Read(x, window, 412, 334, 612, 434)) > 2000)
+                return true;
+            SDL_Delay(20);
+        }
+        return false;
+    };
+    ASSERT_TRUE(changesTheMiddle(kPlayX, kPlayY)) << "no episode select";
+    // The episodes' carousel comes to rest.
+    SDL_Delay(800);
+    ASSERT_TRUE(changesTheMiddle(kEpisodeX, kEpisodeY)) << "no level select";
+    SDL_Delay(300);
+    // The level select's title lies where the level's money will show.
+    const std::vector<long> menu = Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1);
+    Click(display, window, kFirstLevelX, kFirstLevelY);
+    // The level is playing once its bar has replaced the select there.
+    for (int i = 0; i < 1000 && Changed(menu, Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1)) < 800; ++i)
         SDL_Delay(20);
+    SDL_Delay(300);
     const std::vector<long> moneyBefore = Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1);
     ASSERT_GT(Lit(moneyBefore), 0) << child.Out();
     // The level's scene lies under the ring: the button shows as what changes.
@@ -108,15 +198,7 @@ TEST(GameOnScreen, AClickOnAFreeSpotOpensTheTowerRingAndItsButtonBuilds)
     }
     EXPECT_GT(ringOpen, 200) << "no ring button left of the spot";
     SDL_Delay(300);
-    if (const char* folder = std::getenv("TD_SCREENSHOT_DIR")) {
-        const std::vector<long> shot = Read(x, window, kShotX0, kShotY0, kShotX0 + kShotSide, kShotY0 + kShotSide);
-        std::vector<testing_images::Rgba> pixels;
-        for (long p : shot)
-            pixels.push_back({static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                              static_cast<unsigned char>(p), 255});
-        testing_support::WriteFile(std::string(folder) + "/tower-ring-open.png",
-                                   testing_images::WritePng(kShotSide, kShotSide, pixels));
-    }
+    WriteShot(x.ReadRect(window, kShotX0, kShotY0, kShotSide, kShotSide), kShotSide, kShotSide, "tower-ring-open.png");
 
     Click(display, window, kArcherX, kSpotY);
     bool paid = false;
@@ -126,7 +208,17 @@ TEST(GameOnScreen, AClickOnAFreeSpotOpensTheTowerRingAndItsButtonBuilds)
     }
     EXPECT_TRUE(paid) << "the money counter did not change";
 
+    // Closing the window opens the project's page, and the game ends.
     ASSERT_TRUE(x.SendDeleteWindow(window));
     ASSERT_TRUE(child.Wait(20000)) << child.Out();
     EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
+    EXPECT_EQ(opener.Opened(), std::string(kProjectPage) + "\n");
+}
+
+TEST_F(GameOnScreen, TheMainMenusQuitButtonEndsTheGameWithoutOpeningAnything)
+{
+    Click(display, window, kQuitX, kQuitY);
+    ASSERT_TRUE(child.Wait(20000)) << child.Out();
+    EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
+    EXPECT_EQ(opener.Opened(), "");
 }

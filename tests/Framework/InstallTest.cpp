@@ -84,6 +84,7 @@ TEST(Install, ATemporaryPrefixHoldsTheGameItsDataTheDesktopEntryAndTheIconAndThe
         profiles, "<Profiles currentProfile=\"P\"><Profile name=\"P\"><fs v=\"false\"/></Profile></Profiles>"));
     shell_test::PrivateDisplay display(1920, 1080);
     ASSERT_TRUE(display.IsRunning());
+    const shell_test::StandInUrlOpener opener;
     shell_test::Child child;
     ASSERT_TRUE(child.Exec(display.Name(), {game}));
     std::string ids;
@@ -102,7 +103,13 @@ TEST(Install, ATemporaryPrefixHoldsTheGameItsDataTheDesktopEntryAndTheIconAndThe
     ASSERT_GE(icon.size(), 2u);
     EXPECT_EQ(64u, icon[0]);
     EXPECT_EQ(64u, icon[1]);
+    // Closing it opens the page that the installed "play.url" names.
     ASSERT_TRUE(x.SendDeleteWindow(window));
     ASSERT_TRUE(child.Wait(20000)) << child.Out();
     EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
+    const std::string shortcut = testing_support::ReadFile(share + "/kr-pv/play.url");
+    const std::vector<std::string> url = shell_test::LinesStartingWith(shortcut, "URL=");
+    ASSERT_EQ(url.size(), 1u) << shortcut;
+    EXPECT_EQ(url[0].rfind("https://", 0), 0u) << url[0];
+    EXPECT_EQ(opener.Opened(), url[0] + "\n");
 }

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -306,6 +307,51 @@ long XClient::ReadPixel(unsigned long window, int x, int y)
     const unsigned long pixel = image->f.get_pixel(image, 0, 0);
     image->f.destroy_image(image);
     return static_cast<long>(pixel & 0xffffff);
+}
+
+std::vector<long> XClient::ReadRect(unsigned long window, int x, int y, int width, int height)
+{
+    std::vector<long> pixels;
+    if (mDisplay == nullptr || width <= 0 || height <= 0)
+        return pixels;
+    Display* d = static_cast<Display*>(mDisplay);
+    auto getImage = Symbol<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(
+        mLibrary, "XGetImage");
+    if (getImage == nullptr)
+        return pixels;
+    XImage* image = getImage(d, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    pixels.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back(static_cast<long>(image->f.get_pixel(image, column, row) & 0xffffff));
+    image->f.destroy_image(image);
+    return pixels;
+}
+
+StandInUrlOpener::StandInUrlOpener()
+{
+    mFolder = TempPath("opener");
+    const char* path = std::getenv("PATH");
+    mOldPath = path != nullptr ? path : "";
+    testing_support::WriteFile(mFolder + "/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" +
+                                                         mFolder + "/opened\"; done\n");
+    ::chmod((mFolder + "/xdg-open").c_str(), 0755);
+    ::setenv("PATH", (mFolder + ":" + mOldPath).c_str(), 1);
+}
+
+StandInUrlOpener::~StandInUrlOpener()
+{
+    ::setenv("PATH", mOldPath.c_str(), 1);
+    std::remove((mFolder + "/xdg-open").c_str());
+    std::remove((mFolder + "/opened").c_str());
+    ::rmdir(mFolder.c_str());
+}
+
+std::string StandInUrlOpener::Opened() const
+{
+    return testing_support::ReadFile(mFolder + "/opened");
 }
 
 std::vector<unsigned long> XClient::ReadIcon(unsigned long window)

@@ -93,6 +93,9 @@ public:
     bool SendDeleteWindow(unsigned long window);
     // The pixel at x, y of the window as 0xRRGGBB; -1 when it cannot be read.
     long ReadPixel(unsigned long window, int x, int y);
+    // A rectangle of the window in one read, rows top first, each pixel as
+    // ReadPixel gives it; empty when it cannot be read.
+    std::vector<long> ReadRect(unsigned long window, int x, int y, int width, int height);
     // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels, rows
     // top first; empty without one.
     std::vector<unsigned long> ReadIcon(unsigned long window);
@@ -100,6 +103,25 @@ public:
 private:
     void* mLibrary = nullptr;
     void* mDisplay = nullptr;
+};
+
+// A stand-in for the desktop's URL opener first on the PATH while it lives:
+// a program the game starts (as it starts xdg-open) writes its arguments
+// there instead of opening a browser.
+class StandInUrlOpener
+{
+public:
+    StandInUrlOpener();
+    ~StandInUrlOpener();
+    StandInUrlOpener(const StandInUrlOpener&) = delete;
+    StandInUrlOpener& operator=(const StandInUrlOpener&) = delete;
+
+    // The arguments of every start so far, one a line.
+    std::string Opened() const;
+
+private:
+    std::string mFolder;
+    std::string mOldPath;
 };
 
 // Every line of a text that begins with prefix, without the prefix.

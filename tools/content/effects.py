@@ -603,7 +603,35 @@ def menus_folder():
                   rate=10, life=1100, lifeVariation=250, speed=30, speedVariation=10, direction=270,
                   spread=30, shape="rectangle", shapeWidth=110, shapeHeight=110, angleVariation=45),
     ], duration=MARKER_DURATION, loop=0, warmup=1400)
-    return "  <folder name=\"menus\">\n%s\n  </folder>" % "\n".join([next_level])
+
+    # The main menu's: a slow fog over its art and the glints on its title
+    # ribbon and its board, in loops until the menu closes.
+    fog = emitter("fog_01", "Morning fog drifting slowly over the meadow in front of the board.", [
+        particles("smoke", [("size", "0", "150"), ("size", "1", "230"),
+                            ("color", "0", "255,255,255,0"), ("color", "0.3", "255,255,255,42"),
+                            ("color", "0.7", "255,255,255,42"), ("color", "1", "255,255,255,0")],
+                  rate=1.6, life=9000, lifeVariation=1500, speed=14, speedVariation=5, direction=180,
+                  spread=20, shape="rectangle", shapeWidth=700, shapeHeight=160, frames=4, randomFrame=1,
+                  angleVariation=180, spinVariation=6, sizeVariation=0.2),
+    ], duration=1000, loop=1, warmup=9000)
+
+    def glint(name, comment, wait):
+        """A twinkle that flares up once in each interval, after `wait` ms."""
+        return emitter(name, comment, [
+            particles("spark", [("size", "0", "6"), ("size", "0.4", "46"), ("size", "1", "4"),
+                                ("color", "0", "255,250,220,0"), ("color", "0.4", "255,250,220,255"),
+                                ("color", "1", "255,240,180,0"), ("burst", {"at": str(wait), "count": "1"})],
+                      intense=1, life=700, spin=90),
+            particles("glow", [("size", "0", "8"), ("size", "0.4", "40"), ("size", "1", "8"),
+                               ("color", "0", "255,240,170,0"), ("color", "0.4", "255,240,170,170"),
+                               ("color", "1", "255,220,120,0"), ("burst", {"at": str(wait), "count": "1"})],
+                      intense=1, life=700),
+        ], duration=3000, loop=1)
+
+    glints = [glint("blik_1", "A glint on the title ribbon's left end.", 400),
+              glint("blik_2", "A glint under the title's letters.", 1400),
+              glint("blik_4", "A glint on the board's left gold boss.", 2300)]
+    return "  <folder name=\"menus\">\n%s\n  </folder>" % "\n".join([next_level, fog] + glints)
 
 
 def spells_folder():

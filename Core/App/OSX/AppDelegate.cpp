@@ -56,6 +56,10 @@ void AppDelegate::updateAll()
     if (rc != 0 && mLastTickResult == 0)
         LOG_LINE(L"frame failed (code %d); the game goes on with the next one") % rc;
     mLastTickResult = rc;
+    // The application's task was shut down (the game's own quit button):
+    // its window is released, so the program ends as "Quit" ends it.
+    if (app::gApp->IsShutdownRequested())
+        app::PlatformApplication::Shared().Terminate();
 }
 
 void AppDelegate::applicationDidBecomeActive()

@@ -29,7 +29,8 @@ public:
     // non-zero exit code: without a window the process could not be closed.
     void applicationDidFinishLaunching();
     // The timer's action: one fixed step of the application's task tree.
-    // A run of failing ticks is logged once, when it starts.
+    // A run of failing ticks is logged once, when it starts. Once the
+    // application's task has been shut down the program ends.
     void updateAll();
     void applicationDidBecomeActive();
     void applicationDidResignActive();

@@ -5,6 +5,7 @@
 // state and on the name of the button the top screen reports.
 #include "td/map/TDMap.h"
 
+#include "td/Game.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDFrameEntry.h"
@@ -47,6 +48,19 @@ constexpr int kInstantSpellIndex = 4;
 constexpr int kWaveCallAllowedAt = 3;
 constexpr int kPlayBlockLimit = 1;
 
+// The upgrade shop opened from a menu, not after a level.
+constexpr int kShopFromMenu = 0;
+
+// The options dialog's place: until it exists "options" does nothing.
+void OpenOptionsDialog() {}
+
+// The program ends: the application's task shuts down.
+void QuitGame()
+{
+    if (Game::mGame != nullptr)
+        Game::mGame->Shutdown();
+}
+
 float Distance(const math::Point2<float>& a, const math::Point2<float>& b)
 {
     const float dx = a.x - b.x;
@@ -74,7 +88,12 @@ int TDMap::leftMouseDown(int x, int y)
     TDTutorial::Instance()->mouseMove(x, y);
     if (screenState == kScreenPlaying && !pressOnLevel(x, y))
         return 0;
-    // The splash screens' press joins with the splash screens.
+    // A press moves the splash screens on; past the last one the main menu
+    // opens at once.
+    if (screenState == kScreenSplashes && hud->buttonClickStr(x, y) == L"done") {
+        hud->pop();
+        hud->doMainMenu();
+    }
     hud->mouseDown(x, y);
     return 0;
 }
@@ -209,6 +228,7 @@ void TDMap::leftMouseUp(int x, int y)
     case kScreenRenameProfile: hud->buttonClickStr(x, y); break;
     case kScreenEpisodeSelect: ends = releaseOnEpisodeSelect(x, y); break;
     case kScreenLevelSelect: ends = releaseOnLevelSelect(x, y); break;
+    case kScreenMainMenu: releaseOnMainMenu(x, y); break;
     default:
         // The other screens' handlers join with their screens.
         break;
@@ -251,7 +271,15 @@ bool TDMap::releaseOnPauseMenu(int x, int y)
         hud->doLevelSelect();
         return false;
     }
-    // "mmenu" and "options" join with the main menu and the options dialog.
+    if (name == L"mmenu") {
+        hud->pop();
+        hud->doMainMenu();
+        return true;
+    }
+    if (name == L"options") {
+        OpenOptionsDialog();
+        return true;
+    }
     return false;
 }
 
@@ -270,8 +298,11 @@ void TDMap::releaseOnProfiles(int x, int y)
             hud->doModalInput();
         }
     }
-    // "back" and "confirm" return to the main menu, which joins with its
-    // screen.
+    if (name == L"back" || name == L"confirm") {
+        hud->pop();
+        hud->doMainMenu();
+        return;
+    }
     if (name == L"rename" && !profile->currentProfileName.empty()) {
         screenState = kScreenRenameProfile;
         hud->doModalInput();
@@ -291,8 +322,13 @@ bool TDMap::releaseOnEpisodeSelect(int x, int y)
 {
     const std::wstring name = hud->buttonClickStr(x, y);
     const int episode = hud->buttonClick(x, y);
-    // "back" and "shop" join with the main menu and the upgrade shop.
-    if (name == L"back" || name == L"shop")
+    if (name == L"back") {
+        hud->pop();
+        hud->doMainMenu();
+        return true;
+    }
+    // "shop" joins with the upgrade shop.
+    if (name == L"shop")
         return true;
     if (episode == -1 || !isEpisodeUnlocked(episode))
         return false;
@@ -341,6 +377,36 @@ bool TDMap::releaseOnLevelSelect(int x, int y)
     }
     // "upgrade" joins with the upgrade shop.
     return false;
+}
+
+void TDMap::releaseOnMainMenu(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    const bool named = profile != nullptr && !profile->currentProfileName.empty();
+    if (name == L"play" || name == L"shop") {
+        if (!named) {
+            // A new profile is named first; the name input goes on from
+            // where it was opened.
+            menuOrigin = name == L"play" ? L"mmenu" : L"shop";
+            screenState = kScreenNewProfile;
+            hud->doModalInput();
+            return;
+        }
+        hud->pop();
+        if (name == L"play") {
+            hud->doEpisodeSelect();
+        } else {
+            // The shop's way back to the main menu joins with the shop.
+            hud->doShop(kShopFromMenu);
+        }
+    } else if (name == L"cloze") {
+        QuitGame();
+    } else if (name == L"options") {
+        OpenOptionsDialog();
+    } else if (name == L"profile") {
+        hud->pop();
+        hud->doProfiles();
+    }
 }
 
 bool TDMap::releaseOnLevel(int x, int y)

@@ -13,11 +13,13 @@
 #include "td/screens/HUDConfirmDialogs.h"
 #include "td/screens/HUDEpisodeSelect.h"
 #include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDMainMenu.h"
 #include "td/screens/HUDModalInput.h"
 #include "td/screens/HUDLevelSelect.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDProfiles.h"
 #include "td/screens/HUDSpellButton.h"
+#include "td/screens/TDSplashScreens.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
 
@@ -367,6 +369,18 @@ void HUD::doEpisodeSelect()
     addWindow(new HUDEpisodeSelectIOS);
 }
 
+void HUD::doMainMenu()
+{
+    if (TDMap* map = CurrentMap())
+        map->screenState = TDMap::kScreenMainMenu;
+    addWindow(new HUDMainMenu);
+}
+
+void HUD::doShop(int)
+{
+    doMainMenu();
+}
+
 void HUD::doUnlockMessage(const std::vector<int>&)
 {
     if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
@@ -375,12 +389,10 @@ void HUD::doUnlockMessage(const std::vector<int>&)
 
 void HUD::doSplashes()
 {
-    TDMap* map = CurrentMap();
-    if (map == nullptr)
-        return;
-    map->episodeIndex = 0;
-    map->levelIndex = 0;
-    map->loadLevel();
+    TDSplashScreens* splashes = new TDSplashScreens;
+    if (TDMap* map = CurrentMap())
+        map->screenState = TDMap::kScreenSplashes;
+    addWindow(splashes);
 }
 
 void HUD::doNextLevel()

@@ -97,13 +97,15 @@ public:
     // The unlock message's place: until that window exists the level goes
     // on and its name is shown.
     void doUnlockMessage(const std::vector<int>& ids);
-    // The splash screens' place at start-up: until the front end exists
-    // the game opens the first level of the first episode.
+    // The logo images at start-up; their end opens the main menu.
     void doSplashes();
+    void doMainMenu();
     // The next level of the episode, or the episode select after its last.
     void doNextLevel();
     // Every episode of the table on a carousel.
     void doEpisodeSelect();
+    // The upgrade shop's place: until it exists the main menu opens again.
+    void doShop(int origin);
     // A message with its ok button, or a dialog with ok and cancel, on the
     // stack; both set the screen state to the modal one and remember the
     // state to return to (-1 keeps the state).

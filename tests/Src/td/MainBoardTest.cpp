@@ -8,7 +8,9 @@
 #include "td/map/TDScoreCounter.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDMainMenu.h"
 #include "td/screens/HUDSpellButton.h"
+#include "td/screens/TDSplashScreens.h"
 
 #include "base/Owned.h"
 #include "render/ParticleSystem.h"
@@ -210,7 +212,7 @@ TEST_F(MainBoardTest, DeveloperKeysActOnlyInDeveloperModeDuringPlay)
     EXPECT_EQ(map->screenState, TDMap::kScreenWon);
 }
 
-TEST_F(MainBoardTest, TheBoardCoversTheScreenAndStartsTheFirstLevel)
+TEST_F(MainBoardTest, TheBoardCoversTheScreenAndQueuesTheSplashScreens)
 {
     s.game.setMap(nullptr);
     delete map;
@@ -226,15 +228,21 @@ TEST_F(MainBoardTest, TheBoardCoversTheScreenAndStartsTheFirstLevel)
     // The profile's crystals are credited (and stay in the profile).
     EXPECT_EQ(map->scoreCounter->reals, 20);
     EXPECT_EQ(map->profile->getGems(), 20);
-    // Until the front end exists the game opens the first level.
-    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
-    EXPECT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
+    // The splash screens wait to join the HUD's stack; no level is loaded.
+    EXPECT_EQ(map->screenState, TDMap::kScreenSplashes);
+    ASSERT_EQ(map->hud->pendingWindows.size(), 1u);
+    EXPECT_NE(dynamic_cast<TDSplashScreens*>(map->hud->pendingWindows[0]), nullptr);
+    EXPECT_EQ(map->levelPath, L"");
     EXPECT_EQ(b.mModalWindow, nullptr);
-    // The level's name shows over it.
-    EXPECT_NE(dynamic_cast<HUDLevelName*>(b.mOverlayWindow), nullptr);
-    // Its frames reach the map and the HUD.
+    EXPECT_EQ(b.mOverlayWindow, nullptr);
+    // Its frames reach the map and the HUD. This data has no splash images:
+    // the splash screens end at their first update, and the main menu that
+    // their end opens joins the stack in the same update.
     b.Update(kStep);
-    EXPECT_NEAR(map->gameTime, kStep, 1e-6f);
-    EXPECT_NEAR(map->hud->time, kStep, 1e-6f);
+    b.Update(kStep);
+    EXPECT_NEAR(map->hud->time, 2 * kStep, 1e-6f);
+    ASSERT_EQ(map->hud->windows.size(), 1u);
+    EXPECT_NE(dynamic_cast<HUDMainMenu*>(map->hud->windows[0]), nullptr);
+    EXPECT_EQ(map->screenState, TDMap::kScreenMainMenu);
     b.mMap = nullptr;
 }

@@ -90,7 +90,7 @@ constexpr int kOwnFileSide = 1024;
 const char* const kLoadedByPath[] = {"td/data/ui_parts/shadows/wywern_shadow",
                                      "td/data/ui_parts/shadows/dragon_shadow", "td/data/sides/l",
                                      "td/data/sides/r", "td/data/profiles/art", "td/level_select/art",
-                                     "td/episode_select/art"};
+                                     "td/episode_select/art", "td/main_menu/art"};
 
 bool IsLoadedByPath(const std::string& path)
 {

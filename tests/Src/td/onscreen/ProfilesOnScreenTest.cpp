@@ -15,8 +15,10 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HUDMainMenu.h"
 #include "td/screens/HUDModalInput.h"
 #include "td/screens/HUDProfiles.h"
+#include "td/screens/TDSplashScreens.h"
 
 #include "GameWindow.h"
 #include "App/AppLog.h"
@@ -232,16 +234,18 @@ protected:
 
 TEST_F(ProfilesOnScreenTest, ANameTypedAsTextInputBecomesANewProfile)
 {
-    // The game runs its first frames and starts; its level-name banner goes.
-    for (int i = 0; i < 600 && (Map() == nullptr || Map()->screenState != TDMap::kScreenPlaying); ++i)
+    // The game runs its first frames and shows its splash screens; a click
+    // on each skips it, and the main menu opens.
+    for (int i = 0; i < 600 && Top<TDSplashScreens>() == nullptr; ++i)
         Tick();
-    ASSERT_NE(Map(), nullptr);
-    ASSERT_EQ(Map()->screenState, TDMap::kScreenPlaying);
-    game->mGameWindow->setOverlayWindow(nullptr);
-    Map()->gameSpeed = 0.0f;
+    ASSERT_NE(Top<TDSplashScreens>(), nullptr);
+    for (int i = 0; i < 10 && Top<HUDMainMenu>() == nullptr; ++i)
+        Click(math::Point2<float>(512.0f, 384.0f));
+    ASSERT_NE(Top<HUDMainMenu>(), nullptr);
+    ASSERT_EQ(Map()->screenState, TDMap::kScreenMainMenu);
 
-    // The main menu's way in to the profiles screen.
-    Map()->hud->doProfiles();
+    // The main menu's band along the bottom opens the profiles screen.
+    Click(math::Point2<float>(512.0f, 745.0f));
     Tick(3);
     HUDProfiles* screen = Top<HUDProfiles>();
     ASSERT_NE(screen, nullptr);

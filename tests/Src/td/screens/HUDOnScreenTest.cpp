@@ -168,6 +168,11 @@ TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
     ASSERT_EQ(game.board.Init(), 0);
     TDMap* map = game.board.mMap;
     ASSERT_NE(map, nullptr);
+    // Straight into the first level, past the splash screens.
+    map->hud->clearWindows();
+    map->episodeIndex = 0;
+    map->levelIndex = 0;
+    map->loadLevel();
     ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
     ASSERT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
     // A second: the level's name has faded in.

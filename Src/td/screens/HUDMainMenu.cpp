@@ -1,0 +1,195 @@
+#include "td/screens/HUDMainMenu.h"
+
+#include "td/Game.h"
+#include "td/MainBoard.h"
+#include "td/data/LayoutImages.h"
+#include "td/data/LocalStrings.h"
+#include "td/data/SoundTags.h"
+#include "td/data/TDDrawHelpers.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/map/TDMap.h"
+#include "td/progress/TDProfile.h"
+#include "td/screens/HUDButton.h"
+
+#include "base/Log.h"
+#include "base/Owned.h"
+#include "base/StringConvert.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
+#include "file/Path.h"
+#include "render/Font.h"
+#include "render/Graphics.h"
+#include "render/ParticleEmitter.h"
+#include "render/ParticleSystem.h"
+
+#include <algorithm>
+
+const wchar_t* const HUDMainMenu::kLayout = L"td/main_menu";
+const wchar_t* const HUDMainMenu::kMusic = L"td/data/music/main_menu.ogg";
+const wchar_t* const HUDMainMenu::kGreetText = L"greet";
+const wchar_t* const HUDMainMenu::kGreetBefore = L"greet_1";
+const wchar_t* const HUDMainMenu::kGreetAfter = L"greet_2";
+const wchar_t* const HUDMainMenu::kUnnamedPlayer = L"unnamed_player";
+const wchar_t* const HUDMainMenu::kBigButton = L"b2_play";
+
+namespace {
+
+const wchar_t* const kButtonFolder = L"button";
+const wchar_t* const kTextFolder = L"text";
+const wchar_t* const kMenuOrigin = L"mmenu";
+const wchar_t* const kLanguageFrames[] = {L"ru", L"en", L"de"};
+
+// The effects over the artwork and where they play.
+struct MenuEffect
+{
+    const char* name;
+    float x, y;
+};
+const MenuEffect kEffects[] = {
+    {"fog_01", 401.0f, 263.0f},
+    {"blik_1", 335.0f, 28.0f},
+    {"blik_2", 509.0f, 100.0f},
+    {"blik_4", 380.0f, 615.0f},
+};
+
+resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
+{
+    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
+        return resource::ResPtr<render::Font>();
+    return Game::mGame->mGameWindow->*which;
+}
+
+TDMap* CurrentMap()
+{
+    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+}
+
+} // namespace
+
+HUDMainMenu::HUDMainMenu()
+{
+    r7::SoundTags::Instance()->playMusic(kMusic);
+    setupFromXML(kLayout);
+    TDMap* map = CurrentMap();
+    if (map != nullptr)
+        map->menuOrigin = kMenuOrigin;
+    for (const MenuEffect& effect : kEffects) {
+        render::ParticleEmitter* emitter = render::ParticleSystem::Instance()->CreateEmitter(effect.name);
+        if (emitter == nullptr) {
+            LOG_LINE(L"Main menu: no effect \"%s\"; the menu shows without it") %
+                base::StringToWString(effect.name, base::SE_UTF8);
+            continue;
+        }
+        emitter->SetPosition(math::Point2<float>(effect.x, effect.y), true);
+        emitter->SetLoop(render::ParticleEmitter::LOOP_REPEAT);
+        emitter->SetState(render::ParticleEmitter::STATE_PLAYING);
+        emitters.push_back(emitter);
+    }
+    setFont(BoardFont(&GameWindow::mFont42_3));
+    updateView();
+    const std::wstring language = map != nullptr ? map->language : std::wstring();
+    for (const wchar_t* frame : kLanguageFrames)
+        setVisible(frame, language == frame);
+}
+
+HUDMainMenu::~HUDMainMenu()
+{
+    base::DeleteAll(emitters);
+    delete layoutContainer;
+    layoutContainer = nullptr;
+    base::DeleteAll(menuButtons);
+}
+
+void HUDMainMenu::setupFromXML(const std::wstring& name)
+{
+    file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(name);
+    layoutContainer = container;
+    if (container == nullptr) {
+        LOG_LINE(L"Main menu: the layout \"%s\" cannot be opened; the menu has no buttons") % name;
+        return;
+    }
+    for (const td::LayoutImage& image : td::LayoutImages(*container, L"")) {
+        TDFrameEntry* frame = td::NewLayoutEntry(*container, image, true);
+        frame->name = image.name;
+        frames.push_back(frame);
+    }
+
+    std::vector<std::wstring> folders;
+    container->GetDirList(kButtonFolder, folders, true);
+    for (const std::wstring& folder : folders) {
+        HUDButtonOver* button = new HUDButtonOver(container, folder);
+        button->label = LocalStrings::Instance()->getString(folder);
+        button->font = BoardFont(folder == kBigButton ? &GameWindow::mFont80 : &GameWindow::mFont42_3);
+        menuButtons.push_back(button);
+    }
+
+    for (const td::LayoutImage& image : td::LayoutImages(*container, kTextFolder)) {
+        TDFrameEntry*& slot = textRects[file::GetFileName(image.name)];
+        delete slot;
+        slot = td::NewLayoutEntry(*container, image, false);
+    }
+    std::stable_sort(frames.begin(), frames.end(), compareOrder);
+}
+
+void HUDMainMenu::updateView()
+{
+    const TDMap* map = CurrentMap();
+    LocalStrings* strings = LocalStrings::Instance();
+    std::wstring name = map != nullptr && map->profile != nullptr ? map->profile->currentProfileName : std::wstring();
+    if (name.empty())
+        name = strings->getString(kUnnamedPlayer);
+    setText(kGreetText, strings->getString(kGreetBefore) + name + strings->getString(kGreetAfter));
+}
+
+void HUDMainMenu::render(render::Graphics* graphics)
+{
+    if (graphics == nullptr)
+        return;
+    HUDWindow::render(graphics);
+    for (HUDButtonOver* button : menuButtons)
+        button->render(graphics);
+    for (render::ParticleEmitter* emitter : emitters)
+        graphics->DrawParticles(emitter);
+    graphics->SetColor(render::Color::White);
+}
+
+void HUDMainMenu::update(float dt)
+{
+    HUDWindow::update(dt);
+    for (HUDButtonOver* button : menuButtons)
+        button->update(dt);
+    for (render::ParticleEmitter* emitter : emitters)
+        emitter->Update(dt);
+}
+
+void HUDMainMenu::mouseMove(int x, int y)
+{
+    HUDWindow::mouseMove(x, y);
+    for (HUDButtonOver* button : menuButtons)
+        button->mouseMove(x, y);
+}
+
+void HUDMainMenu::mouseUp(int x, int y)
+{
+    for (HUDButtonOver* button : menuButtons)
+        button->mouseUp(x, y);
+}
+
+void HUDMainMenu::mouseDown(int x, int y)
+{
+    for (HUDButtonOver* button : menuButtons)
+        button->mouseDown(x, y);
+}
+
+std::wstring HUDMainMenu::buttonClickStr(int x, int y)
+{
+    if (y >= kProfileBandTop && y <= kProfileBandBottom)
+        return L"profile";
+    for (HUDButtonOver* button : menuButtons) {
+        if (button->isOver(x, y)) {
+            r7::SoundTags::Instance()->playTag(kClickSound);
+            return button->name;
+        }
+    }
+    return std::wstring();
+}
