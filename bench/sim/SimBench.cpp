@@ -1,0 +1,383 @@
+// The simulation benchmark: the bundled first level made heavy (500 enemies,
+// 60 towers, 300 bullets in flight with their trails and hit effects) and
+// played by the real main board on the OpenGL renderer. Prints the median
+// and spread of the main thread's processor time of TDMap::update per tick
+// and of the whole frame (update, record, replay and swap), the time from
+// start to the first screen, the level load time and the peak memory.
+// Built with the rest, run by scripts/simbench.sh; --smoke runs a few ticks
+// for the test command, so that the program keeps working.
+#include "CountingRender.h"
+#include "ToolWindow.h"
+
+#include "td/Game.h"
+#include "td/MainBoard.h"
+#include "td/TMobShader.h"
+#include "td/data/TDFrameEntry.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDMapImage.h"
+#include "td/map/TDPoints.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDSpots.h"
+#include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
+#include "td/units/TDBullets.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDEnemy.h"
+#include "td/units/TDTower.h"
+#include "td/units/TDWaves.h"
+
+#include "App/OSX/TickSchedule.h"
+#include "file/UserDataFileContainer.h"
+#include "math/Random.h"
+#include "render/Graphics.h"
+#include "render/OpenGL/MacGLView.h"
+#include "render/OpenGL/RenderOSX.h"
+#include "render/ParticleSystem.h"
+#include "sound/AudioDevice.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr size_t kEnemies = 500;
+constexpr size_t kBullets = 300;
+constexpr int kTowerColumns = 10;
+constexpr int kTowerRows = 6;
+// Walkers, golems, wyverns (air), ogres, trolls and wolves: none of them
+// drops, raises or summons others, so the count stays where it is put.
+const int kEnemyUnits[] = {1, 2, 3, 4, 12, 16};
+// The base of each tower family but the booster and the gold mine.
+const int kTowerUnits[] = {10000, 20000, 30000, 60000};
+// Nobody dies and nobody leaks the level away while it is measured.
+constexpr float kEnemyHealth = 1.0e9f;
+constexpr float kLives = 1.0e9f;
+
+double Seconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double Wall() { return Seconds(CLOCK_MONOTONIC); }
+double Cpu() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Median and interquartile range of a sample, in milliseconds.
+struct Spread
+{
+    double median = 0, q1 = 0, q3 = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> seconds)
+{
+    Spread s;
+    if (seconds.empty())
+        return s;
+    std::sort(seconds.begin(), seconds.end());
+    auto at = [&](double q) { return 1000.0 * seconds[size_t(q * double(seconds.size() - 1) + 0.5)]; };
+    s.median = at(0.5);
+    s.q1 = at(0.25);
+    s.q3 = at(0.75);
+    s.max = 1000.0 * seconds.back();
+    return s;
+}
+void PrintSpread(const char* what, const std::vector<double>& seconds, double target)
+{
+    const Spread s = SpreadOf(seconds);
+    std::printf("  %-28s median %7.3f ms  IQR %7.3f .. %7.3f  max %7.3f  (target %.0f ms: %s)\n", what, s.median,
+                s.q1, s.q3, s.max, target, s.median <= target ? "met" : "MISSED");
+}
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The game's application object over the benchmark's own board.
+class BenchGame : public Game
+{
+public:
+    BenchGame() { mGameWindow = &board; }
+    ~BenchGame() override
+    {
+        delete board.mMap;
+        board.mMap = nullptr;
+        mGameWindow = nullptr;
+    }
+    GameWindow board;
+};
+
+// The level made heavy: spots of its own in a grid over the screen, the
+// records of the enemies it sends.
+class HeavyLevel
+{
+public:
+    explicit HeavyLevel(TDMap& map) : mMap(map) {}
+
+    bool BuildTowers()
+    {
+        // The level's own prebuilt tower goes: the grid holds them all.
+        while (!mMap.towers.empty())
+            mMap.sellTower(mMap.towers.back());
+        mMap.scoreCounter->money = 100000000;
+        for (int row = 0; row < kTowerRows; ++row)
+            for (int column = 0; column < kTowerColumns; ++column) {
+                const float x = 60.0f + float(column) * 100.0f;
+                const float y = 110.0f + float(row) * 110.0f;
+                const std::string xml = "<spot x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
+                tinyxml2::XMLDocument doc;
+                doc.Parse(xml.c_str());
+                mSpots.push_back(std::make_unique<TDMapSpot>(doc.RootElement()));
+                mFrames.push_back(std::make_unique<TDFrameEntry>());
+                TDFrameEntry* frame = mFrames.back().get();
+                frame->rect = math::Rect<float>(x - 30.0f, y - 20.0f, 60.0f, 40.0f);
+                frame->spot = mSpots.back().get();
+                const int id = kTowerUnits[size_t(row * kTowerColumns + column) % std::size(kTowerUnits)];
+                TDUnitProto* proto = mMap.dataLib->getProto(id);
+                if (proto == nullptr || mMap.spawnTower2(proto, frame) == nullptr) {
+                    std::fprintf(stderr, "td-simbench: tower %d could not be built\n", id);
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    // Done outside the clock before each tick: at most one new enemy every
+    // spacing ticks until there are kEnemies, bullets fired until kBullets
+    // fly, and the level kept from ending.
+    void TopUp(int tick, int spacing)
+    {
+        mMap.lives = kLives;
+        std::vector<TDEnemy*>& enemies = mMap.waveSet->enemies;
+        if (enemies.size() < kEnemies && tick % spacing == 0) {
+            TDMobRec* mob = new TDMobRec(&mWave);
+            mob->unitId = kEnemyUnits[mSent++ % std::size(kEnemyUnits)];
+            mob->level = 1;
+            mob->y = float(int(mSent % 9) * 16 - 64);
+            mWave.mobs.push_back(mob);
+            if (TDEnemy* enemy = mMap.spawnEnemy(mob, mMap.pointSet->getSpawner(0)))
+                enemy->hp = kEnemyHealth;
+        }
+        for (TDEnemy* enemy : enemies)
+            enemy->hp = std::max(enemy->hp, kEnemyHealth * 0.5f);
+        std::vector<TDBullet*>& bullets = mMap.bulletSet->bullets;
+        for (size_t tries = 0; bullets.size() < kBullets && tries < mMap.towers.size(); ++tries) {
+            TDTower* tower = mMap.towers[mNextShooter++ % mMap.towers.size()];
+            tower->fire();
+        }
+    }
+
+private:
+    TDMap& mMap;
+    TDWaveProto mWave;
+    size_t mSent = 0;
+    size_t mNextShooter = 0;
+    std::vector<std::unique_ptr<TDMapSpot>> mSpots;
+    std::vector<std::unique_ptr<TDFrameEntry>> mFrames;
+};
+
+// Records a frame of the board and replays it; the swap is in the replay.
+bool DrawFrame(render::Render& r, GameWindow& board)
+{
+    if (r.BeginScene() != 0)
+        return false;
+    {
+        render::Graphics g(&r);
+        g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
+        board.PreDraw(&g, nullptr);
+        board.PostDraw(&g, nullptr);
+    }
+    return r.EndScene() == 0 && r.Present() == 0 && r.ExecuteCommandsBuffer() == 0;
+}
+
+struct Options
+{
+    int warmup = 1500;
+    int ticks = 120;
+    int spacing = 2;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--smoke") {
+            o.warmup = 20;
+            o.ticks = 5;
+        } else if (a == "--warmup" && i + 1 < argc) {
+            o.warmup = std::atoi(argv[++i]);
+        } else if (a == "--spacing" && i + 1 < argc) {
+            o.spacing = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--ticks" && i + 1 < argc) {
+            o.ticks = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: td-simbench [--smoke] [--warmup TICKS] [--spacing TICKS] [--ticks TICKS]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+int Run(const Options& o, double start)
+{
+    ToolWindow window("td-simbench", kWidth, kHeight, false);
+    if (!window.IsOpen()) {
+        std::fprintf(stderr, "td-simbench: no window (%s)\n", SDL_GetError());
+        return 1;
+    }
+    CountingRender renderer;
+    render::RenderInitParam param;
+    param.mWidth = kWidth;
+    param.mHeight = kHeight;
+    param.mBuildOrthoProjection = true;
+    if (renderer.InitRender(window.AsAppWindow(), param) != 0) {
+        std::fprintf(stderr, "td-simbench: no OpenGL renderer\n");
+        return 1;
+    }
+    const double windowReady = Wall();
+    // The offline mixer: the music and effects are mixed, nothing is heard.
+    sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0);
+    math::RandomSeed() = 0;
+    int result = 0;
+    {
+        BenchGame game;
+        game.mRender = &renderer;
+        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
+        renderer.GetShader<TMobShader>(TMobShader::kName, game.mMobShader);
+        GameWindow& board = game.board;
+        // The first screen: the board starts as the game starts it, and its
+        // first frame is on the screen.
+        if (board.Init() != 0 || board.mMap == nullptr) {
+            std::fprintf(stderr, "td-simbench: the main board did not start\n");
+            return 1;
+        }
+        const double boardReady = Wall();
+        board.Update(app::kFrameStep);
+        DrawFrame(renderer, board);
+        const double firstScreen = Wall() - start;
+        const double firstScreenPeak = double(PeakKiB()) / 1024.0;
+
+        // The level again, without its tutorial, timed on its own.
+        TDMap& map = *board.mMap;
+        map.profile->setTutorialEnabled(false);
+        TDTutorial::Instance()->onProfileChange();
+        map.gameMode = 1;
+        map.episodeIndex = 0;
+        map.levelIndex = 0;
+        const double loadStart = Wall();
+        map.loadLevel();
+        const double load = Wall() - loadStart;
+        if (map.screenState != TDMap::kScreenPlaying) {
+            std::fprintf(stderr, "td-simbench: the first level did not start\n");
+            return 1;
+        }
+
+        HeavyLevel level(map);
+        if (!level.BuildTowers())
+            return 1;
+        for (int tick = 0; tick < o.warmup; ++tick) {
+            level.TopUp(tick, o.spacing);
+            board.Update(app::kFrameStep);
+        }
+
+        std::vector<double> updates, frameCpu, frameWall;
+        double enemies = 0, bullets = 0, particles = 0;
+        for (int tick = 0; tick < o.ticks; ++tick) {
+            level.TopUp(o.warmup + tick, o.spacing);
+            enemies += double(map.waveSet->enemies.size());
+            bullets += double(map.bulletSet->bullets.size());
+            particles += double(map.particles.size());
+            const double wall0 = Wall();
+            const double cpu0 = Cpu();
+            board.Update(app::kFrameStep);
+            const double cpu1 = Cpu();
+            if (!DrawFrame(renderer, board)) {
+                std::fprintf(stderr, "td-simbench: a frame failed\n");
+                result = 1;
+                break;
+            }
+            updates.push_back(cpu1 - cpu0);
+            frameCpu.push_back(Cpu() - cpu0);
+            frameWall.push_back(Wall() - wall0);
+        }
+        // One more frame, untimed, counts the draw calls and what changes
+        // between them.
+        renderer.StartCounting(true);
+        board.Update(app::kFrameStep);
+        DrawFrame(renderer, board);
+        const DrawCounts counts = renderer.GetCounts();
+        renderer.StartCounting(false);
+        const double n = double(std::max(1, o.ticks));
+        std::printf("td-simbench: the first level with %d towers; per measured tick on average %.0f enemies, "
+                    "%.0f bullets, %.0f effect particles of the map (%d ticks after %d of warm-up)\n",
+                    int(map.towers.size()), enemies / n, bullets / n, particles / n, o.ticks, o.warmup);
+        std::printf("  GL draws per frame %u, after a change of texture %u, of other state (program, buffers, "
+                    "blend) %u\n",
+                    counts.draws, counts.textureChanges, counts.stateChanges);
+        std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
+        PrintSpread("TDMap::update per tick", updates, 1.0);
+        PrintSpread("whole frame (cpu)", frameCpu, 8.0);
+        std::printf("  elapsed time:\n");
+        PrintSpread("whole frame (wall)", frameWall, 8.0);
+        std::printf("  %-28s %7.1f ms  (target 500 ms: %s; the first screen is the first level)\n",
+                    "start to the first screen", firstScreen * 1000.0, firstScreen <= 0.5 ? "met" : "MISSED");
+        std::printf("  %-28s %7.1f ms window and OpenGL, %.1f ms the board's start, %.1f ms its first frame\n", "",
+                    (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
+                    (start + firstScreen - boardReady) * 1000.0);
+        std::printf("  %-28s %7.1f ms  (target 100 ms: %s)\n", "level load", load * 1000.0,
+                    load <= 0.1 ? "met" : "MISSED");
+        const double peak = double(PeakKiB()) / 1024.0;
+        std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the first screen)\n", "peak memory", peak,
+                    peak <= 200.0 ? "met" : "MISSED", firstScreenPeak);
+        std::fflush(stdout);
+        // Everything that holds images goes while the renderer lives.
+        delete board.mMap;
+        board.mMap = nullptr;
+        board.setOverlayWindow(nullptr);
+        board.setModalWindow(nullptr);
+        game.mMobShader.Release();
+        if (render::ParticleSystem* effects = render::ParticleSystem::sm_pInstance) {
+            effects->Unload();
+            delete effects;
+        }
+        game.mRender = nullptr;
+    }
+    sound::AudioDevice::Instance().Free();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double start = Wall();
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
+    // A user-data folder of the run's own: no player's profile is read or
+    // written. The bundled data is the working folder.
+    char xdg[] = "/tmp/td-simbench.XXXXXX";
+    if (mkdtemp(xdg) == nullptr || setenv("XDG_DATA_HOME", xdg, 1) != 0 || chdir(TD_RESOURCES_DIR) != 0) {
+        std::perror("td-simbench");
+        return 1;
+    }
+    file::UserDataFileContainer::Instance()->SetCurrentFolder(L"Vandel/KR-PV/");
+    const int result = Run(options, start);
+    const std::string cleanup = std::string("rm -rf '") + xdg + "'";
+    if (std::system(cleanup.c_str()) != 0)
+        std::fprintf(stderr, "td-simbench: %s left behind\n", xdg);
+    return result;
+}
