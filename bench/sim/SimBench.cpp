@@ -3,7 +3,7 @@
 // played by the real main board on the OpenGL renderer. Prints the median
 // and spread of the main thread's processor time of TDMap::update per tick
 // and of the whole frame (update, record, replay and swap), the time from
-// start to the first screen, the level load time and the peak memory.
+// start to the main menu, the level load time and the peak memory.
 // Built with the rest, run by scripts/simbench.sh; --smoke runs a few ticks
 // for the test command, so that the program keeps working.
 #include "CountingRender.h"
@@ -20,6 +20,7 @@
 #include "td/map/TDSpots.h"
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDTutorial.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -268,10 +269,18 @@ int Run(const Options& o, double start)
         board.Update(app::kFrameStep);
         DrawFrame(renderer, board);
         const double firstScreen = Wall() - start;
+        // The splash screens skipped, as a click on the last one does: the
+        // main menu's first frame.
+        TDMap& map = *board.mMap;
+        map.hud->clearWindows();
+        map.hud->doMainMenu();
+        board.Update(app::kFrameStep);
+        DrawFrame(renderer, board);
+        const double mainMenu = Wall() - start;
         const double firstScreenPeak = double(PeakKiB()) / 1024.0;
 
-        // The level again, without its tutorial, timed on its own.
-        TDMap& map = *board.mMap;
+        // The first level, without its tutorial, timed on its own.
+        map.hud->clearWindows();
         map.profile->setTutorialEnabled(false);
         TDTutorial::Instance()->onProfileChange();
         map.gameMode = 1;
@@ -332,15 +341,16 @@ int Run(const Options& o, double start)
         PrintSpread("whole frame (cpu)", frameCpu, 8.0);
         std::printf("  elapsed time:\n");
         PrintSpread("whole frame (wall)", frameWall, 8.0);
-        std::printf("  %-28s %7.1f ms  (target 500 ms: %s; the first screen is the first level)\n",
-                    "start to the first screen", firstScreen * 1000.0, firstScreen <= 0.5 ? "met" : "MISSED");
-        std::printf("  %-28s %7.1f ms window and OpenGL, %.1f ms the board's start, %.1f ms its first frame\n", "",
-                    (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
-                    (start + firstScreen - boardReady) * 1000.0);
+        std::printf("  %-28s %7.1f ms  (target 500 ms: %s; the splash screens skipped)\n", "start to the main menu",
+                    mainMenu * 1000.0, mainMenu <= 0.5 ? "met" : "MISSED");
+        std::printf("  %-28s %7.1f ms window and OpenGL, %.1f ms the board's start, %.1f ms the first splash's "
+                    "frame, %.1f ms the menu's\n",
+                    "", (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
+                    (start + firstScreen - boardReady) * 1000.0, (mainMenu - firstScreen) * 1000.0);
         std::printf("  %-28s %7.1f ms  (target 100 ms: %s)\n", "level load", load * 1000.0,
                     load <= 0.1 ? "met" : "MISSED");
         const double peak = double(PeakKiB()) / 1024.0;
-        std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the first screen)\n", "peak memory", peak,
+        std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the main menu)\n", "peak memory", peak,
                     peak <= 200.0 ? "met" : "MISSED", firstScreenPeak);
         std::fflush(stdout);
         // Everything that holds images goes while the renderer lives.
