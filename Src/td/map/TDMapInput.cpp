@@ -18,6 +18,7 @@
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDPopups.h"
+#include "td/screens/HUDShopWindow.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -229,6 +230,7 @@ void TDMap::leftMouseUp(int x, int y)
     case kScreenEpisodeSelect: ends = releaseOnEpisodeSelect(x, y); break;
     case kScreenLevelSelect: ends = releaseOnLevelSelect(x, y); break;
     case kScreenMainMenu: releaseOnMainMenu(x, y); break;
+    case kScreenShop: ends = releaseOnShop(x, y); break;
     default:
         // The other screens' handlers join with their screens.
         break;
@@ -247,8 +249,42 @@ void TDMap::releaseOnResult(int x, int y)
     } else if (name == L"menu") {
         hud->pop();
         hud->doLevelSelect();
+    } else if (name == L"done" || name == L"close") {
+        hud->pop();
+        hud->doShop(1);
+        HUDShopWindow::back_to = L"game";
     }
-    // "done" and "close" go on to the upgrade shop, which joins with it.
+}
+
+bool TDMap::releaseOnShop(int x, int y)
+{
+    const std::wstring name = hud->buttonClickStr(x, y);
+    if (name == L"back_ac") {
+        postTutorial(L"shop_state_changed");
+        const std::wstring& to = HUDShopWindow::back_to;
+        if (to == L"mmenu") {
+            hud->pop();
+            hud->doMainMenu();
+        } else if (to == L"levels") {
+            hud->pop();
+            hud->doLevelSelect();
+        } else if (to == L"episodes") {
+            hud->pop();
+            hud->doEpisodeSelect();
+        }
+        // After a level only "return_ac" leads on.
+        return true;
+    }
+    if (name == L"return_ac") {
+        postTutorial(L"shop_state_changed");
+        hud->pop();
+        if (levelOutcome == kOutcomeDefeat)
+            gameRestart();
+        else if (levelOutcome == kOutcomeVictory)
+            hud->doNextLevel();
+        levelOutcome = -1;
+    }
+    return false;
 }
 
 bool TDMap::releaseOnPauseMenu(int x, int y)
@@ -327,9 +363,12 @@ bool TDMap::releaseOnEpisodeSelect(int x, int y)
         hud->doMainMenu();
         return true;
     }
-    // "shop" joins with the upgrade shop.
-    if (name == L"shop")
+    if (name == L"shop") {
+        hud->pop();
+        hud->doShop(kShopFromMenu);
+        HUDShopWindow::back_to = L"episodes";
         return true;
+    }
     if (episode == -1 || !isEpisodeUnlocked(episode))
         return false;
     episodeIndex = episode;
@@ -375,7 +414,12 @@ bool TDMap::releaseOnLevelSelect(int x, int y)
             profile->setLevelViewed(episodeIndex, kHardcoreMode, getEpisodeHardcoreLevelsCount(episodeIndex));
         return true;
     }
-    // "upgrade" joins with the upgrade shop.
+    if (name == L"upgrade") {
+        hud->pop();
+        hud->doShop(kShopFromMenu);
+        HUDShopWindow::back_to = L"levels";
+        return true;
+    }
     return false;
 }
 
@@ -396,8 +440,8 @@ void TDMap::releaseOnMainMenu(int x, int y)
         if (name == L"play") {
             hud->doEpisodeSelect();
         } else {
-            // The shop's way back to the main menu joins with the shop.
             hud->doShop(kShopFromMenu);
+            HUDShopWindow::back_to = L"mmenu";
         }
     } else if (name == L"cloze") {
         QuitGame();

@@ -18,6 +18,7 @@
 #include "td/screens/HUDLevelSelect.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDProfiles.h"
+#include "td/screens/HUDShopWindow.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/screens/TDSplashScreens.h"
 #include "td/units/TDSpells.h"
@@ -376,9 +377,11 @@ void HUD::doMainMenu()
     addWindow(new HUDMainMenu);
 }
 
-void HUD::doShop(int)
+void HUD::doShop(int mode)
 {
-    doMainMenu();
+    if (TDMap* map = CurrentMap())
+        map->screenState = TDMap::kScreenShop;
+    addWindow(new HUDShopWindow(mode));
 }
 
 void HUD::doUnlockMessage(const std::vector<int>&)

@@ -104,8 +104,8 @@ public:
     void doNextLevel();
     // Every episode of the table on a carousel.
     void doEpisodeSelect();
-    // The upgrade shop's place: until it exists the main menu opens again.
-    void doShop(int origin);
+    // The upgrade shop: 0 opened from a menu, 1 after a level.
+    void doShop(int mode);
     // A message with its ok button, or a dialog with ok and cancel, on the
     // stack; both set the screen state to the modal one and remember the
     // state to return to (-1 keeps the state).

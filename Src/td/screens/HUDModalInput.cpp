@@ -9,6 +9,7 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HUDShopWindow.h"
 
 #include "base/Owned.h"
 #include "file/ImageContainer.h"
@@ -244,10 +245,9 @@ std::wstring HUDModalInput::buttonClickStr(int x, int y)
         hud->pop();
         hud->doEpisodeSelect();
     } else if (map->menuOrigin == kFromShop) {
-        // The upgrade shop's place: until it exists the player goes on to
-        // the episode select.
         hud->pop();
-        hud->doEpisodeSelect();
+        hud->doShop(0);
+        HUDShopWindow::back_to = L"mmenu";
     } else {
         map->screenState = TDMap::kScreenProfiles;
     }

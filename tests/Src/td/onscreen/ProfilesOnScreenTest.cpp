@@ -239,8 +239,10 @@ TEST_F(ProfilesOnScreenTest, ANameTypedAsTextInputBecomesANewProfile)
     for (int i = 0; i < 600 && Top<TDSplashScreens>() == nullptr; ++i)
         Tick();
     ASSERT_NE(Top<TDSplashScreens>(), nullptr);
+    // In a corner: a click that comes as the menu opens must not press
+    // one of its buttons.
     for (int i = 0; i < 10 && Top<HUDMainMenu>() == nullptr; ++i)
-        Click(math::Point2<float>(512.0f, 384.0f));
+        Click(math::Point2<float>(40.0f, 40.0f));
     ASSERT_NE(Top<HUDMainMenu>(), nullptr);
     ASSERT_EQ(Map()->screenState, TDMap::kScreenMainMenu);
 

@@ -15,6 +15,7 @@
 #include "td/screens/HUDModalInput.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDProfiles.h"
+#include "td/screens/HUDShopWindow.h"
 
 #include "td/MainBoard.h"
 
@@ -364,6 +365,29 @@ TEST_F(HUDProfilesTest, CancellingANewNameReturnsWhereTheInputWasOpenedFrom)
     EXPECT_EQ(map->screenState, TDMap::kScreenEpisodeSelect);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "menu deleted"), journal.end());
     EXPECT_EQ(map->profile->currentProfileName, Text(L"default_player") + L"2");
+}
+
+TEST_F(HUDProfilesTest, ANewNameAskedForByTheMenusShopButtonOpensTheShop)
+{
+    OpenWith({"Anna"});
+    hud->clearWindows();
+    std::vector<std::string> journal;
+    hud->addWindow(new td_test::JournalWindow(&journal, "menu"));
+    game->Frames(1);
+    map->menuOrigin = L"shop";
+    map->screenState = TDMap::kScreenNewProfile;
+    hud->doModalInput();
+    game->Frames(1);
+    Click(L"ok");
+    EXPECT_EQ(map->screenState, TDMap::kScreenShop);
+    EXPECT_EQ(HUDShopWindow::back_to, L"mmenu");
+    game->Frames(1);
+    ASSERT_EQ(hud->windows.size(), 1u);
+    const HUDShopWindow* shop = dynamic_cast<const HUDShopWindow*>(hud->windows.back());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->afterLevel, 0);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "menu deleted"), journal.end());
+    HUDShopWindow::back_to.clear();
 }
 
 TEST_F(HUDProfilesTest, DeletingAsksFirstAndOkDeletesTheCurrentProfile)
