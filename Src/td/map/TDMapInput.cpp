@@ -20,6 +20,7 @@
 #include "td/screens/HUDPopups.h"
 #include "td/screens/HUDShopWindow.h"
 #include "td/screens/HUDSpellButton.h"
+#include "td/screens/options/OptionsDialog.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDSpell.h"
@@ -52,8 +53,11 @@ constexpr int kPlayBlockLimit = 1;
 // The upgrade shop opened from a menu, not after a level.
 constexpr int kShopFromMenu = 0;
 
-// The options dialog's place: until it exists "options" does nothing.
-void OpenOptionsDialog() {}
+// Above the menu, which stays; so does the state.
+void OpenOptionsDialog()
+{
+    OptionsDialog::open();
+}
 
 // The program ends: the application's task shuts down.
 void QuitGame()
