@@ -31,6 +31,11 @@
 
 namespace {
 
+// Frames given at most to the show effect, and to a child (two minutes of a
+// whole sanitized game starting on a busy machine are not always enough).
+constexpr int kShowTicks = 300;
+constexpr int kChildTimeoutMs = 240000;
+
 // The renderer of the game, refusing the next screen-mode switch on request.
 class RefusingRender : public render::RenderOSX
 {
@@ -91,8 +96,11 @@ int RunWithDialog(const std::function<void(TestGame&, OptionsDialog*&,
     EXPECT_NE(layout, nullptr);
     OptionsDialog* dialog = OptionsDialog::open();
     EXPECT_NE(dialog, nullptr);
-    // Past the show effect.
-    Tick(40);
+    // Past the show effect, which runs on the clock: a slow frame (a
+    // sanitized build on a busy machine) takes a bigger step.
+    for (int i = 0; i < kShowTicks && dialog != nullptr && dialog->IsDisabled(); ++i)
+        Tick(1);
+    EXPECT_FALSE(dialog == nullptr || dialog->IsDisabled());
     const auto centre = [&](const wchar_t* name) {
         const base::ImageInfo* info = layout != nullptr ? layout->GetImageInfo(name) : nullptr;
         if (info == nullptr)
@@ -115,7 +123,7 @@ void Click(TestGame& game, const math::Point2<float>& p)
     game.mFrameManager->MouseMove(p);
     game.mFrameManager->MouseDown(p, input::MouseButtonLeft);
     game.mFrameManager->MouseUp(p, input::MouseButtonLeft);
-    Tick(10);
+    Tick(2);
 }
 
 void ExpectPairShows(OptionsDialog* dialog, bool windowed)
@@ -131,7 +139,7 @@ constexpr const wchar_t* kFullScreenSwitch = L"main_options/fullscreen/fullscree
 
 TEST(OptionsOnScreen, TheSwitchPairFollowsTheWindowThroughEveryChange)
 {
-    const shell_test::ChildResult r = shell_test::RunOnDisplay(1920, 1080, [] {
+    const shell_test::ChildResult r = shell_test::RunOnDisplay(1600, 900, [] {
         return RunWithDialog([](TestGame& game, OptionsDialog*& dialog, const auto& centre) {
             // Without a stored choice the game starts full screen.
             ASSERT_FALSE(game.mWindow->IsWindowed());
@@ -162,7 +170,7 @@ TEST(OptionsOnScreen, TheSwitchPairFollowsTheWindowThroughEveryChange)
             // The dialog stayed open through all of it.
             EXPECT_TRUE(game.mFrameManager->IsFrameInStack(dialog));
         });
-    });
+    }, kChildTimeoutMs);
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
     EXPECT_NE(std::string::npos, r.out.find("screen mode switch failed (code 7)")) << r.out;
@@ -191,7 +199,7 @@ TEST(OptionsOnScreen, AScreenTooSmallForTheWindowRefusesItWithTheMessageBox)
             EXPECT_EQ(game.mFrameManager->GetFrames().back().mFrame, dialog);
             EXPECT_FALSE(game.mWindow->IsWindowed());
         });
-    });
+    }, kChildTimeoutMs);
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
