@@ -1,7 +1,8 @@
 // The game itself on a private X server, clicked with real pointer events
 // the way a player clicks: the splash screens are clicked away, the main
 // menu's play button opens the episodes, the first episode its levels and
-// the first level's plate the level, where a click on a free build spot
+// the first level's plate the level, whose unlock message is paged
+// through, where a click on a free build spot
 // opens the tower ring, and a click on one of its buttons builds the tower
 // (the money counter changes). With TD_SCREENSHOT_DIR set, a splash, the
 // main menu and the screen round the open ring are written there as PNGs.
@@ -34,6 +35,10 @@ constexpr int kPlayX = 512, kPlayY = 250;
 // The episode select's middle plate and the level select's first plate.
 constexpr int kEpisodeX = 512, kEpisodeY = 384;
 constexpr int kFirstLevelX = 132, kFirstLevelY = 243;
+// The unlock message the first level opens with: its "ok" button, and a
+// point of its blue title ribbon.
+constexpr int kUnlockOkX = 512, kUnlockOkY = 580;
+constexpr int kRibbonX = 300, kRibbonY = 200;
 constexpr int kQuitX = 512, kQuitY = 546;
 constexpr int kPlankX = 1010, kPlankY = 745;
 // The bundled "play.url" names this page.
@@ -83,6 +88,12 @@ int Changed(const std::vector<long>& a, const std::vector<long>& b)
         changed += d > 60 ? 1 : 0;
     }
     return changed;
+}
+
+bool Blue(long p)
+{
+    const long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return b > r + 60 && b > g + 30;
 }
 
 void Click(const shell_test::PrivateDisplay& display, unsigned long window, int x, int y)
@@ -186,6 +197,15 @@ TEST_F(GameOnScreen, ThePlayButtonLeadsThroughTheEpisodesToTheFirstLevelWhereASp
     SDL_Delay(300);
     const std::vector<long> moneyBefore = Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1);
     ASSERT_GT(Lit(moneyBefore), 0) << child.Out();
+    // What the level opens is told first, a page at a time.
+    for (int i = 0; i < 500 && !Blue(x.ReadPixel(window, kRibbonX, kRibbonY)); ++i)
+        SDL_Delay(20);
+    ASSERT_TRUE(Blue(x.ReadPixel(window, kRibbonX, kRibbonY))) << "no unlock message";
+    for (int page = 0; page < 12 && Blue(x.ReadPixel(window, kRibbonX, kRibbonY)); ++page) {
+        Click(display, window, kUnlockOkX, kUnlockOkY);
+        SDL_Delay(300);
+    }
+    ASSERT_FALSE(Blue(x.ReadPixel(window, kRibbonX, kRibbonY))) << "the unlock message stays";
     // The level's scene lies under the ring: the button shows as what changes.
     const std::vector<long> ringBefore = Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20);
 

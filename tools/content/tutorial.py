@@ -31,9 +31,11 @@ TRAY0 = (48, 726)
 WAVE_HINT = (64, 300)
 
 # id, activate, complete, string key, arrow target (or None), commands on
-# activation, commands on completion.
+# activation, commands on completion. The first lesson waits until the
+# level's unlock message has been closed, which the first level always
+# opens, so that its plate never covers that window.
 STEP_TABLE = [
-    (0, "level_1_1_start", "tower_built", "tut_build", SPOT1,
+    (0, "unlock_window_close", "tower_built", "tut_build", SPOT1,
      [("spot", 1), ("blockUI", 2)], [("spot", -1), ("blockUI", 0)]),
     (1, "tower_built", "wave_forced", "tut_wave", WAVE_HINT,
      [("dropChanceOverride", 0)], []),

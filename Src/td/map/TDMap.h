@@ -449,6 +449,8 @@ private:
     void releaseOnMainMenu(int x, int y);
     // State 8: the upgrade shop's way back.
     bool releaseOnShop(int x, int y);
+    // The unlock message's last "ok": play goes on under the level's name.
+    void releaseOnUnlockMessage(int x, int y);
     // The button's spell at the map point, and the button's cooldown.
     void castSpell(HUDSpellButton* button, const math::Point2<float>& at, bool withSound);
     // The scene: queued, sorted and drawn under the view transform, then

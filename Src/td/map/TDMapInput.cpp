@@ -235,6 +235,7 @@ void TDMap::leftMouseUp(int x, int y)
     case kScreenLevelSelect: ends = releaseOnLevelSelect(x, y); break;
     case kScreenMainMenu: releaseOnMainMenu(x, y); break;
     case kScreenShop: ends = releaseOnShop(x, y); break;
+    case kScreenUnlockMessage: releaseOnUnlockMessage(x, y); break;
     default:
         // The other screens' handlers join with their screens.
         break;
@@ -455,6 +456,17 @@ void TDMap::releaseOnMainMenu(int x, int y)
         hud->pop();
         hud->doProfiles();
     }
+}
+
+void TDMap::releaseOnUnlockMessage(int x, int y)
+{
+    if (hud->buttonClickStr(x, y) != L"ok")
+        return;
+    hud->pop();
+    screenState = kScreenPlaying;
+    showLevelName();
+    gameSpeed = 1.0f;
+    postTutorial(L"unlock_window_close");
 }
 
 bool TDMap::releaseOnLevel(int x, int y)

@@ -21,6 +21,7 @@
 #include "td/screens/HUDShopWindow.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/screens/TDSplashScreens.h"
+#include "td/screens/HUDUnlockMessage.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
 
@@ -384,10 +385,14 @@ void HUD::doShop(int mode)
     addWindow(new HUDShopWindow(mode));
 }
 
-void HUD::doUnlockMessage(const std::vector<int>&)
+void HUD::doUnlockMessage(const std::vector<int>& ids)
 {
-    if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr)
-        Game::mGame->mGameWindow->setOverlayWindow(new HUDLevelName);
+    HUDUnlockMessage* message = new HUDUnlockMessage(ids);
+    if (TDMap* map = CurrentMap()) {
+        map->screenState = TDMap::kScreenUnlockMessage;
+        map->gameSpeed = 0.0f;
+    }
+    addWindow(message);
 }
 
 void HUD::doSplashes()

@@ -94,8 +94,8 @@ public:
     // stands for.
     // The levels of the map's episode in its game mode's variant.
     void doLevelSelect();
-    // The unlock message's place: until that window exists the level goes
-    // on and its name is shown.
+    // What the level has newly opened, one page per id with an icon; the
+    // level waits for it.
     void doUnlockMessage(const std::vector<int>& ids);
     // The logo images at start-up; their end opens the main menu.
     void doSplashes();

@@ -44,7 +44,7 @@ protected:
         map = new TDMap;
         s.game.setMap(map);
         map->loadLevel();
-        ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+        ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
         s.game.board.setOverlayWindow(nullptr);
     }
     void TearDown() override
@@ -201,6 +201,7 @@ TEST_F(MainBoardTest, DeveloperKeysActOnlyInDeveloperModeDuringPlay)
     // Restart, lose and win.
     map->lives = 3.0f;
     board().OnKeyDown(static_cast<input::KeyboardButton>('r'));
+    EXPECT_TRUE(td_test::AnswerUnlockMessage(*map));
     EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
     EXPECT_EQ(map->lives, 25.0f);
     board().OnKeyDown(static_cast<input::KeyboardButton>('l'));
@@ -208,6 +209,7 @@ TEST_F(MainBoardTest, DeveloperKeysActOnlyInDeveloperModeDuringPlay)
     board().OnKeyDown(static_cast<input::KeyboardButton>('r'));
     EXPECT_EQ(map->screenState, TDMap::kScreenLost);
     map->gameRestart();
+    EXPECT_TRUE(td_test::AnswerUnlockMessage(*map));
     board().OnKeyDown(static_cast<input::KeyboardButton>('w'));
     EXPECT_EQ(map->screenState, TDMap::kScreenWon);
 }

@@ -42,12 +42,20 @@ inline std::vector<std::string> BundledLayerFolders()
     return found;
 }
 
-// A record without a picture: a text place of the tutorial's steps, which
-// the game tells from a picture by its having no image.
-inline bool IsTextPlace(const std::string& folder, const std::string& record)
+// A record without a picture, only a rectangle: a text place of the
+// tutorial's steps, which the game tells from a picture by its having no
+// image; in a level window's layout a place of its "text" folder, which the
+// game lists by name, or a hover button's "pos" or "label" place.
+inline bool IsPlace(const std::string& folder, const std::string& record)
 {
     const std::string leaf = record.substr(record.find_last_of('/') + 1);
-    return folder == "td/data/tutorial" && leaf.rfind("text", 0) == 0;
+    if (folder == "td/data/tutorial")
+        return leaf.rfind("text", 0) == 0;
+    if (folder != "td/ui_levelresult" && folder != "td/data/ingame" && folder != "td/data/message")
+        return false;
+    if (record.rfind("text/", 0) == 0)
+        return record.find('/', 5) == std::string::npos;
+    return record.rfind("button/", 0) == 0 && (leaf == "pos" || leaf == "label");
 }
 
 // Pixels as the decoders give them: 0xAARRGGBB, rows top first.

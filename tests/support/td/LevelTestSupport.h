@@ -149,8 +149,10 @@ public:
         delete TDResources::sm_pInstance;
         TDResources::sm_pInstance = new TDResources;
         math::RandomSeed() = 0;
-        if (data == kTestUnits)
+        if (data == kTestUnits) {
             WriteTestUnits(wd);
+            EXPECT_TRUE(wd.Write("td/data/message/layers.xml", kTestMessageLayout));
+        }
         // The tutorial reads its steps from this folder.
         delete TDTutorial::sm_pInstance;
         map = std::make_unique<TDMap>();
@@ -192,13 +194,15 @@ public:
     }
 
     // Starts the first level of the first episode as the level select
-    // does; false when the map refused it.
+    // does, and pages through what it unlocks; false when the map refused
+    // it.
     bool PlayFirstLevel(bool hardcore = false)
     {
         map->gameMode = hardcore ? TDMap::kHardcoreMode : 1;
         map->episodeIndex = 0;
         map->levelIndex = 0;
         map->loadLevel();
+        AnswerUnlockMessage(*map);
         return map->screenState == TDMap::kScreenPlaying;
     }
     // Writes the level as the first level of the first episode, in normal

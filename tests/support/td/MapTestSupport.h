@@ -52,6 +52,31 @@ inline TDButtonFrame* AddBarButton(TDMap& map, const std::wstring& name, float x
     return button;
 }
 
+// The unlock message's layout reduced to its "ok" button (a rectangle, no
+// picture), for working folders without the bundled one.
+constexpr const char* kTestMessageLayout =
+    "<Layers><Layer name=\"button/ok\" x=\"412\" y=\"538\" width=\"200\" height=\"84\"/></Layers>\n";
+
+// Pages through the unlock message a level start opened, as the player
+// does: it joins the HUD's stack, then a release on its "ok" button turns
+// each page and the last closes it. False when none was open or it is
+// still open.
+inline bool AnswerUnlockMessage(TDMap& map)
+{
+    if (map.screenState != TDMap::kScreenUnlockMessage)
+        return false;
+    map.hud->update(0.0f);
+    HUDWindow* message = map.hud->windows.empty() ? nullptr : map.hud->windows.back();
+    const TDButtonFrame* ok = message != nullptr ? message->getButton(L"ok") : nullptr;
+    if (ok == nullptr)
+        return false;
+    const int x = int(ok->rect.x + ok->rect.width / 2.0f);
+    const int y = int(ok->rect.y + ok->rect.height / 2.0f);
+    for (int page = 0; page < 100 && map.screenState == TDMap::kScreenUnlockMessage; ++page)
+        map.leftMouseUp(x, y);
+    return map.screenState == TDMap::kScreenPlaying;
+}
+
 // The profiles document goes without its exit-time save, so that the next
 // map reads the profiles file of its own folder.
 inline void ForgetProfiles()

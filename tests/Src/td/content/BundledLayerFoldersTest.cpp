@@ -174,7 +174,7 @@ void CheckRecord(file::ImageContainer& container, const std::string& folder, con
     const std::wstring folderPart = slash == std::wstring::npos ? std::wstring() : record.mName.substr(0, slash);
     EXPECT_EQ(container.GetImageInfo(record.mName), &record);
     EXPECT_TRUE(container.IsDirExist(folderPart));
-    if (td_test::IsTextPlace(folder, N(record.mName))) {
+    if (td_test::IsPlace(folder, N(record.mName))) {
         EXPECT_FALSE(record.mInAtlas);
         EXPECT_FALSE(container.IsImageFileExist(record.mName));
         return;

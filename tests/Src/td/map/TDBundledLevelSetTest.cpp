@@ -240,6 +240,8 @@ LevelRun Play(int episode, int level, bool hardcore, bool withPlayer)
     map.episodeIndex = episode;
     map.levelIndex = level;
     map.loadLevel();
+    // What a level opens is told first.
+    td_test::AnswerUnlockMessage(map);
     LevelRun run;
     EXPECT_EQ(map.screenState, TDMap::kScreenPlaying);
     run.budget = map.scoreCounter->money;

@@ -13,6 +13,7 @@
 #include "td/screens/HUD.h"
 #include "td/screens/HUDLevelName.h"
 #include "td/screens/HUDSpellButton.h"
+#include "td/screens/HUDUnlockMessage.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
@@ -157,8 +158,10 @@ TEST_F(LevelStartTest, ARestartGivesLivesMoneyFromTheFileAndPlays)
             EXPECT_EQ(map->maxLives, c.lives);
             EXPECT_EQ(map->scoreCounter->money, c.money);
             EXPECT_EQ(map->scoreCounter->reals, 7);
-            EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
-            EXPECT_EQ(map->gameSpeed, 1.0f);
+            // The first level opens towers (the hardcore rules in hardcore):
+            // the level waits for the unlock message.
+            EXPECT_EQ(map->screenState, TDMap::kScreenUnlockMessage);
+            EXPECT_EQ(map->gameSpeed, 0.0f);
             EXPECT_NE(map->mapImage, nullptr);
             // The HUD shows the level's figures and no screen.
             const std::wstring lives = std::to_wstring(static_cast<int>(c.lives));
@@ -168,7 +171,8 @@ TEST_F(LevelStartTest, ARestartGivesLivesMoneyFromTheFileAndPlays)
             EXPECT_EQ(HudText(*map, HUD::kWavesText), LocalStrings::Instance()->getString(L"game_wave") + L" 1/" +
                                                           std::to_wstring(map->waveSet->totalWaves()));
             EXPECT_TRUE(map->hud->windows.empty());
-            EXPECT_TRUE(map->hud->pendingWindows.empty());
+            ASSERT_EQ(map->hud->pendingWindows.size(), 1u);
+            EXPECT_NE(dynamic_cast<HUDUnlockMessage*>(map->hud->pendingWindows[0]), nullptr);
             // The spell's button is made again (in hardcore its tower counts
             // as unlocked too).
             const std::vector<HUDButton*> buttons = map->hud->spellButtons;
@@ -177,8 +181,11 @@ TEST_F(LevelStartTest, ARestartGivesLivesMoneyFromTheFileAndPlays)
             map->hud->clearSpells();
             base::DeleteAll(map->hud->spellSlots);
             base::DeleteAll(map->spellSet->spells);
-            // The first level opens towers (the hardcore ones in hardcore); until
-            // the unlock message exists the level's name is shown instead.
+            // Paged through, the message lets the level play under its name.
+            EXPECT_EQ(game.board.mOverlayWindow, nullptr);
+            ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
+            EXPECT_EQ(map->gameSpeed, 1.0f);
+            EXPECT_TRUE(map->hud->windows.empty());
             EXPECT_NE(game.board.mOverlayWindow, nullptr);
         }();
     }
@@ -208,16 +215,41 @@ TEST_F(LevelStartTest, ARestartRewindsTheWavesAndClearsTheLevel)
 
 TEST_F(LevelStartTest, WhatALevelUnlocksIsAnnounced)
 {
-    // Towers on the first level, nothing on the second (its name instead),
-    // everything from the third on (nothing shown). Until the unlock
-    // message exists the first level shows its name too.
-    const std::pair<int, bool> levels[] = {{0, true}, {1, true}, {2, false}};
+    // Towers on the first level: the unlock message, with a page for the id
+    // whose icon its layout has; nothing on the second: the level's name;
+    // everything from the third on: nothing shown.
+    const struct
+    {
+        int level;
+        bool message, banner;
+    } levels[] = {{0, true, false}, {1, false, true}, {2, false, false}};
     for (const auto& level : levels) {
-        SCOPED_TRACE(level.first);
+        SCOPED_TRACE(level.level);
         game.board.setOverlayWindow(nullptr);
-        map->levelIndex = level.first;
+        map->hud->clearWindows();
+        map->screenState = TDMap::kScreenPlaying;
+        map->gameSpeed = 1.0f;
+        map->levelIndex = level.level;
         map->checkUnlocks();
-        EXPECT_EQ(game.board.mOverlayWindow != nullptr, level.second);
+        EXPECT_EQ(game.board.mOverlayWindow != nullptr, level.banner);
+        EXPECT_EQ(map->screenState, level.message ? TDMap::kScreenUnlockMessage : TDMap::kScreenPlaying);
+        EXPECT_EQ(map->gameSpeed, level.message ? 0.0f : 1.0f);
+        ASSERT_EQ(map->hud->pendingWindows.size(), level.message ? 1u : 0u);
+        if (!level.message)
+            continue;
+        const HUDUnlockMessage* message = dynamic_cast<HUDUnlockMessage*>(map->hud->pendingWindows[0]);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->unlockIds, std::vector<int>{10000});
+        // Its "ok" closes it, play goes on at normal speed under the level's
+        // name; a release elsewhere changes nothing.
+        map->hud->update(0.0f);
+        map->leftMouseUp(10, 10);
+        EXPECT_EQ(map->screenState, TDMap::kScreenUnlockMessage);
+        map->leftMouseUp(500, 580);
+        EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+        EXPECT_EQ(map->gameSpeed, 1.0f);
+        EXPECT_TRUE(map->hud->windows.empty());
+        EXPECT_NE(game.board.mOverlayWindow, nullptr);
     }
 }
 
@@ -251,7 +283,7 @@ TEST_F(LevelStartTest, ARefusedLevelGoesBackToTheLevelSelectAndIsNeverWon)
 {
     ASSERT_TRUE(wd.Write("td/levels_normal/level_01_04.xml", "<map><points/></map>"));
     map->loadLevel();
-    ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
     map->levelIndex = 3;
     const std::wstring shownWave = HudText(*map, HUD::kWavesText);
     map->loadLevel();

@@ -46,7 +46,14 @@ TEST(TDBundledTutorial, TheFirstLevelTeachesBuildingCallingAWaveUpgradingAndASpe
         EXPECT_EQ(step->texts.size(), 1u);
     }
 
-    ASSERT_TRUE(g.PlayFirstLevel());
+    // The first lesson waits until the level's unlock message is closed.
+    g.map->gameMode = 1;
+    g.map->episodeIndex = 0;
+    g.map->levelIndex = 0;
+    g.map->loadLevel();
+    EXPECT_EQ(g.map->screenState, TDMap::kScreenUnlockMessage);
+    EXPECT_FALSE(tutorial->shown);
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*g.map));
     // Build: the bar is blocked and one free spot allowed.
     EXPECT_TRUE(tutorial->shown);
     EXPECT_EQ(ShownText(tutorial), L"Press the marked spot and build a tower there.");
@@ -88,6 +95,8 @@ TEST(TDBundledTutorial, ARestartBeforeTheFirstTowerStartsTheLessonAgain)
     TDTutorial* tutorial = TDTutorial::Instance();
     ASSERT_TRUE(tutorial->shown);
     g.map->loadLevel();
+    // The lesson waits for the level's unlock message again.
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*g.map));
     EXPECT_TRUE(tutorial->shown);
     EXPECT_EQ(ShownText(tutorial), L"Press the marked spot and build a tower there.");
     EXPECT_EQ(g.map->highlightedSpot, 1);

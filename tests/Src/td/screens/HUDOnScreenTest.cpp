@@ -14,6 +14,7 @@
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
+#include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDLevelName.h"
 
@@ -21,6 +22,7 @@
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
+#include "layer/Layer.h"
 #include "render/Graphics.h"
 #include "render/OpenGL/GLHeaders.h"
 #include "render/ParticleSystem.h"
@@ -156,6 +158,60 @@ protected:
         return ReadScreen(r);
     }
 
+    // The whole board as its frame draws it: the map (level, bar, screens),
+    // the layers on its root (the tutorial's view), then its slot windows.
+    Screen DrawBoard()
+    {
+        render::RenderOSX& r = gl.Render();
+        EXPECT_EQ(0, r.BeginScene());
+        {
+            render::Graphics g(&r);
+            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
+            game.board.PreDraw(&g, nullptr);
+            if (layer::Layer* root = game.board.GetLayer())
+                for (layer::Layer* child : root->GetLayers())
+                    child->DrawAll(&g);
+            game.board.PostDraw(&g, nullptr);
+        }
+        EXPECT_EQ(0, r.EndScene());
+        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
+        return ReadScreen(r);
+    }
+    // Frames of the board, every half second's drawn as the application
+    // draws it (the result window counts up as it is drawn; drawing every
+    // frame would take minutes with the sanitizers).
+    void Frames(int n)
+    {
+        render::RenderOSX& r = gl.Render();
+        for (int i = 0; i < n; ++i) {
+            game.board.Update(kFrameStep);
+            if (i % 30 != 29)
+                continue;
+            EXPECT_EQ(0, r.BeginScene());
+            {
+                render::Graphics g(&r);
+                game.board.PreDraw(&g, nullptr);
+                game.board.PostDraw(&g, nullptr);
+            }
+            EXPECT_EQ(0, r.EndScene());
+            EXPECT_EQ(0, r.ExecuteCommandsBuffer());
+        }
+    }
+    void Shot(const Screen& screen, const char* name)
+    {
+        if (const char* folder = std::getenv("TD_SCREENSHOT_DIR"))
+            WritePng(screen, std::string(folder) + "/" + name);
+    }
+    // Pixels of the rectangle near the colour.
+    static int Count(const Screen& screen, int x0, int y0, int x1, int y1, const Rgba8& colour, int tolerance)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += Near(screen.At(x, y), colour, tolerance) ? 1 : 0;
+        return n;
+    }
+
     GLTestContext gl{kWidth, kHeight};
     td_test::ResourcesFolder here;
     td_test::GameWithBoard game;
@@ -173,7 +229,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
     map->episodeIndex = 0;
     map->levelIndex = 0;
     map->loadLevel();
-    ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
     ASSERT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
     // A second: the level's name has faded in.
     for (int i = 0; i < 60; ++i)
@@ -273,4 +329,79 @@ TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
             lit += (p.r > 150 && p.g > 100) ? 1 : 0;
         }
     EXPECT_GT(lit, 1000);
+}
+
+// The windows of the first level on a fresh profile, drawn by the real
+// renderer: the unlock message paging through what the level opens, the
+// tutorial's first lesson once it is closed, the pause menu, and the result
+// windows of a win and of a loss. With TD_SCREENSHOT_DIR set each is
+// written there.
+TEST_F(HUDOnScreenTest, TheFirstLevelsWindowsShowOverTheLevel)
+{
+    ASSERT_EQ(game.board.Init(), 0);
+    TDMap* map = game.board.mMap;
+    ASSERT_NE(map, nullptr);
+    const Rgba8 parchment{0xf5, 0xdf, 0xb0, 255};
+    const Rgba8 ribbonBlue{0x3f, 0x7f, 0xd8, 255};
+    const Rgba8 gold{0xff, 0xc9, 0x3a, 255};
+    // Straight into the first level, past the splash screens.
+    map->hud->clearWindows();
+    map->episodeIndex = 0;
+    map->levelIndex = 0;
+    map->loadLevel();
+
+    ASSERT_EQ(map->screenState, TDMap::kScreenUnlockMessage);
+    Frames(30);
+    Screen screen = DrawBoard();
+    Shot(screen, "unlock-message.png");
+    // The sheet, its blue ribbon and the first page's medallion.
+    EXPECT_GT(Count(screen, 280, 240, 440, 400, parchment, 12), 3000);
+    EXPECT_GT(Count(screen, 270, 160, 420, 220, ribbonBlue, 12), 2000);
+    EXPECT_GT(Count(screen, 448, 262, 576, 390, gold, 30), 500);
+    // No lesson over it yet.
+    EXPECT_FALSE(TDTutorial::Instance()->shown);
+
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
+    EXPECT_TRUE(TDTutorial::Instance()->shown);
+    Frames(90);
+    screen = DrawBoard();
+    Shot(screen, "tutorial-first-step.png");
+    // The lesson's parchment plate at the top.
+    EXPECT_GT(Count(screen, 300, 104, 720, 206, parchment, 16), 10000);
+
+    // Once the level's name has gone.
+    Frames(120);
+    map->ingameMenu();
+    Frames(30);
+    ASSERT_EQ(map->screenState, TDMap::kScreenPause);
+    screen = DrawBoard();
+    Shot(screen, "pause-menu.png");
+    // The sheet's margins beside the buttons, and no lesson while paused.
+    EXPECT_FALSE(TDTutorial::Instance()->shown);
+    EXPECT_GT(Count(screen, 266, 250, 278, 720, parchment, 12), 4000);
+    map->leftMouseUp(512, 304);
+    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+    EXPECT_TRUE(TDTutorial::Instance()->shown);
+
+    // A win with every life, the lessons skipped: three stars, counted up
+    // after 3.25 s.
+    TDTutorial::Instance()->disableTutorial();
+    TDTutorial::Instance()->clearView();
+    map->winLevel();
+    Frames(240);
+    ASSERT_EQ(map->screenState, TDMap::kScreenWon);
+    screen = DrawBoard();
+    Shot(screen, "level-result-win.png");
+    EXPECT_GT(Count(screen, 480, 90, 544, 150, gold, 30), 1500);
+    EXPECT_GT(Count(screen, 200, 596, 350, 650, parchment, 12), 3000);
+
+    map->gameRestart();
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
+    map->failLevel();
+    Frames(240);
+    ASSERT_EQ(map->screenState, TDMap::kScreenLost);
+    screen = DrawBoard();
+    Shot(screen, "level-result-lose.png");
+    // No star on the empty sockets.
+    EXPECT_LT(Count(screen, 480, 90, 544, 150, gold, 30), 50);
 }

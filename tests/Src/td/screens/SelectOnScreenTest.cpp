@@ -254,7 +254,9 @@ TEST_F(SelectOnScreenTest, TheEpisodeAndLevelSelectsShowTheProfilesProgressAndAP
     ASSERT_NE(Top<HUDLevelSelect>(), nullptr);
     EXPECT_NE(map->gameMode, TDMap::kHardcoreMode);
     Click(PlateX(0), PlateY(0));
-    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+    // The first level tells what it opens first.
+    EXPECT_EQ(map->screenState, TDMap::kScreenUnlockMessage);
+    EXPECT_TRUE(td_test::AnswerUnlockMessage(*map));
     EXPECT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
     EXPECT_EQ(Top<HUDWindow>(), nullptr);
 }

@@ -92,7 +92,9 @@ TEST_F(SelectRouterTest, AnAvailablePlateStartsItsLevelALockedOneDoesNothing)
     ASSERT_NE(Open<HUDLevelSelect>(), nullptr);
     Release(kPlate0X, kPlate0Y);
     EXPECT_EQ(map->levelIndex, 0);
-    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+    // The first level tells what it opens first.
+    EXPECT_EQ(map->screenState, TDMap::kScreenUnlockMessage);
+    EXPECT_TRUE(td_test::AnswerUnlockMessage(*map));
     EXPECT_NE(td_test::U(map->levelPath).find("levels_normal/level_01_01.xml"), std::string::npos);
     EXPECT_EQ(Top(), nullptr);
     EXPECT_NE(map->mapImage, nullptr);

@@ -213,7 +213,7 @@ TEST_F(LevelOnScreen, EnemiesWalkAndTowersFireOnTheFirstLevel)
     map->episodeIndex = 0;
     map->levelIndex = 0;
     map->loadLevel();
-    ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+    ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
     // Towers on more spots, one of each family, beside the level's archer.
     map->scoreCounter->money = 10000;
     const struct
