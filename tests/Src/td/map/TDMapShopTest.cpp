@@ -133,7 +133,8 @@ TEST_F(TDMapShopTest, AfterALossReturnRestartsTheLevel)
     const math::Point2<float> back = Centre(*shop, L"button/return_ac");
     Click(int(back.x), int(back.y));
     EXPECT_EQ(map->levelIndex, 0);
-    EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+    // The restarted level announces what it unlocks again before play.
+    EXPECT_TRUE(td_test::AnswerUnlockMessage(*map));
     EXPECT_EQ(map->levelOutcome, -1);
 }
 
