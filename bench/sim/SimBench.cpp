@@ -289,6 +289,12 @@ int Run(const Options& o, double start)
         const double loadStart = Wall();
         map.loadLevel();
         const double load = Wall() - loadStart;
+        // The level's unlock message closed, as its last "ok" does.
+        if (map.screenState == TDMap::kScreenUnlockMessage) {
+            map.hud->clearWindows();
+            map.screenState = TDMap::kScreenPlaying;
+            map.gameSpeed = 1;
+        }
         if (map.screenState != TDMap::kScreenPlaying) {
             std::fprintf(stderr, "td-simbench: the first level did not start\n");
             return 1;
