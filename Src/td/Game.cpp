@@ -223,3 +223,17 @@ void Game::OnApplicationDeactivate()
     if (TDMap* map = getMap())
         map->deactivate();
 }
+
+namespace td {
+
+TDMap* CurrentMap()
+{
+    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+}
+
+GameWindow* CurrentBoard()
+{
+    return Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
+}
+
+} // namespace td

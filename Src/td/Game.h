@@ -64,3 +64,12 @@ private:
     // the right one starting at rightX; nothing without them.
     bool drawSideImages(render::Graphics* graphics, float leftEdge, float rightX, float top, float height);
 };
+
+namespace td {
+
+// The running game's map and main board; null without a game (screens and
+// units made on their own in tests) or before the board holds a map.
+TDMap* CurrentMap();
+GameWindow* CurrentBoard();
+
+} // namespace td

@@ -267,3 +267,13 @@ ZUResultEnum GameWindow::OnKeyChar(wchar_t ch)
         mMap->hud->onKeyChar(ch);
     return 0;
 }
+
+namespace td {
+
+resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
+{
+    const GameWindow* board = CurrentBoard();
+    return board != nullptr ? board->*which : resource::ResPtr<render::Font>();
+}
+
+} // namespace td

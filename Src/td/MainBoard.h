@@ -89,3 +89,10 @@ private:
     void loadFont(const wchar_t* name, resource::ResPtr<render::Font>& font);
     void applyDeveloperKey(input::KeyboardButton key);
 };
+
+namespace td {
+
+// That font of the running game's board; none without a board.
+resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which);
+
+} // namespace td

@@ -31,7 +31,7 @@ const float kDefaultVolume = 1.0f;
 
 TDProfile* MapProfile()
 {
-    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    TDMap* map = td::CurrentMap();
     return map != nullptr ? map->profile : nullptr;
 }
 

@@ -87,7 +87,7 @@ void TDAnimatedSprite::render(render::Graphics* graphics)
 
 void TDAnimatedSprite::renderDeferred()
 {
-    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     const TDFrameEntry* current = frame->calcFrame(pos, 0.0f);

@@ -30,13 +30,6 @@ std::wstring Text(const wchar_t* key)
     return LocalStrings::Instance()->getString(key);
 }
 
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->*which;
-}
-
 // The score texts both ends show until the window counts them up.
 void ZeroScores(HUDWindow* window)
 {
@@ -105,7 +98,7 @@ void TDMap::failLevel()
     // Built after the state is set: it rates, pays and stores the level.
     HUDLevelResultWindow* window = new HUDLevelResultWindow;
     hud->addWindow(window);
-    window->setFont(BoardFont(&GameWindow::mFont42_2));
+    window->setFont(td::BoardFont(&GameWindow::mFont42_2));
     for (const wchar_t* layer : {L"back_win", L"diffictly", L"diffictly_lose", L"victory_label", L"defeat_label",
                                  L"star0", L"star1", L"star2"})
         window->setVisible(layer, false);
@@ -129,7 +122,7 @@ void TDMap::winLevel()
     for (const wchar_t* layer : {L"back_lose", L"diffictly", L"diffictly_lose", L"victory_label", L"defeat_label"})
         window->setVisible(layer, false);
     window->setText(HUDWindow::kLevelResultText, Text(L"game_win"));
-    window->setFont(BoardFont(&GameWindow::mFont42_3));
+    window->setFont(td::BoardFont(&GameWindow::mFont42_3));
     const std::wstring episodeKey =
         (gameMode == kHardcoreMode ? L"episodeHardcore" : L"episode") + std::to_wstring(episodeIndex);
     window->setText(L"levelName", LocalStrings::Instance()->getString(episodeKey) + L" " +

@@ -73,11 +73,6 @@ float FixedAngleOf(int protoId)
     return -1.0f;
 }
 
-TDMap* Map()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 float Radians(float degrees)
 {
     return degrees * TDTowerMenu::kPi / 180.0f;
@@ -165,7 +160,7 @@ TDContextButton::~TDContextButton()
 TDTowerMenu::TDTowerMenu()
 {
     r7::SoundTags::Instance()->playTag(L"context_in");
-    if (TDMap* map = Map())
+    if (TDMap* map = td::CurrentMap())
         map->postTutorial(L"tower_select");
 }
 
@@ -182,7 +177,7 @@ void TDTowerMenu::setupBuild(TDCell*, TDFrameEntry* spotFrame)
     endAngle = 270.0f;
     radius = kRingRadius;
     mode = kBuild;
-    TDMap* map = Map();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->dataLib == nullptr)
         return;
     for (const TDUnitProto* proto : map->dataLib->protos) {
@@ -225,7 +220,7 @@ void TDTowerMenu::setupUpgrade(TDTower* upgradedTower)
     if (upgradedTower == nullptr)
         return;
     spot = upgradedTower->spotEntry;
-    TDMap* map = Map();
+    TDMap* map = td::CurrentMap();
     TDUnitProto* base = map != nullptr && map->dataLib != nullptr && upgradedTower->baseProto != nullptr
                             ? map->dataLib->getProto(upgradedTower->baseProto->id)
                             : nullptr;
@@ -405,7 +400,7 @@ void TDTowerMenu::render(render::Graphics* graphics)
 
 void TDTowerMenu::renderButton(render::Graphics* graphics, TDContextButton& button, float f, float ringRadius)
 {
-    TDMap* map = Map();
+    TDMap* map = td::CurrentMap();
     const float a = Radians(button.angle);
     const math::Point2<float> at(centre.x + std::sin(a) * ringRadius * f, centre.y + std::cos(a) * ringRadius * f);
     const math::Point2<float> captionAt(centre.x + std::sin(a) * radius * f,
@@ -465,7 +460,7 @@ void TDTowerMenu::renderRadius(render::Graphics* graphics)
 {
     if (graphics == nullptr || state == kClosing || spot == nullptr)
         return;
-    TDMap* map = Map();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     const float m = SpotRadiusMult(spot);
@@ -501,7 +496,7 @@ void TDTowerMenu::renderRadius(render::Graphics* graphics)
 void TDTowerMenu::renderPreview(render::Graphics* graphics, const TDUnitProto* proto, float imageScale,
                                 float circleRadius)
 {
-    TDMap* map = Map();
+    TDMap* map = td::CurrentMap();
     const math::Point2<float> at = FrameCentre(spot);
     graphics->SetColor(render::Color::White);
     DrawCentred(graphics, map != nullptr ? map->radiusImage : nullptr, at, imageScale);

@@ -34,7 +34,7 @@ TDCmd::TDCmd(const tinyxml2::XMLElement* element)
 
 void TDCmd::execute() const
 {
-    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     if (name == L"pause") {

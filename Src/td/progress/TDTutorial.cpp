@@ -37,11 +37,6 @@ const wchar_t* const TDTutorial::kDropChanceParam = L"dropChanceOverride";
 
 namespace {
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 layer::Layer* BoardRoot()
 {
     if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
@@ -104,7 +99,7 @@ bool TDTutorialStep::conditionHolds() const
 {
     if (shop != kOneLevel)
         return true;
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr && map->episodeIndex == episode && map->levelIndex == level;
 }
 
@@ -130,7 +125,7 @@ bool TDTutorialStep::proceedMessage(const std::wstring& message)
 void TDTutorialStep::activate()
 {
     state = kActive;
-    if (const TDMap* map = CurrentMap())
+    if (const TDMap* map = td::CurrentMap())
         if (map->profile != nullptr)
             map->profile->setTutorialState(id, state);
     if (cmds != nullptr)
@@ -140,7 +135,7 @@ void TDTutorialStep::activate()
 void TDTutorialStep::complete()
 {
     state = kDone;
-    if (const TDMap* map = CurrentMap())
+    if (const TDMap* map = td::CurrentMap())
         if (map->profile != nullptr)
             map->profile->setTutorialState(id, state);
     if (onComplete != nullptr)
@@ -149,7 +144,7 @@ void TDTutorialStep::complete()
 
 void TDTutorialStep::updateState()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map != nullptr && map->profile != nullptr)
         state = map->profile->getTutorialState(id);
 }
@@ -161,7 +156,7 @@ void TutorialButton::mouseDown(int x, int y)
     if (!isOver(x, y))
         return;
     TDTutorial::Instance()->shown = false;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map != nullptr && map->hud != nullptr)
         map->hud->doConfirmTutorialCancel();
 }
@@ -170,7 +165,7 @@ void TutorialButton::mouseDown(int x, int y)
 
 TDProfile* TDTutorial::profile()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr ? map->profile : nullptr;
 }
 
@@ -249,7 +244,7 @@ void TDTutorial::postMessage(const std::wstring& message)
 
 void TDTutorial::resetChains()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (TDProfile* bound = profile()) {
         if (bound->getTutorialState(kFirstChainEnd) != TDTutorialStep::kDone) {
             bound->setTutorialState(kFirstChainStart, TDTutorialStep::kIdle);
@@ -273,7 +268,7 @@ void TDTutorial::resetChains()
 void TDTutorial::setupView(const TDTutorialStep* step)
 {
     clearView();
-    if (TDMap* map = CurrentMap()) {
+    if (TDMap* map = td::CurrentMap()) {
         map->viewScale = 1.0f;
         map->viewOffset = point2f(0.0f, 0.0f);
     }
@@ -288,7 +283,7 @@ void TDTutorial::setupView(const TDTutorialStep* step)
         return;
 
     framework::GameApplication* app = framework::GameApplication::mInstance;
-    const GameWindow* board = Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
+    const GameWindow* board = td::CurrentBoard();
     std::vector<std::wstring> names;
     container->GetImageList(step->showFolder, true, names, false);
     for (const std::wstring& name : names) {
@@ -380,7 +375,7 @@ void TDTutorial::disableTutorial()
 {
     enabled = false;
     clearView();
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     TDProfile* bound = profile();
     if (map != nullptr)
         map->dropChanceOverride = 0.0f;

@@ -74,11 +74,6 @@ bool DrawsSideImages(int screenState)
     }
 }
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 } // namespace
 
 HUD::HUD() : HUD(kLayout) {}
@@ -130,7 +125,7 @@ void HUD::readLayout(const wchar_t* layout)
 
 void HUD::doUpdateHealth()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     setText(kLivesText, base::str_format<wchar_t>(L"%g/%g") % map->lives % map->maxLives);
@@ -138,7 +133,7 @@ void HUD::doUpdateHealth()
 
 void HUD::doUpdateWaves()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr || map->waveSet == nullptr)
         return;
     const int total = map->waveSet->totalWaves();
@@ -149,7 +144,7 @@ void HUD::doUpdateWaves()
 
 void HUD::doUpdateMoney()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr || map->scoreCounter == nullptr)
         return;
     setText(kMoneyText, std::to_wstring(map->scoreCounter->shownMoney));
@@ -157,7 +152,7 @@ void HUD::doUpdateMoney()
 
 void HUD::doUpdateGems()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr || map->scoreCounter == nullptr)
         return;
     setText(kCrystalsText, std::to_wstring(map->scoreCounter->reals));
@@ -167,7 +162,7 @@ void HUD::doUpdateGems()
 
 void HUD::addSpell(int spellIndex)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->spellSet == nullptr || map->unlocks == nullptr)
         return;
     const TDSpellProto* spell = map->spellSet->getSpell(spellIndex);
@@ -276,7 +271,7 @@ void HUD::render(render::Graphics* graphics)
 {
     if (graphics == nullptr)
         return;
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     const int screenState = map != nullptr ? map->screenState : TDMap::kScreenNone;
     if (!CoversTheBar(screenState)) {
         if (map != nullptr && map->armedSpell != nullptr) {
@@ -359,28 +354,28 @@ std::wstring HUD::buttonClickStr(int x, int y)
 void HUD::doLevelSelect()
 {
     // The screen reads the state it is opened in.
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenLevelSelect;
     addWindow(new HUDLevelSelect);
 }
 
 void HUD::doEpisodeSelect()
 {
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenEpisodeSelect;
     addWindow(new HUDEpisodeSelectIOS);
 }
 
 void HUD::doMainMenu()
 {
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenMainMenu;
     addWindow(new HUDMainMenu);
 }
 
 void HUD::doShop(int mode)
 {
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenShop;
     addWindow(new HUDShopWindow(mode));
 }
@@ -388,7 +383,7 @@ void HUD::doShop(int mode)
 void HUD::doUnlockMessage(const std::vector<int>& ids)
 {
     HUDUnlockMessage* message = new HUDUnlockMessage(ids);
-    if (TDMap* map = CurrentMap()) {
+    if (TDMap* map = td::CurrentMap()) {
         map->screenState = TDMap::kScreenUnlockMessage;
         map->gameSpeed = 0.0f;
     }
@@ -398,14 +393,14 @@ void HUD::doUnlockMessage(const std::vector<int>& ids)
 void HUD::doSplashes()
 {
     TDSplashScreens* splashes = new TDSplashScreens;
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenSplashes;
     addWindow(splashes);
 }
 
 void HUD::doNextLevel()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     map->levelIndex += 1;
@@ -425,7 +420,7 @@ void HUD::doNextLevel()
 void HUD::doModalMessage(const std::wstring& caption, const std::wstring& message, int returnState)
 {
     addWindow(new HUDModalMessage(caption, message, returnState));
-    if (TDMap* map = CurrentMap()) {
+    if (TDMap* map = td::CurrentMap()) {
         map->screenState = TDMap::kScreenModal;
         map->modalReturnState = returnState;
     }
@@ -434,7 +429,7 @@ void HUD::doModalMessage(const std::wstring& caption, const std::wstring& messag
 void HUD::doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState)
 {
     addWindow(new HUDModalDialog(caption, message));
-    if (TDMap* map = CurrentMap()) {
+    if (TDMap* map = td::CurrentMap()) {
         map->screenState = TDMap::kScreenModal;
         map->modalReturnState = returnState;
     }
@@ -449,7 +444,7 @@ void HUD::doConfirmTutorialCancel()
 void HUD::doProfiles()
 {
     HUDProfiles* screen = new HUDProfiles;
-    if (TDMap* map = CurrentMap()) {
+    if (TDMap* map = td::CurrentMap()) {
         map->screenState = TDMap::kScreenProfiles;
         map->menuOrigin.clear();
     }

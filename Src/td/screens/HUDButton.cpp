@@ -25,13 +25,6 @@ const wchar_t* const kLabelLayer = L"/label";
 const wchar_t* const kNormalSuffix = L"_normal";
 const wchar_t* const kOverSuffix = L"_over";
 
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->*which;
-}
-
 std::wstring Trimmed(const std::wstring& text)
 {
     const size_t first = text.find_first_not_of(L" \t");
@@ -66,7 +59,7 @@ math::Transform2D ScaledAboutPoint(float x, float y, float s)
 
 } // namespace
 
-HUDButton::HUDButton() : font(BoardFont(&GameWindow::mFont32_1)) {}
+HUDButton::HUDButton() : font(td::BoardFont(&GameWindow::mFont32_1)) {}
 
 HUDButton::~HUDButton() = default;
 
@@ -225,7 +218,7 @@ HUDLayerButton::HUDLayerButton(TDFrameEntry* first, TDFrameEntry* second, const 
 {
     firstLayer = CentredImageLayer(first);
     secondLayer = CentredImageLayer(second);
-    labelLayer = new layer::TextLayer(BoardFont(&GameWindow::mFont42_3), label);
+    labelLayer = new layer::TextLayer(td::BoardFont(&GameWindow::mFont42_3), label);
     labelLayer->mDrawInfo.mMaxWidth = kLabelWidth;
     labelLayer->mDrawInfo.mFirstLineIndent = 0.0f;
     labelLayer->mDrawInfo.mJustification = render::JUSTIFY_CENTER;

@@ -42,7 +42,7 @@ HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog()
 void HUDConfirmProfileDeletionDialog::onOk()
 {
     HUDModalDialog::onOk();
-    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     if (map->profile != nullptr)

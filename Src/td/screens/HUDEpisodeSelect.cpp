@@ -48,14 +48,9 @@ const math::Rect<float> kCarouselClip(40.0f, 0.0f, 940.0f, 768.0f);
 constexpr float kFadeSpeed = 4.0f;
 constexpr int kNormalRecord = 1;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 render::Font* PlateFont()
 {
-    const GameWindow* board = Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
+    const GameWindow* board = td::CurrentBoard();
     return board != nullptr ? board->mFont80.Get() : nullptr;
 }
 
@@ -250,7 +245,7 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS()
 {
     parseXML(kLayout);
     selector = new HUDScrollSelector;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     TDProfile* profile = map != nullptr ? map->profile : nullptr;
     if (profile != nullptr)
         selector->selectedIndex = profile->getLastEpisode();
@@ -289,7 +284,7 @@ HUDEpisodeSelectIOS::~HUDEpisodeSelectIOS()
 void HUDEpisodeSelectIOS::addPlate(int n)
 {
     const int episode = n - 1;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     const bool open = map->isEpisodeUnlocked(episode);
@@ -315,7 +310,7 @@ void HUDEpisodeSelectIOS::addPlate(int n)
 
 void HUDEpisodeSelectIOS::episodeChanged(int index)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     const bool hardcore = map != nullptr && map->gameMode == TDMap::kHardcoreMode;
     setText(kTitleText, Text((hardcore ? L"episodeHardcore" : L"episode") + std::to_wstring(index)));
 }
@@ -361,7 +356,7 @@ int HUDEpisodeSelectIOS::buttonClick(int x, int y)
     const std::wstring name = buttonClickStr(x, y);
     const bool onMiddle = x >= kPickLeft && x <= kPickRight && y >= kPickTop && y <= kPickBottom;
     if (name == kPlayButton || (onMiddle && selector->motion == HUDScrollSelector::kResting)) {
-        const TDMap* map = CurrentMap();
+        const TDMap* map = td::CurrentMap();
         return map != nullptr && map->isEpisodeUnlocked(i) ? i : -1;
     }
     if (name == kLeftArrow)

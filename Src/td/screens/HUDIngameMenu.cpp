@@ -8,6 +8,7 @@
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HoverButtons.h"
 
 #include "base/Log.h"
 #include "base/Owned.h"
@@ -27,14 +28,11 @@ const wchar_t* const HUDIngameMenu::kCaptionKey = L"ingame_caption";
 
 namespace {
 
-const wchar_t* const kButtonFolder = L"button";
-const wchar_t* const kTextFolder = L"text";
 
-resource::ResPtr<render::Font> MenuFont()
+// Every label of the pause menu has the big font.
+resource::ResPtr<render::Font> MenuFont(const std::wstring&)
 {
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->mFont80;
+    return td::BoardFont(&GameWindow::mFont80);
 }
 
 } // namespace
@@ -42,7 +40,7 @@ resource::ResPtr<render::Font> MenuFont()
 HUDIngameMenu::HUDIngameMenu()
 {
     parseXML2(kLayout);
-    setFont(MenuFont());
+    setFont(td::BoardFont(&GameWindow::mFont80));
     setText(kCaptionText, LocalStrings::Instance()->getString(kCaptionKey));
     std::stable_sort(frames.begin(), frames.end(), compareOrder);
 }
@@ -56,34 +54,12 @@ HUDIngameMenu::~HUDIngameMenu()
 
 void HUDIngameMenu::parseXML2(const std::wstring& layoutName)
 {
-    file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(layoutName);
-    layoutContainer = container;
-    if (container == nullptr) {
+    if (!td::ReadHoverLayout(*this, layoutName, menuButtons, MenuFont)) {
         LOG_LINE(L"Pause menu: the layout \"%s\" cannot be opened; the menu has no buttons") % layoutName;
         return;
     }
-    for (const td::LayoutImage& image : td::LayoutImages(*container, L"")) {
-        TDFrameEntry* frame = td::NewLayoutEntry(*container, image, true);
-        frame->name = image.name;
-        frame->visible = image.name != kIcon;
-        frames.push_back(frame);
-    }
-
-    std::vector<std::wstring> folders;
-    container->GetDirList(kButtonFolder, folders, true);
-    for (const std::wstring& folder : folders) {
-        HUDButtonOver* button = new HUDButtonOver(container, folder);
-        button->label = LocalStrings::Instance()->getString(folder);
-        button->font = MenuFont();
-        menuButtons.push_back(button);
-    }
-
-    for (const td::LayoutImage& image : td::LayoutImages(*container, kTextFolder)) {
-        TDFrameEntry*& slot = textRects[file::GetFileName(image.name)];
-        delete slot;
-        slot = td::NewLayoutEntry(*container, image, false);
-    }
-    std::stable_sort(frames.begin(), frames.end(), compareOrder);
+    for (TDFrameEntry* frame : frames)
+        frame->visible = frame->name != kIcon;
 }
 
 void HUDIngameMenu::render(render::Graphics* graphics)
@@ -91,8 +67,7 @@ void HUDIngameMenu::render(render::Graphics* graphics)
     if (graphics == nullptr)
         return;
     HUDWindow::render(graphics);
-    for (HUDButtonOver* button : menuButtons)
-        button->render(graphics);
+    td::RenderButtons(menuButtons, graphics);
     // The icon sits above the buttons, placed like every frame.
     const math::Point2<float> centre = viewCentre();
     for (TDFrameEntry* frame : frames) {
@@ -109,36 +84,26 @@ void HUDIngameMenu::render(render::Graphics* graphics)
 void HUDIngameMenu::update(float dt)
 {
     HUDWindow::update(dt);
-    for (HUDButtonOver* button : menuButtons)
-        button->update(dt);
+    td::UpdateButtons(menuButtons, dt);
 }
 
 void HUDIngameMenu::mouseMove(int x, int y)
 {
     HUDWindow::mouseMove(x, y);
-    for (HUDButtonOver* button : menuButtons)
-        button->mouseMove(x, y);
+    td::MoveOverButtons(menuButtons, x, y);
 }
 
 void HUDIngameMenu::mouseUp(int x, int y)
 {
-    for (HUDButtonOver* button : menuButtons)
-        button->mouseUp(x, y);
+    td::ReleaseButtons(menuButtons, x, y);
 }
 
 void HUDIngameMenu::mouseDown(int x, int y)
 {
-    for (HUDButtonOver* button : menuButtons)
-        button->mouseDown(x, y);
+    td::PressButtons(menuButtons, x, y);
 }
 
 std::wstring HUDIngameMenu::buttonClickStr(int x, int y)
 {
-    for (HUDButtonOver* button : menuButtons) {
-        if (button->isOver(x, y)) {
-            r7::SoundTags::Instance()->playTag(kClickSound);
-            return button->name;
-        }
-    }
-    return std::wstring();
+    return td::ClickedButtonName(menuButtons, x, y);
 }

@@ -35,7 +35,7 @@ void WriteCentred(render::Graphics* graphics, const std::wstring& text, const re
 
 HUDLevelName::HUDLevelName()
 {
-    const TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    const TDMap* map = td::CurrentMap();
     const int level = map != nullptr ? map->levelIndex : 0;
     const int episode = map != nullptr ? map->episodeIndex : 0;
     const bool hardcore = map != nullptr && map->gameMode == TDMap::kHardcoreMode;
@@ -71,7 +71,7 @@ void HUDLevelName::render(render::Graphics* graphics)
         alpha = fadeTimer / kFadeOutSeconds;
     graphics->SetColor(1.0f, 1.0f, 1.0f, alpha);
     const math::Point2<float> centre = viewCentre();
-    const GameWindow* board = Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
+    const GameWindow* board = td::CurrentBoard();
     WriteCentred(graphics, episodeTitle, board != nullptr ? &board->mFont80 : nullptr, centre.x,
                  centre.y - kLineOffset);
     WriteCentred(graphics, levelTitle, board != nullptr ? &board->mFont42_3 : nullptr, centre.x,

@@ -40,11 +40,6 @@ enum EPhase
     kShown = 5,
 };
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 std::wstring Text(const wchar_t* key)
 {
     return LocalStrings::Instance()->getString(key);
@@ -82,7 +77,7 @@ HUDLevelResultWindow::HUDLevelResultWindow() : HUDWindow(std::wstring(kLayout))
     offsetX = 0.0f;
     offsetY = 0.0f;
     scale = 0.0f;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     for (TDEmitterWrapper* effect : map->topEffects)
@@ -119,7 +114,7 @@ HUDLevelResultWindow::HUDLevelResultWindow() : HUDWindow(std::wstring(kLayout))
 
 int HUDLevelResultWindow::completionBonus()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     TDProfile* profile = map->profile;
     // Any episode's event is its index + 1.
     const TEventID event = map->episodeIndex + 1;
@@ -154,7 +149,7 @@ int HUDLevelResultWindow::countUp(int value) const
 void HUDLevelResultWindow::update(float dt)
 {
     HUDWindow::update(dt);
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     const TDScoreCounter* counter = map != nullptr ? map->scoreCounter : nullptr;
     switch (phase) {
     case kGrowIn:
@@ -181,7 +176,7 @@ void HUDLevelResultWindow::render(render::Graphics* graphics)
 {
     if (graphics == nullptr)
         return;
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     const int kills = map != nullptr && map->scoreCounter != nullptr ? map->scoreCounter->killTotal : 0;
     const int lifeBonus = map != nullptr ? static_cast<int>(std::floor(map->lives * 100.0f)) : 0;
     switch (phase) {

@@ -74,25 +74,9 @@ constexpr int kStarsPerLevel = 3;
 const render::Color kNumberColour(1.0f, 1.0f, 1.0f, 1.0f);
 const render::Color kNextNumberColour(0.0f, 1.0f, 0.0f, 1.0f);
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
-GameWindow* Board()
-{
-    return Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
-}
-
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    const GameWindow* board = Board();
-    return board != nullptr ? board->*which : resource::ResPtr<render::Font>();
-}
-
 layer::Layer* BoardRoot()
 {
-    GameWindow* board = Board();
+    GameWindow* board = td::CurrentBoard();
     return board != nullptr ? board->GetRectLayer() : nullptr;
 }
 
@@ -141,7 +125,7 @@ layer::ImageLayer* NewBadge(file::ImageContainer* container, float x, float y, l
     if (image == nullptr)
         return nullptr;
     layer::ImageLayer* badge = PictureAt(image, x, y);
-    label = CentredText(BoardFont(&GameWindow::mFont42_3), Text(kNewKey),
+    label = CentredText(td::BoardFont(&GameWindow::mFont42_3), Text(kNewKey),
                         std::max(kBadgeTextWidth, float(Width(image))));
     label->SetPosition(float(Width(image) / 2), float(Height(image) / 2));
     return badge;
@@ -161,7 +145,7 @@ void DeleteLayer(layer::Layer*& layer)
 HUDLevelPlate::HUDLevelPlate(int episode_, int level_, file::ImageContainer* container)
     : episode(episode_), level(level_)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     TDProfile* profile = map != nullptr ? map->profile : nullptr;
     const int mode = map != nullptr ? map->gameMode : 0;
     if (profile != nullptr) {
@@ -201,7 +185,7 @@ HUDLevelPlate::HUDLevelPlate(int episode_, int level_, file::ImageContainer* con
         }
     }
 
-    numberText = CentredText(BoardFont(&GameWindow::mFont80), std::to_wstring(level + 1), kNumberWidth);
+    numberText = CentredText(td::BoardFont(&GameWindow::mFont80), std::to_wstring(level + 1), kNumberWidth);
     numberText->mColor = kNumberColour;
     numberText->SetPosition(width * 0.5f, height * 0.5f);
     plateLayer->AddLayer(numberText);
@@ -295,9 +279,9 @@ HUDLevelSelect::HUDLevelSelect()
 {
     parseXML(kLayout);
     r7::SoundTags::Instance()->playMusic(kMusic);
-    setFont(BoardFont(&GameWindow::mFont42_3));
+    setFont(td::BoardFont(&GameWindow::mFont42_3));
 
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     TDProfile* profile = map->profile;
@@ -306,7 +290,7 @@ HUDLevelSelect::HUDLevelSelect()
     const bool hardcore = map->gameMode == TDMap::kHardcoreMode;
 
     const std::wstring title = Text((hardcore ? kHardcoreEpisodeKey : kEpisodeKey) + std::to_wstring(episode));
-    episodeTitle = CentredText(BoardFont(hardcore ? &GameWindow::mFont42_3 : &GameWindow::mFont80), title, kTitleWidth);
+    episodeTitle = CentredText(td::BoardFont(hardcore ? &GameWindow::mFont42_3 : &GameWindow::mFont80), title, kTitleWidth);
     if (const base::ImageInfo* place = extractInfo(layoutContainer, kTitlePlace)) {
         const math::Rect<float>& r = place->mPixelRect;
         episodeTitle->SetPosition(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
@@ -333,7 +317,7 @@ HUDLevelSelect::HUDLevelSelect()
 
 void HUDLevelSelect::setupHardcoreSwitch(bool hardcore)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const int episode = map->episodeIndex;
     TDButtonFrame* locked = getButton(kLockedSwitch);
     TDButtonFrame* unlocked = getButton(kUnlockedSwitch);
@@ -389,7 +373,7 @@ HUDLevelSelect::~HUDLevelSelect()
 int HUDLevelSelect::setupSection()
 {
     base::DeleteAll(plates);
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return 0;
     const int episode = map->episodeIndex;
@@ -402,7 +386,7 @@ int HUDLevelSelect::setupSection()
 
 void HUDLevelSelect::addPlate(int level)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     plates.push_back(new HUDLevelPlate(map != nullptr ? map->episodeIndex : 0, level, layoutContainer));
 }
 
@@ -420,7 +404,7 @@ void HUDLevelSelect::update(float dt)
     HUDWindow::update(dt);
     for (HUDLevelPlate* plate : plates)
         plate->update(dt);
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->profile == nullptr || map->hud == nullptr || map->gameMode != TDMap::kHardcoreMode)
         return;
     if (map->profile->checkEvent(TDProfile::kEventHardcoreShown))

@@ -10,6 +10,7 @@
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HoverButtons.h"
 
 #include "base/Log.h"
 #include "base/Owned.h"
@@ -30,12 +31,9 @@ const wchar_t* const HUDMainMenu::kGreetText = L"greet";
 const wchar_t* const HUDMainMenu::kGreetBefore = L"greet_1";
 const wchar_t* const HUDMainMenu::kGreetAfter = L"greet_2";
 const wchar_t* const HUDMainMenu::kUnnamedPlayer = L"unnamed_player";
-const wchar_t* const HUDMainMenu::kBigButton = L"b2_play";
 
 namespace {
 
-const wchar_t* const kButtonFolder = L"button";
-const wchar_t* const kTextFolder = L"text";
 const wchar_t* const kMenuOrigin = L"mmenu";
 const wchar_t* const kLanguageFrames[] = {L"ru", L"en", L"de"};
 
@@ -52,25 +50,13 @@ const MenuEffect kEffects[] = {
     {"blik_4", 380.0f, 615.0f},
 };
 
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->*which;
-}
-
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 } // namespace
 
 HUDMainMenu::HUDMainMenu()
 {
     r7::SoundTags::Instance()->playMusic(kMusic);
     setupFromXML(kLayout);
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map != nullptr)
         map->menuOrigin = kMenuOrigin;
     for (const MenuEffect& effect : kEffects) {
@@ -85,7 +71,7 @@ HUDMainMenu::HUDMainMenu()
         emitter->SetState(render::ParticleEmitter::STATE_PLAYING);
         emitters.push_back(emitter);
     }
-    setFont(BoardFont(&GameWindow::mFont42_3));
+    setFont(td::BoardFont(&GameWindow::mFont42_3));
     updateView();
     const std::wstring language = map != nullptr ? map->language : std::wstring();
     for (const wchar_t* frame : kLanguageFrames)
@@ -102,38 +88,13 @@ HUDMainMenu::~HUDMainMenu()
 
 void HUDMainMenu::setupFromXML(const std::wstring& name)
 {
-    file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(name);
-    layoutContainer = container;
-    if (container == nullptr) {
+    if (!td::ReadHoverLayout(*this, name, menuButtons, td::StandardLabelFont))
         LOG_LINE(L"Main menu: the layout \"%s\" cannot be opened; the menu has no buttons") % name;
-        return;
-    }
-    for (const td::LayoutImage& image : td::LayoutImages(*container, L"")) {
-        TDFrameEntry* frame = td::NewLayoutEntry(*container, image, true);
-        frame->name = image.name;
-        frames.push_back(frame);
-    }
-
-    std::vector<std::wstring> folders;
-    container->GetDirList(kButtonFolder, folders, true);
-    for (const std::wstring& folder : folders) {
-        HUDButtonOver* button = new HUDButtonOver(container, folder);
-        button->label = LocalStrings::Instance()->getString(folder);
-        button->font = BoardFont(folder == kBigButton ? &GameWindow::mFont80 : &GameWindow::mFont42_3);
-        menuButtons.push_back(button);
-    }
-
-    for (const td::LayoutImage& image : td::LayoutImages(*container, kTextFolder)) {
-        TDFrameEntry*& slot = textRects[file::GetFileName(image.name)];
-        delete slot;
-        slot = td::NewLayoutEntry(*container, image, false);
-    }
-    std::stable_sort(frames.begin(), frames.end(), compareOrder);
 }
 
 void HUDMainMenu::updateView()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     LocalStrings* strings = LocalStrings::Instance();
     std::wstring name = map != nullptr && map->profile != nullptr ? map->profile->currentProfileName : std::wstring();
     if (name.empty())
@@ -146,8 +107,7 @@ void HUDMainMenu::render(render::Graphics* graphics)
     if (graphics == nullptr)
         return;
     HUDWindow::render(graphics);
-    for (HUDButtonOver* button : menuButtons)
-        button->render(graphics);
+    td::RenderButtons(menuButtons, graphics);
     for (render::ParticleEmitter* emitter : emitters)
         graphics->DrawParticles(emitter);
     graphics->SetColor(render::Color::White);
@@ -156,8 +116,7 @@ void HUDMainMenu::render(render::Graphics* graphics)
 void HUDMainMenu::update(float dt)
 {
     HUDWindow::update(dt);
-    for (HUDButtonOver* button : menuButtons)
-        button->update(dt);
+    td::UpdateButtons(menuButtons, dt);
     for (render::ParticleEmitter* emitter : emitters)
         emitter->Update(dt);
 }
@@ -165,31 +124,22 @@ void HUDMainMenu::update(float dt)
 void HUDMainMenu::mouseMove(int x, int y)
 {
     HUDWindow::mouseMove(x, y);
-    for (HUDButtonOver* button : menuButtons)
-        button->mouseMove(x, y);
+    td::MoveOverButtons(menuButtons, x, y);
 }
 
 void HUDMainMenu::mouseUp(int x, int y)
 {
-    for (HUDButtonOver* button : menuButtons)
-        button->mouseUp(x, y);
+    td::ReleaseButtons(menuButtons, x, y);
 }
 
 void HUDMainMenu::mouseDown(int x, int y)
 {
-    for (HUDButtonOver* button : menuButtons)
-        button->mouseDown(x, y);
+    td::PressButtons(menuButtons, x, y);
 }
 
 std::wstring HUDMainMenu::buttonClickStr(int x, int y)
 {
     if (y >= kProfileBandTop && y <= kProfileBandBottom)
         return L"profile";
-    for (HUDButtonOver* button : menuButtons) {
-        if (button->isOver(x, y)) {
-            r7::SoundTags::Instance()->playTag(kClickSound);
-            return button->name;
-        }
-    }
-    return std::wstring();
+    return td::ClickedButtonName(menuButtons, x, y);
 }

@@ -30,8 +30,6 @@ public:
     static const wchar_t* const kGreetBefore;
     static const wchar_t* const kGreetAfter;
     static const wchar_t* const kUnnamedPlayer;
-    // The button folder whose label has the big font.
-    static const wchar_t* const kBigButton;
     // Any click in these rows (both included) opens the profile list.
     static constexpr int kProfileBandTop = 721;
     static constexpr int kProfileBandBottom = 1023;

@@ -9,8 +9,10 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HoverButtons.h"
 #include "td/screens/HUDShopWindow.h"
 
+#include "base/Log.h"
 #include "base/Owned.h"
 #include "file/ImageContainer.h"
 #include "file/Profiles.h"
@@ -28,24 +30,10 @@ const wchar_t* const HUDModalInput::kDefaultNameKey = L"default_player";
 
 namespace {
 
-const wchar_t* const kButtonFolder = L"button";
-const wchar_t* const kBigLabelFolder = L"b2_play";
 const wchar_t* const kOk = L"ok";
 const wchar_t* const kCancel = L"cancel";
 const wchar_t* const kFromMainMenu = L"mmenu";
 const wchar_t* const kFromShop = L"shop";
-
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->*which;
-}
 
 // Blanks, invisible marks and characters that are no text: a name of them
 // would look empty or break the document that stores it.
@@ -62,20 +50,9 @@ bool IsBlankOrControl(wchar_t c)
 HUDModalInput::HUDModalInput()
 {
     drawGroup = 1;
-    parseXML(kLayout);
-    // The layout's button pictures belong to the hover buttons' styles.
-    base::DeleteAll(buttons);
-    if (layoutContainer != nullptr) {
-        std::vector<std::wstring> folders;
-        layoutContainer->GetDirList(kButtonFolder, folders, true);
-        for (const std::wstring& folder : folders) {
-            HUDButtonOver* button = new HUDButtonOver(layoutContainer, folder);
-            button->label = LocalStrings::Instance()->getString(folder);
-            button->font = BoardFont(folder == kBigLabelFolder ? &GameWindow::mFont80 : &GameWindow::mFont42_3);
-            inputButtons.push_back(button);
-        }
-    }
-    const TDMap* map = CurrentMap();
+    if (!td::ReadHoverLayout(*this, kLayout, inputButtons, td::StandardLabelFont))
+        LOG_LINE(L"Name input: the layout \"%s\" cannot be opened; the input has no buttons") % std::wstring(kLayout);
+    const TDMap* map = td::CurrentMap();
     const int state = map != nullptr ? map->screenState : TDMap::kScreenNone;
     if (state == TDMap::kScreenNewProfile) {
         const size_t count = file::Profiles::Instance()->GetProfilesList().size();
@@ -114,13 +91,13 @@ bool HUDModalInput::acceptsCharacter(wchar_t c)
 {
     if (IsBlankOrControl(c))
         return false;
-    const resource::ResPtr<render::Font> font = BoardFont(&GameWindow::mFont32_2);
+    const resource::ResPtr<render::Font> font = td::BoardFont(&GameWindow::mFont32_2);
     return font && font->IsCharacterAvail(c);
 }
 
 void HUDModalInput::nameChanged()
 {
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->typedProfileName = typedName;
     if (HUDButtonOver* ok = okButton())
         ok->visible = validate();
@@ -147,9 +124,8 @@ void HUDModalInput::render(render::Graphics* graphics)
     if (graphics == nullptr)
         return;
     HUDWindow::render(graphics);
-    for (HUDButtonOver* button : inputButtons)
-        button->render(graphics);
-    const resource::ResPtr<render::Font> font = BoardFont(&GameWindow::mFont32_2);
+    td::RenderButtons(inputButtons, graphics);
+    const resource::ResPtr<render::Font> font = td::BoardFont(&GameWindow::mFont32_2);
     if (!font || inputFrame == nullptr || typedName.empty())
         return;
     graphics->mFont = font.Get();
@@ -165,31 +141,27 @@ void HUDModalInput::render(render::Graphics* graphics)
 void HUDModalInput::update(float dt)
 {
     HUDWindow::update(dt);
-    for (HUDButtonOver* button : inputButtons)
-        button->update(dt);
+    td::UpdateButtons(inputButtons, dt);
 }
 
 void HUDModalInput::mouseMove(int x, int y)
 {
-    for (HUDButtonOver* button : inputButtons)
-        button->mouseMove(x, y);
+    td::MoveOverButtons(inputButtons, x, y);
 }
 
 void HUDModalInput::mouseUp(int x, int y)
 {
-    for (HUDButtonOver* button : inputButtons)
-        button->mouseUp(x, y);
+    td::ReleaseButtons(inputButtons, x, y);
 }
 
 void HUDModalInput::mouseDown(int x, int y)
 {
-    for (HUDButtonOver* button : inputButtons)
-        button->mouseDown(x, y);
+    td::PressButtons(inputButtons, x, y);
 }
 
 void HUDModalInput::close()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     HUD* hud = map != nullptr ? map->hud : nullptr;
     if (hud != nullptr && !hud->windows.empty() && hud->windows.back() == this) {
         hud->pop();
@@ -202,17 +174,11 @@ void HUDModalInput::close()
 
 std::wstring HUDModalInput::buttonClickStr(int x, int y)
 {
-    std::wstring name;
-    for (HUDButtonOver* button : inputButtons)
-        if (button->isOver(x, y)) {
-            name = button->name;
-            break;
-        }
+    const std::wstring name = td::ClickedButtonName(inputButtons, x, y);
     if (name.empty())
         return name;
-    r7::SoundTags::Instance()->playTag(kClickSound);
 
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return name;
     const int state = map->screenState;

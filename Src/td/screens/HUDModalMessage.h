@@ -22,8 +22,6 @@ public:
     static const wchar_t* const kLayout;
     // The layout's layer that only the profile name input shows.
     static const wchar_t* const kInputLayer;
-    // The button folder whose label is written in the board's biggest font.
-    static const wchar_t* const kBigLabelFolder;
     static constexpr float kMessageShift = 120.0f;
     // returnState: the screen state set again when the window goes; -1
     // keeps the state.

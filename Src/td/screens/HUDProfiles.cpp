@@ -11,6 +11,7 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HoverButtons.h"
 
 #include "base/Log.h"
 #include "base/Owned.h"
@@ -25,9 +26,6 @@ const wchar_t* const HUDProfiles::kLayout = L"td/data/profiles";
 
 namespace {
 
-const wchar_t* const kButtonFolder = L"button";
-const wchar_t* const kTextFolder = L"text";
-const wchar_t* const kBigLabelFolder = L"b2_play";
 const wchar_t* const kSlotText = L"profile";
 const wchar_t* const kSlotButton = L"p";
 const wchar_t* const kSelectText = L"select";
@@ -37,22 +35,10 @@ const wchar_t* const kCaptionKey = L"profiles_caption";
 const wchar_t* const kSelectKey = L"profiles_select";
 const wchar_t* const kEmptySlotKey = L"empty_profile";
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 TDProfile* CurrentProfile()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     return map != nullptr ? map->profile : nullptr;
-}
-
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->*which;
 }
 
 std::wstring Text(const wchar_t* key)
@@ -67,7 +53,7 @@ HUDProfiles::HUDProfiles()
     setupFromXML(kLayout);
     setText(kCaptionText, Text(kCaptionKey));
     updateView();
-    setFont(BoardFont(&GameWindow::mFont32_2));
+    setFont(td::BoardFont(&GameWindow::mFont32_2));
     setText(kSelectText, Text(kSelectKey));
 }
 
@@ -80,31 +66,8 @@ HUDProfiles::~HUDProfiles()
 
 void HUDProfiles::setupFromXML(const std::wstring& layout)
 {
-    file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(layout);
-    layoutContainer = container;
-    if (container == nullptr) {
+    if (!td::ReadHoverLayout(*this, layout, profileButtons, td::StandardLabelFont))
         LOG_LINE(L"Profiles: the layout \"%s\" cannot be opened; the screen has no slots or buttons") % layout;
-        return;
-    }
-    for (const td::LayoutImage& image : td::LayoutImages(*container, L"")) {
-        TDFrameEntry* frame = td::NewLayoutEntry(*container, image, true);
-        frame->name = image.name;
-        frames.push_back(frame);
-    }
-    std::vector<std::wstring> folders;
-    container->GetDirList(kButtonFolder, folders, true);
-    for (const std::wstring& folder : folders) {
-        HUDButtonOver* button = new HUDButtonOver(container, folder);
-        button->label = LocalStrings::Instance()->getString(folder);
-        button->font = BoardFont(folder == kBigLabelFolder ? &GameWindow::mFont80 : &GameWindow::mFont42_3);
-        profileButtons.push_back(button);
-    }
-    for (const td::LayoutImage& image : td::LayoutImages(*container, kTextFolder)) {
-        TDFrameEntry*& slot = textRects[file::GetFileName(image.name)];
-        delete slot;
-        slot = td::NewLayoutEntry(*container, image, false);
-    }
-    std::stable_sort(frames.begin(), frames.end(), compareOrder);
 }
 
 int HUDProfiles::slotOfText(const std::wstring& name)
@@ -138,7 +101,7 @@ void HUDProfiles::updateView()
     TDProfile* profile = CurrentProfile();
     const std::vector<std::wstring> names = profile != nullptr ? profile->profileNames : std::vector<std::wstring>();
     const std::wstring current = profile != nullptr ? profile->currentProfileName : std::wstring();
-    const resource::ResPtr<render::Font> slotFont = BoardFont(&GameWindow::mFont42_3);
+    const resource::ResPtr<render::Font> slotFont = td::BoardFont(&GameWindow::mFont42_3);
     // A document holding more names than slots shows the first ones.
     for (int slot = 0; slot < kSlots; ++slot) {
         const bool listed = slot < static_cast<int>(names.size());
@@ -162,21 +125,18 @@ void HUDProfiles::render(render::Graphics* graphics)
     if (graphics == nullptr)
         return;
     HUDWindow::render(graphics);
-    for (HUDButtonOver* button : profileButtons)
-        button->render(graphics);
+    td::RenderButtons(profileButtons, graphics);
 }
 
 void HUDProfiles::update(float dt)
 {
     HUDWindow::update(dt);
-    for (HUDButtonOver* button : profileButtons)
-        button->update(dt);
+    td::UpdateButtons(profileButtons, dt);
 }
 
 void HUDProfiles::mouseDown(int x, int y)
 {
-    for (HUDButtonOver* button : profileButtons)
-        button->mouseDown(x, y);
+    td::PressButtons(profileButtons, x, y);
     TDProfile* profile = CurrentProfile();
     if (profile == nullptr)
         return;
@@ -199,14 +159,12 @@ void HUDProfiles::mouseDown(int x, int y)
 
 void HUDProfiles::mouseUp(int x, int y)
 {
-    for (HUDButtonOver* button : profileButtons)
-        button->mouseUp(x, y);
+    td::ReleaseButtons(profileButtons, x, y);
 }
 
 void HUDProfiles::mouseMove(int x, int y)
 {
-    for (HUDButtonOver* button : profileButtons)
-        button->mouseMove(x, y);
+    td::MoveOverButtons(profileButtons, x, y);
 }
 
 std::wstring HUDProfiles::buttonClickStr(int x, int y)
@@ -216,7 +174,7 @@ std::wstring HUDProfiles::buttonClickStr(int x, int y)
             continue;
         r7::SoundTags::Instance()->playTag(kClickSound);
         const TDProfile* profile = CurrentProfile();
-        TDMap* map = CurrentMap();
+        TDMap* map = td::CurrentMap();
         if (button->name == kDeleteButton && profile != nullptr && !profile->currentProfileName.empty() &&
             map != nullptr && map->hud != nullptr)
             map->hud->doConfirmProfileDeletion();

@@ -41,17 +41,6 @@ constexpr float kTextWidth = 333.0f;
 constexpr float kPriceWidth = 70.0f;
 const render::Color kShortColour(0.94f, 0.44f, 0.44f, 1.0f);
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    const GameWindow* board = Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
-    return board != nullptr ? board->*which : resource::ResPtr<render::Font>();
-}
-
 std::wstring Key(int id, const std::wstring& tail)
 {
     return L"upgrade_" + std::to_wstring(id) + L"_" + tail;
@@ -66,7 +55,7 @@ math::Point2<float> RecordSize(file::ImageContainer* container, const std::wstri
 
 layer::TextLayer* NewText(resource::ResPtr<render::Font> GameWindow::*font, float width, bool centred)
 {
-    layer::TextLayer* text = new layer::TextLayer(BoardFont(font), std::wstring());
+    layer::TextLayer* text = new layer::TextLayer(td::BoardFont(font), std::wstring());
     text->mDrawInfo.mMaxWidth = width;
     text->mDrawInfo.mFirstLineIndent = 0.0f;
     text->mDrawInfo.mJustification = render::JUSTIFY_CENTER;
@@ -92,7 +81,7 @@ void SetText(layer::TextLayer* text, const std::wstring& value, const math::Poin
 
 int HUDShopPlate::ownedLevel(int upgradeId)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->profile == nullptr)
         return TDProfile::kNoUpgrade;
     return std::max(map->profile->getStoredUpgradeLevel(upgradeId), TDProfile::kNoUpgrade);
@@ -100,7 +89,7 @@ int HUDShopPlate::ownedLevel(int upgradeId)
 
 TDUpgradeEntry* HUDShopPlate::entry() const
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     return map != nullptr && map->upgrades != nullptr ? map->upgrades->getUpgrade(upgradeId) : nullptr;
 }
 
@@ -216,7 +205,7 @@ void HUDShopPlate::update()
         priceText->mVisible = false;
         return;
     }
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const int crystals = map != nullptr && map->profile != nullptr ? map->profile->getGems() : 0;
     if (crystals < step->cost_r) {
         priceText->mColor = kShortColour;
@@ -272,7 +261,7 @@ void HUDShopPlate::buy()
 {
     if (complete)
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUpgradeEntry* upgrade = entry();
     const int level = ownedLevel(upgradeId);
     const TDUpgradeStep* step = upgrade != nullptr ? upgrade->getLevel(level + 1) : nullptr;

@@ -46,37 +46,27 @@ constexpr float kCaptionRise = 10.0f;
 constexpr float kCaptionWidth = 429.0f;
 constexpr float kGemsWidth = 200.0f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
-GameWindow* Board()
-{
-    return Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
-}
-
 resource::ResPtr<render::Font> BigFont()
 {
-    const GameWindow* board = Board();
+    const GameWindow* board = td::CurrentBoard();
     return board != nullptr ? board->mFont80 : resource::ResPtr<render::Font>();
 }
 
 layer::Layer* BoardRoot()
 {
-    GameWindow* board = Board();
+    GameWindow* board = td::CurrentBoard();
     return board != nullptr ? board->GetRectLayer() : nullptr;
 }
 
 int ShopBlocked()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr && map->hud != nullptr ? map->hud->shopBlocked : 0;
 }
 
 void ListSection(int s, std::vector<TDUpgradeEntry*>& out)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr || map->upgrades == nullptr)
         return;
     std::vector<TDUpgradeEntry*> all;
@@ -100,7 +90,7 @@ HUDShopWindow::HUDShopWindow(int afterLevel_) : afterLevel(afterLevel_)
     parseXML(kLayout);
     if (TDFrameEntry* hidden = getButton(afterLevel == 0 ? kReturn : kBack))
         hidden->visible = false;
-    if (TDMap* map = CurrentMap())
+    if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenShop;
     setFont(BigFont());
     const std::wstring caption = LocalStrings::Instance()->getString(kCaptionKey);
@@ -187,7 +177,7 @@ HUDShopWindow::~HUDShopWindow()
 
 int HUDShopWindow::crystals() const
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr && map->scoreCounter != nullptr ? map->scoreCounter->reals : 0;
 }
 

@@ -23,16 +23,11 @@ const char* const HUDSpellButton::kGlintEffect = "blik_6";
 
 namespace {
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 // The cooldown of the library's own prototype, before upgrades; 0 when the
 // prototype is missing.
 float LibraryCooldown(int protoId)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     const TDUnitProto* proto = map != nullptr && map->dataLib != nullptr ? map->dataLib->getProto(protoId) : nullptr;
     return proto != nullptr ? proto->cooldown : 0.0f;
 }
@@ -48,7 +43,7 @@ HUDSpellButton::~HUDSpellButton()
 
 TDSpellProto* HUDSpellButton::spell() const
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr && map->spellSet != nullptr ? map->spellSet->getSpell(spellIndex) : nullptr;
 }
 
@@ -66,7 +61,7 @@ void HUDSpellButton::render(render::Graphics* graphics)
     if (graphics == nullptr || record == nullptr || record->image == nullptr)
         return;
     const float f = fit();
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     render::Image* picture = record->image;
     if (spellIndex == kTowerSpellIndex && map != nullptr && map->towers.empty())
         picture = record->cooldownImage;
@@ -113,7 +108,7 @@ void HUDSpellButton::render(render::Graphics* graphics)
 void HUDSpellButton::update(float dt)
 {
     if (state != 0) {
-        const TDMap* map = CurrentMap();
+        const TDMap* map = td::CurrentMap();
         timer -= (map != nullptr ? map->gameSpeed : 0.0f) * dt;
         if (timer <= 0.0f)
             resetCD();

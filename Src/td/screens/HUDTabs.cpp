@@ -22,20 +22,9 @@ const wchar_t* const HUDVerticalScrollBar::kSliderImage = L"scroll/slider_in";
 
 namespace {
 
-const GameWindow* Board()
-{
-    return Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
-}
-
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    const GameWindow* board = Board();
-    return board != nullptr ? board->*which : resource::ResPtr<render::Font>();
-}
-
 layer::Layer* BoardRoot()
 {
-    GameWindow* board = Game::mGame != nullptr ? Game::mGame->mGameWindow : nullptr;
+    GameWindow* board = td::CurrentBoard();
     return board != nullptr ? board->GetRectLayer() : nullptr;
 }
 
@@ -53,7 +42,7 @@ math::Rect<float> RecordRect(file::ImageContainer* container, const wchar_t* nam
 
 void SetFont(layer::TextLayer* text, resource::ResPtr<render::Font> GameWindow::*which)
 {
-    text->mFont = BoardFont(which);
+    text->mFont = td::BoardFont(which);
     text->mContentBBoxValid = false;
 }
 
@@ -75,7 +64,7 @@ HUDTab::HUDTab(file::ImageContainer* container, const std::wstring& key)
     activeImage->SetPosition(0.0f, 0.0f);
     normalImage->SetPosition(0.0f, 0.0f);
 
-    label = new layer::TextLayer(BoardFont(&GameWindow::mFont42_1), LocalStrings::Instance()->getString(key));
+    label = new layer::TextLayer(td::BoardFont(&GameWindow::mFont42_1), LocalStrings::Instance()->getString(key));
     label->mDrawInfo.mMaxWidth = 211.0f;
     label->mDrawInfo.mFirstLineIndent = 0.0f;
     label->mDrawInfo.mJustification = render::JUSTIFY_CENTER;

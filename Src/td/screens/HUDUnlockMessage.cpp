@@ -23,13 +23,6 @@ namespace {
 const wchar_t* const kOkButton = L"ok";
 const wchar_t* const kMessageText = L"message";
 
-resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->*which;
-}
-
 std::wstring Text(const std::wstring& key)
 {
     return LocalStrings::Instance()->getString(key);
@@ -53,7 +46,7 @@ HUDUnlockMessage::HUDUnlockMessage(const std::vector<int>& ids)
     for (int id : ids)
         if (isValidID(id))
             unlockIds.push_back(id);
-    setFont(BoardFont(&GameWindow::mFont32_2));
+    setFont(td::BoardFont(&GameWindow::mFont32_2));
     setText(kCaptionText, Text(L"unlock_caption"));
     setText(kButtonText, Text(L"unlock_button"));
     currentPage = 0;
@@ -91,7 +84,7 @@ void HUDUnlockMessage::render(render::Graphics* graphics)
     // The base's fonts by name, with the label in the big one.
     const resource::ResPtr<render::Font> small = font;
     for (const auto& value : textValues) {
-        font = value.first == kButtonText ? BoardFont(&GameWindow::mFont80) : BoardFont(&GameWindow::mFont32_2);
+        font = value.first == kButtonText ? td::BoardFont(&GameWindow::mFont80) : td::BoardFont(&GameWindow::mFont32_2);
         writeText(graphics, value.first, value.second);
     }
     font = small;

@@ -34,13 +34,6 @@ const wchar_t* const kTextFolder = L"text";
 constexpr float kDesignCentreX = 512.0f;
 constexpr float kDesignCentreY = 384.0f;
 
-const resource::ResPtr<render::Font>* BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
-{
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return nullptr;
-    return &(Game::mGame->mGameWindow->*which);
-}
-
 // Scaled by s about c after the move to at.
 math::Transform2D ScaledAbout(const math::Point2<float>& at, float s, const math::Point2<float>& c)
 {
@@ -55,8 +48,7 @@ math::Transform2D ScaledAbout(const math::Point2<float>& at, float s, const math
 
 HUDWindow::HUDWindow()
 {
-    if (const resource::ResPtr<render::Font>* boardFont = BoardFont(&GameWindow::mFont42_3))
-        font = *boardFont;
+    font = td::BoardFont(&GameWindow::mFont42_3);
 }
 
 HUDWindow::HUDWindow(const std::wstring& layout) : HUDWindow()
@@ -197,11 +189,10 @@ void HUDWindow::writeText(render::Graphics* graphics, const std::wstring& name, 
 {
     if (graphics == nullptr)
         return;
-    const resource::ResPtr<render::Font>* chosen = &font;
-    if (name == kCaptionText || name == kLevelResultText)
-        chosen = BoardFont(&GameWindow::mFont80);
-    if (chosen != nullptr && *chosen)
-        graphics->mFont = chosen->Get();
+    const resource::ResPtr<render::Font> chosen =
+        name == kCaptionText || name == kLevelResultText ? td::BoardFont(&GameWindow::mFont80) : font;
+    if (chosen)
+        graphics->mFont = chosen.Get();
     const auto found = textRects.find(name);
     if (found == textRects.end())
         return;

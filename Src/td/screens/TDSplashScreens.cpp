@@ -203,7 +203,7 @@ std::wstring TDSplashScreens::buttonClickStr(int, int)
 
 void TDSplashScreens::onKill()
 {
-    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    TDMap* map = td::CurrentMap();
     if (map != nullptr && map->hud != nullptr)
         map->hud->doMainMenu();
 }

@@ -18,15 +18,10 @@ namespace {
 
 const char* const kHammerEffect = "hammer";
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 std::vector<TDEnemy*> EnemiesIn(const TDModifier& area)
 {
     std::vector<TDEnemy*> out;
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map != nullptr && map->waveSet != nullptr)
         map->waveSet->getInRadius(area.center, area.areaDiameter, out);
     return out;
@@ -55,7 +50,7 @@ MapImpassableArea::MapImpassableArea(float seconds, const math::Point2<float>& p
 
 void MapImpassableArea::apply(TDEnemy*, float)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr || map->dataLib == nullptr)
         return;
     for (TDEnemy* enemy : EnemiesIn(*this))
@@ -107,7 +102,7 @@ bool TowersBoost::holds(const TDTower* tower) const
 
 void TowersBoost::apply(TDEnemy*, float)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     for (TDTower* tower : map->towers) {
@@ -133,7 +128,7 @@ TowersBoost::~TowersBoost()
 {
     std::vector<const TowersBoost*>& live = LiveBoosts();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     for (TDEmitterWrapper* hammer : hammerEffects) {

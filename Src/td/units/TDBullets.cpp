@@ -37,14 +37,9 @@ constexpr char kBaseAnchor[] = "base_point";
 constexpr int kDirections = 32;
 constexpr int kSoundTagSize = 64;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 TDUnitProto* Prototype(int id)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr && map->dataLib != nullptr ? map->dataLib->getProto(id) : nullptr;
 }
 
@@ -233,7 +228,7 @@ void TDBullet::flyStraight(TDUnitProto* ammo, float dt)
     // It explodes on the point it was aimed at: everyone within the
     // ammunition's r of it takes a splash hit, its own target included.
     std::vector<TDEnemy*> struck;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map != nullptr && map->waveSet != nullptr)
         for (TDEnemy* enemy : map->waveSet->enemies)
             if (dist2f(enemy->drawPos, position) <= ammo->r)
@@ -248,7 +243,7 @@ void TDBullet::flyStraight(TDUnitProto* ammo, float dt)
 
 void TDBullet::blast()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map != nullptr)
         map->mapModifiers.push_back(new BlastModifier(this));
     alive = false;
@@ -268,7 +263,7 @@ void TDBullet::doHit(const math::Point2<float>& point)
         return;
     const TDUnitProto* level = tower->getCurrentUpgrade(-1);
     const TDUnitProto* ammo = level != nullptr ? Prototype(level->ammoid) : nullptr;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (ammo == nullptr || ammo->onHit.empty() || map == nullptr)
         return;
     wchar_t tag[kSoundTagSize];
@@ -296,7 +291,7 @@ void TDBullets::addBullet(TDBullet* bullet)
 {
     if (bullet == nullptr)
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (bullet->tower != nullptr && map != nullptr) {
         const TDUnitProto* level = bullet->tower->getCurrentUpgrade(-1);
         TDUnitProto* ammo = level != nullptr ? Prototype(level->ammoid) : nullptr;
@@ -352,7 +347,7 @@ void TDBullets::killBulletsFrom(TDTower* tower)
             bullets[kept++] = bullet;
     }
     bullets.resize(kept);
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->waveSet == nullptr)
         return;
     for (TDEnemy* enemy : map->waveSet->enemies)

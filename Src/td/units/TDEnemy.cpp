@@ -40,11 +40,6 @@ constexpr char kExplosionEffect[] = "mg_00";
 constexpr float kFacingLeftNormalY = -0.05f;
 constexpr int kSoundTagSize = 64;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 TDPoint* PointOf(const TDMap* map, int id)
 {
     return map != nullptr && map->pointSet != nullptr ? map->pointSet->getPoint(id) : nullptr;
@@ -113,7 +108,7 @@ TDUnitProto* TDEnemy::findUpgrade(const TDDataLib* library, int unitId, int leve
 
 TDUnitProto* TDEnemy::getCurrentUpgrade() const
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr || mob == nullptr)
         return nullptr;
     return findUpgrade(map->dataLib, mob->unitId, level);
@@ -122,7 +117,7 @@ TDUnitProto* TDEnemy::getCurrentUpgrade() const
 float TDEnemy::getMaxHP() const
 {
     const TDUnitProto* proto = getCurrentUpgrade();
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (proto == nullptr || map == nullptr)
         return 0.0f;
     return proto->health * (1.0f + map->gameModeModifier());
@@ -161,7 +156,7 @@ void TDEnemy::update(float dt)
     }
 
     TDUnitProto* proto = getCurrentUpgrade();
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     // Without a prototype there is nothing to pay or drop: finished as it is.
     if (proto == nullptr || map == nullptr) {
         alive = false;
@@ -326,7 +321,7 @@ void TDEnemy::explode(TDUnitProto* proto, TDMap* map)
 
 float TDEnemy::inRadius() const
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return 0.0f;
     float share = 0.0f;
@@ -357,7 +352,7 @@ void TDEnemy::checkRaiseDead()
 {
     if (mob == nullptr || mob->unitId == kSkeletonUnit || mob->wave == nullptr)
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->waveSet == nullptr)
         return;
     std::vector<TDEnemy*>& enemies = map->waveSet->enemies;
@@ -406,7 +401,7 @@ void TDEnemy::checkRaiseDead()
 void TDEnemy::checkPathModifiers()
 {
     const TDPoint* point =
-        static_cast<size_t>(pathIndex) < path.size() ? PointOf(CurrentMap(), path[pathIndex]) : nullptr;
+        static_cast<size_t>(pathIndex) < path.size() ? PointOf(td::CurrentMap(), path[pathIndex]) : nullptr;
     upperLayer = point != nullptr ? point->attributes->getFloat("upper") : 0.0f;
 }
 

@@ -46,11 +46,6 @@ constexpr float kBurnPeriod = 1.0f;
 constexpr float kSplashMarkSeconds = 1.5f;
 constexpr float kSplashMarkDiameter = 100.0f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 float SpotValue(const TDTower* tower, const char* name)
 {
     const TDFrameEntry* entry = tower != nullptr ? tower->spotEntry : nullptr;
@@ -82,7 +77,7 @@ void TDEnemy::takeDamage(TDBullet* bullet, bool direct)
 {
     if (hp <= 0.0f || bullet == nullptr || bullet->levelProto == nullptr)
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return;
     const TDUnitProto& level = *bullet->levelProto;

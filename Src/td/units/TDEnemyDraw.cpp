@@ -40,11 +40,6 @@ constexpr float kBarFadeSeconds = 0.5f;
 // The developer view's hit-point text.
 constexpr float kHealthTextScale = 0.5f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 const std::vector<TDFrameEntry*>* Group(const TDUnitProto* proto, const char* name)
 {
     if (proto == nullptr || proto->resource == nullptr)
@@ -75,7 +70,7 @@ void SplitColor(std::uint32_t argb, float out[4])
 
 void TDEnemy::render(render::Graphics* graphics)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUnitProto* p = getCurrentUpgrade();
     if (mob == nullptr || map == nullptr || p == nullptr || graphics == nullptr)
         return;
@@ -178,7 +173,7 @@ void TDEnemy::render(render::Graphics* graphics)
 
 void TDEnemy::postRender(render::Graphics* graphics)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || graphics == nullptr)
         return;
     const float maxHp = getMaxHP();

@@ -14,16 +14,11 @@ namespace {
 const wchar_t* const kDotFolder = L"td/mob_dot";
 constexpr float kStunShare = 0.5f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 // The prototype of the enemy's unit, whatever its level; null when the
 // library lacks it.
 const TDUnitProto* UnitOf(const TDEnemy* enemy)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     if (enemy == nullptr || enemy->mob == nullptr || map == nullptr || map->dataLib == nullptr)
         return nullptr;
     return map->dataLib->getProto(enemy->mob->unitId);
@@ -41,7 +36,7 @@ void DotModifier::apply(TDEnemy* enemy, float)
     if (enemy == nullptr)
         return;
     enemy->takeDamageAmount(value);
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->spritesLayer == nullptr)
         return;
     // Where the enemy is now; it does not follow the enemy.

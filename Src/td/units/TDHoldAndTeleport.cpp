@@ -22,11 +22,6 @@ constexpr float kEnemyPortalLead = 2.0f;
 // The portal over the enemy floats above its feet.
 constexpr float kEnemyPortalRise = 15.0f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 // The first point of the enemy's route, or null.
 TDPoint* RouteStart(const TDMap* map, const TDEnemy* enemy)
 {
@@ -71,7 +66,7 @@ void HoldAndTeleport::finish()
 
 void HoldAndTeleport::apply(TDEnemy* enemy, float)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (enemy == nullptr || map == nullptr)
         return;
     const float left = duration - totalTime;

@@ -25,14 +25,9 @@ constexpr float kInvisibleSeconds = 2.0f;
 // The first update of an own invisibility applies at once.
 constexpr float kAppliesAtOnce = 100.0f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 const std::vector<TDEnemy*>* Enemies()
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     return map != nullptr && map->waveSet != nullptr ? &map->waveSet->enemies : nullptr;
 }
 
@@ -99,7 +94,7 @@ void HealerModifier::apply(TDEnemy* enemy, float)
 {
     if (enemy == nullptr || Busy(enemy))
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     bool healed = false;
     ForNeighbours(enemy, Reach(enemy), [&](TDEnemy* other) {
         if (OutOfPlay(other) || !Heal(other))
@@ -182,7 +177,7 @@ namespace {
 // The portal prototype of the summoner's level, or null.
 const TDUnitProto* PortalOf(const TDEnemy* summoner)
 {
-    const TDMap* map = CurrentMap();
+    const TDMap* map = td::CurrentMap();
     const TDUnitProto* level = summoner != nullptr ? summoner->getCurrentUpgrade() : nullptr;
     if (level == nullptr || map == nullptr || map->dataLib == nullptr)
         return nullptr;
@@ -195,7 +190,7 @@ void ShamanModifier::apply(TDEnemy* enemy, float)
 {
     if (enemy == nullptr || Busy(enemy))
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUnitProto* portal = PortalOf(enemy);
     if (portal == nullptr || map == nullptr)
         return;
@@ -219,7 +214,7 @@ ShamanPortal::ShamanPortal(TDEnemy* summoner, float seconds) : TDModifier(std::s
     savedSpawnPoint = summoner->spawnPoint;
     savedPath = summoner->path;
     portalPos = summoner->pos;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUnitProto* portal = PortalOf(summoner);
     if (map != nullptr && portal != nullptr)
         portalEffect = td::StartEffect(map->queuedEffects, portal->onFire, portalPos, true);
@@ -241,7 +236,7 @@ void ShamanPortal::update(TDEnemy* enemy, float dt)
 
 void ShamanPortal::apply(TDEnemy*, float)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || savedWave == nullptr || map->pointSet == nullptr)
         return;
     const size_t at = static_cast<size_t>(savedPathIndex);

@@ -14,11 +14,6 @@
 
 namespace {
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 } // namespace
 
 FireSplashModifier::FireSplashModifier(const std::string& text, float strength, float seconds, TDTower* maker,
@@ -31,7 +26,7 @@ FireSplashModifier::FireSplashModifier(const std::string& text, float strength, 
 
 void FireSplashModifier::apply(TDEnemy*, float)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (map == nullptr || map->waveSet == nullptr)
         return;
     std::vector<TDEnemy*> burnt;
@@ -51,7 +46,7 @@ AreaDamageModifier::AreaDamageModifier(const std::string& text, float strength, 
 
 BlastModifier::BlastModifier(TDBullet* bullet) : TDModifier("", 0.0f, 0.0f, nullptr)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (bullet == nullptr || bullet->tower == nullptr || map == nullptr || map->dataLib == nullptr)
         return;
     const TDUnitProto* level = bullet->tower->getCurrentUpgrade(-1);

@@ -28,11 +28,6 @@ constexpr float kPercent = 100.0f;
 constexpr float kSpriteRingOuter = 50.0f;
 constexpr float kSpriteRingInner = 25.0f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 std::vector<TDEnemy*> EnemiesWithin(const TDMap* map, const math::Point2<float>& centre, float diameter)
 {
     std::vector<TDEnemy*> out;
@@ -55,7 +50,7 @@ TDSpell::TDSpell(int id) : TDBullet(nullptr, nullptr), spellId(id) {}
 
 void TDSpell::cast()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const std::unique_ptr<TDUnitProto> upgraded(TDUnitProto::getUpgraded(spellId));
     if (map == nullptr || upgraded == nullptr)
         return;
@@ -100,7 +95,7 @@ void TDSpell::cast()
 
 void TDSpell::update(float dt)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUnitProto* proto = map != nullptr && map->dataLib != nullptr ? map->dataLib->getProto(spellId) : nullptr;
     if (proto == nullptr) {
         alive = false;

@@ -193,7 +193,7 @@ TDTower::~TDTower()
 
 TDMap* TDTower::map()
 {
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    return td::CurrentMap();
 }
 
 void TDTower::setupTower(TDUnitProto* proto)

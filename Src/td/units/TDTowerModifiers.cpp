@@ -16,11 +16,6 @@ namespace {
 // Of a booster's level speed: the percentage it adds.
 constexpr float kPercent = 100.0f;
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 // The spot's "radius_mult"; a spot without one counts as 1, as for the
 // tower's own range.
 float RadiusFactor(const TDTower* tower)
@@ -50,7 +45,7 @@ MagicTowerBoost::MagicTowerBoost(TDTower* maker) : TDModifier(std::string(), 0.0
 
 void MagicTowerBoost::apply(TDEnemy*, float)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUnitProto* level = owner != nullptr ? owner->getCurrentUpgrade(-1) : nullptr;
     if (map == nullptr || level == nullptr)
         return;
@@ -75,7 +70,7 @@ ShowInvisible::ShowInvisible(TDTower* maker) : TDModifier(std::string(), 0.0f, k
 
 void ShowInvisible::apply(TDEnemy*, float)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     const TDUnitProto* level = owner != nullptr ? owner->getCurrentUpgrade(-1) : nullptr;
     if (map == nullptr || level == nullptr || map->waveSet == nullptr)
         return;

@@ -248,7 +248,7 @@ void TDUnitProto::copyValues(const TDUnitProto& other)
 
 TDUnitProto* TDUnitProto::getUpgraded(int id)
 {
-    TDMap* map = Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
+    TDMap* map = td::CurrentMap();
     if (map == nullptr)
         return nullptr;
     return getUpgraded(id, map->dataLib, map->upgrades);

@@ -175,11 +175,6 @@ int TDWaves::totalWaves() const
 
 namespace {
 
-TDMap* CurrentMap()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 // The point a wave's mobs start from.
 TDPoint* StartPoint(const TDMap* map, int spawn)
 {
@@ -207,7 +202,7 @@ void TDWaveProto::update(float dt)
     elapsed += dt;
     if (started != 1)
         return;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     if (elapsed < 1.0f)
         PostTutorial(map, L"wave_1_spawned_0");
     // By index: nothing sent here adds records, but the list is the wave's.
@@ -256,7 +251,7 @@ void TDWaves::getInRadius(const math::Point2<float>& centre, float diameter, std
 
 void TDWaves::update(float dt)
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     waveTime += dt;
     if (map != nullptr && map->waveHints != nullptr && !map->waveHints->markers.empty() &&
         waveTime >= map->waveHints->nextWaveTime)
@@ -285,7 +280,7 @@ void TDWaves::update(float dt)
 
 void TDWaves::removeFinishedEnemies()
 {
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     // By index with the kept ones moved down: the map may be told of more
     // enemies while one is removed, and they are kept at the end.
     size_t kept = 0;
@@ -317,7 +312,7 @@ bool TDWaves::startGroup()
 {
     if (waveIndex < 0 || static_cast<size_t>(waveIndex) >= waves.size())
         return false;
-    TDMap* map = CurrentMap();
+    TDMap* map = td::CurrentMap();
     // A wave linked to another opens no group of its own: passed over.
     while (waves[waveIndex]->linked != TDWaveProto::kOpensGroup) {
         waveIndex += 1;

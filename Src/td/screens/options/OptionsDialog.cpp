@@ -45,14 +45,9 @@ constexpr float kBoxCaptionScale = 0.6f;
 // The box's OK button sits here when its layout has no place for it.
 const math::Point3 kDefaultOkPlace(516.0f, 535.0f, 0.0f);
 
-TDMap* Map()
-{
-    return Game::mGame != nullptr ? Game::mGame->getMap() : nullptr;
-}
-
 TDProfile* Profile()
 {
-    TDMap* map = Map();
+    TDMap* map = td::CurrentMap();
     return map != nullptr ? map->profile : nullptr;
 }
 
@@ -303,7 +298,7 @@ ZUResultEnum OptionsDialog::OnButtonClick(widget::Button* button)
             switchScreenMode();
         }
     } else if (button == static_cast<widget::Button*>(mCheatButton)) {
-        if (TDMap* map = Map())
+        if (TDMap* map = td::CurrentMap())
             map->developerMode = true;
     } else if (button == static_cast<widget::Button*>(mMusicDecButton)) {
         mMusicSlider->SetValue(std::max(0.0f, music - kVolumeStep), true);

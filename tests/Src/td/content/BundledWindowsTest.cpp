@@ -103,8 +103,9 @@ TEST_F(BundledWindows, ThePauseMenuHasEveryButtonTheRouterKnowsWithItsLabel)
         EXPECT_NE(layout->GetImageInfo(L"button/" + style + L"_normal"), nullptr);
         EXPECT_NE(layout->GetImageInfo(L"button/" + style + L"_over"), nullptr);
         // A button with a label place has its text.
-        if (layout->GetImageInfo(L"button/" + folder + L"/label") != nullptr)
+        if (layout->GetImageInfo(L"button/" + folder + L"/label") != nullptr) {
             EXPECT_TRUE(Known(folder));
+        }
     }
     EXPECT_EQ(names, (std::set<std::wstring>{L"resume", L"close", L"restart", L"mmenu", L"options", L"levels"}));
 }

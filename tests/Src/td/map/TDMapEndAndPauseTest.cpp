@@ -114,8 +114,9 @@ TEST_F(TDMapEndAndPauseTest, TheLevelEndQueuesItsResultWhoseButtonsRestartOrLeav
     // The crystals gained in the level: none for a loss.
     EXPECT_EQ(TextOf(*result, L"gems"), L"Crystals: 0");
     for (const TDFrameEntry* frame : result->frames)
-        if (frame->name == L"back_win" || frame->name == L"star0")
+        if (frame->name == L"back_win" || frame->name == L"star0") {
             EXPECT_FALSE(frame->visible) << td_test::U(frame->name);
+        }
     Release(420, 520);
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(g.map->screenState, TDMap::kScreenLevelSelect);

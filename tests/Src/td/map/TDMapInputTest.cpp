@@ -547,8 +547,9 @@ TEST_F(TDMapInputTest, EachBundledSpellIsArmedFromTheBarAndCast)
         const TDSpell* spell = dynamic_cast<const TDSpell*>(map->bulletSet->bullets.back());
         ASSERT_NE(spell, nullptr);
         EXPECT_EQ(spell->spellId, record->protoId);
-        if (!instant)
+        if (!instant) {
             EXPECT_EQ(spell->position, target);
+        }
         // Cooling down, it can be neither armed nor cast again.
         EXPECT_EQ(button->state, 1);
         Click(x, y);

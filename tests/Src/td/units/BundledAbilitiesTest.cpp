@@ -215,8 +215,9 @@ TEST_F(BundledAbilities, UnlocksAndUpgradesNameOnlyPrototypesOfTheSheets)
             const int id = std::stoi(text.substr(at, comma - at));
             at = comma + 1;
             ++named;
-            if (id != -1)
+            if (id != -1) {
                 EXPECT_NE(lib->getProto(id), nullptr) << "unlock of " << id;
+            }
         }
     }
     EXPECT_GT(named, 0u);
@@ -227,7 +228,8 @@ TEST_F(BundledAbilities, UnlocksAndUpgradesNameOnlyPrototypesOfTheSheets)
         for (const tinyxml2::XMLElement* target = upgrade->FirstChildElement("targets")->FirstChildElement("target");
              target; target = target->NextSiblingElement("target")) {
             const int id = target->IntAttribute("id");
-            if (id != -1)
+            if (id != -1) {
                 EXPECT_NE(lib->getProto(id), nullptr) << "upgrade " << upgrade->IntAttribute("id") << " of " << id;
+            }
         }
 }

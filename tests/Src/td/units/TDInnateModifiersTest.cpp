@@ -361,8 +361,9 @@ TEST_F(TDInnateModifiersTest, ASummonersPortalReleasesOneEnemyAPeriodFromWhereIt
     bool effectHeld = false;
     for (TDEmitterWrapper* wrapper : g.map->queuedEffects)
         effectHeld = effectHeld || wrapper == effect;
-    if (effectHeld)
+    if (effectHeld) {
         EXPECT_NE(effect->emitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
+    }
 }
 
 TEST_F(TDInnateModifiersTest, ASummonerWithoutAPortalPrototypeOpensNone)
