@@ -3,8 +3,7 @@
 // the bar's pictures is on the screen as the layout's picture has it, and
 // the counters write their figures into their places. With
 // TD_SCREENSHOT_DIR set the frame is also written there as a PNG.
-#include "../../../Core/render/ImageFileWriter.h"
-#include "../../../Core/render/OpenGL/GLTestContext.h"
+#include "BoardOnScreen.h"
 #include "BundledResources.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
@@ -38,49 +37,13 @@
 
 namespace {
 
-constexpr float kFrameStep = 0.016666668f;
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 // Sampled pixels of a picture: every kSampleStep-th in both directions.
 constexpr int kSampleStep = 5;
 constexpr int kTolerance = 3;
 // Outline and drop shadow of the counters' font, in pixels.
 constexpr float kTextMargin = 8.0f;
 
-// The whole back buffer, rows top first.
-struct Screen
-{
-    std::vector<unsigned char> rgba;
-    Rgba8 At(int x, int y) const
-    {
-        const unsigned char* p = &rgba[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-        return Rgba8{p[0], p[1], p[2], p[3]};
-    }
-};
-
-Screen ReadScreen(render::RenderOSX& r)
-{
-    Screen screen;
-    screen.rgba.resize(std::size_t(kWidth) * kHeight * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.GetDefaultFramebuffer()));
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, screen.rgba.data());
-    return screen;
-}
-
-void WritePng(const Screen& screen, const std::string& path)
-{
-    std::vector<testing_images::Rgba> pixels;
-    pixels.reserve(std::size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgba8 p = screen.At(x, y);
-            pixels.push_back({static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
-                              static_cast<unsigned char>(p.b), 255});
-        }
-    testing_support::WriteFile(path, testing_images::WritePng(kWidth, kHeight, pixels));
-}
+using td_test::Screen;
 
 // A layer's picture as the layout stores it: a file of its own, or its part
 // of an atlas page.
@@ -111,71 +74,16 @@ bool Inside(const math::Rect<float>& r, int x, int y)
     return float(x) >= r.x && float(x) < r.x + r.width && float(y) >= r.y && float(y) < r.y + r.height;
 }
 
-// The bundled data, the offline mixer and the game on a hidden OpenGL
-// window of the design size.
-class HUDOnScreenTest : public ::testing::Test
+class HUDOnScreenTest : public td_test::BoardOnScreen
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.IsReady());
-        sound::AudioDevice::Instance().Free();
-        ASSERT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
-        delete TDResources::sm_pInstance;
-        delete render::ParticleSystem::sm_pInstance;
-        delete LocalStrings::sm_pInstance;
-        game.mRender = &gl.Render();
-        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
-    }
-    void TearDown() override
-    {
-        // Everything that holds images goes while the renderer lives.
-        delete game.board.mMap;
-        game.board.mMap = nullptr;
-        game.board.setOverlayWindow(nullptr);
-        if (render::ParticleSystem::sm_pInstance != nullptr)
-            render::ParticleSystem::sm_pInstance->Unload();
-        delete render::ParticleSystem::sm_pInstance;
-        delete TDResources::sm_pInstance;
-        delete r7::SoundTags::sm_pInstance;
-        delete SoundSystem::sm_pInstance;
-        sound::AudioDevice::Instance().Free();
-        game.mRender = nullptr;
-    }
-
+    // The map's frame with the board's slots, without the root's layers.
     Screen DrawFrame()
     {
-        render::RenderOSX& r = gl.Render();
-        EXPECT_EQ(0, r.BeginScene());
-        {
-            render::Graphics g(&r);
-            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
+        return DrawWith([this](render::Graphics& g) {
             game.board.PreDraw(&g, nullptr);
             game.board.PostDraw(&g, nullptr);
-        }
-        EXPECT_EQ(0, r.EndScene());
-        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
-        return ReadScreen(r);
-    }
-
-    // The whole board as its frame draws it: the map (level, bar, screens),
-    // the layers on its root (the tutorial's view), then its slot windows.
-    Screen DrawBoard()
-    {
-        render::RenderOSX& r = gl.Render();
-        EXPECT_EQ(0, r.BeginScene());
-        {
-            render::Graphics g(&r);
-            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
-            game.board.PreDraw(&g, nullptr);
-            if (layer::Layer* root = game.board.GetLayer())
-                for (layer::Layer* child : root->GetLayers())
-                    child->DrawAll(&g);
-            game.board.PostDraw(&g, nullptr);
-        }
-        EXPECT_EQ(0, r.EndScene());
-        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
-        return ReadScreen(r);
+        });
     }
     // Frames of the board, every half second's drawn as the application
     // draws it (the result window counts up as it is drawn; drawing every
@@ -184,7 +92,7 @@ protected:
     {
         render::RenderOSX& r = gl.Render();
         for (int i = 0; i < n; ++i) {
-            game.board.Update(kFrameStep);
+            game.board.Update(td_test::kBoardFrameStep);
             if (i % 30 != 29)
                 continue;
             EXPECT_EQ(0, r.BeginScene());
@@ -197,11 +105,6 @@ protected:
             EXPECT_EQ(0, r.ExecuteCommandsBuffer());
         }
     }
-    void Shot(const Screen& screen, const char* name)
-    {
-        if (const char* folder = std::getenv("TD_SCREENSHOT_DIR"))
-            WritePng(screen, std::string(folder) + "/" + name);
-    }
     // Pixels of the rectangle near the colour.
     static int Count(const Screen& screen, int x0, int y0, int x1, int y1, const Rgba8& colour, int tolerance)
     {
@@ -211,10 +114,6 @@ protected:
                 n += Near(screen.At(x, y), colour, tolerance) ? 1 : 0;
         return n;
     }
-
-    GLTestContext gl{kWidth, kHeight};
-    td_test::ResourcesFolder here;
-    td_test::GameWithBoard game;
 };
 
 } // namespace
@@ -233,7 +132,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
     ASSERT_EQ(map->levelPath, L"td/levels_normal/level_01_01.xml");
     // A second: the level's name has faded in.
     for (int i = 0; i < 60; ++i)
-        game.board.Update(kFrameStep);
+        game.board.Update(td_test::kBoardFrameStep);
     ASSERT_NE(dynamic_cast<HUDLevelName*>(game.board.mOverlayWindow), nullptr);
     // The glow on the active speed button lies over the bar: left out, so
     // that the bar's own pictures are compared.
@@ -241,8 +140,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelShowsTheBarWithItsCounters)
     map->buttonGlowEmitter = nullptr;
     const Screen screen = DrawFrame();
     map->buttonGlowEmitter = glow;
-    if (const char* folder = std::getenv("TD_SCREENSHOT_DIR"))
-        WritePng(screen, std::string(folder) + "/hud-first-level.png");
+    td_test::Screenshot(screen, "hud-first-level.png");
 
     const HUD& hud = *map->hud;
     ASSERT_FALSE(hud.frames.empty());
@@ -353,7 +251,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelsWindowsShowOverTheLevel)
     ASSERT_EQ(map->screenState, TDMap::kScreenUnlockMessage);
     Frames(30);
     Screen screen = DrawBoard();
-    Shot(screen, "unlock-message.png");
+    td_test::Screenshot(screen, "unlock-message.png");
     // The sheet, its blue ribbon and the first page's medallion.
     EXPECT_GT(Count(screen, 280, 240, 440, 400, parchment, 12), 3000);
     EXPECT_GT(Count(screen, 270, 160, 420, 220, ribbonBlue, 12), 2000);
@@ -365,7 +263,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelsWindowsShowOverTheLevel)
     EXPECT_TRUE(TDTutorial::Instance()->shown);
     Frames(90);
     screen = DrawBoard();
-    Shot(screen, "tutorial-first-step.png");
+    td_test::Screenshot(screen, "tutorial-first-step.png");
     // The lesson's parchment plate at the top.
     EXPECT_GT(Count(screen, 300, 104, 720, 206, parchment, 16), 10000);
 
@@ -375,7 +273,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelsWindowsShowOverTheLevel)
     Frames(30);
     ASSERT_EQ(map->screenState, TDMap::kScreenPause);
     screen = DrawBoard();
-    Shot(screen, "pause-menu.png");
+    td_test::Screenshot(screen, "pause-menu.png");
     // The sheet's margins beside the buttons, and no lesson while paused.
     EXPECT_FALSE(TDTutorial::Instance()->shown);
     EXPECT_GT(Count(screen, 266, 250, 278, 720, parchment, 12), 4000);
@@ -391,7 +289,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelsWindowsShowOverTheLevel)
     Frames(240);
     ASSERT_EQ(map->screenState, TDMap::kScreenWon);
     screen = DrawBoard();
-    Shot(screen, "level-result-win.png");
+    td_test::Screenshot(screen, "level-result-win.png");
     EXPECT_GT(Count(screen, 480, 90, 544, 150, gold, 30), 1500);
     EXPECT_GT(Count(screen, 200, 596, 350, 650, parchment, 12), 3000);
 
@@ -401,7 +299,7 @@ TEST_F(HUDOnScreenTest, TheFirstLevelsWindowsShowOverTheLevel)
     Frames(240);
     ASSERT_EQ(map->screenState, TDMap::kScreenLost);
     screen = DrawBoard();
-    Shot(screen, "level-result-lose.png");
+    td_test::Screenshot(screen, "level-result-lose.png");
     // No star on the empty sockets.
     EXPECT_LT(Count(screen, 480, 90, 544, 150, gold, 30), 50);
 }

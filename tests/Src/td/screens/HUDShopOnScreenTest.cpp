@@ -5,8 +5,7 @@
 // pixels still show at its bottom edge, and the first plate's picture is
 // where the layout puts it at the top. With TD_SCREENSHOT_DIR set the frames
 // are written there as PNGs.
-#include "../../../Core/render/ImageFileWriter.h"
-#include "../../../Core/render/OpenGL/GLTestContext.h"
+#include "BoardOnScreen.h"
 #include "BundledResources.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
@@ -39,35 +38,9 @@
 
 namespace {
 
-constexpr float kFrameStep = 0.016666668f;
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr int kTolerance = 3;
 
-struct Screen
-{
-    std::vector<unsigned char> rgba;
-    Rgba8 At(int x, int y) const
-    {
-        const unsigned char* p = &rgba[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-        return Rgba8{p[0], p[1], p[2], p[3]};
-    }
-};
-
-void WritePng(const Screen& screen, const std::string& name)
-{
-    const char* folder = std::getenv("TD_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    std::vector<testing_images::Rgba> pixels;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const Rgba8 p = screen.At(x, y);
-            pixels.push_back(
-                {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g), static_cast<unsigned char>(p.b), 255});
-        }
-    testing_support::WriteFile(std::string(folder) + "/" + name, testing_images::WritePng(kWidth, kHeight, pixels));
-}
+using td_test::Screen;
 
 // The opaque texel of a layout picture at (x, y) of the picture.
 bool Texel(file::ImageContainer& container, const std::wstring& name, int x, int y, Rgba8& out)
@@ -85,63 +58,20 @@ bool Texel(file::ImageContainer& container, const std::wstring& name, int x, int
     return true;
 }
 
-class HUDShopOnScreenTest : public ::testing::Test
+class HUDShopOnScreenTest : public td_test::BoardOnScreen
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.IsReady());
-        sound::AudioDevice::Instance().Free();
-        ASSERT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
-        delete TDResources::sm_pInstance;
-        delete render::ParticleSystem::sm_pInstance;
-        delete LocalStrings::sm_pInstance;
-        delete TDTutorial::sm_pInstance;
-        game.mRender = &gl.Render();
-        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
-    }
-    void TearDown() override
-    {
-        delete game.board.mMap;
-        game.board.mMap = nullptr;
-        game.board.setOverlayWindow(nullptr);
-        delete TDTutorial::sm_pInstance;
-        if (render::ParticleSystem::sm_pInstance != nullptr)
-            render::ParticleSystem::sm_pInstance->Unload();
-        delete render::ParticleSystem::sm_pInstance;
-        delete TDResources::sm_pInstance;
-        delete r7::SoundTags::sm_pInstance;
-        delete SoundSystem::sm_pInstance;
-        sound::AudioDevice::Instance().Free();
-        game.mRender = nullptr;
-    }
-
+    // The screens, then the root layer's children (the shop's own layers),
+    // then the board's slots.
     Screen DrawFrame()
     {
-        render::RenderOSX& r = gl.Render();
-        EXPECT_EQ(0, r.BeginScene());
-        {
-            render::Graphics g(&r);
-            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
+        return DrawWith([this](render::Graphics& g) {
             game.board.PreDraw(&g, nullptr);
             for (layer::Layer* child : game.board.GetRectLayer()->GetLayers())
                 child->DrawAll(&g);
             game.board.PostDraw(&g, nullptr);
-        }
-        EXPECT_EQ(0, r.EndScene());
-        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
-        Screen screen;
-        screen.rgba.resize(std::size_t(kWidth) * kHeight * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.GetDefaultFramebuffer()));
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, screen.rgba.data());
-        return screen;
+        });
     }
-
-    GLTestContext gl{kWidth, kHeight};
-    td_test::ResourcesFolder here;
-    td_test::GameWithBoard game;
 };
 
 } // namespace
@@ -163,7 +93,7 @@ TEST_F(HUDShopOnScreenTest, TheShopDrawsItsPlatesUnderTheHeaderAndFooter)
     map->profile->setUpgradeLevel(1, 0);
     map->hud->doShop(0);
     for (int i = 0; i < 30; ++i)
-        game.board.Update(kFrameStep);
+        game.board.Update(td_test::kBoardFrameStep);
     ASSERT_EQ(map->screenState, TDMap::kScreenShop);
     HUDShopWindow* shop = dynamic_cast<HUDShopWindow*>(map->hud->windows.back());
     ASSERT_NE(shop, nullptr);
@@ -173,7 +103,7 @@ TEST_F(HUDShopOnScreenTest, TheShopDrawsItsPlatesUnderTheHeaderAndFooter)
     ASSERT_NE(plate, nullptr);
 
     Screen top = DrawFrame();
-    WritePng(top, "shop.png");
+    td_test::Screenshot(top, "shop.png");
     // The first plate's board, a little inside its left edge, at the top.
     const int px = int(plate->mPixelRect.x) + 20;
     const int py = int(plate->mPixelRect.y) + 50;
@@ -184,9 +114,9 @@ TEST_F(HUDShopOnScreenTest, TheShopDrawsItsPlatesUnderTheHeaderAndFooter)
     // Scrolled to the end: the column moved up under the header, whose
     // bottom rows still show, and under the footer's top rows.
     shop->mouseWheel(-1024);
-    game.board.Update(kFrameStep);
+    game.board.Update(td_test::kBoardFrameStep);
     Screen end = DrawFrame();
-    WritePng(end, "shop-scrolled.png");
+    td_test::Screenshot(end, "shop-scrolled.png");
     const base::ImageInfo* header = layout.GetImageInfo(L"back_header");
     ASSERT_NE(header, nullptr);
     const int hy = int(header->mPixelRect.height) - 12;

@@ -4,8 +4,7 @@
 // won picks the first episode, sees its plates, opens the hardcore levels
 // once all are won, and starts a level from its plate. With
 // TD_SCREENSHOT_DIR set each screen is also written there as a PNG.
-#include "../../../Core/render/ImageFileWriter.h"
-#include "../../../Core/render/OpenGL/GLTestContext.h"
+#include "BoardOnScreen.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
@@ -34,10 +33,6 @@
 
 namespace {
 
-constexpr float kFrameStep = 0.016666668f;
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
 // Points of the bundled layouts: the middle episode plate, the centre of
 // level plate i, the hardcore switch, the back button, a message's ok.
 constexpr int kMiddleX = 512, kMiddleY = 384;
@@ -53,15 +48,7 @@ constexpr int kSwitchX = 912, kSwitchY = 503;
 constexpr int kBackX = 72, kBackY = 698;
 constexpr int kOkX = 732, kOkY = 472;
 
-struct Screen
-{
-    std::vector<unsigned char> rgba;
-    Rgba8 At(int x, int y) const
-    {
-        const unsigned char* p = &rgba[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-        return Rgba8{p[0], p[1], p[2], p[3]};
-    }
-};
+using td_test::Screen;
 
 // Pixels of the rectangle whose colour is near the wanted one.
 int Near(const Screen& s, int x0, int y0, int x1, int y1, Rgba8 want, int tolerance)
@@ -86,19 +73,12 @@ const Rgba8 kGoldFace{0xf0, 0xa8, 0x1e, 255};
 const Rgba8 kStoneFace{0x8a, 0x8f, 0x9c, 255};
 const Rgba8 kParchment{0xf5, 0xdf, 0xb0, 255};
 
-class SelectOnScreenTest : public ::testing::Test
+class SelectOnScreenTest : public td_test::BoardOnScreen
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.IsReady());
-        sound::AudioDevice::Instance().Free();
-        ASSERT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
-        delete TDResources::sm_pInstance;
-        delete render::ParticleSystem::sm_pInstance;
-        delete LocalStrings::sm_pInstance;
-        game.mRender = &gl.Render();
-        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
+        td_test::BoardOnScreen::SetUp();
         // Levels 1 and 2 won with three and two stars, level 3 to play.
         ASSERT_TRUE(td_test::WriteProfiles(
             "<Profiles currentProfile=\"Anna\"><Profile name=\"Player01234567890123456789\" version=\"4\"/>"
@@ -107,77 +87,15 @@ protected:
             "<level n=\"1\" episode=\"0\" mode=\"0\" stars=\"2\" high=\"1900\"/>"
             "</levels><towers/><gems amount=\"45\"/><tutorial avail=\"0\"/></Profile></Profiles>"));
     }
-    void TearDown() override
-    {
-        delete game.board.mMap;
-        game.board.mMap = nullptr;
-        game.board.setOverlayWindow(nullptr);
-        game.board.setModalWindow(nullptr);
-        if (render::ParticleSystem::sm_pInstance != nullptr)
-            render::ParticleSystem::sm_pInstance->Unload();
-        delete render::ParticleSystem::sm_pInstance;
-        delete TDResources::sm_pInstance;
-        delete r7::SoundTags::sm_pInstance;
-        delete SoundSystem::sm_pInstance;
-        sound::AudioDevice::Instance().Free();
-        game.mRender = nullptr;
-    }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            game.board.Update(kFrameStep);
-    }
-    void Click(int x, int y)
-    {
-        const math::Point3 at(float(x), float(y), 0.0f);
-        game.board.OnWidgetMouseMove(at);
-        game.board.OnWidgetMouseDown(at, input::MouseButtonLeft);
-        game.board.OnWidgetMouseUp(at, input::MouseButtonLeft);
-        Frames(1);
-    }
     // The board with its layer tree (the screens' titles and badges live
     // on its root), read back.
     Screen Draw(const char* shot)
     {
-        render::RenderOSX& r = gl.Render();
-        EXPECT_EQ(0, r.BeginScene());
-        {
-            render::Graphics g(&r);
-            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
-            game.board.GetRectLayer()->DrawAll(&g);
-        }
-        EXPECT_EQ(0, r.EndScene());
-        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
-        Screen screen;
-        screen.rgba.resize(std::size_t(kWidth) * kHeight * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.GetDefaultFramebuffer()));
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, screen.rgba.data());
-        if (const char* folder = std::getenv("TD_SCREENSHOT_DIR")) {
-            std::vector<testing_images::Rgba> pixels;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const Rgba8 p = screen.At(x, y);
-                    pixels.push_back({static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
-                                      static_cast<unsigned char>(p.b), 255});
-                }
-            testing_support::WriteFile(std::string(folder) + "/" + shot,
-                                       testing_images::WritePng(kWidth, kHeight, pixels));
-        }
+        const Screen screen = DrawWith([this](render::Graphics& g) { game.board.GetRectLayer()->DrawAll(&g); });
+        td_test::Screenshot(screen, shot);
         return screen;
     }
-    template <class Window>
-    Window* Top()
-    {
-        const HUD* hud = game.board.mMap->hud;
-        return hud->windows.empty() ? nullptr : dynamic_cast<Window*>(hud->windows.back());
-    }
-
-    GLTestContext gl{kWidth, kHeight};
-    td_test::ResourcesFolder here;
-    td_test::GameWithBoard game;
 };
 
 } // namespace
