@@ -11,6 +11,7 @@
 #include "Resource/ResourceTexture.h"
 #include "base/BitContainer.h"
 #include "base/ImageInfo.h"
+#include "base/MissRecorder.h"
 #include "base/Messenger.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
@@ -399,12 +400,16 @@ render::Image* GameApplication::GetImage(const std::wstring& name, file::ImageCo
 int GameApplication::GetFont(const std::wstring& name, float scale, resource::ResPtr<render::Font>& font)
 {
     resource::ResPtr<render::BMFont> found = resource::ResourceManager::Instance()->Get<render::BMFont>(name);
-    if (!found)
+    if (!found) {
+        base::RecordMiss(base::MissKind::Font, name);
         return 1;
+    }
     found->mRenderer = mRender;
     if (!found->IsLoaded())
-        if (const int rc = found->Load())
+        if (const int rc = found->Load()) {
+            base::RecordMiss(base::MissKind::Font, name);
             return rc;
+        }
     found->mFontScale = scale;
     font = found.Share<render::Font>();
     return 0;

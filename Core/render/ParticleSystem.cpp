@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/MissRecorder.h"
 #include "base/Owned.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
@@ -118,11 +119,16 @@ ParticleEmitter* ParticleSystem::LoadEmitter(int file, const char* name)
 ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name)
 {
     const auto it = mEmitters.find(name);
-    if (it == mEmitters.end())
+    if (it == mEmitters.end()) {
+        // An empty name asks for no effect.
+        if (!name.empty())
+            base::RecordMiss(base::MissKind::Effect, base::StringToWString(name, base::SE_UTF8));
         return nullptr;
+    }
     ParticleEmitter* emitter = new ParticleEmitter(it->second);
     if (emitter->mHandle == 0)
     {
+        base::RecordMiss(base::MissKind::Effect, base::StringToWString(name, base::SE_UTF8));
         delete emitter;
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
 #include "base/ImageInfo.h"
+#include "base/MissRecorder.h"
 #include "file/ImageContainer.h"
 
 #include <memory>
@@ -23,15 +24,19 @@ ZUResultEnum Render::CreateImage(const std::wstring& path, file::ImageContainer*
     // which then leaves the manager.
     resource::ResPtr<resource::ResourceTexture> texture =
         resource::ResourceManager::Instance()->Get<resource::ResourceTexture>(name);
-    if (!texture)
+    if (!texture) {
+        base::RecordMiss(base::MissKind::Image, name);
         return 1;
+    }
     texture->InitTexture(this);
     if (container != nullptr)
         texture->SetImageContainer(container, path);
     if (!texture->IsLoaded()) {
         const ZUResultEnum result = texture->Load();
-        if (result != 0)
+        if (result != 0) {
+            base::RecordMiss(base::MissKind::Image, name);
             return result;
+        }
     }
     std::unique_ptr<Image> image(new Image);
     const ZUResultEnum result = image->SetTexture(texture);

@@ -8,6 +8,7 @@
 #include "td/screens/HUDWindow.h"
 
 #include "Resource/ResourceManager.h"
+#include "base/MissRecorder.h"
 #include "render/BMFont.h"
 #include "render/Graphics.h"
 #include "render/ParticleSystem.h"
@@ -84,12 +85,14 @@ void GameWindow::loadFont(const wchar_t* name, resource::ResPtr<render::Font>& f
 {
     resource::ResPtr<render::BMFont> found = resource::ResourceManager::Instance()->Get<render::BMFont>(name);
     font = found.Share<render::Font>();
-    if (!found)
+    if (!found) {
+        base::RecordMiss(base::MissKind::Font, name);
         return;
+    }
     framework::GameApplication* app = framework::GameApplication::mInstance;
     found->mRenderer = app != nullptr ? app->mRender : nullptr;
-    if (!found->IsLoaded())
-        found->Load();
+    if (!found->IsLoaded() && found->Load() != 0)
+        base::RecordMiss(base::MissKind::Font, name);
 }
 
 ZUResultEnum GameWindow::Init()

@@ -3,6 +3,7 @@
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
 #include "base/Log.h"
+#include "base/MissRecorder.h"
 #include "file/FileUtils.h"
 
 const wchar_t* const LocalStrings::kStringsFile = L"td/strings.csv";
@@ -42,6 +43,7 @@ std::wstring LocalStrings::getString(const std::wstring& key)
 {
     const auto found = strings.find(key);
     if (found == strings.end()) {
+        base::RecordMiss(base::MissKind::Text, key);
         strings[key] = kMissingText;
         return kMissingText;
     }

@@ -1,8 +1,10 @@
 #include "td/data/SoundTags.h"
 
+#include "base/MissRecorder.h"
 #include "base/Owned.h"
 #include "base/StringConvert.h"
 #include "base/ValChain.h"
+#include "file/FileManager.h"
 #include "file/FileUtils.h"
 #include "sound/SoundSystem.h"
 #include "td/Game.h"
@@ -117,14 +119,20 @@ bool SoundTags::playTag(const std::wstring& tag)
             TDProfile* profile = MapProfile();
             record->sound->SetVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume, 0.0f);
             record->sound->Play();
+        } else {
+            base::RecordMiss(base::MissKind::Sound, tag + L" (" + record->fileName + L" not loaded)");
         }
         return true;
     }
+    base::RecordMiss(base::MissKind::Sound, tag);
     return false;
 }
 
 void SoundTags::playMusic(const std::wstring& path)
 {
+    if (base::InstalledMissRecorder() != nullptr &&
+        !file::FileManager::Instance()->IsFileExist(path, nullptr, 0, nullptr))
+        base::RecordMiss(base::MissKind::Sound, path);
     const std::vector<std::string> names{base::WStringToString(path, base::SE_UTF8)};
     SoundSystem* system = SoundSystem::Instance();
     system->PlayMusicList(names);

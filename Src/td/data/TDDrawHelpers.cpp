@@ -5,6 +5,7 @@
 #include "td/units/TDUnitProto.h"
 
 #include "base/ImageInfo.h"
+#include "base/MissRecorder.h"
 #include "file/ImageContainer.h"
 #include "layer/ImageLayer.h"
 #include "layer/Layer.h"
@@ -105,7 +106,10 @@ void removeLayer(layer::Layer* child)
 
 const base::ImageInfo* extractInfo(file::ImageContainer* container, const std::wstring& name)
 {
-    return container != nullptr ? container->GetImageInfo(name) : nullptr;
+    const base::ImageInfo* info = container != nullptr ? container->GetImageInfo(name) : nullptr;
+    if (info == nullptr)
+        base::RecordMiss(base::MissKind::Layer, (container != nullptr ? container->GetAbsolutPath() : L"") + name);
+    return info;
 }
 
 render::Image* extractImageFromContainer(file::ImageContainer* container, const std::wstring& name)

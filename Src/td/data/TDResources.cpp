@@ -2,6 +2,7 @@
 
 #include "td/data/UnitResource.h"
 
+#include "base/MissRecorder.h"
 #include "base/Owned.h"
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
@@ -60,8 +61,10 @@ UnitResource* TDResources::load(const tinyxml2::XMLElement* element)
 
 UnitResource* TDResources::loadFile(const std::wstring& path)
 {
-    if (UnitResource* cached = getResource(path))
-        return cached;
+    // A cache probe, not a lookup that can miss.
+    for (UnitResource* cached : resources)
+        if (cached->name == path)
+            return cached;
     UnitResource* made = new UnitResource(path);
     resources.push_back(made);
     return made;
@@ -73,6 +76,7 @@ UnitResource* TDResources::getResource(const std::wstring& name) const
         if (resource->name == name)
             return resource;
     }
+    base::RecordMiss(base::MissKind::Group, name);
     return nullptr;
 }
 

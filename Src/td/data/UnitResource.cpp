@@ -4,6 +4,7 @@
 #include "td/data/TDFrameEntry.h"
 
 #include "base/ImageInfo.h"
+#include "base/MissRecorder.h"
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
@@ -91,8 +92,11 @@ void UnitResource::loadAnimation3(const std::string& path)
 {
     file::ImageContainer* opened =
         file::FileManager::Instance()->CreateImageContainer(base::StringToWString(path, base::SE_UTF8));
-    if (opened == nullptr)
+    if (opened == nullptr) {
+        // Without its folder the resource has no group at all.
+        base::RecordMiss(base::MissKind::Group, name);
         return;
+    }
     delete container;
     container = opened;
     loadAnimation(container, L"");
@@ -101,7 +105,12 @@ void UnitResource::loadAnimation3(const std::string& path)
 const std::vector<TDFrameEntry*>* UnitResource::getGroup(const std::string& group) const
 {
     const auto found = groups.find(group);
-    return found == groups.end() ? nullptr : &found->second;
+    if (found == groups.end()) {
+        base::RecordMiss(base::MissKind::Group,
+                         name + L" group \"" + base::StringToWString(group, base::SE_UTF8) + L"\"");
+        return nullptr;
+    }
+    return &found->second;
 }
 
 TDFrameEntry* UnitResource::getLayer(const std::wstring& layerName, const std::string& group) const
@@ -113,5 +122,6 @@ TDFrameEntry* UnitResource::getLayer(const std::wstring& layerName, const std::s
         if (entry->name == layerName)
             return entry;
     }
+    base::RecordMiss(base::MissKind::Layer, name + L"/" + layerName);
     return nullptr;
 }

@@ -291,7 +291,11 @@ void TDTutorial::setupView(const TDTutorialStep* step)
         if (info == nullptr)
             continue;
         const math::Rect<float>& r = info->mPixelRect;
-        render::Image* image = app != nullptr && info->mIsImage ? app->GetImage(name, container) : nullptr;
+        // A text place is a record without a picture: no atlas part, no
+        // pixels of a PSD layer and no file of its own.
+        const bool picture =
+            info->mIsImage && (info->mInAtlas || info->mRawPixels || container->IsImageFileExist(name));
+        render::Image* image = app != nullptr && picture ? app->GetImage(name, container) : nullptr;
         if (image != nullptr) {
             layer::ImageLayer* picture = new layer::ImageLayer;
             picture->SetImage(image, true);

@@ -9,6 +9,7 @@
 
 #include "base/ImageInfo.h"
 #include "base/Log.h"
+#include "base/MissRecorder.h"
 #include "base/Owned.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
@@ -69,7 +70,9 @@ void HUDWindow::parseXML(const std::wstring& layout)
 {
     file::ImageContainer* container = file::FileManager::Instance()->CreateImageContainer(layout);
     layoutContainer = container;
+    layoutPath = layout;
     if (container == nullptr) {
+        base::RecordMiss(base::MissKind::Layer, layout);
         LOG_LINE(L"Window: the layout \"%s\" cannot be opened; the window shows nothing") % layout;
         return;
     }
@@ -117,9 +120,15 @@ void HUDWindow::setTextColor(const std::wstring& name, const render::Color& colo
 
 void HUDWindow::setVisible(const std::wstring& name, bool visible)
 {
+    bool found = false;
     for (TDFrameEntry* frame : frames)
-        if (frame->name == name)
+        if (frame->name == name) {
             frame->visible = visible;
+            found = true;
+        }
+    // Hiding a frame the layout lacks shows nothing wrong; showing one does.
+    if (!found && visible)
+        base::RecordMiss(base::MissKind::Layer, layoutPath + L"/" + name);
 }
 
 TDButtonFrame* HUDWindow::getButton(const std::wstring& name)
@@ -127,6 +136,7 @@ TDButtonFrame* HUDWindow::getButton(const std::wstring& name)
     for (TDFrameEntry* button : buttons)
         if (button->name == name)
             return static_cast<TDButtonFrame*>(button);
+    base::RecordMiss(base::MissKind::Layer, layoutPath + L"/button/" + name);
     return nullptr;
 }
 
@@ -194,8 +204,10 @@ void HUDWindow::writeText(render::Graphics* graphics, const std::wstring& name, 
     if (chosen)
         graphics->mFont = chosen.Get();
     const auto found = textRects.find(name);
-    if (found == textRects.end())
+    if (found == textRects.end()) {
+        base::RecordMiss(base::MissKind::Layer, layoutPath + L"/text/" + name);
         return;
+    }
     const TDFrameEntry& place = *found->second;
     graphics->SetColor(place.color);
     const math::Point2<float> anchor(place.rect.x + place.rect.width * 0.5f + offsetX,

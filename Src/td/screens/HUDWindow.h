@@ -103,6 +103,8 @@ public:
     int drawGroup = 0;
     // The layout's container while a caller of parseXML keeps it.
     file::ImageContainer* layoutContainer = nullptr;
+    // The layout parseXML read, for the names of missing layers.
+    std::wstring layoutPath;
     // Owned, in the container's listing order.
     std::vector<TDFrameEntry*> buttons;
     // Owned; only their rectangles and colours are used.

@@ -1,6 +1,7 @@
 #include "td/screens/options/OstrelDialog.h"
 
 #include "base/ImageInfo.h"
+#include "base/MissRecorder.h"
 #include "file/ImageContainer.h"
 #include "layer/ImageLayer.h"
 #include "layer/TextLayer.h"
@@ -47,8 +48,10 @@ int OstrelDialog::AddDialogTitle(const std::wstring& rectName, const std::wstrin
                                  resource::ResPtr<render::Font>& font, layer::TextLayer** out)
 {
     const base::ImageInfo* info = mContainer != nullptr ? mContainer->GetImageInfo(rectName) : nullptr;
-    if (info == nullptr)
+    if (info == nullptr) {
+        base::RecordMiss(base::MissKind::Layer, rectName);
         return 1;
+    }
     const math::Rect<float> rect = info->mPixelRect;
     layer::TextLayer* text = new layer::TextLayer(font, LocalStrings::Instance()->getString(key));
     text->mHAlign = layer::ImageLayer::ALIGN_CENTER;

@@ -1,0 +1,553 @@
+#pragma once
+// A walk through every screen of the bundled game on the real main board,
+// as far as possible through the game's own openers and its router: the
+// splashes, the main menu, the profiles with the name input and the
+// deletion question, the options, the episode and level selects (normal and
+// hardcore), the shop with each tab, every level of every episode in normal
+// and hardcore play with its unlock message and bar, the ring on every spot,
+// every tower level built and selected, every enemy kind, every spell, the
+// pause menu, both result windows, the crystals offer, the tutorial's steps
+// and the modal messages. At each stop the caller draws the frame (and
+// records or photographs what it drew).
+#include "MapTestSupport.h"
+#include "TdTestSupport.h"
+
+#include "td/data/TDFrameEntry.h"
+#include "td/map/TDMap.h"
+#include "td/map/TDMapImage.h"
+#include "td/map/TDPoints.h"
+#include "td/map/TDScoreCounter.h"
+#include "td/map/TDSpots.h"
+#include "td/map/TDTowerMenu.h"
+#include "td/map/TDUnlocks.h"
+#include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
+#include "td/screens/HUD.h"
+#include "td/screens/HUDEpisodeSelect.h"
+#include "td/screens/HUDShopWindow.h"
+#include "td/screens/options/OptionsDialog.h"
+#include "td/units/TDDataLib.h"
+#include "td/units/TDTower.h"
+#include "td/units/TDUnitProto.h"
+#include "td/units/TDWaves.h"
+
+#include "base/ValChain.h"
+#include "file/FileUtils.h"
+#include "widget/FrameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace td_test {
+
+class ScreenTour
+{
+public:
+    using Stop = std::function<void(const std::string& name)>;
+
+    ScreenTour(GameWithBoard& game_, widget::FrameManager& frames_, Stop stop_)
+        : game(game_),
+          frames(frames_),
+          stop(std::move(stop_))
+    {
+    }
+
+    void Run()
+    {
+        ASSERT_EQ(game.board.Init(), 0);
+        map = game.board.mMap;
+        ASSERT_NE(map, nullptr);
+        Splashes();
+        Profiles();
+        Options();
+        Selects();
+        Shop();
+        Levels();
+        Tutorial();
+    }
+
+    static constexpr float kStep = 1.0f / 60.0f;
+
+private:
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            frames.Update(kStep);
+            game.board.Update(kStep);
+        }
+    }
+    void At(const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        stop(name);
+    }
+    // Every window and slot emptied, the tutorial's view down, the ring gone.
+    void Clear()
+    {
+        map->hud->clearWindows();
+        game.board.setModalWindow(nullptr);
+        game.board.setOverlayWindow(nullptr);
+        TDTutorial::Instance()->clearView();
+        delete map->towerMenu;
+        map->towerMenu = nullptr;
+    }
+    // A release on the named button of the top window, through the board
+    // and the router: the window is asked point by point where the button
+    // is, as each screen knows its buttons its own way.
+    bool Press(const std::wstring& name)
+    {
+        map->hud->update(0.0f);
+        HUDWindow* top = map->hud->windows.empty() ? nullptr : map->hud->windows.back();
+        if (top == nullptr)
+            return false;
+        for (int y = 4; y < 768; y += 8)
+            for (int x = 4; x < 1024; x += 8)
+                if (top->buttonClickStr(x, y) == name) {
+                    Click(float(x), float(y));
+                    return true;
+                }
+        return false;
+    }
+    void Click(float x, float y)
+    {
+        game.board.OnWidgetMouseMove(math::Point3(x, y, 0.0f));
+        game.board.OnWidgetMouseDown(math::Point3(x, y, 0.0f), input::MouseButtonLeft);
+        game.board.OnWidgetMouseUp(math::Point3(x, y, 0.0f), input::MouseButtonLeft);
+    }
+    // A point of the map on the screen.
+    math::Point2<float> OnScreen(const math::Point2<float>& p) const
+    {
+        return math::Point2<float>(p.x * map->viewScale + map->viewOffset.x, p.y * map->viewScale + map->viewOffset.y);
+    }
+
+    void Splashes()
+    {
+        Frames(2);
+        At("splashes");
+        for (int i = 0; i < 60 * 30 && map->screenState == TDMap::kScreenSplashes; ++i)
+            Frames(1);
+        if (map->screenState != TDMap::kScreenMainMenu) {
+            ADD_FAILURE() << "the splashes did not end on the main menu: state " << map->screenState;
+            Clear();
+            map->hud->doMainMenu();
+        }
+        Frames(60);
+        At("main-menu");
+    }
+
+    void Profiles()
+    {
+        Clear();
+        map->hud->doProfiles();
+        Frames(30);
+        At("profiles");
+        EXPECT_TRUE(Press(L"create"));
+        Frames(30);
+        At("profile-name-input");
+        for (wchar_t c : std::wstring(L"Robin"))
+            game.board.OnKeyChar(c);
+        Frames(5);
+        Clear();
+        map->screenState = TDMap::kScreenRenameProfile;
+        map->hud->doModalInput();
+        Frames(30);
+        At("profile-rename");
+        Clear();
+        map->hud->doProfiles();
+        Frames(5);
+        map->hud->doConfirmProfileDeletion();
+        Frames(30);
+        At("profile-delete-question");
+        Clear();
+        // The profiles screen full: creating one more is refused with a
+        // message.
+        while (map->profile->profileNames.size() < TDMap::kMaxProfiles)
+            map->profile->profileNames.push_back(L"p" + std::to_wstring(map->profile->profileNames.size()));
+        map->hud->doProfiles();
+        Frames(5);
+        EXPECT_TRUE(Press(L"create"));
+        Frames(30);
+        At("profiles-full-message");
+        Clear();
+    }
+
+    void Options()
+    {
+        map->hud->doMainMenu();
+        Frames(5);
+        OptionsDialog* dialog = OptionsDialog::open();
+        EXPECT_NE(dialog, nullptr);
+        Frames(40);
+        At("options");
+        frames.RemoveAllFrames(true, false);
+        Clear();
+    }
+
+    void Selects()
+    {
+        map->gameMode = 1;
+        map->episodeIndex = 0;
+        map->hud->doEpisodeSelect();
+        Frames(30);
+        At("episode-select-locked");
+        Clear();
+        // Every level rated: every episode and hardcore set opens.
+        for (int e = 0; e < map->getEpisodeCount(); ++e)
+            for (int l = 0; l < map->getEpisodeLevelsCount(e); ++l)
+                GiveStars(*map, e, l, 3);
+        map->hud->doEpisodeSelect();
+        Frames(30);
+        for (int e = 0; e < map->getEpisodeCount(); ++e) {
+            if (auto* select = dynamic_cast<HUDEpisodeSelectIOS*>(map->hud->windows.back()))
+                if (select->selector != nullptr && e > 0)
+                    select->selector->forceShift(1);
+            Frames(60);
+            At("episode-select-" + std::to_string(e + 1));
+        }
+        Clear();
+        for (int e = 0; e < map->getEpisodeCount(); ++e) {
+            map->episodeIndex = e;
+            map->gameMode = 1;
+            map->hud->doLevelSelect();
+            Frames(30);
+            At("level-select-" + std::to_string(e + 1));
+            // The hardcore switch, through the router; its first visit
+            // explains the rules.
+            EXPECT_TRUE(Press(L"unlocked_d")) << e;
+            Frames(30);
+            At("level-select-hardcore-" + std::to_string(e + 1));
+            Clear();
+        }
+        // A locked hardcore switch answers with a message.
+        map->profile->setGems(0);
+        map->gameMode = 1;
+        map->episodeIndex = 0;
+        ClearStars();
+        map->hud->doLevelSelect();
+        Frames(5);
+        if (Press(L"locked_d")) {
+            Frames(30);
+            At("hardcore-locked-message");
+        }
+        Clear();
+    }
+    void ClearStars()
+    {
+        for (int e = 0; e < map->getEpisodeCount(); ++e)
+            for (int l = 0; l < map->getEpisodeLevelsCount(e); ++l)
+                GiveStars(*map, e, l, 0);
+    }
+
+    void Shop()
+    {
+        map->scoreCounter->reals = 30;
+        map->profile->setGems(30);
+        for (int mode : {0, 1}) {
+            map->hud->doShop(mode);
+            Frames(30);
+            auto* shop = dynamic_cast<HUDShopWindow*>(map->hud->windows.back());
+            if (shop == nullptr) {
+                ADD_FAILURE() << "no shop";
+                continue;
+            }
+            for (int s = 0; s < HUDShopWindow::kSections; ++s) {
+                shop->setupSection(s);
+                Frames(20);
+                if (mode == 0)
+                    At("shop-tab-" + std::to_string(s + 1));
+                shop->mouseWheel(-1024);
+                Frames(5);
+            }
+            if (mode == 1)
+                At("shop-after-level");
+            Clear();
+        }
+    }
+
+    void Levels()
+    {
+        for (int e = 0; e < map->getEpisodeCount(); ++e)
+            for (bool hardcore : {false, true}) {
+                const int count = hardcore ? map->getEpisodeHardcoreLevelsCount(e) : map->getEpisodeLevelsCount(e);
+                for (int l = 0; l < count; ++l)
+                    Level(e, l, hardcore);
+            }
+    }
+
+    void Level(int episode, int level, bool hardcore)
+    {
+        const std::string name = std::string(hardcore ? "hardcore-" : "level-") + std::to_string(episode + 1) + "-" +
+                                 std::to_string(level + 1);
+        SCOPED_TRACE(name);
+        Clear();
+        const bool first = episode == 0 && level == 0 && !hardcore;
+        // Only the first level keeps its lessons.
+        map->profile->setTutorialEnabled(first);
+        TDTutorial::Instance()->onProfileChange();
+        map->gameMode = hardcore ? TDMap::kHardcoreMode : 1;
+        map->episodeIndex = episode;
+        map->levelIndex = level;
+        map->loadLevel();
+        Frames(10);
+        if (map->screenState == TDMap::kScreenUnlockMessage) {
+            At(name + "-unlocks");
+            AnswerUnlockMessage(*map);
+        }
+        Frames(90);
+        EXPECT_EQ(map->screenState, TDMap::kScreenPlaying);
+        At(name);
+        if (first) {
+            map->profile->setTutorialEnabled(false);
+            TDTutorial::Instance()->onProfileChange();
+            TDTutorial::Instance()->clearView();
+            map->hud->uiBlocked = 0;
+            map->highlightedSpot = -1;
+        }
+        Rings(name, first);
+        // The last normal level of the last episode has every spell open.
+        const bool last =
+            !hardcore && episode + 1 == map->getEpisodeCount() && level + 1 == map->getEpisodeLevelsCount(episode);
+        Spells(last ? "spells" : "");
+        if (first) {
+            Towers();
+            Enemies();
+            Offer();
+            Frames(2);
+            map->ingameMenu();
+            Frames(30);
+            At("pause-menu");
+            Clear();
+            map->screenState = TDMap::kScreenPlaying;
+            map->gameSpeed = 1.0f;
+        }
+        if (hardcore || (episode == 0 && level == 1))
+            map->failLevel();
+        else
+            map->winLevel();
+        Frames(90);
+        if (first || (episode == 0 && level == 1) || (hardcore && level == 0))
+            At(name + (map->levelOutcome == TDMap::kOutcomeVictory ? "-won" : "-lost"));
+        Clear();
+    }
+
+    // A ring on every spot; a stop at the first of each kind (a free spot's
+    // build ring, and each price picture's buy ring).
+    void Rings(const std::string& name, bool stops)
+    {
+        if (map->mapImage == nullptr)
+            return;
+        map->scoreCounter->addScore(5000);
+        std::vector<std::string> seen;
+        for (TDFrameEntry* frame : std::vector<TDFrameEntry*>(map->mapImage->spots)) {
+            if (frame->spot == nullptr || !frame->visible)
+                continue;
+            delete map->towerMenu;
+            map->towerMenu = nullptr;
+            const math::Point2<float> at = OnScreen(math::Point2<float>(frame->rect.x + frame->rect.width / 2.0f,
+                                                                        frame->rect.y + frame->rect.height / 2.0f));
+            Click(at.x, at.y);
+            Frames(20);
+            const std::string kind = frame->spot->isFree ? "build" : "buy-type" + std::to_string(frame->spot->spotType);
+            if (stops && std::find(seen.begin(), seen.end(), kind) == seen.end()) {
+                seen.push_back(kind);
+                At(name + "-ring-" + kind);
+            }
+        }
+        delete map->towerMenu;
+        map->towerMenu = nullptr;
+    }
+
+    std::vector<TDFrameEntry*> FreeSpots() const
+    {
+        std::vector<TDFrameEntry*> free;
+        if (map->mapImage != nullptr)
+            for (TDFrameEntry* frame : map->mapImage->spots)
+                if (frame->spot != nullptr && frame->spot->isFree && frame->visible)
+                    free.push_back(frame);
+        return free;
+    }
+
+    // Every tower level of every family, built on the free spots a few at
+    // a time, each selected (its upgrade ring), then sold again.
+    void Towers()
+    {
+        std::vector<TDUnitProto*> levels;
+        for (TDUnitProto* proto : map->dataLib->protos)
+            if (proto->type == 1)
+                levels.push_back(proto);
+        ASSERT_FALSE(levels.empty());
+        size_t next = 0;
+        int batch = 0;
+        while (next < levels.size()) {
+            std::vector<TDTower*> built;
+            for (TDFrameEntry* spot : FreeSpots()) {
+                if (next >= levels.size())
+                    break;
+                map->scoreCounter->addScore(int(levels[next]->cost) + 1000);
+                if (TDTower* tower = map->spawnTower2(levels[next], spot))
+                    built.push_back(tower);
+                else
+                    ADD_FAILURE() << "tower " << levels[next]->id << " not built";
+                ++next;
+            }
+            if (built.empty())
+                break;
+            Frames(30);
+            for (TDTower* tower : built) {
+                delete map->towerMenu;
+                map->towerMenu = nullptr;
+                const math::Point2<float> at = OnScreen(tower->towerPos);
+                Click(at.x, at.y);
+                Frames(10);
+            }
+            At("towers-" + std::to_string(++batch));
+            delete map->towerMenu;
+            map->towerMenu = nullptr;
+            if (next < levels.size())
+                for (TDTower* tower : built)
+                    map->sellTower(tower);
+            Frames(5);
+        }
+    }
+
+    // Every unit of the units sheet sent along the road, under the towers'
+    // fire.
+    void Enemies()
+    {
+        std::vector<int> ids;
+        base::basic_val_chain<char> lines(file::GetFileAsString(L"td/units_sheet.csv", nullptr), '\n');
+        std::string line;
+        lines.get(&line);
+        while (lines.get(&line))
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9')
+                ids.push_back(std::stoi(line));
+        ASSERT_FALSE(ids.empty());
+        wave = std::make_unique<TDWaveProto>();
+        map->lives = 1000.0f;
+        map->maxLives = 1000.0f;
+        int sent = 0;
+        for (int id : ids) {
+            TDMobRec* mob = new TDMobRec(wave.get());
+            mob->unitId = id;
+            mob->level = 1;
+            mob->y = 0.0f;
+            wave->mobs.push_back(mob);
+            if (map->spawnEnemy(mob, map->pointSet->getSpawner(0)) == nullptr)
+                ADD_FAILURE() << "enemy " << id << " not sent";
+            Frames(20);
+            if (++sent % 6 == 0)
+                At("enemies-" + std::to_string(sent / 6));
+        }
+        Frames(600);
+        At("enemies-later");
+    }
+
+    // Every spell button armed and cast on the road by the router.
+    void Spells(const std::string& stopName)
+    {
+        const TDPoint* spawner = map->pointSet->getSpawner(0);
+        ASSERT_NE(spawner, nullptr);
+        map->hud->reset();
+        for (size_t i = 0; i < map->hud->spellButtons.size(); ++i) {
+            HUDButton* button = map->hud->spellButtons[i];
+            const TDFrameEntry* slot = i < map->hud->spellSlots.size() ? map->hud->spellSlots[i] : nullptr;
+            if (slot == nullptr)
+                continue;
+            Click(slot->rect.x + slot->rect.width / 2.0f, slot->rect.y + slot->rect.height / 2.0f);
+            Frames(10);
+            const math::Point2<float> at = OnScreen(spawner->position());
+            Click(at.x + 40.0f, at.y);
+            Frames(15);
+            (void)button;
+        }
+        if (!stopName.empty())
+            At(stopName);
+        Frames(120);
+    }
+
+    // A tower build the money does not cover, the crystals do: the offer.
+    void Offer()
+    {
+        const std::vector<TDFrameEntry*> free = FreeSpots();
+        if (free.empty())
+            return;
+        TDUnitProto* proto = nullptr;
+        for (TDUnitProto* p : map->dataLib->protos)
+            if (p->type == 1 && p->parent == -1) {
+                proto = p;
+                break;
+            }
+        if (proto == nullptr)
+            return;
+        map->scoreCounter->money = 0;
+        map->scoreCounter->reals = 50;
+        map->profile->setGems(50);
+        map->spawnTower2(proto, free.front());
+        Frames(30);
+        At("crystals-offer");
+        Clear();
+        map->screenState = TDMap::kScreenPlaying;
+        map->gameSpeed = 1.0f;
+    }
+
+    // Each step of the tutorial's file shown in turn.
+    void Tutorial()
+    {
+        Clear();
+        map->episodeIndex = 0;
+        map->levelIndex = 0;
+        map->gameMode = 1;
+        map->loadLevel();
+        AnswerUnlockMessage(*map);
+        Frames(10);
+        TDTutorial* tutorial = TDTutorial::Instance();
+        for (size_t i = 0; i < tutorial->steps.size(); ++i) {
+            tutorial->clearView();
+            tutorial->setupView(tutorial->steps[i]);
+            Frames(5);
+            At("tutorial-step-" + std::to_string(i + 1));
+        }
+        tutorial->clearView();
+        map->hud->doConfirmTutorialCancel();
+        Frames(30);
+        At("tutorial-skip-question");
+        Clear();
+        // What every level opens, paged through.
+        std::vector<int> ids(std::begin(TDUnlocks::kHardcoreIds), std::end(TDUnlocks::kHardcoreIds));
+        base::basic_val_chain<char> lines(file::GetFileAsString(TDUnlocks::kUnlocksFile, nullptr), '\n');
+        std::string line;
+        while (lines.get(&line)) {
+            base::basic_val_chain<char> fields(line, ';');
+            std::string field;
+            fields.get(&field);
+            fields.get(&field);
+            if (!fields.get(&field))
+                continue;
+            base::basic_val_chain<char> pieces(field, ',', true);
+            std::string piece;
+            while (pieces.get(&piece))
+                ids.push_back(std::stoi(piece));
+        }
+        map->hud->doUnlockMessage(ids);
+        Frames(20);
+        At("unlock-message");
+        for (size_t page = 0; page < ids.size() && map->screenState == TDMap::kScreenUnlockMessage; ++page) {
+            Press(L"ok");
+            Frames(3);
+            stop("");
+        }
+        Clear();
+    }
+
+    GameWithBoard& game;
+    widget::FrameManager& frames;
+    Stop stop;
+    TDMap* map = nullptr;
+    std::unique_ptr<TDWaveProto> wave;
+};
+
+} // namespace td_test
