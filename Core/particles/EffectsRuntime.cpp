@@ -140,16 +140,21 @@ EmitterHandle EffectsRuntime::Add(std::unique_ptr<Emitter> emitter)
     return mLastHandle;
 }
 
-Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter)
-{
-    auto it = mEmitters.find(emitter);
-    return it == mEmitters.end() ? nullptr : it->second.get();
-}
-
 const Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter) const
 {
+    if (emitter != 0 && emitter == mFoundHandle)
+        return mFound;
     auto it = mEmitters.find(emitter);
-    return it == mEmitters.end() ? nullptr : it->second.get();
+    if (it == mEmitters.end())
+        return nullptr;
+    mFoundHandle = emitter;
+    mFound = it->second.get();
+    return mFound;
+}
+
+Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter)
+{
+    return const_cast<Emitter*>(static_cast<const EffectsRuntime*>(this)->FindEmitter(emitter));
 }
 
 void EffectsRuntime::SetInterpolationMode(EmitterHandle emitter, bool on)
@@ -185,6 +190,10 @@ EmitterHandle EffectsRuntime::DuplicateEmitter(EmitterHandle emitter)
 void EffectsRuntime::UnloadEmitter(EmitterHandle emitter)
 {
     mEmitters.erase(emitter);
+    if (mFoundHandle == emitter) {
+        mFoundHandle = 0;
+        mFound = nullptr;
+    }
     if (mListEmitter == emitter)
         mListEmitter = 0;
 }

@@ -6,7 +6,7 @@
 #include "particles/Runtime.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -72,7 +72,12 @@ private:
     const char* Entry(const OpenFile& file, FindRecord* record);
 
     std::vector<OpenFile> mFiles; // handle = index + 1
-    std::map<EmitterHandle, std::unique_ptr<Emitter>> mEmitters;
+    // Looked up by handle several times per emitter and frame, with
+    // thousands alive: a hash table, and the last emitter found kept, since
+    // calls for one emitter come in runs.
+    std::unordered_map<EmitterHandle, std::unique_ptr<Emitter>> mEmitters;
+    mutable EmitterHandle mFoundHandle = 0;
+    mutable Emitter* mFound = nullptr;
     EmitterHandle mLastHandle = 0;
     // The list that GetNextParticleVertexes walks.
     EmitterHandle mListEmitter = 0;

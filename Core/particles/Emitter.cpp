@@ -65,6 +65,15 @@ void Turn(double degrees, double& c, double& s)
 
 namespace {
 
+// Room for `extra` more elements, growing at least twofold as push_back
+// would.
+template <class T>
+void MakeRoom(std::vector<T>& list, std::size_t extra)
+{
+    if (list.size() + extra > list.capacity())
+        list.reserve(std::max(list.size() + extra, 2 * list.capacity()));
+}
+
 std::uint32_t Byte(float v)
 {
     return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -215,6 +224,11 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
     count = std::min(count, kMaxLiveParticles - std::min(live, kMaxLiveParticles));
     const ParticleTypeDefinition& t = mDef->types[type];
     auto& list = mParticles[type];
+    // Room for the whole burst at once: no regrowth, and the lists of one
+    // emitter stay near each other.
+    MakeRoom(list, count);
+    if (t.individual)
+        MakeRoom(mLooks[type], count);
     for (std::uint32_t i = 0; i < count; ++i) {
         // The numbers drawn depend on the type's keys alone, always in the
         // same order, so every run of one definition draws the same sequence.
@@ -274,7 +288,13 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
 void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, std::vector<Look>& looks,
                             double step)
 {
-    const bool individual = !looks.empty();
+    // Thousands of emitters with a few particles per type each: the cost is
+    // in reaching their memory, so an empty list returns at once and the
+    // looks are only touched when a particle has gone.
+    if (list.empty())
+        return;
+    // Individual types keep one look per particle.
+    const bool individual = type.individual;
     const double dvx = type.accelerationX * step;
     const double dvy = type.accelerationY * step;
     const double damping = type.drag > 0.0 ? std::exp(-type.drag * step) : 1.0;
@@ -304,6 +324,8 @@ void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Part
         }
         ++kept;
     }
+    if (kept == list.size())
+        return;
     list.resize(kept);
     if (individual)
         looks.resize(kept);

@@ -62,11 +62,7 @@ void TDMap::loadPrototypes()
     } else {
         // Units of a running level still point at the old prototypes: the
         // level restart deletes them before anything asks again.
-        std::vector<TDUnitProto*>& protos = dataLib->protos;
-        while (!protos.empty()) {
-            delete protos.front();
-            protos.erase(protos.begin());
-        }
+        dataLib->clear();
         dataLib->reloadData(data);
     }
     delete adaptor;

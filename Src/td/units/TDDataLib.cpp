@@ -10,11 +10,22 @@ namespace {
 // The sheets in the order their prototypes are listed.
 const char* const kSheetElements[] = {"units", "towers", "ammo"};
 
+// The last generation handed out, counted across every library.
+unsigned gLastGeneration = 0;
+
 } // namespace
 
 TDDataLib::TDDataLib(const tinyxml2::XMLElement* dataElement)
 {
+    changed();
     reloadData(dataElement);
+}
+
+void TDDataLib::changed()
+{
+    if (++gLastGeneration == 0)
+        ++gLastGeneration;
+    mGeneration = gLastGeneration;
 }
 
 TDDataLib::~TDDataLib()
@@ -32,19 +43,31 @@ void TDDataLib::reloadData(const tinyxml2::XMLElement* dataElement)
             continue;
         for (const tinyxml2::XMLElement* row = sheetElement->FirstChildElement(); row != nullptr;
              row = row->NextSiblingElement())
+        {
             protos.push_back(new TDUnitProto(row, true));
+            index(protos.back());
+        }
     }
+    changed();
+}
+
+void TDDataLib::clear()
+{
+    base::DeleteAll(protos);
+    byId.clear();
+    changed();
+}
+
+void TDDataLib::index(TDUnitProto* proto)
+{
+    // emplace keeps an id already there: the earlier one wins.
+    byId.emplace(proto->id, proto);
+    for (TDUnitProto* level : proto->levels)
+        byId.emplace(level->id, level);
 }
 
 TDUnitProto* TDDataLib::getProto(int id) const
 {
-    for (TDUnitProto* proto : protos) {
-        if (proto->id == id)
-            return proto;
-        for (TDUnitProto* level : proto->levels) {
-            if (level->id == id)
-                return level;
-        }
-    }
-    return nullptr;
+    const auto found = byId.find(id);
+    return found != byId.end() ? found->second : nullptr;
 }

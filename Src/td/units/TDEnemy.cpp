@@ -109,9 +109,17 @@ TDUnitProto* TDEnemy::findUpgrade(const TDDataLib* library, int unitId, int leve
 TDUnitProto* TDEnemy::getCurrentUpgrade() const
 {
     const TDMap* map = td::CurrentMap();
-    if (map == nullptr || mob == nullptr)
+    if (map == nullptr || mob == nullptr || map->dataLib == nullptr)
         return nullptr;
-    return findUpgrade(map->dataLib, mob->unitId, level);
+    // Asked for by every tower about every enemy each frame.
+    const unsigned generation = map->dataLib->generation();
+    if (generation != keptGeneration || mob->unitId != keptUnit || level != keptLevel) {
+        keptProto = findUpgrade(map->dataLib, mob->unitId, level);
+        keptGeneration = generation;
+        keptUnit = mob->unitId;
+        keptLevel = level;
+    }
+    return keptProto;
 }
 
 float TDEnemy::getMaxHP() const

@@ -65,8 +65,9 @@ public:
     TDEnemy(const TDEnemy&) = delete;
     TDEnemy& operator=(const TDEnemy&) = delete;
 
-    // The prototype of the record's unit at the enemy's level, looked up in
-    // the map's library every time; null when there is none.
+    // The prototype of the record's unit at the enemy's level in the map's
+    // library; null when there is none. Kept from the last call while the
+    // library, the unit and the level stay the same.
     TDUnitProto* getCurrentUpgrade() const;
     // The unit's first prototype of that id (a top-level one, else one of
     // their levels) at level: 0 the prototype itself, otherwise its first
@@ -198,4 +199,11 @@ private:
     void walkLane(TDUnitProto* proto, TDMap* map, float dt);
     // The number of frames of the named group of the prototype's sprite.
     static int frameCount(const TDUnitProto* proto, const std::string& group);
+
+    // The last answer of getCurrentUpgrade and what it was for; generation 0
+    // is no answer yet.
+    mutable TDUnitProto* keptProto = nullptr;
+    mutable unsigned keptGeneration = 0;
+    mutable int keptUnit = 0;
+    mutable int keptLevel = 0;
 };

@@ -98,6 +98,25 @@ TEST(TDEnemy, TheRecordsUpgradeChoosesThePrototypeLevel)
     EXPECT_EQ(TDEnemy::findUpgrade(nullptr, td_test::kWalker, 0), nullptr);
 }
 
+TEST(TDEnemy, ThePrototypeFollowsTheLevelTheUnitAndAReloadOfTheData)
+{
+    LevelGame g;
+    TDEnemy enemy(g.Record(td_test::kTough, 1));
+    ASSERT_NE(enemy.getCurrentUpgrade(), nullptr);
+    EXPECT_EQ(enemy.getCurrentUpgrade()->id, 2);
+    enemy.level = 1;
+    ASSERT_NE(enemy.getCurrentUpgrade(), nullptr);
+    EXPECT_EQ(enemy.getCurrentUpgrade()->id, 2001);
+    enemy.mob->unitId = td_test::kWalker;
+    ASSERT_NE(enemy.getCurrentUpgrade(), nullptr);
+    EXPECT_EQ(enemy.getCurrentUpgrade()->id, 1);
+    // A reload deletes the prototypes: the answer is the new one.
+    g.map->loadConfig();
+    EXPECT_EQ(enemy.getCurrentUpgrade(), g.map->dataLib->getProto(td_test::kWalker));
+    enemy.mob->unitId = td_test::kMissingUnit;
+    EXPECT_EQ(enemy.getCurrentUpgrade(), nullptr);
+}
+
 TEST(TDEnemy, AWalkerCrossesALinkOfNPointsNOverNMinusOneTimesFasterThanItsSpeed)
 {
     LevelGame g;

@@ -218,6 +218,36 @@ TEST(TDDataLib, ReloadAppendsAndNullDataAddsNothing)
     EXPECT_EQ(lib.protos.size(), 2u);
 }
 
+TEST(TDDataLib, LookupFollowsTheListThroughReloadAndClear)
+{
+    FreshCache cache;
+    tinyxml2::XMLDocument first;
+    ASSERT_EQ(first.Parse("<data><units><unit id=\"5\" cost=\"1\"><unit id=\"7\" cost=\"2\"/></unit></units>"
+                          "<towers><unit id=\"7\" cost=\"3\"/><unit id=\"5\" cost=\"4\"/></towers></data>"),
+              tinyxml2::XML_SUCCESS);
+    tinyxml2::XMLDocument second;
+    ASSERT_EQ(second.Parse("<data><ammo><unit id=\"5\" cost=\"8\"/><unit id=\"9\" cost=\"9\"/></ammo></data>"),
+              tinyxml2::XML_SUCCESS);
+    TDDataLib lib(first.RootElement());
+    // A level of an earlier prototype comes before a later top-level one.
+    ASSERT_NE(lib.getProto(7), nullptr);
+    EXPECT_EQ(lib.getProto(7), lib.protos[0]->levels[0]);
+    EXPECT_EQ(lib.getProto(5)->cost, 1.0f);
+    // Appended prototypes are found; the earlier ones keep their ids.
+    lib.reloadData(second.RootElement());
+    EXPECT_EQ(lib.getProto(5)->cost, 1.0f);
+    ASSERT_NE(lib.getProto(9), nullptr);
+    EXPECT_EQ(lib.getProto(9)->cost, 9.0f);
+    // After a clear nothing old is handed out; a reload gives the new data.
+    lib.clear();
+    EXPECT_TRUE(lib.protos.empty());
+    EXPECT_EQ(lib.getProto(5), nullptr);
+    EXPECT_EQ(lib.getProto(7), nullptr);
+    lib.reloadData(second.RootElement());
+    EXPECT_EQ(lib.getProto(5)->cost, 8.0f);
+    EXPECT_EQ(lib.getProto(7), nullptr);
+}
+
 TEST(TDUnitProto, GetUpgradedCopiesOrGivesNull)
 {
     FreshCache cache;
