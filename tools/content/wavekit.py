@@ -6,14 +6,16 @@ the road's centre line)."""
 
 GOBLIN, GOLEM, WYVERN, OGRE, NECROMANCER = 1, 2, 3, 4, 5
 SHAMAN, DRUMMER, GHOST, SUMMONER = 6, 7, 8, 9
-TROLL, TOTEM, HEXER = 12, 13, 14
+DRAGON, TROLL, TOTEM, HEXER, SAPPER, WOLF = 10, 12, 13, 14, 15, 16
 
 SECOND = 45     # offsets are in 1/45 s
 
 
 def line(unit, count, gap, start=0, lanes=(-65,)):
     """`count` mobs of a unit, `gap` apart from offset `start`, taking the
-    lanes in turn."""
+    lanes in turn; no mobs for the unit None (a kind a mode leaves out)."""
+    if unit is None:
+        return []
     return [(unit, start + i * gap, lanes[i % len(lanes)]) for i in range(count)]
 
 

@@ -2,9 +2,10 @@
 meadow from the woods on the left, past the mill's pond and the village
 houses, to the town gate on the right; spots between the bends watch two
 stretches of road at once. It brings in the drummer, who hastens his
-neighbours, and the shaman, who heals them."""
+neighbours, the shaman, who heals them, and the wolf pack, which outruns the
+towers unless the frost tower (opened here) slows it."""
 import roadgeom
-from wavekit import DRUMMER, GOBLIN, GOLEM, OGRE, SHAMAN, WYVERN, line, wave
+from wavekit import DRUMMER, GOBLIN, GOLEM, OGRE, SHAMAN, WOLF, WYVERN, line, wave
 
 SCENERY = "l0102"
 EPISODE, LEVEL = 1, 2
@@ -41,7 +42,7 @@ FX = [(260, 300), (640, 520), (980, 700), (60, 660)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN}
+ONE_LIFE = {WYVERN: GOBLIN, WOLF: GOBLIN}
 
 
 def _waves(scale, size, swaps={}):
@@ -55,9 +56,11 @@ def _waves(scale, size, swaps={}):
         wave(3, 60, line(DRUMMER, n(2), 60), line(GOBLIN, n(8), 22, start=20, lanes=(-40, -90)),
              line(k(WYVERN), n(2), 80, start=60), scale=scale),
         wave(3, 60, line(GOLEM, n(3), 70, lanes=(-55, -75)), line(SHAMAN, 1, 0, start=100), scale=scale),
+        wave(3, 60, line(k(WOLF), n(6), 30, lanes=(-50, -80)), scale=scale),
         wave(3, 75, line(GOBLIN, n(10), 20, lanes=(-30, -65, -100)), line(SHAMAN, 1, 0, start=120),
              line(DRUMMER, n(2), 90, start=40), scale=scale),
-        wave(3, 90, line(OGRE, n(2), 120, lanes=(-55, -75)), line(k(WYVERN), n(3), 50, start=40), scale=scale),
+        wave(3, 90, line(OGRE, n(2), 120, lanes=(-55, -75)), line(k(WYVERN), n(3), 50, start=40),
+             line(k(WOLF), n(5), 26, start=160, lanes=(-50, -80)), scale=scale),
         wave(4, 120, line(GOLEM, n(4), 60, lanes=(-50, -80)), line(SHAMAN, n(2), 150, start=60),
              line(DRUMMER, n(3), 40, start=20), line(GOBLIN, n(8), 20, start=100, lanes=(-35, -95)),
              scale=scale),
@@ -66,5 +69,5 @@ def _waves(scale, size, swaps={}):
 
 MODES = {
     "normal": {"budget": 350, "waves": _waves(1.0, 0.7)},
-    "hardcore": {"budget": 330, "waves": _waves(0.9, 0.55, ONE_LIFE)},
+    "hardcore": {"budget": 480, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

@@ -2,9 +2,10 @@
 north-west and one from the marsh in the south-west, meet in the middle of
 the fields and go on as one to the gate in the east, so the spots at the
 meeting point are worth the most. It brings in the ghost, who walks unseen
-until something hits it: splash from cannons and artillery finds it."""
+until something hits it: splash from cannons and artillery finds it.
+Wolves come back up the marsh road behind the ghosts."""
 import roadgeom
-from wavekit import DRUMMER, GHOST, GOBLIN, GOLEM, OGRE, SHAMAN, WYVERN, line, wave
+from wavekit import DRUMMER, GHOST, GOBLIN, GOLEM, OGRE, SHAMAN, WOLF, WYVERN, line, wave
 
 SCENERY = "l0103"
 EPISODE, LEVEL = 1, 3
@@ -43,7 +44,7 @@ FX = [(180, 450), (720, 640), (1000, 520), (560, 140)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM}
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, WOLF: GOBLIN}
 
 
 def _waves(scale, size, swaps={}):
@@ -60,7 +61,8 @@ def _waves(scale, size, swaps={}):
              spawn=SOUTH),
         wave(3, 75, line(GOBLIN, n(8), 20, lanes=(-30, -65, -100)), line(DRUMMER, n(2), 60, start=20),
              line(SHAMAN, 1, 0, start=120), scale=scale),
-        wave(0, 60, line(k(GHOST), n(3), 45), scale=scale, linked=5, spawn=SOUTH),
+        wave(0, 60, line(k(GHOST), n(3), 45), line(k(WOLF), n(4), 28, start=200, lanes=(-50, -80)), scale=scale,
+             linked=5, spawn=SOUTH),
         wave(3, 90, line(OGRE, n(2), 110), line(k(WYVERN), n(3), 40, start=60), line(GOLEM, n(2), 90, start=40),
              scale=scale),
         wave(4, 120, line(GOLEM, n(3), 60), line(k(GHOST), n(4), 40, start=30), line(SHAMAN, 1, 0, start=90),
@@ -71,6 +73,6 @@ def _waves(scale, size, swaps={}):
 
 
 MODES = {
-    "normal": {"budget": 400, "waves": _waves(1.0, 0.7)},
+    "normal": {"budget": 440, "waves": _waves(1.0, 0.7)},
     "hardcore": {"budget": 380, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

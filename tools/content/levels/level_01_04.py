@@ -2,9 +2,10 @@
 runs along the shore below a wide blue lake and climbs back up to the
 north-east; the spots on the shore see both slopes. It brings in the
 troll, who heals his own wounds, and the summoner, whose portals let out
-spawnlings along the way."""
+spawnlings along the way. Wolf packs run behind the summoners."""
 import roadgeom
-from wavekit import DRUMMER, GHOST, GOBLIN, GOLEM, NECROMANCER, OGRE, SHAMAN, SUMMONER, TROLL, WYVERN, line, wave
+from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, NECROMANCER, OGRE, SHAMAN, SUMMONER, TROLL, WOLF, WYVERN, line,
+                     wave)
 
 SCENERY = "l0104"
 EPISODE, LEVEL = 1, 4
@@ -41,7 +42,7 @@ FX = [(420, 300), (640, 300), (980, 640), (80, 720)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM}
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, WOLF: GOBLIN}
 
 
 def _waves(scale, size, swaps={}):
@@ -54,13 +55,14 @@ def _waves(scale, size, swaps={}):
         wave(3, 45, line(k(TROLL), 1, 0), line(GOBLIN, n(6), 30, start=40, lanes=(-50, -80)), scale=scale),
         wave(3, 60, line(k(WYVERN), n(3), 50), line(DRUMMER, n(2), 60, start=40), line(GOBLIN, n(6), 24, start=60),
              scale=scale),
-        wave(3, 60, line(k(SUMMONER), 1, 0), line(GOBLIN, n(6), 26, start=60, lanes=(-40, -90)), scale=scale),
+        wave(3, 60, line(k(SUMMONER), 1, 0), line(GOBLIN, n(6), 26, start=60, lanes=(-40, -90)),
+             line(k(WOLF), n(4), 28, start=220, lanes=(-50, -80)), scale=scale),
         wave(3, 75, line(k(TROLL), n(2), 120), line(SHAMAN, 1, 0, start=60), line(k(GHOST), n(2), 60, start=90),
              scale=scale),
         wave(3, 90, line(OGRE, n(2), 100), line(NECROMANCER, 1, 0, start=150), line(GOBLIN, n(8), 20, start=40),
              scale=scale),
         wave(3, 105, line(k(SUMMONER), n(2), 150), line(GOLEM, n(3), 70, start=40), line(k(WYVERN), n(3), 40, start=80),
-             scale=scale),
+             line(k(WOLF), n(6), 24, start=260, lanes=(-45, -85)), scale=scale),
         wave(4, 150, line(k(TROLL), n(2), 100), line(SHAMAN, n(2), 120, start=40), line(DRUMMER, n(3), 50, start=20),
              line(GOBLIN, n(10), 18, start=60, lanes=(-35, -65, -95)), scale=scale),
     ]

@@ -1,10 +1,11 @@
 """Episode 1, level 5: the hill fort. Two roads from the western woods meet
 below the old fort and wind on past it to the gate in the south-east. It
 brings in the totem bearer, whose totem stills the towers near it, and the
-hexer, who slows them; the last waves bring every kind of the episode."""
+hexer, who slows them; wolf packs run behind the carriers, and the last
+waves bring every kind of the episode."""
 import roadgeom
 from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL,
-                     WYVERN, line, wave)
+                     WOLF, WYVERN, line, wave)
 
 SCENERY = "l0105"
 EPISODE, LEVEL = 1, 5
@@ -43,7 +44,7 @@ FX = [(130, 400), (600, 610), (1000, 720), (560, 160)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM}
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM, WOLF: None}
 
 
 def _waves(scale, size, swaps={}):
@@ -62,7 +63,7 @@ def _waves(scale, size, swaps={}):
              scale=scale),
         wave(0, 60, line(DRUMMER, n(2), 60), line(GOBLIN, n(6), 24, start=30), scale=scale, linked=4, spawn=SOUTH),
         wave(3, 90, line(k(SUMMONER), 1, 0), line(NECROMANCER, 1, 0, start=60), line(OGRE, n(2), 90, start=20),
-             scale=scale),
+             line(k(WOLF), n(6), 24, start=160, lanes=(-45, -85)), scale=scale),
         wave(3, 105, line(k(TOTEM), 1, 0, start=120), line(HEXER, n(2), 80, start=40), line(GOLEM, n(3), 60, start=20),
              line(k(WYVERN), n(3), 40, start=80), scale=scale, spawn=SOUTH),
         wave(4, 150, line(k(TROLL), n(2), 110), line(SHAMAN, n(2), 100, start=30), line(k(GHOST), n(3), 40, start=60),

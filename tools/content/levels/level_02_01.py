@@ -1,10 +1,11 @@
 """Episode 2, level 1: the snowy valley. Winter: the road climbs from the
 ice cave in the south-west over a snowbound ridge and runs down the valley
-to the frozen town's gate in the east. Goblins, golems and wyverns again,
-in greater numbers, with the carriers and necromancers of the first
-episode."""
+to the frozen town's gate in the east. It brings in the dragon, a big
+flyer only archers reach: first one with a few goblins, then beside the
+wyverns. Goblins, golems and wyverns again, in greater numbers, with the
+carriers and necromancers of the first episode."""
 import roadgeom
-from wavekit import DRUMMER, GOBLIN, GOLEM, NECROMANCER, OGRE, SHAMAN, WYVERN, line, wave
+from wavekit import DRAGON, DRUMMER, GOBLIN, GOLEM, NECROMANCER, OGRE, SHAMAN, WYVERN, line, wave
 
 SCENERY = "l0201"
 THEME = "winter"
@@ -55,14 +56,15 @@ def _waves(scale, size, swaps={}):
         wave(3, 75, line(OGRE, n(2), 100), line(DRUMMER, n(2), 60, start=30), scale=scale),
         wave(3, 75, line(NECROMANCER, 1, 0), line(GOBLIN, n(12), 18, start=40, lanes=(-30, -65, -100)),
              scale=scale),
+        wave(4, 90, line(k(DRAGON), 1, 0), line(GOBLIN, n(5), 30, start=200), scale=scale),
         wave(3, 90, line(GOLEM, n(4), 60), line(SHAMAN, 1, 0, start=80), line(k(WYVERN), n(3), 40, start=40),
-             scale=scale),
+             line(k(DRAGON), 1, 0, start=160), scale=scale),
         wave(4, 120, line(OGRE, n(2), 90), line(NECROMANCER, 1, 0, start=120), line(DRUMMER, n(3), 40, start=20),
              line(GOBLIN, n(10), 18, start=60, lanes=(-35, -95)), scale=scale),
     ]
 
 
 MODES = {
-    "normal": {"budget": 450, "waves": _waves(1.0, 0.7)},
+    "normal": {"budget": 550, "waves": _waves(1.0, 0.7)},
     "hardcore": {"budget": 630, "waves": _waves(0.9, 0.7, ONE_LIFE)},
 }

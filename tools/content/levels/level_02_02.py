@@ -1,9 +1,11 @@
 """Episode 2, level 2: the frozen lake. The road leaves an ice cave in the
 north-east, runs west along the top of the valley, swings round the frozen
-lake and crosses back east below it to the gate. Summoners and trolls of
-the first episode come back, now in pairs."""
+lake and crosses back east below it to the gate. It brings in the sapper,
+whose keg blows up when it falls and hurts the enemies around it: first a
+few alone, then in the thick of the goblins and beside the trolls.
+Summoners and trolls of the first episode come back, now in pairs."""
 import roadgeom
-from wavekit import DRUMMER, GHOST, GOBLIN, GOLEM, OGRE, SHAMAN, SUMMONER, TROLL, WYVERN, line, wave
+from wavekit import DRUMMER, GHOST, GOBLIN, GOLEM, OGRE, SAPPER, SHAMAN, SUMMONER, TROLL, WYVERN, line, wave
 
 SCENERY = "l0202"
 THEME = "winter"
@@ -51,13 +53,14 @@ def _waves(scale, size, swaps={}):
     return [
         wave(8, 30, line(GOBLIN, n(8), 30, lanes=(-65, -45, -85)), line(DRUMMER, 1, 0, start=100), scale=scale),
         wave(3, 45, line(k(TROLL), 1, 0), line(GOBLIN, n(8), 24, start=40), scale=scale),
+        wave(3, 45, line(SAPPER, n(5), 60, lanes=(-50, -80)), scale=scale),
         wave(3, 60, line(k(SUMMONER), 1, 0), line(k(WYVERN), n(3), 45, start=40), scale=scale),
         wave(3, 75, line(k(GHOST), n(3), 50), line(GOLEM, n(3), 70, start=20), line(SHAMAN, 1, 0, start=80),
              scale=scale),
         wave(3, 75, line(k(SUMMONER), n(2), 120), line(GOBLIN, n(10), 20, start=30, lanes=(-30, -65, -100)),
-             scale=scale),
+             line(SAPPER, n(4), 50, start=60), scale=scale),
         wave(3, 90, line(k(TROLL), n(2), 90), line(DRUMMER, n(2), 60, start=30), line(k(WYVERN), n(3), 40, start=60),
-             scale=scale),
+             line(SAPPER, n(3), 40, start=20), scale=scale),
         wave(3, 105, line(OGRE, n(3), 80), line(k(GHOST), n(3), 40, start=40), line(SHAMAN, 1, 0, start=100),
              scale=scale),
         wave(4, 135, line(k(SUMMONER), n(2), 100), line(k(TROLL), n(2), 100, start=50), line(GOLEM, n(3), 60, start=20),

@@ -1,10 +1,12 @@
 """Episode 2, level 3: the pine forest. Two roads, from an ice cave in the
 north-east and from the woods in the north-west, meet in a clearing of the
 forest and leave it to the south-west, through the gate at the left edge.
-Ghosts and necromancers haunt the woods."""
+Ghosts and necromancers haunt the woods; wolves run the western road,
+sappers march among the ogres and goblins and a dragon crosses the
+clearing."""
 import roadgeom
-from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, WYVERN, line,
-                     wave)
+from wavekit import (DRAGON, DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SAPPER, SHAMAN, WOLF,
+                     WYVERN, line, wave)
 
 SCENERY = "l0203"
 THEME = "winter"
@@ -44,7 +46,7 @@ FX = [(600, 460), (880, 420), (300, 700), (940, 720), (160, 120)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM}
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, DRAGON: OGRE, WOLF: GOBLIN}
 
 
 def _waves(scale, size, swaps={}):
@@ -56,19 +58,23 @@ def _waves(scale, size, swaps={}):
         wave(8, 30, line(GOBLIN, n(8), 30, lanes=(-65, -45, -85)), scale=scale),
         wave(3, 45, line(k(GHOST), n(3), 45), line(GOBLIN, n(6), 24, start=30), scale=scale, spawn=WEST),
         wave(3, 60, line(NECROMANCER, 1, 0), line(GOBLIN, n(10), 20, start=40, lanes=(-40, -90)), scale=scale),
-        wave(0, 45, line(k(WYVERN), n(3), 45), scale=scale, linked=2, spawn=WEST),
+        wave(0, 45, line(k(WYVERN), n(3), 45), line(k(WOLF), n(4), 28, start=100, lanes=(-50, -80)), scale=scale,
+             linked=2, spawn=WEST),
         wave(3, 75, line(k(GHOST), n(4), 40), line(NECROMANCER, 1, 0, start=60), line(GOLEM, n(2), 80, start=30),
              scale=scale, spawn=WEST),
-        wave(3, 75, line(HEXER, 1, 0, start=40), line(OGRE, n(2), 90, start=20), scale=scale),
+        wave(3, 75, line(HEXER, 1, 0, start=40), line(OGRE, n(2), 90, start=20), line(SAPPER, n(3), 60, start=50),
+             scale=scale),
         wave(3, 90, line(k(GHOST), n(4), 35), line(SHAMAN, 1, 0, start=60), line(DRUMMER, n(2), 60, start=20),
              scale=scale, spawn=WEST),
-        wave(0, 90, line(GOLEM, n(3), 60), line(k(WYVERN), n(3), 40, start=50), scale=scale, linked=6),
+        wave(0, 90, line(GOLEM, n(3), 60), line(k(WYVERN), n(3), 40, start=50), line(k(DRAGON), 1, 0, start=120),
+             scale=scale, linked=6),
         wave(4, 135, line(NECROMANCER, n(2), 120), line(k(GHOST), n(4), 40, start=30), line(OGRE, n(2), 90, start=20),
-             line(GOBLIN, n(12), 16, start=60, lanes=(-35, -65, -95)), scale=scale),
+             line(GOBLIN, n(12), 16, start=60, lanes=(-35, -65, -95)), line(SAPPER, n(3), 50, start=90),
+             line(k(WOLF), n(5), 26, start=300, lanes=(-50, -80)), scale=scale),
     ]
 
 
 MODES = {
-    "normal": {"budget": 500, "waves": _waves(1.0, 0.7)},
+    "normal": {"budget": 650, "waves": _waves(1.0, 0.6)},
     "hardcore": {"budget": 880, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

@@ -1,10 +1,11 @@
 """Episode 2, level 4: the ice cliffs. One long road zigzags down and up
 between the frozen cliffs from the ice cave in the north-west to the gate
 in the east; the spots in its bends see two legs at once. Totem bearers,
-hexers and trolls lead the hardest waves yet."""
+hexers and trolls lead the hardest waves yet, with dragons overhead,
+wolves behind the hexers and sappers among the ogres and goblins."""
 import roadgeom
-from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL, WYVERN, line,
-                     wave)
+from wavekit import (DRAGON, DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, OGRE, SAPPER, SHAMAN, SUMMONER, TOTEM, TROLL,
+                     WOLF, WYVERN, line, wave)
 
 SCENERY = "l0204"
 THEME = "winter"
@@ -42,7 +43,7 @@ FX = [(300, 380), (480, 470), (680, 460), (960, 420), (100, 660)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM}
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, DRAGON: OGRE}
 
 
 def _waves(scale, size, swaps={}):
@@ -58,18 +59,18 @@ def _waves(scale, size, swaps={}):
              scale=scale),
         wave(3, 75, line(k(SUMMONER), 1, 0), line(k(GHOST), n(3), 45, start=40), line(DRUMMER, n(2), 60), scale=scale),
         wave(3, 90, line(k(TROLL), n(2), 100), line(SHAMAN, 1, 0, start=50), line(HEXER, 1, 0, start=100),
-             scale=scale),
-        wave(3, 90, line(OGRE, n(3), 80), line(k(WYVERN), n(4), 35, start=40),
+             line(k(WOLF), n(5), 26, start=160, lanes=(-50, -80)), scale=scale),
+        wave(3, 90, line(OGRE, n(3), 80), line(k(WYVERN), n(4), 35, start=40), line(SAPPER, n(4), 50, start=30),
              scale=scale),
         wave(3, 105, line(GOLEM, n(4), 55), line(k(GHOST), n(4), 35, start=30), line(k(SUMMONER), 1, 0, start=90),
              scale=scale),
         wave(4, 150, line(k(TROLL), n(2), 90), line(k(TOTEM), 1, 0, start=120), line(HEXER, n(2), 80, start=60),
              line(DRUMMER, n(3), 40, start=20), line(GOBLIN, n(12), 16, start=60, lanes=(-35, -65, -95)),
-             scale=scale),
+             line(SAPPER, n(3), 50, start=100), line(k(DRAGON), 1, 0, start=200), scale=scale),
     ]
 
 
 MODES = {
-    "normal": {"budget": 720, "waves": _waves(1.0, 0.4)},
+    "normal": {"budget": 760, "waves": _waves(1.0, 0.4)},
     "hardcore": {"budget": 500, "waves": _waves(0.9, 1.0, ONE_LIFE)},
 }

@@ -1,9 +1,10 @@
 """Episode 2, level 5: the frost gate. Two roads from the western ice caves
 join before the frozen town and wind on to its gate in the south-east.
-The last level: every kind of enemy, and the longest waves."""
+The last level: every kind of enemy, dragons, sappers and wolves among
+them, and the longest waves."""
 import roadgeom
-from wavekit import (DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SHAMAN, SUMMONER, TOTEM, TROLL,
-                     WYVERN, line, wave)
+from wavekit import (DRAGON, DRUMMER, GHOST, GOBLIN, GOLEM, HEXER, NECROMANCER, OGRE, SAPPER, SHAMAN, SUMMONER,
+                     TOTEM, TROLL, WOLF, WYVERN, line, wave)
 
 SCENERY = "l0205"
 THEME = "winter"
@@ -43,7 +44,7 @@ FX = [(160, 420), (700, 520), (1000, 700), (480, 140), (880, 140)]
 
 # In one-life play these kinds walk as others: a single one that slips
 # through would end the level.
-ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM}
+ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM, DRAGON: OGRE}
 
 
 def _waves(scale, size, swaps={}):
@@ -53,25 +54,29 @@ def _waves(scale, size, swaps={}):
     k = lambda unit: swaps.get(unit, unit)
     return [
         wave(8, 30, line(GOBLIN, n(10), 26, lanes=(-65, -45, -85)), scale=scale),
-        wave(3, 45, line(GOLEM, n(3), 70), line(k(WYVERN), n(3), 45, start=30), scale=scale, spawn=SOUTH),
-        wave(3, 60, line(OGRE, n(2), 90), line(NECROMANCER, 1, 0, start=60), scale=scale),
+        wave(3, 45, line(GOLEM, n(3), 70), scale=scale, spawn=SOUTH),
+        wave(3, 60, line(OGRE, n(2), 90), line(NECROMANCER, 1, 0, start=60), line(k(WYVERN), n(3), 45, start=30),
+             scale=scale),
         wave(0, 60, line(k(GHOST), n(3), 45), line(DRUMMER, n(2), 60), scale=scale, linked=2, spawn=SOUTH),
         wave(3, 75, line(GOLEM, n(3), 70), line(SHAMAN, 1, 0, start=40), line(k(SUMMONER), 1, 0, start=90),
-             scale=scale),
+             line(k(WOLF), n(5), 26, start=180, lanes=(-50, -80)), scale=scale),
         wave(3, 90, line(HEXER, n(2), 60), line(GOLEM, n(3), 60, start=30), scale=scale,
              spawn=SOUTH),
         wave(3, 90, line(k(WYVERN), n(5), 35), line(k(GHOST), n(4), 35, start=20), scale=scale),
-        wave(0, 90, line(OGRE, n(2), 90), line(DRUMMER, n(3), 40), scale=scale, linked=6, spawn=SOUTH),
+        wave(0, 90, line(OGRE, n(2), 90), line(DRUMMER, n(3), 40), line(SAPPER, n(4), 50, start=40), scale=scale,
+             linked=6, spawn=SOUTH),
         wave(3, 120, line(k(SUMMONER), n(2), 100), line(k(TROLL), n(2), 100, start=40), line(NECROMANCER, 1, 0, start=90),
              scale=scale),
         wave(4, 180, line(k(TROLL), n(2), 90), line(k(TOTEM), 1, 0, start=150), line(HEXER, n(2), 70, start=50),
              line(SHAMAN, n(2), 100, start=20), line(k(GHOST), n(4), 35, start=40),
-             line(GOBLIN, n(12), 16, start=80, lanes=(-35, -65, -95)), scale=scale),
-        wave(0, 120, line(k(WYVERN), n(5), 35, start=60), line(GOLEM, n(4), 55), scale=scale, linked=9, spawn=SOUTH),
+             line(GOBLIN, n(12), 16, start=80, lanes=(-35, -65, -95)), line(SAPPER, n(3), 50, start=110),
+             line(k(WYVERN), n(5), 35, start=60), line(k(DRAGON), 1, 0, start=150), scale=scale),
+        wave(0, 120, line(GOLEM, n(4), 55), line(k(WOLF), n(5), 26, start=260, lanes=(-50, -80)), scale=scale, linked=9,
+             spawn=SOUTH),
     ]
 
 
 MODES = {
-    "normal": {"budget": 850, "waves": _waves(1.0, 0.4)},
-    "hardcore": {"budget": 530, "waves": _waves(0.9, 0.55, ONE_LIFE)},
+    "normal": {"budget": 950, "waves": _waves(1.0, 0.3)},
+    "hardcore": {"budget": 650, "waves": _waves(0.9, 0.55, ONE_LIFE)},
 }

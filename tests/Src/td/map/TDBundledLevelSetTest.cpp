@@ -36,6 +36,10 @@ constexpr float kFullSpeed = 2.0f;
 constexpr int kMaxFrames = 60 * 60 * 30 / 2;
 // The player looks at the level four times a second of game time.
 constexpr int kFramesPerLook = 8;
+// A tower that hits flyers weighs their line this much more than the road.
+constexpr int kFlightWeight = 3;
+// Walkers at least this fast (wolves) outrun the towers unless slowed.
+constexpr float kFastWalker = 60.0f;
 
 struct LevelRun
 {
@@ -46,14 +50,17 @@ struct LevelRun
     int budget = 0;
     int spent = 0;
     int towers = 0;
+    // Of the towers, those that slow.
+    int slowing = 0;
     int upgrades = 0;
     int leaks = 0;
 };
 
 // How much of the enemies' ways a tower on the spot would see: the number
-// of samples within reach along every link of the road and along the
-// straight line that flyers take from each spawn point to the goal.
-int RoadInReach(const TDMap& map, const TDFrameEntry& frame, float reach)
+// of samples within reach along every link of the road and, each counted
+// flightWeight times, along the straight line that flyers take from each
+// spawn point to the goal.
+int RoadInReach(const TDMap& map, const TDFrameEntry& frame, float reach, int flightWeight)
 {
     int count = 0;
     const point2f at = frame.spot->spotPos;
@@ -65,7 +72,7 @@ int RoadInReach(const TDMap& map, const TDFrameEntry& frame, float reach)
             const float t = float(i) / 100.0f;
             if (std::hypot(spawn->x + t * (goal->x - spawn->x) - at.x, spawn->y + t * (goal->y - spawn->y) - at.y) <=
                 reach)
-                ++count;
+                count += flightWeight;
         }
     }
     for (const TDLink* link : map.linkSet->links) {
@@ -90,15 +97,52 @@ bool Fights(const TDUnitProto& proto)
     return proto.strength > 0.0f && !proto.boostTower && proto.goldIncome <= 0;
 }
 
+// A tower whose hits slow walkers (the frost tower).
+bool Slows(const TDUnitProto& proto)
+{
+    return proto.stun && !proto.air;
+}
+
+bool FastWalker(const TDUnitProto& unit)
+{
+    return !unit.air && unit.speed >= kFastWalker;
+}
+
+bool Flyer(const TDUnitProto& unit)
+{
+    return unit.air;
+}
+
+// Whether any wave of the level sends a unit of the kind.
+bool WavesBring(const TDMap& map, bool (*kind)(const TDUnitProto&))
+{
+    if (map.waveSet == nullptr || map.dataLib == nullptr)
+        return false;
+    for (const TDWaveProto* wave : map.waveSet->waves)
+        for (const TDMobRec* mob : wave->mobs) {
+            const TDUnitProto* proto = map.dataLib->getProto(mob->unitId);
+            if (proto != nullptr && kind(*proto))
+                return true;
+        }
+    return false;
+}
+
 // The player: builds the fighting towers the ring offers, one of each in
 // turn, on the spots that see the most road (buying spots with gold when
 // that pays), and raises its towers level by level, keeping about one
-// upgrade for every tower built. It waits for the money of its next choice
-// and never sells.
+// upgrade for every tower built. It reads the level's waves: where they
+// bring flyers, the towers that hit them go where they fly; where they
+// bring fast walkers, every fourth tower from the fifth on slows them. It
+// waits for the money of its next choice and never sells.
 class ScriptedPlayer
 {
 public:
-    explicit ScriptedPlayer(LevelGame& game) : g(game) {}
+    explicit ScriptedPlayer(LevelGame& game)
+        : g(game),
+          flyersCome(WavesBring(*game.map, Flyer)),
+          fastWalkersCome(WavesBring(*game.map, FastWalker))
+    {
+    }
 
     void look(LevelRun& run)
     {
@@ -127,7 +171,9 @@ public:
                 if (button->proto != nullptr && Fights(*button->proto))
                     kinds.emplace_back(button->value, button->cost);
         }
-        TDFrameEntry* spot = bestFreeSpot(map);
+        const int choice = kinds.empty() ? -1 : kindIndex(map, kinds);
+        TDFrameEntry* spot =
+            bestFreeSpot(map, flyersCome && choice >= 0 && map.dataLib->getProto(kinds[size_t(choice)].first)->air);
         int levels = 0;
         for (const TDTower* tower : map.towers)
             levels += tower->upgradeLevel;
@@ -147,7 +193,7 @@ public:
         }
         if (spot == nullptr || kinds.empty())
             return;
-        const std::pair<int, float>& kind = kinds[size_t(kindIndex(map, kinds))];
+        const std::pair<int, float>& kind = kinds[size_t(choice)];
         const int spotPrice = spot->spot->isFree ? 0 : spot->spot->costGold;
         if (float(map.scoreCounter->money) < kind.second + float(spotPrice))
             return;
@@ -158,21 +204,29 @@ public:
                 buying = spot;
             return;
         }
-        if (map.spawnTower2(map.dataLib->getProto(kind.first), spot) != nullptr) {
-            ++next;
+        TDUnitProto* proto = map.dataLib->getProto(kind.first);
+        if (map.spawnTower2(proto, spot) != nullptr) {
+            ++(Slows(*proto) ? slowing : next);
             ++run.towers;
+            run.slowing = slowing;
         }
     }
 
 private:
-    // Every other tower hits flyers; the ones between take in turn the two
-    // other kinds that hit hardest.
+    // On a level whose waves bring fast walkers, the fifth tower and every
+    // fourth after it slow them. Otherwise every other tower hits flyers;
+    // the ones between take in turn the two other kinds that hit hardest.
     int kindIndex(TDMap& map, const std::vector<std::pair<int, float>>& kinds) const
     {
         std::vector<int> air;
         std::vector<int> ground;
-        for (size_t i = 0; i < kinds.size(); ++i)
-            (map.dataLib->getProto(kinds[i].first)->air ? air : ground).push_back(int(i));
+        std::vector<int> slowers;
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const TDUnitProto& proto = *map.dataLib->getProto(kinds[i].first);
+            (Slows(proto) ? slowers : proto.air ? air : ground).push_back(int(i));
+        }
+        if (fastWalkersCome && !slowers.empty() && (slowing + 1) * 4 <= int(map.towers.size()))
+            return slowers[0];
         std::stable_sort(ground.begin(), ground.end(), [&](int a, int b) {
             return map.dataLib->getProto(kinds[size_t(a)].first)->strength >
                    map.dataLib->getProto(kinds[size_t(b)].first)->strength;
@@ -186,9 +240,10 @@ private:
         return ground[size_t(next / 2) % ground.size()];
     }
 
-    // The usable spot without a tower that sees the most road; spots priced
-    // in crystals are left to players who have them.
-    TDFrameEntry* bestFreeSpot(TDMap& map) const
+    // The usable spot without a tower that sees the most road, for a tower
+    // meant for flyers the most of their line. Spots priced in crystals are
+    // left to players who have them.
+    TDFrameEntry* bestFreeSpot(TDMap& map, bool forFlyers) const
     {
         TDFrameEntry* best = nullptr;
         int bestReach = 0;
@@ -197,7 +252,8 @@ private:
                 continue;
             if (!frame->spot->isFree && frame->spot->costReal > map.scoreCounter->reals)
                 continue;
-            const int reach = RoadInReach(map, *frame, 110.0f) - (frame->spot->isFree ? 0 : 5);
+            const int reach =
+                RoadInReach(map, *frame, 110.0f, forFlyers ? kFlightWeight : 1) - (frame->spot->isFree ? 0 : 5);
             if (reach > bestReach) {
                 best = frame;
                 bestReach = reach;
@@ -227,6 +283,9 @@ private:
 
     LevelGame& g;
     int next = 0;
+    int slowing = 0;
+    const bool flyersCome;
+    const bool fastWalkersCome;
     const TDFrameEntry* buying = nullptr;
 };
 
@@ -277,8 +336,8 @@ std::vector<LevelCase> LevelSet()
     LevelGame g(LevelGame::kBundledData);
     for (int episode = 0; episode < g.map->getEpisodeCount(); ++episode)
         for (bool hardcore : {false, true}) {
-            const int count = hardcore ? g.map->getEpisodeHardcoreLevelsCount(episode)
-                                       : g.map->getEpisodeLevelsCount(episode);
+            const int count =
+                hardcore ? g.map->getEpisodeHardcoreLevelsCount(episode) : g.map->getEpisodeLevelsCount(episode);
             for (int level = 0; level < count; ++level) {
 #if defined(__SANITIZE_ADDRESS__)
                 if (level != count - 1)
@@ -296,17 +355,17 @@ TEST(TDBundledLevelSet, EveryLevelIsWonByTheScriptedPlayerAndLostWithoutTowers)
 {
     const std::vector<LevelCase> cases = LevelSet();
     ASSERT_FALSE(cases.empty());
-    std::printf("level  mode      won lives/max  spent/budget towers upgrades | idle: lost lives\n");
+    std::printf("level  mode      won lives/max  spent/budget towers (slowing) upgrades | idle: lost lives\n");
     for (const LevelCase& c : cases) {
         const std::string name = "level_" + std::to_string(c.episode + 1) + "_" + std::to_string(c.level + 1) +
                                  (c.hardcore ? " hardcore" : " normal");
         SCOPED_TRACE(name);
         const LevelRun played = Play(c.episode, c.level, c.hardcore, true);
         const LevelRun idle = Play(c.episode, c.level, c.hardcore, false);
-        std::printf("%02d_%02d  %-8s  %-3s %5.0f/%-3.0f  %5d/%-6d %6d %8d | %-4s %.0f\n", c.episode + 1, c.level + 1,
-                    c.hardcore ? "hardcore" : "normal", played.won ? "yes" : "no", played.lives, played.maxLives,
-                    played.spent, played.budget, played.towers, played.upgrades, idle.lost ? "yes" : "no",
-                    idle.lives);
+        std::printf("%02d_%02d  %-8s  %-3s %5.0f/%-3.0f  %5d/%-6d %6d (%d)     %8d | %-4s %.0f\n", c.episode + 1,
+                    c.level + 1, c.hardcore ? "hardcore" : "normal", played.won ? "yes" : "no", played.lives,
+                    played.maxLives, played.spent, played.budget, played.towers, played.slowing, played.upgrades,
+                    idle.lost ? "yes" : "no", idle.lives);
         EXPECT_TRUE(played.won);
         EXPECT_TRUE(idle.lost);
         // Not trivially easy: the winner needs most of what the level pays.
