@@ -615,7 +615,7 @@ def menus_folder():
                   angleVariation=180, spinVariation=6, sizeVariation=0.2),
     ], duration=1000, loop=1, warmup=9000)
 
-    def glint(name, comment, wait):
+    def glint(name, comment, wait, duration=3000, loop=1):
         """A twinkle that flares up once in each interval, after `wait` ms."""
         return emitter(name, comment, [
             particles("spark", [("size", "0", "6"), ("size", "0.4", "46"), ("size", "1", "4"),
@@ -626,11 +626,13 @@ def menus_folder():
                                ("color", "0", "255,240,170,0"), ("color", "0.4", "255,240,170,170"),
                                ("color", "1", "255,220,120,0"), ("burst", {"at": str(wait), "count": "1"})],
                       intense=1, life=700),
-        ], duration=3000, loop=1)
+        ], duration=duration, loop=loop)
 
     glints = [glint("blik_1", "A glint on the title ribbon's left end.", 400),
               glint("blik_2", "A glint under the title's letters.", 1400),
-              glint("blik_4", "A glint on the board's left gold boss.", 2300)]
+              glint("blik_4", "A glint on the board's left gold boss.", 2300),
+              # Played once, then the button deletes it.
+              glint("blik_6", "A spell button ready again: one twinkle over it, at once.", 0, duration=800, loop=0)]
     return "  <folder name=\"menus\">\n%s\n  </folder>" % "\n".join([next_level, fog] + glints)
 
 

@@ -30,7 +30,8 @@ BUTTON_Y = SHEET_Y + SHEET_H - FRAME - 22 - BUTTON_H
 CANCEL_X = 512 - 20 - BUTTON_W  # the two dialog buttons either side of the middle
 OK_X = 512 + 20
 MESSAGE_SHIFT = 120            # the game's move of a message's ok button
-CAPTION = (SHEET_X + 40, SHEET_Y + FRAME + 14, SHEET_W - 80, 48)
+# The caption, in the big font, takes nearly the whole width of the parchment.
+CAPTION = (SHEET_X + FRAME + 6, SHEET_Y + FRAME + 14, SHEET_W - 2 * FRAME - 12, 48)
 MESSAGE = (SHEET_X + 40, SHEET_Y + FRAME + 70, SHEET_W - 80, 110)
 INPUT = (SHEET_X + 80, SHEET_Y + FRAME + 128, SHEET_W - 160, 48)
 LABEL_INSET = 10

@@ -132,7 +132,7 @@ def counter_board(ctx, x, y, w, icon):
 
 def counter_text(x, y, w):
     """The text place of a counter board: right of its icon."""
-    return (x + 54, y + (COUNTER_H - TEXT_H) // 2, w - 62, TEXT_H)
+    return (x + 48, y + (COUNTER_H - TEXT_H) // 2, w - 52, TEXT_H)
 
 
 # ---------------------------------------------------------------- symbols

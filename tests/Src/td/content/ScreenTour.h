@@ -25,6 +25,7 @@
 #include "td/screens/HUD.h"
 #include "td/screens/HUDEpisodeSelect.h"
 #include "td/screens/HUDShopWindow.h"
+#include "td/screens/HUDTabs.h"
 #include "td/screens/options/OptionsDialog.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDTower.h"
@@ -126,7 +127,7 @@ private:
 
     void Splashes()
     {
-        Frames(2);
+        Frames(45);
         At("splashes");
         for (int i = 0; i < 60 * 30 && map->screenState == TDMap::kScreenSplashes; ++i)
             Frames(1);
@@ -152,6 +153,8 @@ private:
             game.board.OnKeyChar(c);
         Frames(5);
         Clear();
+        map->hud->doProfiles();
+        Frames(5);
         map->screenState = TDMap::kScreenRenameProfile;
         map->hud->doModalInput();
         Frames(30);
@@ -184,6 +187,11 @@ private:
         Frames(40);
         At("options");
         frames.RemoveAllFrames(true, false);
+        // The box that says the screen is too small for the game.
+        EXPECT_NE(TMessageBox::open(), nullptr);
+        Frames(40);
+        At("options-message-box");
+        frames.RemoveAllFrames(true, false);
         Clear();
     }
 
@@ -195,6 +203,15 @@ private:
         Frames(30);
         At("episode-select-locked");
         Clear();
+        // Before any level is won the hardcore switch is locked and
+        // answers with a message.
+        map->hud->doLevelSelect();
+        Frames(30);
+        At("level-select-fresh");
+        EXPECT_TRUE(Press(L"locked_d"));
+        Frames(30);
+        At("hardcore-locked-message");
+        Clear();
         // Every level rated: every episode and hardcore set opens.
         for (int e = 0; e < map->getEpisodeCount(); ++e)
             for (int l = 0; l < map->getEpisodeLevelsCount(e); ++l)
@@ -202,9 +219,10 @@ private:
         map->hud->doEpisodeSelect();
         Frames(30);
         for (int e = 0; e < map->getEpisodeCount(); ++e) {
+            // The carousel moved onto episode e, as its arrows move it.
             if (auto* select = dynamic_cast<HUDEpisodeSelectIOS*>(map->hud->windows.back()))
-                if (select->selector != nullptr && e > 0)
-                    select->selector->forceShift(1);
+                if (select->selector != nullptr && select->selector->selected() != e)
+                    select->selector->forceShift(e - select->selector->selected());
             Frames(60);
             At("episode-select-" + std::to_string(e + 1));
         }
@@ -222,24 +240,6 @@ private:
             At("level-select-hardcore-" + std::to_string(e + 1));
             Clear();
         }
-        // A locked hardcore switch answers with a message.
-        map->profile->setGems(0);
-        map->gameMode = 1;
-        map->episodeIndex = 0;
-        ClearStars();
-        map->hud->doLevelSelect();
-        Frames(5);
-        if (Press(L"locked_d")) {
-            Frames(30);
-            At("hardcore-locked-message");
-        }
-        Clear();
-    }
-    void ClearStars()
-    {
-        for (int e = 0; e < map->getEpisodeCount(); ++e)
-            for (int l = 0; l < map->getEpisodeLevelsCount(e); ++l)
-                GiveStars(*map, e, l, 0);
     }
 
     void Shop()
@@ -255,7 +255,7 @@ private:
                 continue;
             }
             for (int s = 0; s < HUDShopWindow::kSections; ++s) {
-                shop->setupSection(s);
+                ClickTab(*shop, s);
                 Frames(20);
                 if (mode == 0)
                     At("shop-tab-" + std::to_string(s + 1));
@@ -266,6 +266,20 @@ private:
                 At("shop-after-level");
             Clear();
         }
+    }
+
+    // A press and release on the shop's tab s, through the board.
+    void ClickTab(HUDShopWindow& shop, int s)
+    {
+        if (shop.tabs == nullptr || s >= int(shop.tabs->tabs.size()))
+            return;
+        for (int y = 4; y < 768; y += 4)
+            for (int x = 4; x < 1024; x += 4)
+                if (shop.tabs->tabs[size_t(s)]->isHit(x, y)) {
+                    Click(float(x), float(y));
+                    return;
+                }
+        ADD_FAILURE() << "no place hits tab " << s;
     }
 
     void Levels()
@@ -371,31 +385,50 @@ private:
         return free;
     }
 
-    // Every tower level of every family, built on the free spots a few at
-    // a time, each selected (its upgrade ring), then sold again.
+    // Every tower level of every family: a tower of the family built on a
+    // free spot and upgraded to that level, a few at a time, each selected
+    // (its upgrade ring), then sold again.
     void Towers()
     {
-        std::vector<TDUnitProto*> levels;
+        std::vector<std::pair<TDUnitProto*, size_t>> wanted;
         for (TDUnitProto* proto : map->dataLib->protos)
             if (proto->type == 1)
-                levels.push_back(proto);
-        ASSERT_FALSE(levels.empty());
+                for (size_t upgrades = 0; upgrades <= proto->levels.size(); ++upgrades)
+                    wanted.emplace_back(proto, upgrades);
+        ASSERT_FALSE(wanted.empty());
+        // Every spot bought, for room.
+        if (map->mapImage != nullptr)
+            for (TDFrameEntry* frame : map->mapImage->spots)
+                if (frame->spot != nullptr)
+                    frame->spot->isFree = true;
         size_t next = 0;
         int batch = 0;
-        while (next < levels.size()) {
+        while (next < wanted.size()) {
             std::vector<TDTower*> built;
             for (TDFrameEntry* spot : FreeSpots()) {
-                if (next >= levels.size())
+                if (next >= wanted.size())
                     break;
-                map->scoreCounter->addScore(int(levels[next]->cost) + 1000);
-                if (TDTower* tower = map->spawnTower2(levels[next], spot))
-                    built.push_back(tower);
-                else
-                    ADD_FAILURE() << "tower " << levels[next]->id << " not built";
+                TDUnitProto* family = wanted[next].first;
+                map->scoreCounter->addScore(int(family->cost) + 1000);
+                TDTower* tower = map->spawnTower2(family, spot);
+                if (tower == nullptr) {
+                    ADD_FAILURE() << "tower " << family->id << " not built";
+                    ++next;
+                    continue;
+                }
+                for (size_t k = 0; k < wanted[next].second; ++k) {
+                    const TDUnitProto* level = family->levels[k];
+                    map->scoreCounter->addScore(int(level->cost) + 1000);
+                    tower->nextUpgrade(level->levelid, level->cost);
+                    Frames(2);
+                }
+                built.push_back(tower);
                 ++next;
             }
-            if (built.empty())
+            if (built.empty()) {
+                ADD_FAILURE() << "no free spot left for tower " << wanted[next].first->id;
                 break;
+            }
             Frames(30);
             for (TDTower* tower : built) {
                 delete map->towerMenu;
@@ -407,9 +440,13 @@ private:
             At("towers-" + std::to_string(++batch));
             delete map->towerMenu;
             map->towerMenu = nullptr;
-            if (next < levels.size())
-                for (TDTower* tower : built)
+            if (next < wanted.size())
+                for (TDTower* tower : built) {
+                    // As the ring's sell button does: the spot shows again.
+                    if (tower->spotEntry != nullptr)
+                        tower->spotEntry->visible = true;
                     map->sellTower(tower);
+                }
             Frames(5);
         }
     }
@@ -427,8 +464,8 @@ private:
                 ids.push_back(std::stoi(line));
         ASSERT_FALSE(ids.empty());
         wave = std::make_unique<TDWaveProto>();
-        map->lives = 1000.0f;
-        map->maxLives = 1000.0f;
+        map->lives = 99.0f;
+        map->maxLives = 99.0f;
         int sent = 0;
         for (int id : ids) {
             TDMobRec* mob = new TDMobRec(wave.get());
@@ -446,23 +483,31 @@ private:
         At("enemies-later");
     }
 
-    // Every spell button armed and cast on the road by the router.
+    // Every spell button armed and cast by the router on the road point
+    // nearest the middle of the screen.
     void Spells(const std::string& stopName)
     {
-        const TDPoint* spawner = map->pointSet->getSpawner(0);
-        ASSERT_NE(spawner, nullptr);
+        const TDPoint* target = nullptr;
+        float best = 1e30f;
+        for (const TDPoint* p : map->pointSet->points) {
+            const math::Point2<float> at = OnScreen(p->position());
+            const float d = (at.x - 512.0f) * (at.x - 512.0f) + (at.y - 384.0f) * (at.y - 384.0f);
+            if (d < best) {
+                best = d;
+                target = p;
+            }
+        }
+        ASSERT_NE(target, nullptr);
         map->hud->reset();
         for (size_t i = 0; i < map->hud->spellButtons.size(); ++i) {
-            HUDButton* button = map->hud->spellButtons[i];
             const TDFrameEntry* slot = i < map->hud->spellSlots.size() ? map->hud->spellSlots[i] : nullptr;
             if (slot == nullptr)
                 continue;
             Click(slot->rect.x + slot->rect.width / 2.0f, slot->rect.y + slot->rect.height / 2.0f);
             Frames(10);
-            const math::Point2<float> at = OnScreen(spawner->position());
-            Click(at.x + 40.0f, at.y);
+            const math::Point2<float> at = OnScreen(target->position());
+            Click(at.x, at.y);
             Frames(15);
-            (void)button;
         }
         if (!stopName.empty())
             At(stopName);

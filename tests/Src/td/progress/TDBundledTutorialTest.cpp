@@ -65,7 +65,7 @@ TEST(TDBundledTutorial, TheFirstLevelTeachesBuildingCallingAWaveUpgradingAndASpe
     EXPECT_EQ(g.map->highlightedSpot, -1);
     EXPECT_EQ(g.map->hud->uiBlocked, 0);
     EXPECT_EQ(ShownText(tutorial),
-              L"Press the wave marker at the road's start to call the next wave early: the sooner, the more gold.");
+              L"Press the wave marker to call the next wave early for more gold.");
     tutorial->postMessage(L"wave_forced");
     EXPECT_FALSE(tutorial->shown);
 
