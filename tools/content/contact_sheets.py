@@ -339,8 +339,9 @@ def sprite_frames(atlas, unit, group):
 
 
 def stage(canvas, links, points, spots):
-    """Towers of every level on the first spots and enemies along the road,
-    placed by their anchors as the game places them, to judge sizes."""
+    """Towers of every level on the first spots and enemies along the road
+    (the dragon, a flyer, over it), placed by their anchors as the game
+    places them, to judge sizes."""
     ox = 171
     items = []
     for k, (x, y, values) in enumerate(spots[:3]):
@@ -349,15 +350,16 @@ def stage(canvas, links, points, spots):
             b = anchors["base_point"]
             items.append((y, frames[0]["image"], x - b["x"], y - b["y"]))
     road = roadgeom.Road(points, links)
-    walkers = [("walker", 0.5, 0), ("golem", 0.3, 1), ("walker", 0.8, 2), ("walker", 0.2, 3), ("golem", 0.6, 4),
-               ("walker", 0.4, 5)]
-    for unit, t, li in walkers:
+    walkers = [("t1units", "walker", 0.5, 0), ("t1units", "golem", 0.3, 1), ("t1units", "walker", 0.8, 2),
+               ("t1units", "walker", 0.2, 3), ("t1units", "golem", 0.6, 4), ("t1units", "walker", 0.4, 5),
+               ("t3units", "wolf", 0.7, 0), ("t3units", "bomber", 0.6, 2), ("t3units", "dragon", 0.5, 3)]
+    for atlas, unit, t, li in walkers:
         if li >= len(links):
             continue
-        frames, anchors = sprite_frames("td/units/t1units", unit, "walk")
+        frames, anchors = sprite_frames("td/units/" + atlas, unit, "walk")
         if not frames:
             continue
-        origin = next((l for l in read_layers(os.path.join(RESOURCES, "td/units/t1units"))
+        origin = next((l for l in read_layers(os.path.join(RESOURCES, "td/units/" + atlas))
                        if l["name"].startswith(unit + "/") and l["name"].count("/") == 1), None)
         p0, a, p1 = road.ends(links[li])
         x, y = roadgeom.bezier(p0, a, p1, t)

@@ -42,8 +42,8 @@ SCATTER = {"tree": 16, "bush": 9, "rock": 6, "stump": 3}
 FX = [(130, 400), (600, 610), (1000, 720), (560, 160)]
 
 
-# In one-life play these kinds walk as others: a single one that slips
-# through would end the level.
+# In one-life play these kinds walk as others, or stay away (None): a
+# single one that slips through would end the level.
 ONE_LIFE = {WYVERN: GOBLIN, GHOST: GOLEM, TROLL: GOLEM, TOTEM: GOLEM, WOLF: None}
 
 

@@ -8,9 +8,9 @@
 #include "td/Game.h"
 #include "td/TMobShader.h"
 #include "td/data/SoundTags.h"
+#include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
-#include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDMapFXs.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDScoreCounter.h"
@@ -18,6 +18,7 @@
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDTower.h"
+#include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
 #include "math/Random.h"
@@ -279,4 +280,87 @@ TEST_F(LevelOnScreen, SnowFallsOnTheSecondEpisodesLevels)
         return [this, kept]() mutable { map->topEffects.swap(kept); };
     });
     EXPECT_GT(Changed(snowing, clear, 512, 384, 512), 200) << "flakes show over the scenery";
+}
+
+// The last level's closing waves, sent at once: the dragon flies over the
+// northern road, the sapper walks among the goblins and the wolves run up
+// the southern road past a frost tower. Each of the three kinds is drawn
+// where it stands. With TD_SCREENSHOT_DIR set the moment is written there
+// as level-new-kinds.png.
+TEST_F(LevelOnScreen, TheDragonTheSapperAndTheWolvesShowOnTheLastLevel)
+{
+    constexpr int kDragon = 10;
+    constexpr int kSapper = 15;
+    constexpr int kWolf = 16;
+    map->gameMode = 1;
+    map->episodeIndex = 1;
+    map->levelIndex = 4;
+    map->loadLevel();
+    ASSERT_EQ(map->screenState, TDMap::kScreenPlaying);
+    // The group the last level opens last, with the wave linked to it.
+    TDWaves& waves = *map->waveSet;
+    int last = -1;
+    for (size_t i = 0; i < waves.waves.size(); ++i)
+        if (waves.waves[i]->linked == TDWaveProto::kOpensGroup)
+            last = int(i);
+    ASSERT_GT(last, 0);
+    for (TDWaveProto* wave : waves.activeWaves)
+        wave->started = 0;
+    waves.activeWaves.clear();
+    waves.waveIndex = last;
+    // An archer and a cannon by the northern road, frost towers by the
+    // southern one.
+    map->scoreCounter->money = 10000;
+    const struct
+    {
+        int spot;
+        int tower;
+    } builds[] = {{3, 10000}, {1, 20000}, {7, 60000}, {11, 60000}};
+    for (const auto& b : builds) {
+        ASSERT_LT(std::size_t(b.spot), map->mapImage->spots.size());
+        ASSERT_NE(map->spawnTower2(map->dataLib->getProto(b.tower), map->mapImage->spots[b.spot]), nullptr);
+    }
+
+    // An enemy of the unit standing well inside the screen, if any.
+    auto shown = [this](int unit) -> const TDEnemy* {
+        for (const TDEnemy* e : map->waveSet->enemies)
+            if (e->mob != nullptr && e->mob->unitId == unit && !e->isDying() && e->fadeAlpha > 0.9f &&
+                e->drawPos.x > 120 && e->drawPos.x < kWidth - 60 && e->drawPos.y > 60 && e->drawPos.y < kHeight - 20)
+                return e;
+        return nullptr;
+    };
+    int frame = 0;
+    const int lastFrame = 60 * 60;
+    // Until the dragon is well across and a sapper and a wolf show too.
+    auto together = [&] {
+        const TDEnemy* dragon = shown(kDragon);
+        return dragon != nullptr && dragon->drawPos.x > 400 && shown(kSapper) != nullptr && shown(kWolf) != nullptr;
+    };
+    while (frame < lastFrame && !together()) {
+        map->update(app::kFrameStep);
+        ++frame;
+    }
+    ASSERT_LT(frame, lastFrame) << "a dragon, a sapper and a wolf came on the screen together";
+    const Picture picture = Draw();
+    Save(picture, "level-new-kinds.png");
+
+    const Picture without = DrawWithout([this] {
+        std::vector<float> alphas;
+        for (TDEnemy* e : map->waveSet->enemies) {
+            alphas.push_back(e->fadeAlpha);
+            e->fadeAlpha = 0.0f;
+        }
+        return [this, alphas] {
+            for (size_t i = 0; i < alphas.size(); ++i)
+                map->waveSet->enemies[i]->fadeAlpha = alphas[i];
+        };
+    });
+    for (int unit : {kDragon, kSapper, kWolf}) {
+        const TDEnemy* e = shown(unit);
+        SCOPED_TRACE("unit " + std::to_string(unit));
+        ASSERT_NE(e, nullptr);
+        // A flyer is drawn above its ground point.
+        const int rise = e->getCurrentUpgrade() != nullptr && e->getCurrentUpgrade()->air ? 40 : 12;
+        EXPECT_GT(Changed(picture, without, int(e->drawPos.x), int(e->drawPos.y) - rise, 14), 40);
+    }
 }
