@@ -20,7 +20,7 @@ SKIP = "td/data/tutorial/skip"
 STEPS = "td/tutorial.xml"
 
 PLATE = (292, 96, 440, 118)      # x, y, width, height of the text plate
-TEXT_INSET = (26, 14)            # the text place inside the plate
+TEXT_INSET = (26, 8)             # the text place inside the plate: three lines
 ARROW = (52, 68)
 SKIP_BUTTON = (862, 150, 150, 48)
 

@@ -3,7 +3,13 @@
 #include "TdTestSupport.h"
 
 #include "../../../Core/render/DrawTestSupport.h"
+#include "td/data/LocalStrings.h"
+#include "td/progress/TDTutorial.h"
+
 #include "Resource/ResourceManager.h"
+#include "base/ImageInfo.h"
+#include "file/FileManager.h"
+#include "file/ImageContainer.h"
 #include "file/FileUtils.h"
 #include "render/BMFont.h"
 #include "render/Image.h"
@@ -11,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <tinyxml2.h>
 #include <unistd.h>
 
 using td_test::W;
@@ -119,4 +127,38 @@ TEST_F(BundledFonts, EveryBoardFontLoadsWithTheGlyphsTheGameWrites)
         EXPECT_GT(out.mWidth, entry.size * 0.25f * text.size());
         EXPECT_LT(out.mWidth, entry.size * 1.0f * text.size());
     }
+}
+
+// The lessons are written in the board's small font, wrapped at their text
+// place's width and centred on it: every line must lie on the lesson's
+// plate, inside the place's height.
+TEST_F(BundledFonts, EveryLessonOfTheTutorialFitsItsTextPlace)
+{
+    resource::ResPtr<render::BMFont> font = Load(L"td/data/fonts/main_32_1");
+    ASSERT_TRUE(font);
+    std::unique_ptr<file::ImageContainer> view(
+        file::FileManager::Instance()->CreateImageContainer(TDTutorial::kViewLayout));
+    ASSERT_NE(view, nullptr);
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse(file::GetFileAsString(TDTutorial::kStepFile, nullptr).c_str()), tinyxml2::XML_SUCCESS);
+    int texts = 0;
+    for (const tinyxml2::XMLElement* element = doc.RootElement()->FirstChildElement("step"); element != nullptr;
+         element = element->NextSiblingElement("step")) {
+        TDTutorialStep step;
+        step.parseXML(element);
+        for (const auto& [place, text] : step.texts) {
+            SCOPED_TRACE(td_test::U(place + L": " + text));
+            const base::ImageInfo* info = view->GetImageInfo(place);
+            ASSERT_NE(info, nullptr);
+            render::FontDrawInfo draw;
+            draw.mMaxWidth = info->mPixelRect.width;
+            draw.mJustification = render::JUSTIFY_CENTER;
+            render::FontOutputInfo out;
+            ASSERT_EQ(font->DrawString(nullptr, nullptr, text, draw, &out), 0);
+            EXPECT_LE(out.mWidth, info->mPixelRect.width);
+            EXPECT_LE(out.mHeight, info->mPixelRect.height);
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 0);
 }
