@@ -59,14 +59,11 @@ unsigned long FindWindow(const shell_test::PrivateDisplay& display, shell_test::
     return ids.empty() ? 0 : std::stoul(ids.substr(0, ids.find('\n')));
 }
 
-// Pixels of a rectangle of the window, rows top first.
+// Pixels of a rectangle of the window, rows top first, in one read: a
+// round trip per pixel made the waits crawl on a loaded machine.
 std::vector<long> Read(shell_test::XClient& x, unsigned long window, int x0, int y0, int x1, int y1)
 {
-    std::vector<long> pixels;
-    for (int y = y0; y < y1; ++y)
-        for (int px = x0; px < x1; ++px)
-            pixels.push_back(x.ReadPixel(window, px, y));
-    return pixels;
+    return x.ReadRect(window, x0, y0, x1 - x0, y1 - y0);
 }
 
 int Lit(const std::vector<long>& pixels)

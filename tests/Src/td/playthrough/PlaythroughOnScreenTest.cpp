@@ -735,11 +735,12 @@ static void PlayFirstRun(FirstRun& run)
     run.KeepPoint("menu-options", FirstRun::Middle(options));
     run.KeepPoint("menu-play", FirstRun::Middle(FirstRun::MenuButton(menu->menuButtons, L"play")));
     run.KeepPoint("menu-quit", FirstRun::Middle(FirstRun::MenuButton(menu->menuButtons, L"cloze")));
+    const math::Rect<float> musicRect = LayoutRect(OptionsDialog::kLayout, L"main_options/music/music_back");
+    ASSERT_GT(musicRect.width, 0.0f);
+    run.Keep("under-options", musicRect);
     run.Click(FirstRun::Middle(options));
     ASSERT_TRUE(run.WaitUntil([&] { return TopDialog() != nullptr && !TopDialog()->IsDisabled(); }, 1000));
     EXPECT_EQ(run.State(), TDMap::kScreenMainMenu);
-    const math::Rect<float> musicRect = LayoutRect(OptionsDialog::kLayout, L"main_options/music/music_back");
-    ASSERT_GT(musicRect.width, 0.0f);
     run.Keep("music-before", musicRect);
     run.Shot("04-options.png");
     const Point optionsOk = LayoutMiddle(OptionsDialog::kLayout, L"buttons/close/ok_in");
@@ -1091,8 +1092,9 @@ TEST(PlaythroughOnScreen, AFreshPlayerPlaysTheFirstLevelThroughAndFindsItAllAgai
     EXPECT_LE(music, 0.05) << "the music volume is not as it was set";
     EXPECT_GT(again.UnlikeNow("music-before"), 0.05);
     again.Click("options-ok");
-    EXPECT_LE(again.WaitFor("greet-named"), 0.05);
-    SDL_Delay(300);
+    // Closed once the menu shows again where the dialog was.
+    EXPECT_LE(again.WaitFor("under-options"), 0.05) << "the options stay open";
+    SDL_Delay(200);
     // The episodes as the first run left them, and the first one's levels
     // with the first level's stars and the crystals left after the shop.
     again.Click("menu-play");
