@@ -133,28 +133,30 @@ int EffectsRuntime::GetStaticAtlas(FileHandle file, int index, StaticAtlas* atla
 
 EmitterHandle EffectsRuntime::Add(std::unique_ptr<Emitter> emitter)
 {
-    // Handles are not reused, so a stale handle never reaches a newer emitter.
-    if (++mLastHandle == 0)
-        ++mLastHandle;
-    mEmitters[mLastHandle] = std::move(emitter);
-    return mLastHandle;
+    std::uint32_t slot = 0;
+    if (!mFreeSlots.empty()) {
+        slot = mFreeSlots.front();
+        mFreeSlots.pop_front();
+    } else if (mSlots.size() < kSlotMask) {
+        slot = static_cast<std::uint32_t>(mSlots.size());
+        mSlots.emplace_back();
+    } else {
+        return 0;
+    }
+    Slot& s = mSlots[slot];
+    // Uses count 1 .. kMaxUses, so that no handle is 0.
+    s.uses = s.uses % kMaxUses + 1;
+    s.handle = (s.uses << kSlotBits) | slot;
+    s.emitter = std::move(emitter);
+    return s.handle;
 }
 
-const Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter) const
+Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter) const
 {
-    if (emitter != 0 && emitter == mFoundHandle)
-        return mFound;
-    auto it = mEmitters.find(emitter);
-    if (it == mEmitters.end())
+    const std::size_t slot = emitter & kSlotMask;
+    if (emitter == 0 || slot >= mSlots.size() || mSlots[slot].handle != emitter)
         return nullptr;
-    mFoundHandle = emitter;
-    mFound = it->second.get();
-    return mFound;
-}
-
-Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter)
-{
-    return const_cast<Emitter*>(static_cast<const EffectsRuntime*>(this)->FindEmitter(emitter));
+    return mSlots[slot].emitter.get();
 }
 
 void EffectsRuntime::SetInterpolationMode(EmitterHandle emitter, bool on)
@@ -189,11 +191,12 @@ EmitterHandle EffectsRuntime::DuplicateEmitter(EmitterHandle emitter)
 
 void EffectsRuntime::UnloadEmitter(EmitterHandle emitter)
 {
-    mEmitters.erase(emitter);
-    if (mFoundHandle == emitter) {
-        mFoundHandle = 0;
-        mFound = nullptr;
-    }
+    if (FindEmitter(emitter) == nullptr)
+        return;
+    const std::uint32_t slot = emitter & kSlotMask;
+    mSlots[slot].emitter.reset();
+    mSlots[slot].handle = 0;
+    mFreeSlots.push_back(slot);
     if (mListEmitter == emitter)
         mListEmitter = 0;
 }

@@ -6,7 +6,7 @@
 #include "particles/Runtime.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -66,19 +66,29 @@ private:
     };
 
     OpenFile* FindFile(FileHandle file);
-    Emitter* FindEmitter(EmitterHandle emitter);
-    const Emitter* FindEmitter(EmitterHandle emitter) const;
+    // Null for 0, an unloaded or an unknown handle.
+    Emitter* FindEmitter(EmitterHandle emitter) const;
     EmitterHandle Add(std::unique_ptr<Emitter> emitter);
     const char* Entry(const OpenFile& file, FindRecord* record);
 
     std::vector<OpenFile> mFiles; // handle = index + 1
-    // Looked up by handle several times per emitter and frame, with
-    // thousands alive: a hash table, and the last emitter found kept, since
-    // calls for one emitter come in runs.
-    std::unordered_map<EmitterHandle, std::unique_ptr<Emitter>> mEmitters;
-    mutable EmitterHandle mFoundHandle = 0;
-    mutable Emitter* mFound = nullptr;
-    EmitterHandle mLastHandle = 0;
+    // Emitters are looked up by handle several times per update, thousands
+    // of them a frame: a handle's low bits are its slot in a table, its high
+    // bits count the slot's uses, so that an unloaded handle reaches no later
+    // emitter of its slot until the slot has been used kMaxUses times more.
+    // Freed slots are used again oldest first, which spreads the uses over
+    // all slots.
+    static constexpr unsigned kSlotBits = 18;
+    static constexpr EmitterHandle kSlotMask = (EmitterHandle(1) << kSlotBits) - 1;
+    static constexpr EmitterHandle kMaxUses = ~EmitterHandle(0) >> kSlotBits;
+    struct Slot
+    {
+        std::unique_ptr<Emitter> emitter;
+        EmitterHandle handle = 0; // 0 while free
+        EmitterHandle uses = 0;
+    };
+    std::vector<Slot> mSlots;
+    std::deque<std::uint32_t> mFreeSlots;
     // The list that GetNextParticleVertexes walks.
     EmitterHandle mListEmitter = 0;
     std::uint32_t mListGroup = 0;

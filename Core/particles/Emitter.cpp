@@ -65,15 +65,6 @@ void Turn(double degrees, double& c, double& s)
 
 namespace {
 
-// Room for `extra` more elements, growing at least twofold as push_back
-// would.
-template <class T>
-void MakeRoom(std::vector<T>& list, std::size_t extra)
-{
-    if (list.size() + extra > list.capacity())
-        list.reserve(std::max(list.size() + extra, 2 * list.capacity()));
-}
-
 std::uint32_t Byte(float v)
 {
     return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -83,9 +74,7 @@ std::uint32_t Byte(float v)
 
 Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
     : mDef(std::move(definition))
-    , mParticles(mDef->types.size())
-    , mLooks(mDef->types.size())
-    , mEmitCarry(mDef->types.size(), 0.0)
+    , mTypes(mDef->types.size())
     , mBursts(mDef->types.size())
     , mInterpolation(mDef->interpolation)
     , mRandom(mDef->random)
@@ -108,11 +97,9 @@ double Emitter::Random()
 
 void Emitter::Restart()
 {
-    for (auto& list : mParticles)
-        list.clear();
-    for (auto& looks : mLooks)
-        looks.clear();
-    std::fill(mEmitCarry.begin(), mEmitCarry.end(), 0.0);
+    mParticles.clear();
+    mLooks.clear();
+    std::fill(mTypes.begin(), mTypes.end(), TypeState{});
     for (std::size_t t = 0; t < mBursts.size(); ++t)
         mBursts[t].assign(mDef->types[t].bursts.size(), BurstState{mDef->delay, 0.0});
     mTime = 0.0;
@@ -130,10 +117,10 @@ void Emitter::ToInterval1()
 
 void Emitter::Stop()
 {
-    for (auto& list : mParticles)
-        list.clear();
-    for (auto& looks : mLooks)
-        looks.clear();
+    mParticles.clear();
+    mLooks.clear();
+    for (TypeState& state : mTypes)
+        state.end = state.lookEnd = 0;
     mAlive = false;
 }
 
@@ -144,18 +131,15 @@ void Emitter::SetLoop(int mode)
 
 std::uint32_t Emitter::LiveCount() const
 {
-    std::size_t n = 0;
-    for (const auto& list : mParticles)
-        n += list.size();
-    return static_cast<std::uint32_t>(n);
+    return static_cast<std::uint32_t>(mParticles.size());
 }
 
 std::uint32_t Emitter::CountInGroup(std::uint32_t group) const
 {
     std::size_t n = 0;
-    for (std::size_t t = 0; t < mParticles.size(); ++t)
+    for (std::size_t t = 0; t < mTypes.size(); ++t)
         if (mDef->types[t].group == group)
-            n += mParticles[t].size();
+            n += mTypes[t].end - Begin(t);
     return static_cast<std::uint32_t>(n);
 }
 
@@ -222,20 +206,28 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
 {
     const std::uint32_t live = LiveCount();
     count = std::min(count, kMaxLiveParticles - std::min(live, kMaxLiveParticles));
+    if (count == 0)
+        return;
     const ParticleTypeDefinition& t = mDef->types[type];
-    auto& list = mParticles[type];
-    // Room for the whole burst at once: no regrowth, and the lists of one
-    // emitter stay near each other.
-    MakeRoom(list, count);
+    // The new particles go at the end of the type's group, the later groups
+    // move up.
+    const std::size_t at = mTypes[type].end;
+    const std::size_t lookAt = mTypes[type].lookEnd;
+    mParticles.insert(mParticles.begin() + static_cast<std::ptrdiff_t>(at), count, Particle{});
     if (t.individual)
-        MakeRoom(mLooks[type], count);
+        mLooks.insert(mLooks.begin() + static_cast<std::ptrdiff_t>(lookAt), count, Look{});
+    for (std::size_t later = type; later < mTypes.size(); ++later) {
+        mTypes[later].end += count;
+        if (t.individual)
+            mTypes[later].lookEnd += count;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
         // The numbers drawn depend on the type's keys alone, always in the
         // same order, so every run of one definition draws the same sequence.
         const double r1 = Random();
         const double speed = t.speed + (2.0 * Random() - 1.0) * t.speedVariation;
         const double life = std::max(kMinLife, t.life + (2.0 * Random() - 1.0) * t.lifeVariation);
-        Particle p;
+        Particle& p = mParticles[at + i];
         p.x = mPosition[0];
         p.y = mPosition[1];
         double angle;
@@ -257,10 +249,9 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
         p.vy = speed * std::sin(angle) / 1000.0;
         p.age = 0.0;
         p.life = life;
-        list.push_back(p);
         if (!t.individual)
             continue;
-        Look look;
+        Look& look = mLooks[lookAt + i];
         double turn = t.angle;
         if (t.angleVariation > 0.0)
             turn += (2.0 * Random() - 1.0) * t.angleVariation;
@@ -281,54 +272,67 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
         look.startFrame = 0;
         if (t.randomFrame && t.frames > 1)
             look.startFrame = std::min(t.frames - 1, static_cast<std::uint32_t>(Random() * t.frames));
-        mLooks[type].push_back(look);
     }
 }
 
-void Emitter::MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, std::vector<Look>& looks,
-                            double step)
+void Emitter::MoveParticles(double step)
 {
-    // Thousands of emitters with a few particles per type each: the cost is
-    // in reaching their memory, so an empty list returns at once and the
-    // looks are only touched when a particle has gone.
-    if (list.empty())
-        return;
-    // Individual types keep one look per particle.
-    const bool individual = type.individual;
-    const double dvx = type.accelerationX * step;
-    const double dvy = type.accelerationY * step;
-    const double damping = type.drag > 0.0 ? std::exp(-type.drag * step) : 1.0;
-    const bool scaled = !type.speedScale.empty();
+    // One pass over the shared lists, type by type, closing the gaps the
+    // gone particles leave.
+    std::size_t i = 0;
+    std::size_t look = 0;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Particle& p = list[i];
-        p.age += step;
-        if (p.age >= p.life)
-            continue;
-        if (!type.moves) {
-            p.x += p.vx * step;
-            p.y += p.vy * step;
-        } else {
-            p.vx = (p.vx + dvx) * damping;
-            p.vy = (p.vy + dvy) * damping;
-            float scale = 1.0f;
-            if (scaled)
-                Evaluate(type.speedScale, static_cast<float>(p.age / p.life), 1, &scale);
-            p.x += p.vx * scale * step;
-            p.y += p.vy * scale * step;
+    std::size_t keptLooks = 0;
+    for (std::size_t t = 0; t < mTypes.size(); ++t) {
+        const std::size_t end = mTypes[t].end;
+        if (i < end) {
+            const ParticleTypeDefinition& type = mDef->types[t];
+            // Individual types keep one look per particle.
+            const bool individual = type.individual;
+            const double dvx = type.accelerationX * step;
+            const double dvy = type.accelerationY * step;
+            TypeState& state = mTypes[t];
+            if (state.dampingStep != step) {
+                state.dampingStep = step;
+                state.damping = type.drag > 0.0 ? std::exp(-type.drag * step) : 1.0;
+            }
+            const double damping = state.damping;
+            const bool scaled = !type.speedScale.empty();
+            for (; i < end; ++i) {
+                const std::size_t ownLook = look;
+                if (individual)
+                    ++look;
+                Particle& p = mParticles[i];
+                p.age += step;
+                if (p.age >= p.life)
+                    continue;
+                if (!type.moves) {
+                    p.x += p.vx * step;
+                    p.y += p.vy * step;
+                } else {
+                    p.vx = (p.vx + dvx) * damping;
+                    p.vy = (p.vy + dvy) * damping;
+                    float scale = 1.0f;
+                    if (scaled)
+                        Evaluate(type.speedScale, static_cast<float>(p.age / p.life), 1, &scale);
+                    p.x += p.vx * scale * step;
+                    p.y += p.vy * scale * step;
+                }
+                if (kept != i) {
+                    mParticles[kept] = p;
+                    if (individual)
+                        mLooks[keptLooks] = mLooks[ownLook];
+                }
+                ++kept;
+                if (individual)
+                    ++keptLooks;
+            }
         }
-        if (kept != i) {
-            list[kept] = p;
-            if (individual)
-                looks[kept] = looks[i];
-        }
-        ++kept;
+        mTypes[t].end = static_cast<std::uint32_t>(kept);
+        mTypes[t].lookEnd = static_cast<std::uint32_t>(keptLooks);
     }
-    if (kept == list.size())
-        return;
-    list.resize(kept);
-    if (individual)
-        looks.resize(kept);
+    mParticles.resize(kept);
+    mLooks.resize(keptLooks);
 }
 
 double Emitter::DueBursts(const BurstDefinition& b, BurstState& s, double t1) const
@@ -394,8 +398,7 @@ bool Emitter::Advance(double milliseconds)
     const double t0 = mTime;
     const double t1 = t0 + step;
 
-    for (std::size_t t = 0; t < mParticles.size(); ++t)
-        MoveParticles(mDef->types[t], mParticles[t], mLooks[t], step);
+    MoveParticles(step);
 
     const double start = mDef->delay;
     const bool once = mLoop == kLoopOnce;
@@ -421,9 +424,9 @@ bool Emitter::Advance(double milliseconds)
             continue;
         double n = burst ? type.burst : 0;
         if (hi > lo && type.rate > 0.0) {
-            mEmitCarry[t] += (hi - lo) * type.rate / 1000.0;
-            const double whole = std::floor(mEmitCarry[t]);
-            mEmitCarry[t] -= whole;
+            mTypes[t].emitCarry += (hi - lo) * type.rate / 1000.0;
+            const double whole = std::floor(mTypes[t].emitCarry);
+            mTypes[t].emitCarry -= whole;
             n += std::min(whole, static_cast<double>(kMaxLiveParticles));
         }
         n = std::min(n + due, static_cast<double>(kMaxLiveParticles));
@@ -450,13 +453,13 @@ void Emitter::SetPosition(const float* xy)
 {
     const double dx = static_cast<double>(xy[0]) - mPosition[0];
     const double dy = static_cast<double>(xy[1]) - mPosition[1];
-    for (std::size_t t = 0; t < mParticles.size(); ++t) {
+    for (std::size_t t = 0; t < mTypes.size(); ++t) {
         const int follow = mDef->types[t].moveWithEmitter;
         if (follow == 0 || (follow < 0 && !mMoveParticles))
             continue;
-        for (Particle& p : mParticles[t]) {
-            p.x += dx;
-            p.y += dy;
+        for (std::size_t i = Begin(t); i < mTypes[t].end; ++i) {
+            mParticles[i].x += dx;
+            mParticles[i].y += dy;
         }
     }
     mPosition[0] = xy[0];
@@ -527,12 +530,13 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
 bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
                           ParticleVertexes* out) const
 {
-    for (; type < mParticles.size(); ++type, index = 0) {
-        if (mDef->types[type].group != group)
+    for (; type < mTypes.size(); ++type, index = 0) {
+        const ParticleTypeDefinition& def = mDef->types[type];
+        if (def.group != group)
             continue;
-        if (index < mParticles[type].size()) {
-            const std::vector<Look>& looks = mLooks[type];
-            FillVertexes(mDef->types[type], mParticles[type][index], looks.empty() ? nullptr : &looks[index], out);
+        if (index < mTypes[type].end - Begin(type)) {
+            const Look* look = def.individual ? &mLooks[LookBegin(type) + index] : nullptr;
+            FillVertexes(def, mParticles[Begin(type) + index], look, out);
             ++index;
             return true;
         }

@@ -85,19 +85,36 @@ private:
     double Random(); // [0, 1)
     bool Advance(double milliseconds);
     void WarmUp();
-    void MoveParticles(const ParticleTypeDefinition& type, std::vector<Particle>& list, std::vector<Look>& looks,
-                       double step);
+    // Where type t's particles and looks begin in the shared lists.
+    std::size_t Begin(std::size_t t) const { return t == 0 ? 0 : mTypes[t - 1].end; }
+    std::size_t LookBegin(std::size_t t) const { return t == 0 ? 0 : mTypes[t - 1].lookEnd; }
+    void MoveParticles(double step);
     double DueBursts(const BurstDefinition& burst, BurstState& state, double t1) const;
     void Emit(std::uint32_t type, std::uint32_t count);
     void StartPoint(const ParticleTypeDefinition& type, double r4, double r5, double& x, double& y) const;
     void FillVertexes(const ParticleTypeDefinition& type, const Particle& p, const Look* look,
                       ParticleVertexes* out) const;
 
+    // Per type: the ends of its particles and looks in the shared lists, the
+    // fractional particles it owes, and the drag's factor for the last step
+    // (steps rarely change, an exponential per type and update would cost).
+    struct TypeState
+    {
+        std::uint32_t end = 0;
+        std::uint32_t lookEnd = 0;
+        double emitCarry = 0.0;
+        double dampingStep = -1.0;
+        double damping = 1.0;
+    };
+
     std::shared_ptr<const EmitterDefinition> mDef;
-    std::vector<std::vector<Particle>> mParticles; // per type, oldest first
-    std::vector<std::vector<Look>> mLooks;         // per type, beside mParticles; empty without looks
-    std::vector<double> mEmitCarry;                // per type, fractional particles owed
-    std::vector<std::vector<BurstState>> mBursts;  // per type, per burst element
+    // Every particle of the emitter in one list, so that an update walks one
+    // block of memory: grouped by type in type order, each group oldest
+    // first. The looks of the individual types lie the same way in theirs.
+    std::vector<Particle> mParticles;
+    std::vector<Look> mLooks;
+    std::vector<TypeState> mTypes;
+    std::vector<std::vector<BurstState>> mBursts; // per type, per burst element
     double mTime = 0.0;                            // ms since the emitter's start
     double mNextBurst = 0.0;
     bool mAlive = true;

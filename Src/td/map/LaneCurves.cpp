@@ -18,11 +18,6 @@ float Length(point2f d)
 
 } // namespace
 
-float dist2f(point2f a, point2f b)
-{
-    return Length(b - a);
-}
-
 point2f bezierCurvePoint(point2f start, point2f anchor, point2f end, float t)
 {
     const float s = 1.0f - t;

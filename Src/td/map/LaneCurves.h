@@ -7,6 +7,7 @@
 // must come out the same on every run.
 #include "math/Point2.h"
 
+#include <cmath>
 #include <vector>
 
 typedef math::Point2<float> point2f;
@@ -22,8 +23,13 @@ struct TDPathPoint
     int reserved = 0;
 };
 
-// Euclidean distance.
-float dist2f(point2f a, point2f b);
+// Euclidean distance; inline, as every tower asks it about every enemy each
+// frame.
+inline float dist2f(point2f a, point2f b)
+{
+    const point2f d = b - a;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
 
 // B(t) = (1 - t)^2 start + 2t(1 - t) anchor + t^2 end; t is not clamped.
 point2f bezierCurvePoint(point2f start, point2f anchor, point2f end, float t);

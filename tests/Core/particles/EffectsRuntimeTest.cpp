@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,41 @@ TEST_F(Sim, DuplicatesAreIndependent)
     EXPECT_TRUE(rt.Update(b, 10.0));
     EXPECT_EQ(rt.LiveParticles(b), 1u);
     EXPECT_EQ(rt.DuplicateEmitter(a), 0u);
+}
+
+// Slots of unloaded emitters are used again: the old handles must reach
+// nothing, however often the slot changes hands.
+TEST_F(Sim, AnUnloadedHandleReachesNoLaterEmitter)
+{
+    const EmitterHandle proto = rt.LoadEmitter(file, "steady");
+    ASSERT_NE(proto, 0u);
+    const EmitterHandle kept = rt.DuplicateEmitter(proto);
+    rt.EmitterToInterval1(kept, 1.0f, nullptr);
+    rt.SetLoopMode(kept, kLoopRepeat);
+    std::vector<EmitterHandle> gone;
+    std::set<EmitterHandle> seen = {proto, kept};
+    for (int i = 0; i < 5000; ++i) {
+        const EmitterHandle e = rt.DuplicateEmitter(proto);
+        ASSERT_NE(e, 0u);
+        ASSERT_TRUE(seen.insert(e).second) << "handle " << e << " came again after " << i;
+        // The previous handle's slot now holds e.
+        if (!gone.empty()) {
+            rt.EmitterToInterval1(gone.back(), 1.0f, nullptr);
+            ASSERT_FALSE(rt.Update(gone.back(), 10.0));
+        }
+        ASSERT_EQ(rt.LiveParticles(e), 0u);
+        rt.UnloadEmitter(e);
+        gone.push_back(e);
+    }
+    for (EmitterHandle old : gone) {
+        ASSERT_FALSE(rt.Update(old, 10.0));
+        rt.UnloadEmitter(old); // twice: nothing happens
+    }
+    EXPECT_TRUE(rt.Update(kept, 10.0));
+    EXPECT_EQ(rt.LiveParticles(kept), 1u);
+    EXPECT_NE(rt.DuplicateEmitter(proto), 0u);
+    EXPECT_EQ(rt.LiveParticles(0), 0u);
+    EXPECT_FALSE(rt.Update(0, 10.0));
 }
 
 // "steady": rate 100/s in 10 ms steps is one particle per step; a life of
