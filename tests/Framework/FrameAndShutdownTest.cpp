@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using shell_test::AppConfig;
@@ -120,6 +121,93 @@ TEST(Frame, TheRunningLoopDoesNotMakeUpMissedTicks)
     });
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+namespace {
+
+// The real loop run until frame `frames` has begun, TD_FULL_SPEED set to
+// `fullSpeed` before the launch (unset when null).
+struct TimedRun
+{
+    // From the first frame to the last, in seconds.
+    double seconds = 0.0;
+    int boardUpdates = 0;
+    float lastDt = 0.0f;
+    bool fullSpeed = false;
+};
+
+TimedRun RunFrames(const char* fullSpeed, int frames)
+{
+    using Clock = std::chrono::steady_clock;
+    if (fullSpeed != nullptr)
+        setenv("TD_FULL_SPEED", fullSpeed, 1);
+    else
+        unsetenv("TD_FULL_SPEED");
+    TimedRun run;
+    Clock::time_point first;
+    AppConfig config;
+    config.onFrame = [&](int frame) {
+        if (frame == 1)
+            first = Clock::now();
+        if (frame == frames) {
+            run.seconds = std::chrono::duration<double>(Clock::now() - first).count();
+            app::PlatformApplication::Shared().Terminate();
+        }
+    };
+    RunScenario(config, [&](ShellTestApp& app) {
+        app::PlatformApplication::Shared().Run();
+        run.boardUpdates = app.mRecordingBoard->mUpdates;
+        run.lastDt = app.mRecordingBoard->mLastDt;
+        run.fullSpeed = app::PlatformApplication::Shared().IsFullSpeed();
+    });
+    return run;
+}
+
+} // namespace
+
+TEST(Frame, AtFullSpeedTheLoopTakesItsTicksBackToBackWithTheSameStep)
+{
+    // Ten seconds of the 60 Hz clock.
+    constexpr int kFrames = 600;
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        const TimedRun run = RunFrames("1", kFrames);
+        EXPECT_TRUE(run.fullSpeed);
+        // Half the clock's time at most: a frame of the sanitized build on a
+        // crowded machine took 5 ms.
+        EXPECT_LT(run.seconds, (kFrames - 1) / 60.0 / 2.0);
+        // One frame per tick, each of the fixed step: the board saw every
+        // frame but the first, in which it joins the frames.
+        EXPECT_EQ(kFrames - 1, run.boardUpdates);
+        EXPECT_EQ(app::kFrameStep, run.lastDt);
+        std::printf("full speed: %d frames in %.3f s\n", kFrames, run.seconds);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    EXPECT_NE(std::string::npos, r.out.find("TD_FULL_SPEED=1")) << r.out;
+}
+
+TEST(Frame, WithoutTheFullSpeedSwitchTicksKeepToTheClock)
+{
+    const char* const values[] = {nullptr, "0", "yes", "1 "};
+    for (const char* value : values) {
+        SCOPED_TRACE(value != nullptr ? std::string("TD_FULL_SPEED=\"") + value + "\"" : "unset");
+        const shell_test::ChildResult r = RunOnDisplay(1366, 768, [value] {
+            constexpr int kFrames = 31;
+            const TimedRun run = RunFrames(value, kFrames);
+            EXPECT_FALSE(run.fullSpeed);
+            // Ticks never come early: the second falls on the first multiple
+            // of the interval after the first (which may be late), each later
+            // one a whole interval on at least.
+            EXPECT_GE(run.seconds, (kFrames - 2) * (app::kFrameIntervalNs / 1e9) - 0.001);
+            EXPECT_EQ(kFrames - 1, run.boardUpdates);
+            EXPECT_EQ(app::kFrameStep, run.lastDt);
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        ASSERT_TRUE(r.finished) << Failure(r);
+        EXPECT_EQ(0, r.exitCode) << Failure(r);
+        EXPECT_EQ(std::string::npos, r.out.find("TD_FULL_SPEED=1")) << r.out;
+    }
 }
 
 TEST(Shutdown, ClosingTheWindowOpensPlayUrlAndEndsTheLoop)

@@ -80,6 +80,12 @@ bool IsVideoDriverAskedFor(const std::string& driver)
     return false;
 }
 
+bool IsFullSpeedAskedFor()
+{
+    const char* asked = std::getenv("TD_FULL_SPEED");
+    return asked != nullptr && std::string(asked) == "1";
+}
+
 namespace {
 
 std::uint32_t EventWindowID(const SDL_Event& e)
@@ -151,6 +157,11 @@ void PlatformApplication::Run()
         FireDueTimers();
         if (mTerminating)
             break;
+        if (mFullSpeed) {
+            // The next tick is due at once: only what is already queued.
+            PumpEvents();
+            continue;
+        }
         SDL_Event event;
         const std::int64_t waitNs = TimeToNextTick();
         // Round up, so that a wait never ends just before the tick.
@@ -169,6 +180,9 @@ void PlatformApplication::FinishLaunching()
     if (mLaunched)
         return;
     mLaunched = true;
+    mFullSpeed = IsFullSpeedAskedFor();
+    if (mFullSpeed)
+        LOG_LINE(L"TD_FULL_SPEED=1: ticks run back to back, without waiting for the clock (for tests only)");
     InitVideo();
     if (mDelegate)
         mDelegate->applicationDidFinishLaunching();
@@ -282,9 +296,13 @@ void PlatformApplication::FireDueTimers()
     const std::int64_t now = Now();
     for (size_t i = 0; i < mTimers.size() && !mTerminating; ++i) {
         FrameTimer& timer = *mTimers[i];
-        if (!timer.mValid || !timer.mSchedule.IsDue(now))
+        if (!timer.mValid)
             continue;
-        timer.mSchedule.Fire(now);
+        if (!mFullSpeed) {
+            if (!timer.mSchedule.IsDue(now))
+                continue;
+            timer.mSchedule.Fire(now);
+        }
         const std::function<void()> action = timer.mAction;
         if (action)
             action();
@@ -411,6 +429,7 @@ void PlatformApplication::Teardown()
     mLaunched = false;
     mTerminating = false;
     mActive = false;
+    mFullSpeed = false;
 }
 
 } // namespace app

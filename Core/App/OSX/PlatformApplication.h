@@ -9,6 +9,11 @@
 // TickSchedule). Tests drive the same machinery by hand: FinishLaunching
 // once, then PumpEvents and Tick as often as they like, with no clock.
 //
+// For tests only, TD_FULL_SPEED=1 in the environment (read once, at the
+// launch) makes the loop take its ticks back to back: every timer fires on
+// every pass, with the same fixed step, and the loop never waits for the
+// clock or for events.
+//
 // Teardown is explicit and last: the windows (with the views' OpenGL
 // contexts) are destroyed and SDL is shut down only after the process's
 // singletons are gone.
@@ -66,6 +71,7 @@ public:
     // Launches (the delegate's launch notification) and runs the loop until
     // the application terminates.
     void Run();
+    // Reads TD_FULL_SPEED, then tells the delegate; only the first call acts.
     void FinishLaunching();
     // Handles every event already queued, without waiting.
     void PumpEvents();
@@ -75,6 +81,8 @@ public:
     // Stops the loop after telling the delegate; later calls do nothing.
     void Terminate();
     bool IsTerminating() const { return mTerminating; }
+    // Ticks back to back, without waiting (TD_FULL_SPEED=1 at the launch).
+    bool IsFullSpeed() const { return mFullSpeed; }
 
     // Timers are owned here; an invalidated one stops firing at once.
     FrameTimer* ScheduleTimer(std::function<void()> action);
@@ -143,6 +151,10 @@ private:
     bool mLaunched = false;
     bool mTerminating = false;
     bool mActive = false;
+    bool mFullSpeed = false;
 };
+
+// Whether the environment asks for ticks at full speed: TD_FULL_SPEED is "1".
+bool IsFullSpeedAskedFor();
 
 } // namespace app

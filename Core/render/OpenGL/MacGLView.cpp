@@ -1,5 +1,6 @@
 #include "render/OpenGL/MacGLView.h"
 
+#include "App/OSX/PlatformApplication.h"
 #include "render/OpenGL/GLHeaders.h"
 
 #include <SDL.h>
@@ -107,9 +108,10 @@ void MacGLView::FlushDrawable()
 void MacGLView::prepareOpenGL()
 {
     // Not every display honours it (a virtual X server has no refresh to
-    // wait for); drawing goes on either way.
+    // wait for); drawing goes on either way. Ticks at full speed wait for
+    // nothing.
     if (MakeCurrent())
-        SDL_GL_SetSwapInterval(kSwapInterval);
+        SDL_GL_SetSwapInterval(app::PlatformApplication::Shared().IsFullSpeed() ? 0 : kSwapInterval);
 }
 
 void MacGLView::reshape()
