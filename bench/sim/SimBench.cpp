@@ -1,4 +1,5 @@
-// The simulation benchmark: the bundled first level made heavy (500 enemies,
+// The simulation benchmark: the bundled first level (--level N: another of
+// the first episode) made heavy (500 enemies,
 // 60 towers, 300 bullets in flight with their trails and hit effects) and
 // played by the real main board on the OpenGL renderer. Prints the median
 // and spread of the main thread's processor time of TDMap::update per tick
@@ -72,8 +73,14 @@ double Seconds(clockid_t clock)
     clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
-double Wall() { return Seconds(CLOCK_MONOTONIC); }
-double Cpu() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
+double Wall()
+{
+    return Seconds(CLOCK_MONOTONIC);
+}
+double Cpu()
+{
+    return Seconds(CLOCK_THREAD_CPUTIME_ID);
+}
 
 // Median and interquartile range of a sample, in milliseconds.
 struct Spread
@@ -96,8 +103,8 @@ Spread SpreadOf(std::vector<double> seconds)
 void PrintSpread(const char* what, const std::vector<double>& seconds, double target)
 {
     const Spread s = SpreadOf(seconds);
-    std::printf("  %-28s median %7.3f ms  IQR %7.3f .. %7.3f  max %7.3f  (target %.0f ms: %s)\n", what, s.median,
-                s.q1, s.q3, s.max, target, s.median <= target ? "met" : "MISSED");
+    std::printf("  %-28s median %7.3f ms  IQR %7.3f .. %7.3f  max %7.3f  (target %.0f ms: %s)\n", what, s.median, s.q1,
+                s.q3, s.max, target, s.median <= target ? "met" : "MISSED");
 }
 
 long PeakKiB()
@@ -107,16 +114,32 @@ long PeakKiB()
     return usage.ru_maxrss;
 }
 
-// The game's application object over the benchmark's own board.
+// The game's application object over the benchmark's own board and the
+// caller's renderer.
 class BenchGame : public Game
 {
 public:
-    BenchGame() { mGameWindow = &board; }
+    explicit BenchGame(render::Render& renderer)
+    {
+        mGameWindow = &board;
+        mRender = &renderer;
+    }
+    // On every way out: everything that holds images goes while the
+    // renderer lives, and the renderer stays the caller's (the
+    // application's destructor would delete it).
     ~BenchGame() override
     {
         delete board.mMap;
         board.mMap = nullptr;
+        board.setOverlayWindow(nullptr);
+        board.setModalWindow(nullptr);
+        mMobShader.Release();
+        if (render::ParticleSystem* effects = render::ParticleSystem::sm_pInstance) {
+            effects->Unload();
+            delete effects;
+        }
         mGameWindow = nullptr;
+        mRender = nullptr;
     }
     GameWindow board;
 };
@@ -209,6 +232,8 @@ struct Options
     int warmup = 1500;
     int ticks = 120;
     int spacing = 2;
+    // Zero-based, of the first episode.
+    int level = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -222,14 +247,130 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.warmup = std::atoi(argv[++i]);
         } else if (a == "--spacing" && i + 1 < argc) {
             o.spacing = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--level" && i + 1 < argc) {
+            o.level = std::atoi(argv[++i]) - 1;
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: td-simbench [--smoke] [--warmup TICKS] [--spacing TICKS] [--ticks TICKS]\n");
+            std::fprintf(
+                stderr,
+                "usage: td-simbench [--smoke] [--level N] [--warmup TICKS] [--spacing TICKS] [--ticks TICKS]\n");
             return false;
         }
     }
     return true;
+}
+
+// The board started, the main menu, the first level made heavy and played;
+// 0, or 1 when something on the way fails.
+int Play(const Options& o, double start, double windowReady, CountingRender& renderer)
+{
+    BenchGame game(renderer);
+    game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
+    renderer.GetShader<TMobShader>(TMobShader::kName, game.mMobShader);
+    GameWindow& board = game.board;
+    int result = 0;
+    // The first screen: the board starts as the game starts it, and its
+    // first frame is on the screen.
+    if (board.Init() != 0 || board.mMap == nullptr) {
+        std::fprintf(stderr, "td-simbench: the main board did not start\n");
+        return 1;
+    }
+    const double boardReady = Wall();
+    board.Update(app::kFrameStep);
+    DrawFrame(renderer, board);
+    const double firstScreen = Wall() - start;
+    // The splash screens skipped, as a click on the last one does: the
+    // main menu's first frame.
+    TDMap& map = *board.mMap;
+    map.hud->clearWindows();
+    map.hud->doMainMenu();
+    board.Update(app::kFrameStep);
+    DrawFrame(renderer, board);
+    const double mainMenu = Wall() - start;
+    const double firstScreenPeak = double(PeakKiB()) / 1024.0;
+
+    // The level (the first unless --level says), without its tutorial,
+    // timed on its own.
+    map.hud->clearWindows();
+    map.profile->setTutorialEnabled(false);
+    TDTutorial::Instance()->onProfileChange();
+    map.gameMode = 1;
+    map.episodeIndex = 0;
+    map.levelIndex = o.level;
+    const double loadStart = Wall();
+    map.loadLevel();
+    const double load = Wall() - loadStart;
+    // The level's unlock message closed, as its last "ok" does.
+    if (map.screenState == TDMap::kScreenUnlockMessage) {
+        map.hud->clearWindows();
+        map.screenState = TDMap::kScreenPlaying;
+        map.gameSpeed = 1;
+    }
+    if (map.screenState != TDMap::kScreenPlaying) {
+        std::fprintf(stderr, "td-simbench: level %d of the first episode did not start\n", o.level + 1);
+        return 1;
+    }
+
+    HeavyLevel level(map);
+    if (!level.BuildTowers())
+        return 1;
+    for (int tick = 0; tick < o.warmup; ++tick) {
+        level.TopUp(tick, o.spacing);
+        board.Update(app::kFrameStep);
+    }
+
+    std::vector<double> updates, frameCpu, frameWall;
+    double enemies = 0, bullets = 0, particles = 0;
+    for (int tick = 0; tick < o.ticks; ++tick) {
+        level.TopUp(o.warmup + tick, o.spacing);
+        enemies += double(map.waveSet->enemies.size());
+        bullets += double(map.bulletSet->bullets.size());
+        particles += double(map.particles.size());
+        const double wall0 = Wall();
+        const double cpu0 = Cpu();
+        board.Update(app::kFrameStep);
+        const double cpu1 = Cpu();
+        if (!DrawFrame(renderer, board)) {
+            std::fprintf(stderr, "td-simbench: a frame failed\n");
+            result = 1;
+            break;
+        }
+        updates.push_back(cpu1 - cpu0);
+        frameCpu.push_back(Cpu() - cpu0);
+        frameWall.push_back(Wall() - wall0);
+    }
+    // One more frame, untimed, counts the draw calls and what changes
+    // between them.
+    renderer.StartCounting(true);
+    board.Update(app::kFrameStep);
+    DrawFrame(renderer, board);
+    const DrawCounts counts = renderer.GetCounts();
+    renderer.StartCounting(false);
+    const double n = double(std::max(1, o.ticks));
+    std::printf("td-simbench: level %d with %d towers; per measured tick on average %.0f enemies, "
+                "%.0f bullets, %.0f effect particles of the map (%d ticks after %d of warm-up)\n",
+                o.level + 1, int(map.towers.size()), enemies / n, bullets / n, particles / n, o.ticks, o.warmup);
+    std::printf("  GL draws per frame %u, after a change of texture %u, of other state (program, buffers, "
+                "blend) %u\n",
+                counts.draws, counts.textureChanges, counts.stateChanges);
+    std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
+    PrintSpread("TDMap::update per tick", updates, 1.0);
+    PrintSpread("whole frame (cpu)", frameCpu, 8.0);
+    std::printf("  elapsed time:\n");
+    PrintSpread("whole frame (wall)", frameWall, 8.0);
+    std::printf("  %-28s %7.1f ms  (target 500 ms: %s; the splash screens skipped)\n", "start to the main menu",
+                mainMenu * 1000.0, mainMenu <= 0.5 ? "met" : "MISSED");
+    std::printf("  %-28s %7.1f ms window and OpenGL, %.1f ms the board's start, %.1f ms the first splash's "
+                "frame, %.1f ms the menu's\n",
+                "", (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
+                (start + firstScreen - boardReady) * 1000.0, (mainMenu - firstScreen) * 1000.0);
+    std::printf("  %-28s %7.1f ms  (target 100 ms: %s)\n", "level load", load * 1000.0, load <= 0.1 ? "met" : "MISSED");
+    const double peak = double(PeakKiB()) / 1024.0;
+    std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the main menu)\n", "peak memory", peak,
+                peak <= 200.0 ? "met" : "MISSED", firstScreenPeak);
+    std::fflush(stdout);
+    return result;
 }
 
 int Run(const Options& o, double start)
@@ -252,125 +393,7 @@ int Run(const Options& o, double start)
     // The offline mixer: the music and effects are mixed, nothing is heard.
     sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0);
     math::RandomSeed() = 0;
-    int result = 0;
-    {
-        BenchGame game;
-        game.mRender = &renderer;
-        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
-        renderer.GetShader<TMobShader>(TMobShader::kName, game.mMobShader);
-        GameWindow& board = game.board;
-        // The first screen: the board starts as the game starts it, and its
-        // first frame is on the screen.
-        if (board.Init() != 0 || board.mMap == nullptr) {
-            std::fprintf(stderr, "td-simbench: the main board did not start\n");
-            return 1;
-        }
-        const double boardReady = Wall();
-        board.Update(app::kFrameStep);
-        DrawFrame(renderer, board);
-        const double firstScreen = Wall() - start;
-        // The splash screens skipped, as a click on the last one does: the
-        // main menu's first frame.
-        TDMap& map = *board.mMap;
-        map.hud->clearWindows();
-        map.hud->doMainMenu();
-        board.Update(app::kFrameStep);
-        DrawFrame(renderer, board);
-        const double mainMenu = Wall() - start;
-        const double firstScreenPeak = double(PeakKiB()) / 1024.0;
-
-        // The first level, without its tutorial, timed on its own.
-        map.hud->clearWindows();
-        map.profile->setTutorialEnabled(false);
-        TDTutorial::Instance()->onProfileChange();
-        map.gameMode = 1;
-        map.episodeIndex = 0;
-        map.levelIndex = 0;
-        const double loadStart = Wall();
-        map.loadLevel();
-        const double load = Wall() - loadStart;
-        // The level's unlock message closed, as its last "ok" does.
-        if (map.screenState == TDMap::kScreenUnlockMessage) {
-            map.hud->clearWindows();
-            map.screenState = TDMap::kScreenPlaying;
-            map.gameSpeed = 1;
-        }
-        if (map.screenState != TDMap::kScreenPlaying) {
-            std::fprintf(stderr, "td-simbench: the first level did not start\n");
-            return 1;
-        }
-
-        HeavyLevel level(map);
-        if (!level.BuildTowers())
-            return 1;
-        for (int tick = 0; tick < o.warmup; ++tick) {
-            level.TopUp(tick, o.spacing);
-            board.Update(app::kFrameStep);
-        }
-
-        std::vector<double> updates, frameCpu, frameWall;
-        double enemies = 0, bullets = 0, particles = 0;
-        for (int tick = 0; tick < o.ticks; ++tick) {
-            level.TopUp(o.warmup + tick, o.spacing);
-            enemies += double(map.waveSet->enemies.size());
-            bullets += double(map.bulletSet->bullets.size());
-            particles += double(map.particles.size());
-            const double wall0 = Wall();
-            const double cpu0 = Cpu();
-            board.Update(app::kFrameStep);
-            const double cpu1 = Cpu();
-            if (!DrawFrame(renderer, board)) {
-                std::fprintf(stderr, "td-simbench: a frame failed\n");
-                result = 1;
-                break;
-            }
-            updates.push_back(cpu1 - cpu0);
-            frameCpu.push_back(Cpu() - cpu0);
-            frameWall.push_back(Wall() - wall0);
-        }
-        // One more frame, untimed, counts the draw calls and what changes
-        // between them.
-        renderer.StartCounting(true);
-        board.Update(app::kFrameStep);
-        DrawFrame(renderer, board);
-        const DrawCounts counts = renderer.GetCounts();
-        renderer.StartCounting(false);
-        const double n = double(std::max(1, o.ticks));
-        std::printf("td-simbench: the first level with %d towers; per measured tick on average %.0f enemies, "
-                    "%.0f bullets, %.0f effect particles of the map (%d ticks after %d of warm-up)\n",
-                    int(map.towers.size()), enemies / n, bullets / n, particles / n, o.ticks, o.warmup);
-        std::printf("  GL draws per frame %u, after a change of texture %u, of other state (program, buffers, "
-                    "blend) %u\n",
-                    counts.draws, counts.textureChanges, counts.stateChanges);
-        std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
-        PrintSpread("TDMap::update per tick", updates, 1.0);
-        PrintSpread("whole frame (cpu)", frameCpu, 8.0);
-        std::printf("  elapsed time:\n");
-        PrintSpread("whole frame (wall)", frameWall, 8.0);
-        std::printf("  %-28s %7.1f ms  (target 500 ms: %s; the splash screens skipped)\n", "start to the main menu",
-                    mainMenu * 1000.0, mainMenu <= 0.5 ? "met" : "MISSED");
-        std::printf("  %-28s %7.1f ms window and OpenGL, %.1f ms the board's start, %.1f ms the first splash's "
-                    "frame, %.1f ms the menu's\n",
-                    "", (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
-                    (start + firstScreen - boardReady) * 1000.0, (mainMenu - firstScreen) * 1000.0);
-        std::printf("  %-28s %7.1f ms  (target 100 ms: %s)\n", "level load", load * 1000.0,
-                    load <= 0.1 ? "met" : "MISSED");
-        const double peak = double(PeakKiB()) / 1024.0;
-        std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the main menu)\n", "peak memory", peak,
-                    peak <= 200.0 ? "met" : "MISSED", firstScreenPeak);
-        std::fflush(stdout);
-        // Everything that holds images goes while the renderer lives.
-        delete board.mMap;
-        board.mMap = nullptr;
-        board.setOverlayWindow(nullptr);
-        board.setModalWindow(nullptr);
-        game.mMobShader.Release();
-        if (render::ParticleSystem* effects = render::ParticleSystem::sm_pInstance) {
-            effects->Unload();
-            delete effects;
-        }
-        game.mRender = nullptr;
-    }
+    const int result = Play(o, start, windowReady, renderer);
     sound::AudioDevice::Instance().Free();
     return result;
 }
