@@ -2,6 +2,8 @@
 
 #include "particles/EffectsFileReader.h"
 
+#include "base/Prefetch.h"
+
 #include <cstring>
 #include <string>
 
@@ -337,6 +339,18 @@ void EffectsRuntime::GetNextParticleVertexes(ParticleVertexes* vertexes)
     if (e && e->NextInGroup(mListGroup, mListType, mListIndex, vertexes))
         return;
     *vertexes = ParticleVertexes{};
+}
+
+void EffectsRuntime::Prefetch(EmitterHandle emitter, bool contents)
+{
+    // The slot table is small and at hand; the emitter and its lists are not.
+    const Emitter* e = FindEmitter(emitter);
+    if (e == nullptr)
+        return;
+    if (contents)
+        e->Prefetch();
+    else
+        base::Prefetch(e);
 }
 
 std::uint32_t EffectsRuntime::LiveParticles(EmitterHandle emitter) const

@@ -54,6 +54,7 @@ public:
     void CreateFirstRenderedParticlesList(EmitterHandle emitter, RenderedList* list) override;
     void CreateNextRenderedParticlesList(RenderedList* list) override;
     void GetNextParticleVertexes(ParticleVertexes* vertexes) override;
+    void Prefetch(EmitterHandle emitter, bool contents) override;
 
     // Live particles of an emitter (0 for an unknown handle).
     std::uint32_t LiveParticles(EmitterHandle emitter) const;

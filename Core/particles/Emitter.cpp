@@ -1,5 +1,7 @@
 #include "particles/Emitter.h"
 
+#include "base/Prefetch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -441,6 +443,12 @@ bool Emitter::Advance(double milliseconds)
         return false;
     }
     return true;
+}
+
+void Emitter::Prefetch() const
+{
+    base::Prefetch(mTypes.data());
+    base::Prefetch(mParticles.data());
 }
 
 void Emitter::GetPosition(float* xy) const

@@ -48,6 +48,9 @@ public:
     void SetPositionMode(bool moveParticles) { mMoveParticles = moveParticles; }
     void SetDirection(float degrees) { mDirection = degrees; }
 
+    // Hints that the next update reads the per-type state and the particles.
+    void Prefetch() const;
+
     // Live particles in rendered list `group`.
     std::uint32_t CountInGroup(std::uint32_t group) const;
     std::uint32_t LiveCount() const;

@@ -142,6 +142,11 @@ public:
     virtual void CreateNextRenderedParticlesList(RenderedList* list) = 0;
     // The next particle of the current list.
     virtual void GetNextParticleVertexes(ParticleVertexes* vertexes) = 0;
+
+    // A hint that the emitter is updated soon: false asks for the emitter
+    // itself, true (once that has had time to arrive) for what its update
+    // reads next. Changes nothing; a runtime may ignore it.
+    virtual void Prefetch(EmitterHandle, bool) {}
 };
 
 // The runtime the front end uses: the one set last, else our own.

@@ -74,6 +74,11 @@ void ParticleEmitter::Update(double seconds)
     }
 }
 
+void ParticleEmitter::Prefetch(bool contents) const
+{
+    Runtime().Prefetch(mHandle, contents);
+}
+
 void ParticleEmitter::SetState(TEmitterState state)
 {
     if (state == mState)

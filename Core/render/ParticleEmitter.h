@@ -55,6 +55,9 @@ public:
     // Advances a playing or interrupted emitter by the frame time; an
     // emitter that finishes stops itself.
     void Update(double seconds);
+    // A hint that Update comes soon, in two stages: false the runtime's
+    // emitter, then true what its update reads (see particles::Runtime).
+    void Prefetch(bool contents) const;
     void SetState(TEmitterState state);
     TEmitterState GetState() const { return mState; }
     // Back to the first interval, playing.

@@ -23,9 +23,28 @@
 #include "td/units/TDTower.h"
 #include "td/units/TDWaves.h"
 
+#include "base/Prefetch.h"
 #include "render/ParticleEmitter.h"
 
 namespace {
+
+// The effects lie all over the heap, each in pieces read one after another
+// (the wrapper, its emitter, the runtime's emitter, its particles): with
+// thousands of effects their update mostly waits on memory. So the walk asks
+// for the pieces of the effects a few places ahead, each piece some steps
+// after the piece that leads to it.
+void PrefetchAhead(const std::vector<TDEmitterWrapper*>& effects, size_t i)
+{
+    const size_t n = effects.size();
+    if (i + 8 < n)
+        base::Prefetch(effects[i + 8]);
+    if (i + 4 < n)
+        base::Prefetch(effects[i + 4]->emitter);
+    if (i + 2 < n && effects[i + 2]->emitter != nullptr)
+        effects[i + 2]->emitter->Prefetch(false);
+    if (i + 1 < n && effects[i + 1]->emitter != nullptr)
+        effects[i + 1]->emitter->Prefetch(true);
+}
 
 // Deletes the finished wrappers, keeping the order, and advances the others.
 void UpdateEffects(std::vector<TDEmitterWrapper*>& effects, float dt)
@@ -33,6 +52,7 @@ void UpdateEffects(std::vector<TDEmitterWrapper*>& effects, float dt)
     size_t kept = 0;
     for (size_t i = 0; i < effects.size(); ++i) {
         TDEmitterWrapper* effect = effects[i];
+        PrefetchAhead(effects, i);
         if (effect->isFinished()) {
             delete effect;
             continue;
