@@ -15,6 +15,9 @@ namespace {
 // extensions, which use the same names.
 constexpr int kShaderMajor = 2;
 constexpr int kObjectsMajor = 3;
+// Sync objects without suffix: 3.2 or GL_ARB_sync.
+constexpr int kSyncMajor = 3;
+constexpr int kSyncMinor = 2;
 
 bool HasEntryPoints(const char* const* names)
 {
@@ -52,12 +55,15 @@ GLSupport GLSupport::Query()
                                                     "glDeleteFramebuffers", nullptr};
     static const char* const kVertexArrayCalls[] = {"glGenVertexArrays", "glBindVertexArray",
                                                     "glDeleteVertexArrays", nullptr};
+    static const char* const kSyncCalls[] = {"glFenceSync", "glClientWaitSync", "glDeleteSync", nullptr};
 
     s.mGLSL = !core && s.mMajor >= kShaderMajor && HasEntryPoints(kShaderCalls);
     s.mFramebufferObjects = (s.mMajor >= kObjectsMajor || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) &&
                             HasEntryPoints(kFramebufferCalls);
     s.mVertexArrayObjects = (s.mMajor >= kObjectsMajor || SDL_GL_ExtensionSupported("GL_ARB_vertex_array_object")) &&
                             HasEntryPoints(kVertexArrayCalls);
+    const bool syncVersion = s.mMajor > kSyncMajor || (s.mMajor == kSyncMajor && s.mMinor >= kSyncMinor);
+    s.mSync = (syncVersion || SDL_GL_ExtensionSupported("GL_ARB_sync")) && HasEntryPoints(kSyncCalls);
     return s;
 }
 

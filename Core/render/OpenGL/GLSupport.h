@@ -1,7 +1,8 @@
 #pragma once
 // What the back end needs of the current OpenGL context: programmable
 // shaders (GLSL 1.10 with the fixed-function built-ins, so a compatibility
-// context), framebuffer objects and vertex array objects.
+// context), framebuffer objects and vertex array objects; and, when the
+// context has them, sync objects, which keep a long frame's queued work short.
 #include <string>
 
 namespace render {
@@ -13,6 +14,7 @@ struct GLSupport
     bool mGLSL = false;
     bool mFramebufferObjects = false;
     bool mVertexArrayObjects = false;
+    bool mSync = false; // optional
 
     bool IsEnough() const { return mGLSL && mFramebufferObjects && mVertexArrayObjects; }
 

@@ -55,6 +55,7 @@ RenderOSX::~RenderOSX()
 {
     if (mView != nullptr)
         mView->MakeCurrent();
+    EndPacing();
     UnloadResources();
 }
 
@@ -80,6 +81,7 @@ ZUResultEnum RenderOSX::InitRender(app::Window* window, const RenderInitParam& p
         LogFailure(support.Describe());
         return 1;
     }
+    mSync = support.mSync;
 
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -272,6 +274,34 @@ ZUResultEnum RenderOSX::DoBeginScene()
     return 0;
 }
 
+void RenderOSX::Pace(unsigned primitives)
+{
+    if (!mSync || mPacingPrimitives == 0)
+        return;
+    mQueuedPrimitives += primitives;
+    if (mQueuedPrimitives < mPacingPrimitives)
+        return;
+    mQueuedPrimitives = 0;
+    // The fence flushes what is queued; the wait lets the driver finish the
+    // chunk before, while this one is being drawn.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ++mPacingFences;
+    if (mPacingFence != nullptr) {
+        GLsync previous = static_cast<GLsync>(mPacingFence);
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(previous);
+    }
+    mPacingFence = fence;
+}
+
+void RenderOSX::EndPacing()
+{
+    if (mPacingFence != nullptr)
+        glDeleteSync(static_cast<GLsync>(mPacingFence));
+    mPacingFence = nullptr;
+    mQueuedPrimitives = 0;
+}
+
 ZUResultEnum RenderOSX::DoEndScene()
 {
     if (mView != nullptr)
@@ -283,6 +313,7 @@ ZUResultEnum RenderOSX::DoPresent()
 {
     if (mView != nullptr)
         mView->FlushDrawable();
+    EndPacing();
     return 0;
 }
 
@@ -363,6 +394,7 @@ ZUResultEnum RenderOSX::DoDraw(EPrimitiveType type, unsigned startVertex, unsign
 {
     glDrawArrays(ConvertPrimitiveType(type), static_cast<GLint>(startVertex),
                  static_cast<GLsizei>(GetElementsCount(type, primitiveCount)));
+    Pace(primitiveCount);
     return 0;
 }
 
@@ -372,6 +404,7 @@ ZUResultEnum RenderOSX::DoDrawIndexed(EPrimitiveType type, unsigned indexSize, u
     const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * indexSize;
     glDrawElements(ConvertPrimitiveType(type), static_cast<GLsizei>(GetElementsCount(type, primitiveCount)),
                    GetIndexSize(indexSize), reinterpret_cast<const void*>(offset));
+    Pace(primitiveCount);
     return 0;
 }
 

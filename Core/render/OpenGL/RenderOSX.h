@@ -96,7 +96,23 @@ public:
     ZUResultEnum DoResetRenderState() override;
     ZUResultEnum DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out) override;
 
+    // Replay pacing: after every this many primitives the replay places a
+    // fence and waits for the one before, so that no more than about twice
+    // that much drawing is queued in the driver at once. A software
+    // rasteriser queues a frame's whole binned geometry otherwise, which is
+    // most of the peak memory of a crowded frame; waiting costs little, since
+    // the frame's swap waits for the same work. 0 turns pacing off.
+    static constexpr unsigned kPacingPrimitives = 16384;
+    void SetPacingPrimitives(unsigned primitives) { mPacingPrimitives = primitives; }
+    // Fences placed so far (tests).
+    unsigned GetPacingFences() const { return mPacingFences; }
+
 private:
+    // Counts a draw's primitives and places the pacing fence when due.
+    void Pace(unsigned primitives);
+    // Forgets the outstanding fence (the swap has waited for it).
+    void EndPacing();
+
     // The view's frame in whole pixels; all zero without a view.
     math::Rect<int> ViewRect() const;
     ZUResultEnum MakeProgram(const char* vertexSource, const char* pixelSource, ShaderImpl*& out);
@@ -106,6 +122,11 @@ private:
     unsigned mViewWidth = 0;
     unsigned mViewHeight = 0;
     int mDefaultFramebuffer = 0;
+    bool mSync = false;
+    unsigned mPacingPrimitives = kPacingPrimitives;
+    unsigned mQueuedPrimitives = 0;
+    void* mPacingFence = nullptr; // a GLsync
+    unsigned mPacingFences = 0;
 };
 
 } // namespace render
