@@ -38,6 +38,8 @@ Frame DrawCrowdedFrame(GLTestContext& gl, unsigned pacing)
     }
     const unsigned before = r.GetPacingFences();
     render::RenderState state = GLTestContext::TargetState(*target);
+    // The clear goes to the target the state names.
+    r.SetExternalState(&state, true);
     if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, render::Color(0, 0, 0, 0), 1.0f, 0) != 0)
         return frame;
     for (int k = 0; k < 120; ++k) {
