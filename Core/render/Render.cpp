@@ -138,6 +138,8 @@ ZUResultEnum Render::DoConvertScissorRect(const math::Rect<float>& in, math::Rec
 
 void Render::UnloadResources()
 {
+    // What the window holds refers to the caches.
+    mWindow.Clear();
     base::DeleteAll(mVertexCaches);
     delete mIndexCache16;
     mIndexCache16 = nullptr;
@@ -187,6 +189,7 @@ bool Render::CheckDevice()
         return true;
     // The dropped commands take the state they established with them.
     mCommandBuffer.Seek(0, base::SEEK_OFFSET_BEGIN);
+    mWindow.Clear();
     mBatchPrimitive = PRIMITIVE_NONE;
     mBatchCount = 0;
     ResetRenderState();
@@ -367,6 +370,15 @@ void Render::ForgetStateObject(const void* object)
     // that the next flush writes a switch and re-emits what the back end asks.
     Texture* const unknownTarget = reinterpret_cast<Texture*>(&mLastTarget);
     bool changed = false;
+    // Held draws that use it cannot be drawn any more.
+    bool held = mWindow.mState.mTargetInfo.mTarget == object || mWindow.mState.mVertexBuffer == object ||
+                mWindow.mState.mIndexBuffer == object;
+    for (size_t b = 0; b < mWindow.GetBatchCount(); ++b)
+        held = held || mWindow.GetBatch(b).shader == object;
+    if (held && !mWindow.IsEmpty())
+        mWindow.Clear();
+    if (mVariableBlockShader == object)
+        mVariableBlockShader = nullptr;
     if (mCurState.mTargetInfo.mTarget == object) {
         mCurState.mTargetInfo.mTarget = unknownTarget;
         changed = true;

@@ -5,7 +5,9 @@
 // draws go through a two-level state cache (the current state, what the
 // stream has established; the new state, what the next draw needs) and are
 // recorded into the command buffer, only what differs being written and
-// contiguous list draws being merged. ExecuteCommandsBuffer replays the
+// contiguous list draws being merged; with the draw window on, indexed
+// triangle lists are held back and those of equal state drawn together
+// wherever moving them changes no pixel (render/DrawWindow.h). ExecuteCommandsBuffer replays the
 // frame once through the back end's Do operations, in recorded order.
 //
 // A back end implements:
@@ -31,6 +33,7 @@
 #include "math/Rect.h"
 #include "render/Color.h"
 #include "render/CommandBuffer.h"
+#include "render/DrawWindow.h"
 #include "render/RenderState.h"
 #include "render/RenderTypes.h"
 
@@ -69,9 +72,11 @@ template <typename T> class VertexBuffer;
 template <typename I> class IndexBuffer;
 struct tagVertexTypeInfo;
 
-// Index cache sizes, in indices.
-constexpr unsigned INDEX16_CACHE_SIZE = 10240;
-constexpr unsigned INDEX16_PIECE_SIZE = 1024;
+// Index cache sizes, in indices: as many quads (six indices each) as the 2D
+// vertex cache holds (four vertices each), so that a crowded frame's quads
+// stay in one index buffer and draw together.
+constexpr unsigned INDEX16_CACHE_SIZE = 61440;
+constexpr unsigned INDEX16_PIECE_SIZE = 15360;
 constexpr unsigned INDEX32_CACHE_SIZE = 61440;
 constexpr unsigned INDEX32_PIECE_SIZE = 10240;
 
@@ -185,6 +190,12 @@ public:
     // Replays the frame and rewinds the buffer for the next one.
     ZUResultEnum ExecuteCommandsBuffer();
 
+    // Holding indexed triangle-list draws back to draw those of equal state
+    // together (render/DrawWindow.h); the picture stays the same. Off by
+    // default: a back end turns it on.
+    void SetReorderDraws(bool on);
+    bool GetReorderDraws() const { return mReorderDraws; }
+
     static ZUResultEnum WriteCommandType(base::Stream& stream, detail::ERenderCommand command);
     static ZUResultEnum WritePtr(base::Stream& stream, const void* pointer);
     static ZUResultEnum ReadCommandType(base::Stream& stream, detail::ERenderCommand& command);
@@ -247,6 +258,14 @@ protected:
     ZUResultEnum LockCaches();
     ZUResultEnum UnLockCaches();
     ZUResultEnum ReplayOne(detail::ERenderCommand command, bool& endOfFrame);
+    // The draw goes into the window when it fits there; false when it
+    // cannot be held (its buffers are not mapped).
+    bool HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned minVertex, unsigned vertexCount,
+                  ZUResultEnum& result);
+    // Writes the window's batches, each one draw, and empties it.
+    ZUResultEnum FlushWindow();
+    ZUResultEnum WriteWindowBatch(const DrawWindow::Batch& batch, unsigned start, unsigned indexCount,
+                                  unsigned minVertex, unsigned vertexCount);
     // A GPU object is going away: forget every state that refers to it.
     void ForgetStateObject(const void* object);
 
@@ -273,6 +292,13 @@ protected:
     unsigned mBatchCount = 0; // primitives
     unsigned mBatchMinVertex = 0;
     unsigned mBatchVertexCount = 0;
+
+    bool mReorderDraws = false;
+    bool mWritingWindow = false;
+    DrawWindow mWindow;
+    CommandBuffer mVariableBlock;        // the last variable block taken
+    ShaderImpl* mVariableBlockShader = nullptr; // whose it is
+    std::vector<unsigned char> mWindowIndices;  // scratch for the reordering
 
     math::Matrix4 mProjection; // of the back buffer
     float mScreenScaleX = 1.0f;

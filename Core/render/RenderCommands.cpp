@@ -33,12 +33,15 @@
 // in one place: the state flush writes the scissor and depth commands
 // through the same calls as the direct ones.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "render/Buffer.h"
 #include "render/BufferCache.h"
 #include "render/Render.h"
 #include "render/ShaderImpl.h"
 #include "render/Texture.h"
+#include "render/VertexTypes.h"
 
 namespace render {
 
@@ -74,6 +77,61 @@ unsigned PrimitiveStep(EPrimitiveType type)
     case PRIMITIVE_POINT_LIST: return 1;
     default: return 0;
     }
+}
+
+// Whether a draw may join the window: the state its draws share.
+bool SameWindowState(const RenderState& a, const RenderState& b)
+{
+    if (a.mTargetInfo.mTarget != b.mTargetInfo.mTarget || a.mVertexBuffer != b.mVertexBuffer ||
+        a.mIndexBuffer != b.mIndexBuffer || a.mScissorEnable != b.mScissorEnable || a.mZEnable != b.mZEnable ||
+        (a.mZEnable && a.mZWrite != b.mZWrite))
+        return false;
+    if (!a.mScissorEnable)
+        return true;
+    const math::Rect<float>& r = a.mScissorRect;
+    const math::Rect<float>& q = b.mScissorRect;
+    return r.x == q.x && r.y == q.y && r.width == q.width && r.height == q.height;
+}
+
+bool IsMapped(const Buffer* buffer)
+{
+    return buffer && buffer->mLocked && buffer->mData;
+}
+
+// The box of the positions of vertices first .. first + count - 1, read
+// from the mapped buffer; everything when they cannot be read or are not
+// plain points (not finite, or w other than 1).
+DrawWindow::Box VertexBox(const VertexBufferImpl& buffer, unsigned first, unsigned count)
+{
+    DrawWindow::Box box;
+    const std::vector<tagVertexTypeInfo>& types = Render::GetVertexTypeInfoVec();
+    if (buffer.mVertexTypeId >= types.size() || !IsMapped(&buffer) || count == 0 ||
+        first > buffer.mElementCount || count > buffer.mElementCount - first)
+        return box;
+    const tagVertexTypeInfo& type = types[buffer.mVertexTypeId];
+    const tagVertexVarInfo& position = type.mPosition;
+    if (position.mGLType != GL_TYPE_FLOAT || position.mCount < 2 || position.mCount > 4 ||
+        type.mStride != buffer.mElementSize || position.mOffset + position.mCount * sizeof(float) > type.mStride)
+        return box;
+    const unsigned char* data = static_cast<const unsigned char*>(buffer.mData);
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    for (unsigned k = 0; k < count; ++k) {
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        std::memcpy(p, data + static_cast<size_t>(first + k) * type.mStride + position.mOffset,
+                    position.mCount * sizeof(float));
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || (position.mCount == 4 && p[3] != 1.0f))
+            return box;
+        x0 = k == 0 ? p[0] : std::min(x0, p[0]);
+        y0 = k == 0 ? p[1] : std::min(y0, p[1]);
+        x1 = k == 0 ? p[0] : std::max(x1, p[0]);
+        y1 = k == 0 ? p[1] : std::max(y1, p[1]);
+    }
+    box.x0 = x0;
+    box.y0 = y0;
+    box.x1 = x1;
+    box.y1 = y1;
+    box.all = false;
+    return box;
 }
 
 } // namespace
@@ -150,6 +208,9 @@ ZUResultEnum Render::UnLockCaches()
 
 ZUResultEnum Render::BeginScene()
 {
+    const ZUResultEnum flushed = FlushWindow();
+    if (flushed != 0)
+        return flushed;
     mInScene = true;
     if (WriteCommandType(mCommandBuffer, detail::RC_BEGIN_SCENE) != 0)
         return 1;
@@ -173,6 +234,12 @@ ZUResultEnum Render::BeginScene()
 ZUResultEnum Render::EndScene()
 {
     mInScene = false;
+    // The window reorders indices in the mapped index buffer.
+    const ZUResultEnum written = FlushWindow();
+    if (written != 0) {
+        UnLockCaches();
+        return written;
+    }
     const ZUResultEnum result = UnLockCaches();
     if (result != 0)
         return result;
@@ -189,7 +256,10 @@ ZUResultEnum Render::Present()
 
 ZUResultEnum Render::Clear(unsigned flags, const Color& color, float depth, unsigned stencil)
 {
-    ZUResultEnum result = DrawBatch();
+    ZUResultEnum result = FlushWindow();
+    if (result != 0)
+        return result;
+    result = DrawBatch();
     if (result != 0)
         return result;
     Texture* target = mNewState.mTargetInfo.mTarget;
@@ -214,6 +284,9 @@ ZUResultEnum Render::Draw(EPrimitiveType type, unsigned startVertex, unsigned pr
     // Nothing to draw from: refused before anything is recorded.
     if (!mNewState.mShader || !mNewState.mVertexBuffer)
         return 1;
+    const ZUResultEnum flushed = FlushWindow();
+    if (flushed != 0)
+        return flushed;
     const bool changed = mStateDirty || mNewState.mShader->mChanged;
     const unsigned step = PrimitiveStep(type);
     if (!mBatchIndexed && mBatchPrimitive == type && mBatchCount != 0 && step != 0 &&
@@ -230,6 +303,15 @@ ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsig
 {
     if (!mNewState.mShader || !mNewState.mVertexBuffer || !mNewState.mIndexBuffer)
         return 1;
+    if (mReorderDraws && type == PRIMITIVE_TRIANGLE_LIST && primitiveCount != 0) {
+        ZUResultEnum result = 0;
+        if (HoldDraw(startIndex, primitiveCount, minVertex, vertexCount, result))
+            return result;
+    } else {
+        const ZUResultEnum flushed = FlushWindow();
+        if (flushed != 0)
+            return flushed;
+    }
     const bool changed = mStateDirty || mNewState.mShader->mChanged;
     const unsigned step = PrimitiveStep(type);
     if (mBatchIndexed && mBatchPrimitive == type && mBatchCount != 0 && step != 0 &&
@@ -243,6 +325,144 @@ ZUResultEnum Render::DrawIndexed(EPrimitiveType type, unsigned startIndex, unsig
     }
 
     return StartBatch(changed, true, type, startIndex, primitiveCount, minVertex, vertexCount);
+}
+
+void Render::SetReorderDraws(bool on)
+{
+    if (!on)
+        FlushWindow();
+    mReorderDraws = on;
+}
+
+bool Render::HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned minVertex, unsigned vertexCount,
+                      ZUResultEnum& result)
+{
+    const RenderState& next = mNewState;
+    result = 0;
+    const bool fits = !mWindow.IsEmpty() && mWindow.GetDrawCount() < DrawWindow::kMaxDraws &&
+                      startIndex == mWindow.GetEnd() && SameWindowState(mWindow.mState, next);
+    if (!fits) {
+        result = FlushWindow();
+        if (result != 0)
+            return true;
+        const unsigned indexSize = next.mIndexBuffer->mElementSize;
+        if (!IsMapped(next.mVertexBuffer) || !IsMapped(next.mIndexBuffer) || (indexSize != 2 && indexSize != 4))
+            return false;
+        // The draw pending outside the window goes first.
+        result = DrawBatch();
+        if (result != 0)
+            return true;
+        mWindow.mState = next;
+    }
+    // The program's variable block as the draw sees it; taken again only
+    // after a change (taking it clears the program's flag).
+    ShaderImpl* shader = next.mShader;
+    if (shader != mVariableBlockShader || shader->mChanged) {
+        mVariableBlockShader = nullptr;
+        mVariableBlock.Seek(0, base::SEEK_OFFSET_BEGIN);
+        result = shader->WriteToStream(&mVariableBlock);
+        if (result != 0)
+            return true;
+        mVariableBlockShader = shader;
+    }
+    DrawWindow::Draw draw;
+    draw.start = startIndex;
+    draw.count = 3 * primitiveCount;
+    draw.minVertex = minVertex;
+    draw.vertexCount = vertexCount;
+    draw.box = VertexBox(*next.mVertexBuffer, minVertex, vertexCount);
+    mWindow.Add(shader, next.mBlend, mVariableBlock.GetData(), mVariableBlock.GetPosition(), draw);
+    return true;
+}
+
+ZUResultEnum Render::WriteWindowBatch(const DrawWindow::Batch& batch, unsigned start, unsigned indexCount,
+                                      unsigned minVertex, unsigned vertexCount)
+{
+    mNewState = mWindow.mState;
+    mNewState.mShader = batch.shader;
+    mNewState.mBlend = batch.blend;
+    mStateDirty = true;
+    // The batch's own variable block follows the state.
+    batch.shader->mChanged = false;
+    ZUResultEnum result = ApplyRenderStateChanges();
+    if (result != 0)
+        return result;
+    if (WriteCommandType(mCommandBuffer, detail::RC_SHADER_VARIABLES) != 0 || WritePtr(mCommandBuffer, batch.shader) != 0)
+        return 1;
+    const size_t size = batch.variables.size();
+    if (size != 0 && mCommandBuffer.Write(batch.variables.data(), static_cast<unsigned>(size)) != size)
+        return 1;
+    const unsigned type = PRIMITIVE_TRIANGLE_LIST;
+    const unsigned indexSize = mCurState.mIndexBuffer->mElementSize;
+    const unsigned primitives = indexCount / 3;
+    if (WriteCommandType(mCommandBuffer, detail::RC_DRAW_INDEXED) != 0 || Put(mCommandBuffer, type) != 0 ||
+        Put(mCommandBuffer, indexSize) != 0 || Put(mCommandBuffer, start) != 0 || Put(mCommandBuffer, primitives) != 0 ||
+        Put(mCommandBuffer, minVertex) != 0 || Put(mCommandBuffer, vertexCount) != 0)
+        return 1;
+    return 0;
+}
+
+ZUResultEnum Render::FlushWindow()
+{
+    if (mWindow.IsEmpty() || mWritingWindow)
+        return 0;
+    mWritingWindow = true;
+    const RenderState saved = mNewState;
+    Buffer* indexBuffer = mWindow.mState.mIndexBuffer;
+    ZUResultEnum result = 0;
+    if (IsMapped(indexBuffer)) {
+        // Each batch's indices are put together, batches in their order:
+        // every batch becomes one draw.
+        const unsigned size = indexBuffer->mElementSize;
+        unsigned char* indices = static_cast<unsigned char*>(indexBuffer->mData);
+        const unsigned first = mWindow.GetStart();
+        mWindowIndices.assign(indices + static_cast<size_t>(first) * size,
+                              indices + static_cast<size_t>(mWindow.GetEnd()) * size);
+        unsigned at = first;
+        for (size_t b = 0; b < mWindow.GetBatchCount() && result == 0; ++b) {
+            const DrawWindow::Batch& batch = mWindow.GetBatch(b);
+            const unsigned batchStart = at;
+            unsigned low = batch.draws.front().minVertex;
+            unsigned high = low;
+            for (const DrawWindow::Draw& draw : batch.draws) {
+                std::memcpy(indices + static_cast<size_t>(at) * size,
+                            mWindowIndices.data() + static_cast<size_t>(draw.start - first) * size,
+                            static_cast<size_t>(draw.count) * size);
+                at += draw.count;
+                low = std::min(low, draw.minVertex);
+                high = std::max(high, draw.minVertex + draw.vertexCount);
+            }
+            result = WriteWindowBatch(batch, batchStart, at - batchStart, low, high - low);
+        }
+    } else {
+        // Unmapped under the window (its owner unlocked it): the draws as
+        // they came, each with its own state.
+        std::vector<std::pair<size_t, const DrawWindow::Draw*>> inOrder;
+        std::vector<const DrawWindow::Batch*> batchOf(mWindow.GetDrawCount(), nullptr);
+        for (size_t b = 0; b < mWindow.GetBatchCount(); ++b)
+            for (const DrawWindow::Draw& draw : mWindow.GetBatch(b).draws) {
+                inOrder.emplace_back(draw.order, &draw);
+                batchOf[draw.order] = &mWindow.GetBatch(b);
+            }
+        std::sort(inOrder.begin(), inOrder.end());
+        for (size_t k = 0; k < inOrder.size() && result == 0; ++k) {
+            const DrawWindow::Draw& draw = *inOrder[k].second;
+            result = WriteWindowBatch(*batchOf[inOrder[k].first], draw.start, draw.count, draw.minVertex,
+                                      draw.vertexCount);
+        }
+    }
+    // What the caller set last is the state again; every program used here
+    // sends its own values before its next draw.
+    for (size_t b = 0; b < mWindow.GetBatchCount(); ++b)
+        mWindow.GetBatch(b).shader->mChanged = true;
+    mNewState = saved;
+    if (mNewState.mShader)
+        mNewState.mShader->mChanged = true;
+    mStateDirty = true;
+    mVariableBlockShader = nullptr;
+    mWindow.Clear();
+    mWritingWindow = false;
+    return result;
 }
 
 ZUResultEnum Render::StartBatch(bool stateChanged, bool indexed, EPrimitiveType type, unsigned start,
@@ -384,6 +604,8 @@ ZUResultEnum Render::ApplyRenderStateChanges()
 
 ZUResultEnum Render::EnableScissorImpl(bool enable)
 {
+    if (FlushWindow() != 0)
+        return 1;
     if (WriteCommandType(mCommandBuffer, detail::RC_SCISSOR_ENABLE) != 0)
         return 1;
     return PutFlag(mCommandBuffer, enable);
@@ -391,6 +613,9 @@ ZUResultEnum Render::EnableScissorImpl(bool enable)
 
 ZUResultEnum Render::SetScissorRectImpl(const math::Rect<float>& rect)
 {
+    const ZUResultEnum flushed = FlushWindow();
+    if (flushed != 0)
+        return flushed;
     math::Rect<int> device;
     const ZUResultEnum converted = DoConvertScissorRect(rect, device);
     if (converted != 0)
@@ -404,6 +629,8 @@ ZUResultEnum Render::SetScissorRectImpl(const math::Rect<float>& rect)
 
 ZUResultEnum Render::EnableZBufferImpl(bool test, bool write)
 {
+    if (FlushWindow() != 0)
+        return 1;
     if (WriteCommandType(mCommandBuffer, detail::RC_DEPTH) != 0 || PutFlag(mCommandBuffer, test) != 0)
         return 1;
     if (test && PutFlag(mCommandBuffer, write) != 0)
@@ -519,7 +746,9 @@ ZUResultEnum Render::ReplayOne(detail::ERenderCommand command, bool& endOfFrame)
 
 ZUResultEnum Render::ExecuteCommandsBuffer()
 {
-    ZUResultEnum result = WriteCommandType(mCommandBuffer, detail::RC_END_OF_FRAME);
+    ZUResultEnum result = FlushWindow();
+    if (result == 0)
+        result = WriteCommandType(mCommandBuffer, detail::RC_END_OF_FRAME);
     if (result == 0) {
         mCommandBuffer.Seek(0, base::SEEK_OFFSET_BEGIN);
         bool endOfFrame = false;

@@ -49,6 +49,9 @@ RenderOSX::RenderOSX()
     mResetStateOnBeginScene = true;
     mReapplyStateOnTargetChange = true;
     mReapplyScissorOnTargetChange = true;
+    // Crowded frames alternate few states; drawing them together is most of
+    // what a software rasteriser can be spared.
+    mReorderDraws = true;
 }
 
 RenderOSX::~RenderOSX()

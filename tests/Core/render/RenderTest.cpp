@@ -43,8 +43,9 @@ TEST(Render, InitialisationBuildsShadersCachesAndProjection)
     EXPECT_EQ(vgeom->GetMainBuffer(0)->GetBuffer()->mElementCount, 5120u);
     EXPECT_EQ(vgeom->GetPieceSize(), 1024u);
     const Buffer* index16 = r.GetIndexCache16()->GetMainBuffer(0)->GetBuffer();
-    EXPECT_EQ(index16->mElementSize * index16->mElementCount, 20480u);
-    EXPECT_EQ(r.GetIndexCache16()->GetPieceSize(), 1024u);
+    // As many quads as the 2D vertices: 10240 in the main buffer, 2560 a piece.
+    EXPECT_EQ(index16->mElementSize * index16->mElementCount, 122880u);
+    EXPECT_EQ(r.GetIndexCache16()->GetPieceSize(), 15360u);
     ASSERT_NE(r.GetIndexCache32(), nullptr);
     EXPECT_EQ(r.GetIndexCache32()->GetMainBuffer(0)->GetBuffer()->mElementCount, 61440u);
     EXPECT_EQ(r.GetIndexCache32()->GetPieceSize(), 10240u);

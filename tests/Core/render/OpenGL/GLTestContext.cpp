@@ -19,11 +19,14 @@ constexpr float kHalfPixel = 0.5f;
 
 } // namespace
 
-GLTestContext::GLTestContext(unsigned width, unsigned height) : mWindow(static_cast<int>(width), static_cast<int>(height))
+GLTestContext::GLTestContext(unsigned width, unsigned height, render::RenderOSX* render)
+    : mWindow(static_cast<int>(width), static_cast<int>(height)),
+      mRender(render)
 {
     if (!mWindow.IsOpen())
         return;
-    mRender.reset(new render::RenderOSX);
+    if (!mRender)
+        mRender.reset(new render::RenderOSX);
     render::RenderInitParam param;
     param.mWidth = width;
     param.mHeight = height;

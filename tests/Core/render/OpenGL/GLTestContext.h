@@ -32,7 +32,9 @@ struct Rgba8
 class GLTestContext
 {
 public:
-    explicit GLTestContext(unsigned width = GLTestWindow::kWidth, unsigned height = GLTestWindow::kHeight);
+    // With render, that renderer (owned) instead of a plain one.
+    explicit GLTestContext(unsigned width = GLTestWindow::kWidth, unsigned height = GLTestWindow::kHeight,
+                           render::RenderOSX* render = nullptr);
     ~GLTestContext();
 
     bool IsReady() const { return mResult == 0; }

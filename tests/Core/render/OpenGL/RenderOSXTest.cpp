@@ -65,7 +65,8 @@ TEST_F(RenderOSXTest, InitialisationLinksTheBuiltInProgramsAndSizesTheMainBuffer
     auto* vertexMain = r.GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetImpl();
     auto* indexMain = r.GetIndexCache16()->GetMainBuffer(0)->GetImpl();
     EXPECT_EQ(1310720, BufferSize(render::RenderOSX::CastVertexBufferImpl(vertexMain)->GetGLBuffer(), GL_ARRAY_BUFFER));
-    EXPECT_EQ(20480,
+    // The index cache holds the quads of the vertex cache: 10240 quads of six 16-bit indices.
+    EXPECT_EQ(122880,
               BufferSize(render::RenderOSX::CastIndexBufferImpl(indexMain)->GetGLBuffer(), GL_ELEMENT_ARRAY_BUFFER));
     EXPECT_TRUE(render::RenderOSX::CastVertexBufferImpl(vertexMain)->IsDynamic());
     EXPECT_TRUE(r.CheckDevice());

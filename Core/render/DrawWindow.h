@@ -1,0 +1,88 @@
+#pragma once
+// Draws held back while a frame is recorded, so that draws of equal state
+// are drawn together even when other draws came between them. A draw may
+// move ahead of draws recorded before it only when its vertices' bounding
+// box and theirs are apart: then no pixel sees the two in the other order,
+// and the picture is the same pixel for pixel.
+//
+// The window holds indexed triangle lists of one vertex buffer and one index
+// buffer at consecutive index ranges, on one target under one scissor and
+// depth state (the renderer checks that); its draws go into batches of equal
+// program, blend and program variables. Every program of this system places
+// a vertex by its target's projection of the recorded position alone, so
+// boxes of positions compare as boxes of pixels.
+#include <cstddef>
+#include <vector>
+
+#include "render/RenderState.h"
+#include "render/RenderTypes.h"
+
+namespace render {
+
+class ShaderImpl;
+
+class DrawWindow
+{
+public:
+    // Bounds of the recorded positions; everything when they are unknown.
+    struct Box
+    {
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+        bool all = true;
+
+        // Touching counts as overlapping.
+        bool Overlaps(const Box& other) const;
+        void Extend(const Box& other);
+    };
+
+    struct Draw
+    {
+        unsigned start = 0; // first index
+        unsigned count = 0; // indices
+        unsigned minVertex = 0;
+        unsigned vertexCount = 0;
+        Box box;
+        size_t order = 0; // position in the window, set by Add
+    };
+
+    struct Batch
+    {
+        ShaderImpl* shader = nullptr;
+        EBlendType blend = BLEND_NONE;
+        std::vector<unsigned char> variables; // the program's variable block
+        Box box;                              // of all its draws
+        std::vector<Draw> draws;              // in recorded order
+    };
+
+    // Most draws held at once: a draw is compared with at most these.
+    static constexpr size_t kMaxDraws = 512;
+
+    bool IsEmpty() const { return mDraws == 0; }
+    size_t GetDrawCount() const { return mDraws; }
+    // The first draw's first index, and the index after the last draw's.
+    unsigned GetStart() const { return mStart; }
+    unsigned GetEnd() const { return mEnd; }
+    size_t GetBatchCount() const { return mBatchCount; }
+    const Batch& GetBatch(size_t index) const { return mBatches[index]; }
+
+    // Files the draw with the latest batch of equal state that it can reach
+    // without passing a draw it overlaps, else in a new batch at the end.
+    void Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size, const Draw& draw);
+    // Empties the window; the batches keep their memory for the next frame.
+    void Clear();
+
+    // What every draw in the window shares (target, buffers, scissor, depth).
+    RenderState mState;
+
+private:
+    static bool SameState(const Batch& batch, ShaderImpl* shader, EBlendType blend, const unsigned char* variables,
+                          size_t size);
+
+    std::vector<Batch> mBatches; // the first mBatchCount are in use
+    size_t mBatchCount = 0;
+    size_t mDraws = 0;
+    unsigned mStart = 0;
+    unsigned mEnd = 0;
+};
+
+} // namespace render

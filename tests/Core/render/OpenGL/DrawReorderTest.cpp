@@ -1,0 +1,168 @@
+// Draws held back and drawn together by state: fewer draws, the same
+// pixels. Quads of two textures, alpha and additive, drawn apart (the
+// window joins them) and stacked (nothing may move), each frame drawn with
+// the window on and off and compared pixel for pixel.
+#include "render/OpenGL/RenderOSX.h"
+
+#include "render/Image.h"
+
+#include "GLTestContext.h"
+#include "render/OpenGL/GLHeaders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr int kQuads = 60;
+
+class CountingRenderOSX : public render::RenderOSX
+{
+public:
+    ZUResultEnum DoDrawIndexed(render::EPrimitiveType type, unsigned indexSize, unsigned startIndex,
+                               unsigned primitiveCount, unsigned minVertex, unsigned vertexCount) override
+    {
+        ++mDraws;
+        return RenderOSX::DoDrawIndexed(type, indexSize, startIndex, primitiveCount, minVertex, vertexCount);
+    }
+    unsigned mDraws = 0;
+};
+
+std::unique_ptr<render::RenderTargetImage> MakeTarget(render::RenderOSX& r)
+{
+    render::RenderTargetImage* t = nullptr;
+    if (r.CreateRenderTargetImage(kSide, kSide, t, true) != 0)
+        return nullptr;
+    return std::unique_ptr<render::RenderTargetImage>(t);
+}
+
+// A texture of one colour, half transparent.
+std::unique_ptr<render::RenderTargetImage> MakeSource(render::RenderOSX& r, const render::Color& colour)
+{
+    std::unique_ptr<render::RenderTargetImage> source = MakeTarget(r);
+    if (!source)
+        return nullptr;
+    render::RenderState state = GLTestContext::TargetState(*source);
+    r.SetExternalState(&state, true);
+    if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, colour, 1.0f, 0) != 0 || r.EndScene() != 0 ||
+        r.ExecuteCommandsBuffer() != 0)
+        return nullptr;
+    return source;
+}
+
+enum class Placement
+{
+    kApart,   // side by side on a grid, none touching another
+    kStacked, // all over the same spot
+    kMixed,   // apart, with every fifth over the middle
+};
+
+struct Frame
+{
+    std::vector<Rgba8> pixels;
+    unsigned draws = 0;
+};
+
+class DrawReorderTest : public ::testing::Test
+{
+protected:
+    DrawReorderTest() : mGL(kSide, kSide, new CountingRenderOSX) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mGL.IsReady()) << "InitRender gave " << mGL.GetInitResult();
+        mRed = MakeSource(mGL.Render(), render::Color(1.0f, 0.2f, 0.0f, 0.5f));
+        mBlue = MakeSource(mGL.Render(), render::Color(0.0f, 0.3f, 1.0f, 0.75f));
+        ASSERT_TRUE(mRed && mBlue);
+    }
+
+    CountingRenderOSX& Render() { return static_cast<CountingRenderOSX&>(mGL.Render()); }
+
+    Frame Draw(Placement placement, bool reorder)
+    {
+        Frame frame;
+        CountingRenderOSX& r = Render();
+        r.SetReorderDraws(reorder);
+        std::unique_ptr<render::RenderTargetImage> target = MakeTarget(r);
+        if (!target)
+            return frame;
+        render::RenderState state = GLTestContext::TargetState(*target);
+        r.SetExternalState(&state, true);
+        if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, render::Color(0.1f, 0.1f, 0.1f, 1.0f), 1.0f, 0) != 0)
+            return frame;
+        const unsigned before = r.mDraws;
+        for (int k = 0; k < kQuads; ++k) {
+            float x = static_cast<float>((k % 8) * 8);
+            float y = static_cast<float>((k / 8) * 8);
+            if (placement == Placement::kStacked || (placement == Placement::kMixed && k % 5 == 0)) {
+                x = 20.0f + static_cast<float>(k % 3);
+                y = 24.0f;
+            }
+            state.mBlend = k % 3 == 0 ? render::BLEND_ADDITIVE : render::BLEND_ALPHA;
+            render::Texture* texture = (k % 2 == 0 ? mRed : mBlue)->GetTexture();
+            const unsigned colour = 0x80000000u + 0x00030507u * static_cast<unsigned>(k) + 0x00404040u;
+            if (mGL.DrawQuad(state, mGL.TexMultShader(), &target->mProjection, texture, x, y, x + 6.0f, y + 6.0f,
+                             colour) != 0)
+                return frame;
+        }
+        if (r.EndScene() != 0 || r.ExecuteCommandsBuffer() != 0)
+            return frame;
+        frame.draws = r.mDraws - before;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                frame.pixels.push_back(mGL.ReadTarget(*target, x, y));
+        r.SetReorderDraws(true);
+        return frame;
+    }
+
+    static size_t Differing(const Frame& a, const Frame& b)
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            n += Near(a.pixels[i], b.pixels[i], 0) ? 0 : 1;
+        return n;
+    }
+
+    GLTestContext mGL;
+    std::unique_ptr<render::RenderTargetImage> mRed;
+    std::unique_ptr<render::RenderTargetImage> mBlue;
+};
+
+TEST_F(DrawReorderTest, TheOpenGLRendererHoldsDrawsBack)
+{
+    EXPECT_TRUE(Render().GetReorderDraws());
+}
+
+TEST_F(DrawReorderTest, DrawsApartAreDrawnOnePerStateWithTheSamePixels)
+{
+    struct Case
+    {
+        Placement placement;
+        unsigned reorderedDraws; // at most
+        const char* what;
+    };
+    // Two textures by two blends: four states. Stacked quads change state
+    // from each to the next, and none may pass another.
+    const Case cases[] = {
+        {Placement::kApart, 4, "apart"},
+        {Placement::kStacked, kQuads, "stacked"},
+        {Placement::kMixed, kQuads / 2, "mixed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Frame plain = Draw(c.placement, false);
+        const Frame reordered = Draw(c.placement, true);
+        ASSERT_EQ(plain.pixels.size(), static_cast<size_t>(kSide * kSide));
+        ASSERT_EQ(reordered.pixels.size(), plain.pixels.size());
+        EXPECT_EQ(plain.draws, static_cast<unsigned>(kQuads)) << "each quad's state differs from the one before";
+        EXPECT_LE(reordered.draws, c.reorderedDraws);
+        EXPECT_EQ(Differing(plain, reordered), 0u);
+    }
+    const Frame stacked = Draw(Placement::kStacked, true);
+    EXPECT_EQ(stacked.draws, static_cast<unsigned>(kQuads)) << "overlapping draws keep their order";
+}
+
+} // namespace
