@@ -7,7 +7,8 @@ namespace render {
 
 bool DrawWindow::Box::Overlaps(const Box& other) const
 {
-    if (all || other.all)
+    // A box that is not one (inverted, or not a number) touches everything.
+    if (all || other.all || !(x0 <= x1 && y0 <= y1) || !(other.x0 <= other.x1 && other.y0 <= other.y1))
         return true;
     return !(x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0);
 }

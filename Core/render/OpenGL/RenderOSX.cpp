@@ -12,6 +12,7 @@
 #include "base/StringConvert.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace render {
@@ -84,7 +85,10 @@ ZUResultEnum RenderOSX::InitRender(app::Window* window, const RenderInitParam& p
         LogFailure(support.Describe());
         return 1;
     }
-    mSync = support.mSync;
+    // Only a rasteriser that bins ahead of its threads queues a frame; on
+    // softpipe a fence in mid-frame even changes what later draws blend with.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    mSync = support.mSync && renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
 
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

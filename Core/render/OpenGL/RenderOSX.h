@@ -96,7 +96,7 @@ public:
     ZUResultEnum DoResetRenderState() override;
     ZUResultEnum DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out) override;
 
-    // Replay pacing: after every this many primitives the replay places a
+    // Replay pacing (on llvmpipe): after every this many primitives the replay places a
     // fence and waits for the one before, so that no more than about twice
     // that much drawing is queued in the driver at once. A software
     // rasteriser queues a frame's whole binned geometry otherwise, which is
@@ -104,6 +104,8 @@ public:
     // the frame's swap waits for the same work. 0 turns pacing off.
     static constexpr unsigned kPacingPrimitives = 16384;
     void SetPacingPrimitives(unsigned primitives) { mPacingPrimitives = primitives; }
+    // Whether this context is paced at all: llvmpipe with sync objects.
+    bool PacesReplay() const { return mSync; }
     // Fences placed so far (tests).
     unsigned GetPacingFences() const { return mPacingFences; }
 

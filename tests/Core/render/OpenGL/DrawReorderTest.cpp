@@ -46,9 +46,11 @@ std::unique_ptr<render::RenderTargetImage> MakeSource(render::RenderOSX& r, cons
     if (!source)
         return nullptr;
     render::RenderState state = GLTestContext::TargetState(*source);
+    if (r.BeginScene() != 0)
+        return nullptr;
+    // A scene starts on the back buffer: the clear goes to the state's target.
     r.SetExternalState(&state, true);
-    if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, colour, 1.0f, 0) != 0 || r.EndScene() != 0 ||
-        r.ExecuteCommandsBuffer() != 0)
+    if (r.Clear(render::CLEAR_COLOR, colour, 1.0f, 0) != 0 || r.EndScene() != 0 || r.ExecuteCommandsBuffer() != 0)
         return nullptr;
     return source;
 }
@@ -90,8 +92,10 @@ protected:
         if (!target)
             return frame;
         render::RenderState state = GLTestContext::TargetState(*target);
+        if (r.BeginScene() != 0)
+            return frame;
         r.SetExternalState(&state, true);
-        if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, render::Color(0.1f, 0.1f, 0.1f, 1.0f), 1.0f, 0) != 0)
+        if (r.Clear(render::CLEAR_COLOR, render::Color(0.1f, 0.1f, 0.1f, 1.0f), 1.0f, 0) != 0)
             return frame;
         const unsigned before = r.mDraws;
         for (int k = 0; k < kQuads; ++k) {

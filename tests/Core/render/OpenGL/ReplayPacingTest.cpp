@@ -38,9 +38,12 @@ Frame DrawCrowdedFrame(GLTestContext& gl, unsigned pacing)
     }
     const unsigned before = r.GetPacingFences();
     render::RenderState state = GLTestContext::TargetState(*target);
-    // The clear goes to the target the state names.
+    if (r.BeginScene() != 0)
+        return frame;
+    // The clear goes to the target the state names (a scene starts on the
+    // back buffer).
     r.SetExternalState(&state, true);
-    if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, render::Color(0, 0, 0, 0), 1.0f, 0) != 0)
+    if (r.Clear(render::CLEAR_COLOR, render::Color(0, 0, 0, 0), 1.0f, 0) != 0)
         return frame;
     for (int k = 0; k < 120; ++k) {
         state.mBlend = k % 3 == 0 ? render::BLEND_ADDITIVE : render::BLEND_ALPHA;
@@ -69,7 +72,10 @@ TEST(ReplayPacingTest, APacedReplayDrawsTheSamePixelsAsAnUnpacedOne)
     ASSERT_EQ(unpaced.pixels.size(), static_cast<size_t>(kSide * kSide));
     ASSERT_EQ(paced.pixels.size(), unpaced.pixels.size());
     EXPECT_EQ(unpaced.fences, 0u);
-    EXPECT_GE(paced.fences, 30u) << "sync objects are part of every context the tests run on";
+    if (gl.Render().PacesReplay())
+        EXPECT_GE(paced.fences, 30u);
+    else
+        EXPECT_EQ(paced.fences, 0u) << "only llvmpipe is paced";
     size_t differing = 0;
     for (size_t i = 0; i < paced.pixels.size(); ++i)
         differing += Near(paced.pixels[i], unpaced.pixels[i], 0) ? 0 : 1;
