@@ -8,6 +8,8 @@
 #include "base/StringConvert.h"
 #include "file/Path.h"
 
+#include <malloc.h>
+
 namespace app {
 
 ApplicationOSX* gApp = nullptr;
@@ -21,6 +23,17 @@ std::string& ResourcesFolderOverride()
 }
 
 } // namespace
+
+void KeepBigBlocksMapped()
+{
+    // The C library's own threshold slides up to the size of the last big
+    // block freed, after which big blocks (decoded pictures, level images,
+    // the driver's copies of textures) come from the heap, and the space
+    // they leave stays with the process: it grew by tens of MiB over
+    // screen changes with the same memory in use. A fixed threshold keeps
+    // them mapped on their own.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+}
 
 ApplicationOSX::ApplicationOSX(bool shutdownWhenNoMainChild) : Thread(false, shutdownWhenNoMainChild, true, true)
 {
@@ -58,6 +71,7 @@ int ApplicationOSX::UpdateOSX()
 
 int ApplicationOSX::DoPreInitApplication()
 {
+    KeepBigBlocksMapped();
     std::string folder = ResourcesFolderOverride();
     if (folder.empty())
         folder = FindResourcesFolder(GetExecutableFolder());

@@ -43,6 +43,11 @@ public:
     static void SetResourcesFolder(const std::string& folder);
 };
 
+// Blocks of kOwnMappingBytes and more get mappings of their own, which go
+// back to the system when they are freed. Pre-initialisation sets it.
+constexpr int kOwnMappingBytes = 256 * 1024;
+void KeepBigBlocksMapped();
+
 // The application's task part; the delegate reaches the application only
 // through it.
 extern ApplicationOSX* gApp;
