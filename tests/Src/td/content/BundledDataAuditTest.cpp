@@ -77,33 +77,16 @@ public:
 
 TEST(BundledDataAudit, EveryNameTheGameAsksForOnEveryScreenIsInTheBundledData)
 {
-    sound::AudioDevice::Instance().Free();
-    ASSERT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
-    delete TDResources::sm_pInstance;
-    delete render::ParticleSystem::sm_pInstance;
-    delete LocalStrings::sm_pInstance;
-    delete TDTutorial::sm_pInstance;
-    delete widget::DialogEffectsManager::sm_pInstance;
-    td_test::ResourcesFolder here;
     Misses misses;
-
     testing_draw::DrawRender r;
     ASSERT_EQ(r.Init(), 0);
     ASSERT_TRUE(r.CheckDevice());
-    widget::FrameManager frames;
     {
-        td_test::GameWithBoard game;
-        game.mRender = &r;
-        game.mViewRect = math::Rect<float>(0.0f, 0.0f, 1024.0f, 768.0f);
-        game.mFrameManager = &frames;
-        // What the application reads at start-up: the dialogs' effects, the
-        // side images and the loading picture.
-        tinyxml2::XMLDocument xml;
-        const std::string text = file::GetFileAsString(L"data/game.xml", nullptr);
-        ASSERT_EQ(xml.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
-        ASSERT_EQ(widget::DialogEffectsManager::Instance()->InitFromXml(
-                      xml.RootElement()->FirstChildElement("DialogEffects")),
-                  0);
+        td_test::TourBoard board(r);
+        ASSERT_TRUE(board.ready);
+        td_test::GameWithBoard& game = *board.game;
+        // What the application reads at start-up beside the board: the side
+        // images and the loading picture.
         std::unique_ptr<file::ImageContainer> sides(
             file::FileManager::Instance()->CreateImageContainer(Game::kSidesContainer));
         EXPECT_NE(sides, nullptr);
@@ -111,40 +94,18 @@ TEST(BundledDataAudit, EveryNameTheGameAsksForOnEveryScreenIsInTheBundledData)
             delete game.GetImage(side, sides.get());
         delete game.GetImage(Game::kLoadingImage, nullptr);
 
-        td_test::ScreenTour tour(game, frames, [&](const std::string& stop) {
+        td_test::ScreenTour tour(game, board.frames, [&](const std::string& stop) {
             if (!stop.empty())
                 misses.where = stop;
             ASSERT_EQ(r.BeginScene(), 0);
             {
                 render::Graphics g(&r);
-                game.board.PreDraw(&g, nullptr);
-                for (layer::Layer* child : game.board.GetRectLayer()->GetLayers())
-                    child->DrawAll(&g);
-                game.board.PostDraw(&g, nullptr);
-                frames.DrawAll(&g);
+                board.Draw(g);
             }
             r.EndScene();
         });
         tour.Run();
-
-        frames.RemoveAllFrames(true, false);
-        game.mFrameManager = nullptr;
-        delete game.board.mMap;
-        game.board.mMap = nullptr;
-        game.board.setModalWindow(nullptr);
-        game.board.setOverlayWindow(nullptr);
-        delete TDTutorial::sm_pInstance;
-        if (render::ParticleSystem::sm_pInstance != nullptr)
-            render::ParticleSystem::sm_pInstance->Unload();
-        delete render::ParticleSystem::sm_pInstance;
-        delete TDResources::sm_pInstance;
-        game.mRender = nullptr;
     }
-    delete r7::SoundTags::sm_pInstance;
-    delete SoundSystem::sm_pInstance;
-    delete LocalStrings::sm_pInstance;
-    delete widget::DialogEffectsManager::sm_pInstance;
-    sound::AudioDevice::Instance().Free();
 
     for (int kind = 0; kind <= int(base::MissKind::Sound); ++kind) {
         SCOPED_TRACE(kKindNames[kind]);

@@ -12,6 +12,9 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "td/data/LocalStrings.h"
+#include "td/data/SoundTags.h"
+#include "td/data/TDResources.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDMapImage.h"
@@ -34,9 +37,16 @@
 
 #include "base/ValChain.h"
 #include "file/FileUtils.h"
+#include "layer/RectHitLayer.h"
+#include "render/Graphics.h"
+#include "render/ParticleSystem.h"
+#include "sound/AudioDevice.h"
+#include "sound/SoundSystem.h"
+#include "widget/DialogEffectsManager.h"
 #include "widget/FrameManager.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <functional>
 #include <memory>
@@ -44,6 +54,74 @@
 #include <vector>
 
 namespace td_test {
+
+// The board the tour walks, on the renderer given, set up as the
+// application sets it up: fresh singletons, the offline mixer, the dialogs'
+// effects from data/game.xml. Everything that holds images is freed while
+// the renderer still lives.
+class TourBoard
+{
+public:
+    explicit TourBoard(render::Render& renderer)
+    {
+        sound::AudioDevice::Instance().Free();
+        EXPECT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
+        delete TDResources::sm_pInstance;
+        delete render::ParticleSystem::sm_pInstance;
+        delete LocalStrings::sm_pInstance;
+        delete TDTutorial::sm_pInstance;
+        delete widget::DialogEffectsManager::sm_pInstance;
+        game = std::make_unique<GameWithBoard>();
+        game->mRender = &renderer;
+        game->mViewRect = math::Rect<float>(0.0f, 0.0f, 1024.0f, 768.0f);
+        game->mFrameManager = &frames;
+        tinyxml2::XMLDocument xml;
+        const std::string text = file::GetFileAsString(L"data/game.xml", nullptr);
+        ready = xml.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS &&
+                widget::DialogEffectsManager::Instance()->InitFromXml(
+                    xml.RootElement()->FirstChildElement("DialogEffects")) == 0;
+        EXPECT_TRUE(ready) << "data/game.xml";
+    }
+    ~TourBoard()
+    {
+        frames.RemoveAllFrames(true, false);
+        game->mFrameManager = nullptr;
+        delete game->board.mMap;
+        game->board.mMap = nullptr;
+        game->board.setModalWindow(nullptr);
+        game->board.setOverlayWindow(nullptr);
+        delete TDTutorial::sm_pInstance;
+        if (render::ParticleSystem::sm_pInstance != nullptr)
+            render::ParticleSystem::sm_pInstance->Unload();
+        delete render::ParticleSystem::sm_pInstance;
+        delete TDResources::sm_pInstance;
+        game->mRender = nullptr;
+        game.reset();
+        delete r7::SoundTags::sm_pInstance;
+        delete SoundSystem::sm_pInstance;
+        delete LocalStrings::sm_pInstance;
+        delete widget::DialogEffectsManager::sm_pInstance;
+        sound::AudioDevice::Instance().Free();
+    }
+    TourBoard(const TourBoard&) = delete;
+    TourBoard& operator=(const TourBoard&) = delete;
+
+    // The board as its frame draws it (the map, the layers on its root, its
+    // slots), then the dialogs.
+    void Draw(render::Graphics& g)
+    {
+        game->board.PreDraw(&g, nullptr);
+        for (layer::Layer* child : game->board.GetRectLayer()->GetLayers())
+            child->DrawAll(&g);
+        game->board.PostDraw(&g, nullptr);
+        frames.DrawAll(&g);
+    }
+
+    ResourcesFolder here;
+    widget::FrameManager frames;
+    std::unique_ptr<GameWithBoard> game;
+    bool ready = false;
+};
 
 class ScreenTour
 {

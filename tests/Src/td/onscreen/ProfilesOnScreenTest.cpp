@@ -7,6 +7,7 @@
 // profiles screen and the name input are written there as PNGs.
 #include "../../../Core/render/ImageFileWriter.h"
 #include "MapTestSupport.h"
+#include "SdlInput.h"
 #include "TdTestSupport.h"
 
 #include "td/Game.h"
@@ -61,12 +62,6 @@ std::string ProfilesPath()
     return std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml";
 }
 
-Uint32 WindowID()
-{
-    MacWindow* window = app::PlatformApplication::Shared().GetKeyWindow();
-    return window != nullptr ? window->GetWindowID() : 0;
-}
-
 void Tick(int ticks = 1)
 {
     app::PlatformApplication& shared = app::PlatformApplication::Shared();
@@ -76,61 +71,23 @@ void Tick(int ticks = 1)
     }
 }
 
-void PushMouse(Uint32 type, int x, int y)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = WindowID();
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.windowID = WindowID();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
 // A move onto the point, a press and a release, each in a frame of its own,
 // and a frame for the windows the release opened to join the stack.
 void Click(const math::Point2<float>& at)
 {
     // The window point the application turns into this game point.
     const int x = int(at.x / gScale.x - gOffset.x), y = int(at.y / gScale.y - gOffset.y);
-    PushMouse(SDL_MOUSEMOTION, x, y);
+    td_test::PushMouse(SDL_MOUSEMOTION, x, y);
     Tick();
-    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    td_test::PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
     Tick();
-    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+    td_test::PushMouse(SDL_MOUSEBUTTONUP, x, y);
     Tick(2);
-}
-
-void PushText(const char* utf8)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = WindowID();
-    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-    SDL_PushEvent(&e);
 }
 
 void PushBackspace()
 {
-    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = type;
-        e.key.windowID = WindowID();
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
-        e.key.keysym.sym = SDLK_BACKSPACE;
-        SDL_PushEvent(&e);
-    }
+    td_test::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
 }
 
 math::Point2<float> Middle(const HUDButtonOver* button)
@@ -207,7 +164,7 @@ protected:
         app::PlatformApplication& shared = app::PlatformApplication::Shared();
         shared.SetDelegate(new AppDelegate);
         shared.FinishLaunching();
-        ASSERT_NE(WindowID(), 0u);
+        ASSERT_NE(td_test::KeyWindowID(), 0u);
         ASSERT_NE(game->mWindow, nullptr);
         gWidth = int(game->mWindow->GetWidth());
         gHeight = int(game->mWindow->GetHeight());
@@ -267,12 +224,12 @@ TEST_F(ProfilesOnScreenTest, ANameTypedAsTextInputBecomesANewProfile)
     // and one is taken back.
     for (int i = 0; i < 7; ++i)
         PushBackspace();
-    PushText("Zo");
-    PushText("\xc3\xab the Brave");
-    PushText("!?xyz");
+    td_test::PushText("Zo");
+    td_test::PushText("\xc3\xab the Brave");
+    td_test::PushText("!?xyz");
     Tick();
     EXPECT_EQ(input->typedName, L"Zo\u00ebtheBrave!?xyz");
-    PushText("w");
+    td_test::PushText("w");
     PushBackspace();
     Tick();
     EXPECT_EQ(input->typedName, L"Zo\u00ebtheBrave!?xy");

@@ -23,6 +23,7 @@
 #include "../../../Core/render/ImageFileWriter.h"
 #include "../../../Framework/ShellHarness.h"
 #include "MapTestSupport.h"
+#include "SdlInput.h"
 #include "TdTestSupport.h"
 
 #include "td/Game.h"
@@ -174,7 +175,7 @@ public:
         app::PlatformApplication& shared = app::PlatformApplication::Shared();
         shared.SetDelegate(new AppDelegate);
         shared.FinishLaunching();
-        return WindowID() != 0 && mGame->mWindow != nullptr;
+        return td_test::KeyWindowID() != 0 && mGame->mWindow != nullptr;
     }
     // Torn down as at exit.
     void Stop()
@@ -230,25 +231,6 @@ public:
 
     // ---- input, as SDL delivers it
 
-    void PushMouse(Uint32 type, int x, int y)
-    {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = WindowID();
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = WindowID();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
     // The window pixel of a game point.
     SDL_Point WindowPoint(const Point& at)
     {
@@ -260,11 +242,11 @@ public:
     void Click(const Point& at)
     {
         const SDL_Point p = WindowPoint(at);
-        PushMouse(SDL_MOUSEMOTION, p.x, p.y);
+        td_test::PushMouse(SDL_MOUSEMOTION, p.x, p.y);
         Tick();
-        PushMouse(SDL_MOUSEBUTTONDOWN, p.x, p.y);
+        td_test::PushMouse(SDL_MOUSEBUTTONDOWN, p.x, p.y);
         Tick();
-        PushMouse(SDL_MOUSEBUTTONUP, p.x, p.y);
+        td_test::PushMouse(SDL_MOUSEBUTTONUP, p.x, p.y);
         Tick(2);
     }
     // A point of the map, on the screen.
@@ -275,44 +257,16 @@ public:
                      map.y * mGame->getMap()->viewScale + mGame->getMap()->viewOffset.y);
     }
 
-    void PushKey(SDL_Scancode scancode, SDL_Keycode sym)
-    {
-        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-            SDL_Event e;
-            std::memset(&e, 0, sizeof e);
-            e.type = type;
-            e.key.windowID = WindowID();
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = scancode;
-            e.key.keysym.sym = sym;
-            SDL_PushEvent(&e);
-        }
-    }
+    void PushKey(SDL_Scancode scancode, SDL_Keycode sym) { td_test::PushKey(scancode, sym); }
     // A letter typed: its key goes down, its text comes, its key goes up.
     void TypeLetter(char c)
     {
         const char lower = char(std::tolower(static_cast<unsigned char>(c)));
         const SDL_Scancode scancode = SDL_Scancode(SDL_SCANCODE_A + (lower - 'a'));
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = WindowID();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_Keycode(lower);
-        SDL_PushEvent(&e);
-        std::memset(&e, 0, sizeof e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = WindowID();
-        e.text.text[0] = c;
-        SDL_PushEvent(&e);
-        std::memset(&e, 0, sizeof e);
-        e.type = SDL_KEYUP;
-        e.key.windowID = WindowID();
-        e.key.state = SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_Keycode(lower);
-        SDL_PushEvent(&e);
+        td_test::PushKeyEvent(SDL_KEYDOWN, scancode, SDL_Keycode(lower));
+        const char text[] = {c, '\0'};
+        td_test::PushText(text);
+        td_test::PushKeyEvent(SDL_KEYUP, scancode, SDL_Keycode(lower));
         Tick();
     }
 
@@ -396,12 +350,6 @@ public:
     int ticks() const { return mTicks; }
 
 private:
-    Uint32 WindowID()
-    {
-        MacWindow* window = app::PlatformApplication::Shared().GetKeyWindow();
-        return window != nullptr ? window->GetWindowID() : 0;
-    }
-
     Game* mGame = nullptr;
     std::string mRegions;
     int mTicks = 0;

@@ -44,84 +44,42 @@ TEST(BundledScreensOnScreen, EveryScreenOfTheTourShowsAPicture)
 {
     GLTestContext gl{kWidth, kHeight};
     ASSERT_TRUE(gl.IsReady());
-    sound::AudioDevice::Instance().Free();
-    ASSERT_TRUE(sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0));
-    delete TDResources::sm_pInstance;
-    delete render::ParticleSystem::sm_pInstance;
-    delete LocalStrings::sm_pInstance;
-    delete TDTutorial::sm_pInstance;
-    delete widget::DialogEffectsManager::sm_pInstance;
-    td_test::ResourcesFolder here;
     const char* folder = std::getenv("TD_SCREENSHOT_DIR");
-    widget::FrameManager frames;
     size_t stops = 0;
-    {
-        td_test::GameWithBoard game;
-        game.mRender = &gl.Render();
-        game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
-        game.mFrameManager = &frames;
-        tinyxml2::XMLDocument xml;
-        const std::string text = file::GetFileAsString(L"data/game.xml", nullptr);
-        ASSERT_EQ(xml.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
-        ASSERT_EQ(widget::DialogEffectsManager::Instance()->InitFromXml(
-                      xml.RootElement()->FirstChildElement("DialogEffects")),
-                  0);
-
-        td_test::ScreenTour tour(game, frames, [&](const std::string& stop) {
-            if (stop.empty())
-                return;
-            ++stops;
-            render::RenderOSX& r = gl.Render();
-            ASSERT_EQ(0, r.BeginScene());
-            {
-                render::Graphics g(&r);
-                g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
-                game.board.PreDraw(&g, nullptr);
-                for (layer::Layer* child : game.board.GetRectLayer()->GetLayers())
-                    child->DrawAll(&g);
-                game.board.PostDraw(&g, nullptr);
-                frames.DrawAll(&g);
+    td_test::TourBoard board(gl.Render());
+    ASSERT_TRUE(board.ready);
+    td_test::ScreenTour tour(*board.game, board.frames, [&](const std::string& stop) {
+        if (stop.empty())
+            return;
+        ++stops;
+        render::RenderOSX& r = gl.Render();
+        ASSERT_EQ(0, r.BeginScene());
+        {
+            render::Graphics g(&r);
+            g.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0);
+            board.Draw(g);
+        }
+        EXPECT_EQ(0, r.EndScene());
+        EXPECT_EQ(0, r.ExecuteCommandsBuffer());
+        std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.GetDefaultFramebuffer()));
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::set<unsigned> colours;
+        std::vector<testing_images::Rgba> pixels;
+        pixels.reserve(std::size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned char* p = &rgba[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+                colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
+                pixels.push_back({p[0], p[1], p[2], 255});
             }
-            EXPECT_EQ(0, r.EndScene());
-            EXPECT_EQ(0, r.ExecuteCommandsBuffer());
-            std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(r.GetDefaultFramebuffer()));
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-            std::set<unsigned> colours;
-            std::vector<testing_images::Rgba> pixels;
-            pixels.reserve(std::size_t(kWidth) * kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const unsigned char* p = &rgba[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-                    colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
-                    pixels.push_back({p[0], p[1], p[2], 255});
-                }
-            EXPECT_GE(colours.size(), kFewestColours) << stop;
-            if (folder != nullptr)
-                testing_support::WriteFile(std::string(folder) + "/" + stop + ".png",
-                                           testing_images::WritePng(kWidth, kHeight, pixels));
-        });
-        tour.Run();
-
-        frames.RemoveAllFrames(true, false);
-        game.mFrameManager = nullptr;
-        delete game.board.mMap;
-        game.board.mMap = nullptr;
-        game.board.setModalWindow(nullptr);
-        game.board.setOverlayWindow(nullptr);
-        delete TDTutorial::sm_pInstance;
-        if (render::ParticleSystem::sm_pInstance != nullptr)
-            render::ParticleSystem::sm_pInstance->Unload();
-        delete render::ParticleSystem::sm_pInstance;
-        delete TDResources::sm_pInstance;
-        game.mRender = nullptr;
-    }
-    delete r7::SoundTags::sm_pInstance;
-    delete SoundSystem::sm_pInstance;
-    delete LocalStrings::sm_pInstance;
-    delete widget::DialogEffectsManager::sm_pInstance;
-    sound::AudioDevice::Instance().Free();
+        EXPECT_GE(colours.size(), kFewestColours) << stop;
+        if (folder != nullptr)
+            testing_support::WriteFile(std::string(folder) + "/" + stop + ".png",
+                                       testing_images::WritePng(kWidth, kHeight, pixels));
+    });
+    tour.Run();
     EXPECT_GT(stops, 40u);
 }
