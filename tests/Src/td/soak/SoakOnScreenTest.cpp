@@ -10,6 +10,7 @@
 // TD_SOAK_TRACE=1 prints them at every level start and main menu too, and
 // each rise of the peak with the screen it came on.
 #include "MapTestSupport.h"
+#include "SdlInput.h"
 #include "TdTestSupport.h"
 
 #include "td/Game.h"
@@ -456,43 +457,16 @@ public:
         });
     }
 
-    static Uint32 WindowID()
-    {
-        MacWindow* window = app::PlatformApplication::Shared().GetKeyWindow();
-        return window != nullptr ? window->GetWindowID() : 0;
-    }
     static void PushMouse(Uint32 type, const Point& at)
     {
         // The window point the application turns into this game point.
         const Game* game = Game::mGame;
-        const int x = int(at.x / game->mPointScale.x - game->mPointOffset.x);
-        const int y = int(at.y / game->mPointScale.y - game->mPointOffset.y);
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = WindowID();
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = WindowID();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
+        td_test::PushMouse(type, int(at.x / game->mPointScale.x - game->mPointOffset.x),
+                           int(at.y / game->mPointScale.y - game->mPointOffset.y));
     }
     static void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym)
     {
-        SDL_Event e;
-        std::memset(&e, 0, sizeof e);
-        e.type = type;
-        e.key.windowID = WindowID();
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
+        td_test::PushKeyEvent(type, scancode, sym);
     }
 
     std::string failure;
