@@ -9,10 +9,13 @@
 #include "td/map/TDMap.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDPrecalcPath.h"
+#include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/units/TDWaves.h"
 
+#include "base/ValChain.h"
+#include "file/FileUtils.h"
 #include "file/Profiles.h"
 #include "file/UserDataFileContainer.h"
 #include "render/ParticleSystem.h"
@@ -233,5 +236,27 @@ constexpr const char* kSampleLevel = R"(<map>
     <l sid="3" eid="4" anchor_x="900" anchor_y="300"/>
   </links>
 </map>)";
+
+// Every id the bundled unlock table opens, after the hardcore rules' ids:
+// what the unlock message can be asked to show.
+inline std::vector<int> EveryUnlockId()
+{
+    std::vector<int> ids(std::begin(TDUnlocks::kHardcoreIds), std::end(TDUnlocks::kHardcoreIds));
+    base::basic_val_chain<char> lines(file::GetFileAsString(TDUnlocks::kUnlocksFile, nullptr), '\n');
+    std::string line;
+    while (lines.get(&line)) {
+        base::basic_val_chain<char> fields(line, ';');
+        std::string field;
+        fields.get(&field);
+        fields.get(&field);
+        if (!fields.get(&field))
+            continue;
+        base::basic_val_chain<char> pieces(field, ',', true);
+        std::string piece;
+        while (pieces.get(&piece))
+            ids.push_back(std::stoi(piece));
+    }
+    return ids;
+}
 
 } // namespace td_test

@@ -2,6 +2,7 @@
 // them for, spelled as it asks (the text places by listing their folder,
 // camel case included), and the string table has every text they show.
 #include "BundledResources.h"
+#include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
 #include "td/data/LocalStrings.h"
@@ -123,21 +124,7 @@ TEST_F(BundledWindows, TheUnlockMessageHasAPageForEveryIdTheLevelsOpen)
     for (const wchar_t* key : {L"unlock_caption", L"unlock_button"})
         EXPECT_TRUE(Known(key)) << U(key);
 
-    std::vector<int> ids(std::begin(TDUnlocks::kHardcoreIds), std::end(TDUnlocks::kHardcoreIds));
-    base::basic_val_chain<char> lines(file::GetFileAsString(TDUnlocks::kUnlocksFile, nullptr), '\n');
-    std::string line;
-    while (lines.get(&line)) {
-        base::basic_val_chain<char> fields(line, ';');
-        std::string field;
-        fields.get(&field);
-        fields.get(&field);
-        if (!fields.get(&field))
-            continue;
-        base::basic_val_chain<char> pieces(field, ',', true);
-        std::string piece;
-        while (pieces.get(&piece))
-            ids.push_back(std::stoi(piece));
-    }
+    const std::vector<int> ids = td_test::EveryUnlockId();
     ASSERT_GT(ids.size(), 10u);
     const std::set<std::wstring> icons = Listed(*layout, L"icons");
     for (int id : ids) {

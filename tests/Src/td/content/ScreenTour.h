@@ -640,21 +640,7 @@ private:
         At("tutorial-skip-question");
         Clear();
         // What every level opens, paged through.
-        std::vector<int> ids(std::begin(TDUnlocks::kHardcoreIds), std::end(TDUnlocks::kHardcoreIds));
-        base::basic_val_chain<char> lines(file::GetFileAsString(TDUnlocks::kUnlocksFile, nullptr), '\n');
-        std::string line;
-        while (lines.get(&line)) {
-            base::basic_val_chain<char> fields(line, ';');
-            std::string field;
-            fields.get(&field);
-            fields.get(&field);
-            if (!fields.get(&field))
-                continue;
-            base::basic_val_chain<char> pieces(field, ',', true);
-            std::string piece;
-            while (pieces.get(&piece))
-                ids.push_back(std::stoi(piece));
-        }
+        const std::vector<int> ids = EveryUnlockId();
         map->hud->doUnlockMessage(ids);
         Frames(20);
         At("unlock-message");
