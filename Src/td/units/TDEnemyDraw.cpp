@@ -203,7 +203,8 @@ void TDEnemy::postRender(render::Graphics* graphics)
     graphics->DrawImage(bar).Translate2D(x, y);
     graphics->SetColor(0.0f, 1.0f, 0.0f, a);
     math::Transform2D part;
-    part.Scale(maxHp > 0.0f ? hp / maxHp : 0.0f, 1.0f);
+    // Healed past its maximum, the green part still ends where the bar does.
+    part.Scale(maxHp > 0.0f ? std::min(hp / maxHp, 1.0f) : 0.0f, 1.0f);
     part.Translate(x, y);
     graphics->DrawImage(bar).Transform(part);
 }

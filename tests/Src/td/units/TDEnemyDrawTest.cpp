@@ -256,6 +256,13 @@ TEST_F(TDEnemyDrawTest, HealthBarShowsTheShareLeftAndFadesInItsLastHalfSecond)
     EXPECT_NEAR(double(Channel(0, 24)), 127.5, 1.0);
     EXPECT_NEAR(double(Channel(4, 24)), 127.5, 1.0);
 
+    // Healed past its maximum: the green part as wide as the bar, no wider.
+    enemy->hp = 90.0f;
+    enemy->postRender(g.get());
+    ASSERT_EQ(UsedVertices(), 16u);
+    EXPECT_FLOAT_EQ(Quad(12).x, 180.0f);
+    EXPECT_FLOAT_EQ(Quad(12).width, 40.0f);
+
     struct Row
     {
         const char* name;
@@ -277,7 +284,7 @@ TEST_F(TDEnemyDrawTest, HealthBarShowsTheShareLeftAndFadesInItsLastHalfSecond)
         enemy->hpBarTime = row.barTime;
         enemy->enemyState = row.state;
         enemy->postRender(g.get());
-        EXPECT_EQ(UsedVertices(), 8u);
+        EXPECT_EQ(UsedVertices(), 16u);
         EXPECT_GE(enemy->hp, 0.0f);
     }
 }
