@@ -2,6 +2,9 @@
 
 #include "render/OpenGL/GLHeaders.h"
 
+#include <cstdio>
+#include <vector>
+
 void CountingRender::StartCounting(bool inspect)
 {
     mInspect = inspect;
@@ -27,19 +30,74 @@ void CountingRender::Inspect()
     mLast = now;
 }
 
+void CountingRender::BeginFragments()
+{
+    if (mQuery == 0)
+        glGenQueries(1, &mQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, mQuery);
+}
+
+void CountingRender::EndFragments()
+{
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(mQuery, GL_QUERY_RESULT, &samples);
+    mCounts.fragments += samples;
+    if (mBlend == render::BLEND_ADDITIVE)
+        mCounts.additiveFragments += samples;
+}
+
+ZUResultEnum CountingRender::DoSetBlend(render::EBlendType blend)
+{
+    if (blend == render::BLEND_NONE || blend == render::BLEND_ALPHA || blend == render::BLEND_ADDITIVE)
+        mBlend = blend;
+    return RenderOSX::DoSetBlend(blend);
+}
+
 ZUResultEnum CountingRender::DoDraw(render::EPrimitiveType type, unsigned startVertex, unsigned primitiveCount)
 {
     ++mCounts.draws;
-    if (mInspect)
-        Inspect();
-    return RenderOSX::DoDraw(type, startVertex, primitiveCount);
+    if (!mInspect)
+        return RenderOSX::DoDraw(type, startVertex, primitiveCount);
+    Inspect();
+    mCounts.vertices += GetElementsCount(type, primitiveCount);
+    BeginFragments();
+    const ZUResultEnum result = RenderOSX::DoDraw(type, startVertex, primitiveCount);
+    EndFragments();
+    return result;
 }
 
 ZUResultEnum CountingRender::DoDrawIndexed(render::EPrimitiveType type, unsigned indexSize, unsigned startIndex,
                                            unsigned primitiveCount, unsigned minVertex, unsigned vertexCount)
 {
     ++mCounts.draws;
-    if (mInspect)
-        Inspect();
-    return RenderOSX::DoDrawIndexed(type, indexSize, startIndex, primitiveCount, minVertex, vertexCount);
+    if (!mInspect)
+        return RenderOSX::DoDrawIndexed(type, indexSize, startIndex, primitiveCount, minVertex, vertexCount);
+    Inspect();
+    mCounts.vertices += vertexCount;
+    BeginFragments();
+    const ZUResultEnum result =
+        RenderOSX::DoDrawIndexed(type, indexSize, startIndex, primitiveCount, minVertex, vertexCount);
+    EndFragments();
+    return result;
+}
+
+ZUResultEnum CountingRender::DoPresent()
+{
+    if (!mShot.empty()) {
+        const int width = int(GetViewWidth());
+        const int height = int(GetViewHeight());
+        std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        if (std::FILE* file = std::fopen(mShot.c_str(), "wb")) {
+            std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+            // GL's rows run bottom to top.
+            for (int y = height - 1; y >= 0; --y)
+                std::fwrite(rgb.data() + size_t(y) * size_t(width) * 3, 1, size_t(width) * 3, file);
+            std::fclose(file);
+        }
+        mShot.clear();
+    }
+    return RenderOSX::DoPresent();
 }

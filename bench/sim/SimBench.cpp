@@ -234,6 +234,8 @@ struct Options
     int spacing = 2;
     // Zero-based, of the first episode.
     int level = 0;
+    // Where the counted frame's picture goes (a PPM); none when empty.
+    std::string shot;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -249,12 +251,13 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.spacing = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--level" && i + 1 < argc) {
             o.level = std::atoi(argv[++i]) - 1;
+        } else if (a == "--shot" && i + 1 < argc) {
+            o.shot = argv[++i];
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(
-                stderr,
-                "usage: td-simbench [--smoke] [--level N] [--warmup TICKS] [--spacing TICKS] [--ticks TICKS]\n");
+            std::fprintf(stderr, "usage: td-simbench [--smoke] [--level N] [--warmup TICKS] [--spacing TICKS] [--ticks "
+                                 "TICKS] [--shot FILE.ppm]\n");
             return false;
         }
     }
@@ -343,6 +346,8 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     // One more frame, untimed, counts the draw calls and what changes
     // between them.
     renderer.StartCounting(true);
+    if (!o.shot.empty())
+        renderer.ShootNextFrame(o.shot);
     board.Update(app::kFrameStep);
     DrawFrame(renderer, board);
     const DrawCounts counts = renderer.GetCounts();
@@ -354,6 +359,8 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     std::printf("  GL draws per frame %u, after a change of texture %u, of other state (program, buffers, "
                 "blend) %u\n",
                 counts.draws, counts.textureChanges, counts.stateChanges);
+    std::printf("  vertices per frame %llu, fragments %.1f M (%.1f M of additive draws)\n", counts.vertices,
+                double(counts.fragments) * 1e-6, double(counts.additiveFragments) * 1e-6);
     std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
     PrintSpread("TDMap::update per tick", updates, 1.0);
     PrintSpread("whole frame (cpu)", frameCpu, 8.0);
