@@ -405,45 +405,50 @@ def towers_folder():
                   intense=1, rate=12, life=200, lifeVariation=60, speed=50, speedVariation=20, spread=360,
                   shape="circle", shapeRadius=12, angleVariation=45),
     ], duration=1000, loop=1, warmup=300)
+    # The hit and firing effects play hundreds of times a second in a crowded
+    # level: each is alpha-blended only (one draw for the whole effect, and
+    # one run with its neighbours) and kept small, since their pixels are
+    # most of a crowded frame's fill.
     muzzle = emitter("cannon_fire", "A cannon fires: a flash at the muzzle and a puff of grey smoke.", [
-        particles("glow", [("size", "0", "34"), ("size", "1", "60"),
-                           ("color", "0", "255,236,160,230"), ("color", "1", "255,170,60,0")],
-                  intense=1, burst=1, life=160),
-        particles("smoke", [("size", "0", "16"), ("size", "1", "40"),
+        particles("glow", [("size", "0", "30"), ("size", "1", "50"),
+                           ("color", "0", "255,240,170,220"), ("color", "1", "255,190,80,0")],
+                  burst=1, life=150),
+        particles("smoke", [("size", "0", "14"), ("size", "1", "32"),
                             ("color", "0", "236,230,216,210"), ("color", "0.5", "214,208,196,150"),
                             ("color", "1", "200,194,184,0")],
-                  burst=7, life=700, lifeVariation=150, speed=55, speedVariation=20, direction=270, spread=70,
+                  burst=4, life=600, lifeVariation=120, speed=55, speedVariation=20, direction=270, spread=70,
                   drag=2.5, frames=4, randomFrame=1, angleVariation=180, spinVariation=60, sizeVariation=0.3),
         particles("spark", [("size", "0", "12"), ("size", "1", "3"),
-                            ("color", "0", "255,246,190,255"), ("color", "1", "255,170,60,0")],
-                  intense=1, burst=5, life=260, lifeVariation=60, speed=150, speedVariation=40, direction=270,
+                            ("color", "0", "255,250,200,255"), ("color", "1", "255,190,80,0")],
+                  burst=4, life=240, lifeVariation=60, speed=150, speedVariation=40, direction=270,
                   spread=60, drag=3),
     ], duration=50, loop=0)
     return "  <folder name=\"towers\">\n%s\n  </folder>" % "\n".join([build, upgrade, hammer, beam, muzzle])
 
 
 def units_folder():
+    # Alpha-blended only and small, as the towers' firing effects.
     hit = emitter("hit_small", "An arrow strikes: sparks fly off and a splinter falls.", [
         particles("streak", [("size", "0", "16"), ("size", "1", "6"),
-                             ("color", "0", "255,250,220,255"), ("color", "1", "255,200,110,0")],
-                  intense=1, burst=6, life=220, lifeVariation=60, speed=160, speedVariation=50, spread=360,
+                             ("color", "0", "255,244,160,255"), ("color", "1", "255,196,90,0")],
+                  burst=5, life=220, lifeVariation=60, speed=160, speedVariation=50, spread=360,
                   drag=6, alignToMotion=1),
         particles("chip", [("size", "0", "8"), ("color", "0", "255,255,255,255"), ("color", "0.7", "255,255,255,255"),
                            ("color", "1", "255,255,255,0")],
                   burst=2, life=420, speed=90, speedVariation=30, direction=270, spread=120, acceleration=600,
                   frames=4, randomFrame=1, angleVariation=180, spinVariation=720),
-        particles("smoke", [("size", "0", "10"), ("size", "1", "22"),
+        particles("smoke", [("size", "0", "10"), ("size", "1", "20"),
                             ("color", "0", "240,230,210,150"), ("color", "1", "240,230,210,0")],
-                  burst=1, life=300, frames=4, randomFrame=1, angleVariation=180),
+                  burst=1, life=280, frames=4, randomFrame=1, angleVariation=180),
     ], duration=50, loop=0)
 
     chill = emitter("frost_hit", "A frost bolt strikes: ice glitter bursts off and a cold ring flashes.", [
-        particles("ring", [("size", "0", "10"), ("size", "1", "46"),
+        particles("ring", [("size", "0", "10"), ("size", "1", "40"),
                            ("color", "0", "220,245,255,220"), ("color", "1", "140,210,255,0")],
-                  intense=1, burst=1, life=300),
+                  intense=1, burst=1, life=280),
         particles("spark", [("size", "0", "12"), ("size", "1", "4"),
                             ("color", "0", "240,252,255,255"), ("color", "1", "150,220,255,0")],
-                  intense=1, burst=7, life=380, lifeVariation=100, speed=90, speedVariation=30, spread=360,
+                  intense=1, burst=6, life=360, lifeVariation=100, speed=90, speedVariation=30, spread=360,
                   drag=4, angleVariation=45),
     ], duration=50, loop=0)
 
@@ -500,27 +505,29 @@ def units_folder():
                   burst=6, life=550, lifeVariation=100, speed=60, speedVariation=20, spread=360, drag=3,
                   frames=4, randomFrame=1, angleVariation=180, spinVariation=60),
     ], duration=50, loop=0)
+    # The shells of half the towers: alpha-blended only and smaller, as the
+    # towers' firing effects; the flash is a pale disc that fades to orange.
     burst = emitter("explosion", "A shell bursts: a hot flash, a ring of dust, flying earth and smoke.", [
-        particles("glow", [("size", "0", "50"), ("size", "1", "120"),
-                           ("color", "0", "255,240,180,240"), ("color", "1", "255,150,50,0")],
-                  intense=1, burst=1, life=260),
-        particles("ring", [("size", "0", "20"), ("size", "1", "140"),
+        particles("glow", [("size", "0", "40"), ("size", "1", "84"),
+                           ("color", "0", "255,244,196,220"), ("color", "1", "255,160,60,0")],
+                  burst=1, life=220),
+        particles("ring", [("size", "0", "20"), ("size", "1", "96"),
                            ("color", "0", "240,220,170,210"), ("color", "1", "220,190,140,0")],
-                  burst=1, life=420),
-        particles("smoke", [("size", "0", "20"), ("size", "1", "46"),
+                  burst=1, life=380),
+        particles("smoke", [("size", "0", "17"), ("size", "1", "38"),
                             ("color", "0", "120,104,88,230"), ("color", "0.5", "150,136,118,160"),
                             ("color", "1", "180,170,156,0")],
-                  burst=12, life=800, lifeVariation=200, speed=110, speedVariation=40, shape="circle",
+                  burst=6, life=650, lifeVariation=150, speed=100, speedVariation=35, shape="circle",
                   shapeRadius=10, radial=1, drag=3.5, frames=4, randomFrame=1, angleVariation=180,
                   spinVariation=90, sizeVariation=0.3),
-        particles("chip", [("size", "0", "12"), ("color", "0", "255,255,255,255"),
+        particles("chip", [("size", "0", "11"), ("color", "0", "255,255,255,255"),
                            ("color", "0.7", "255,255,255,255"), ("color", "1", "255,255,255,0")],
-                  burst=6, life=600, lifeVariation=120, speed=200, speedVariation=60, direction=270, spread=150,
+                  burst=3, life=560, lifeVariation=120, speed=200, speedVariation=60, direction=270, spread=150,
                   acceleration=700, frames=4, randomFrame=1, angleVariation=180, spinVariation=720,
                   sizeVariation=0.3),
-        particles("spark", [("size", "0", "16"), ("size", "1", "4"),
-                            ("color", "0", "255,246,190,255"), ("color", "1", "255,170,60,0")],
-                  intense=1, burst=10, life=380, lifeVariation=100, speed=240, speedVariation=70, spread=360,
+        particles("spark", [("size", "0", "14"), ("size", "1", "4"),
+                            ("color", "0", "255,250,200,255"), ("color", "1", "255,180,70,0")],
+                  burst=5, life=340, lifeVariation=90, speed=240, speedVariation=70, spread=360,
                   drag=3),
     ], duration=100, loop=0)
     return "  <folder name=\"units\">\n%s\n  </folder>" % "\n".join([hit, chill, blast, portal, pop, burst])
