@@ -56,8 +56,24 @@ point2f laneNormal(point2f start, point2f anchor, point2f end, float t)
 
 point2f calcBezierPoint(point2f start, point2f anchor, point2f end, float offset, float t)
 {
+    // laneNormal inlined, so that the curve point at t, which its chord
+    // starts or ends at up to t = 1, is computed once: the same operations
+    // on the same numbers, so the same result.
     const point2f b = bezierCurvePoint(start, anchor, end, t);
-    const point2f n = laneNormal(start, anchor, end, t);
+    const float a = std::min(t, 1.0f);
+    const point2f at = a == t ? b : bezierCurvePoint(start, anchor, end, a);
+    const float c = a + kChordStep;
+    point2f d;
+    if (c < 1.0f)
+        d = bezierCurvePoint(start, anchor, end, c) - at;
+    else
+        d = at - bezierCurvePoint(start, anchor, end, kLastChordStart);
+    const float len = Length(d);
+    point2f n(0.0f, 0.0f);
+    if (len != 0.0f) {
+        const point2f u(d.x / len, d.y / len);
+        n = point2f(-u.y, u.x);
+    }
     return point2f(b.x + offset * n.x, b.y + offset * n.y);
 }
 
@@ -101,14 +117,54 @@ void splitBezierCurve(point2f start, point2f anchor, point2f end, float offset, 
         point->y = p.y;
         out.push_back(point);
     };
-    const float len = bezierLength4(start, anchor, end, offset);
+
+    // The cut is bezierLength4 followed by findT walks, and both visit the
+    // same samples: t runs 0, 0.0001, 0.0002... added up in single precision,
+    // and each walk starts on the sample where the last one stopped. So every
+    // sample is taken once, with its distance from the one before, and the
+    // sums are made in the same order as theirs: the points come out the same
+    // to the bit at half the cost.
+    struct Sample
+    {
+        float t;
+        point2f p;
+        // From the sample before; the first one's from itself.
+        float step;
+    };
+    std::vector<Sample> samples;
+    samples.reserve(static_cast<size_t>(1.0f / kLaneSampleStep) + 2);
+    float nextT = 0.0f;
+    point2f prev = calcBezierPoint(start, anchor, end, offset, 0.0f);
+    auto takeSample = [&]() {
+        const point2f q = calcBezierPoint(start, anchor, end, offset, nextT);
+        samples.push_back(Sample{nextT, q, dist2f(prev, q)});
+        prev = q;
+        nextT += kLaneSampleStep;
+    };
+
+    float len = 0.0f;
+    while (nextT <= 1.0f) {
+        takeSample();
+        len += samples.back().step;
+    }
     // Also true for a NaN length, whose walks would end only at their cap.
     if (!(len > kZeroLaneLength)) {
         append(0.0f);
         append(1.0f);
         return;
     }
-    const float step = len / static_cast<float>(std::max(count, 1));
-    for (float t = 0.0f; t <= 1.0f; t = findT(start, anchor, end, t, step, offset))
-        append(t);
+    const float distance = len / static_cast<float>(std::max(count, 1));
+    for (size_t at = 0; samples[at].t <= 1.0f;) {
+        append(samples[at].t);
+        // findT from this sample: its first pass adds the distance from the
+        // sample to itself, later ones each sample's step, and the walk may go
+        // on past t = 1.
+        float sum = dist2f(samples[at].p, samples[at].p);
+        for (int steps = 0; !(sum >= distance || steps == kMaxWalkSteps); ++steps) {
+            ++at;
+            if (at == samples.size())
+                takeSample();
+            sum += samples[at].step;
+        }
+    }
 }

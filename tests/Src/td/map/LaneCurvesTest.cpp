@@ -79,6 +79,73 @@ TEST(LaneCurves, CurvedLaneKeepsItsSideToTheEnd)
     EXPECT_EQ(past, bezierCurvePoint(kStart, anchor, kEnd, 1.1f));
 }
 
+TEST(LaneCurves, CutIsTheLengthThenTheWalks)
+{
+    // The cut as written out of its parts: the lane's length, then walks of
+    // a twentieth of it from the start while t <= 1. Units walk these points
+    // and the bundled levels are balanced on them, so the cut must give
+    // them to the bit.
+    auto reference = [](point2f a, point2f b, point2f c, float offset) {
+        std::vector<TDPathPoint> points;
+        const float step = bezierLength4(a, b, c, offset) / 20.0f;
+        for (float t = 0.0f; t <= 1.0f; t = findT(a, b, c, t, step, offset)) {
+            const point2f n = laneNormal(a, b, c, t);
+            const point2f p = bezierCurvePoint(a, b, c, t);
+            points.push_back(TDPathPoint{n.x, n.y, p.x + offset * n.x, p.y + offset * n.y, 0});
+        }
+        return points;
+    };
+    struct Curve
+    {
+        point2f start, anchor, end;
+    };
+    std::vector<Curve> curves = {
+        {kStart, kMiddle, kEnd},
+        {kStart, point2f(100.0f, 150.0f), kEnd},
+        // A hairpin: the anchor far out, the ends close together.
+        {point2f(500.0f, 300.0f), point2f(520.0f, -400.0f), point2f(540.0f, 300.0f)},
+        // Short and long links.
+        {point2f(10.0f, 10.0f), point2f(12.0f, 11.0f), point2f(15.0f, 10.0f)},
+        {point2f(-60.0f, 700.0f), point2f(700.0f, 100.0f), point2f(1430.0f, 650.0f)},
+    };
+    // And curves the size of the bundled levels' roads, made up from a fixed
+    // sequence.
+    unsigned seed = 12345u;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) % 14000u) / 10.0f;
+    };
+    for (int i = 0; i < 12; ++i) {
+        const point2f a(next(), next() * 0.6f);
+        curves.push_back({a, point2f(next(), next() * 0.6f), point2f(next(), next() * 0.6f)});
+    }
+    for (size_t i = 0; i < curves.size(); ++i) {
+        for (float offset : {0.0f, 20.0f, -20.0f, -7.0f, 10.0f}) {
+            SCOPED_TRACE(testing::Message() << "curve " << i << ", offset " << offset);
+            const Curve& c = curves[i];
+            const std::vector<TDPathPoint> expected = reference(c.start, c.anchor, c.end, offset);
+            // The lane point the walks sum up: B(t) + offset n(t).
+            for (float t = 0.0f; t <= 1.2f; t += 0.0037f) {
+                const point2f b = bezierCurvePoint(c.start, c.anchor, c.end, t);
+                const point2f n = laneNormal(c.start, c.anchor, c.end, t);
+                const point2f p = calcBezierPoint(c.start, c.anchor, c.end, offset, t);
+                ASSERT_EQ(p.x, b.x + offset * n.x) << t;
+                ASSERT_EQ(p.y, b.y + offset * n.y) << t;
+            }
+            Lane lane;
+            splitBezierCurve(c.start, c.anchor, c.end, offset, 20, lane.points);
+            ASSERT_EQ(lane.points.size(), expected.size());
+            for (size_t k = 0; k < expected.size(); ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(lane.points[k]->x, expected[k].x);
+                EXPECT_EQ(lane.points[k]->y, expected[k].y);
+                EXPECT_EQ(lane.points[k]->nx, expected[k].nx);
+                EXPECT_EQ(lane.points[k]->ny, expected[k].ny);
+            }
+        }
+    }
+}
+
 TEST(LaneCurves, WalkAlongALane)
 {
     EXPECT_EQ(findT(kStart, kMiddle, kEnd, 0.3f, 0.0f, 5.0f), 0.3f);
