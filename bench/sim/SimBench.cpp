@@ -301,15 +301,23 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     map.gameMode = 1;
     map.episodeIndex = 0;
     map.levelIndex = o.level;
+    // The level's unlock message closed, as its last "ok" does.
+    auto closeUnlockMessage = [&map]() {
+        if (map.screenState == TDMap::kScreenUnlockMessage) {
+            map.hud->clearWindows();
+            map.screenState = TDMap::kScreenPlaying;
+            map.gameSpeed = 1;
+        }
+    };
     const double loadStart = Wall();
     map.loadLevel();
     const double load = Wall() - loadStart;
-    // The level's unlock message closed, as its last "ok" does.
-    if (map.screenState == TDMap::kScreenUnlockMessage) {
-        map.hud->clearWindows();
-        map.screenState = TDMap::kScreenPlaying;
-        map.gameSpeed = 1;
-    }
+    closeUnlockMessage();
+    // And once more, as a restart of the level loads it.
+    const double againStart = Wall();
+    map.loadLevel();
+    const double loadAgain = Wall() - againStart;
+    closeUnlockMessage();
     if (map.screenState != TDMap::kScreenPlaying) {
         std::fprintf(stderr, "td-simbench: level %d of the first episode did not start\n", o.level + 1);
         return 1;
@@ -372,7 +380,8 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
                 "frame, %.1f ms the menu's\n",
                 "", (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
                 (start + firstScreen - boardReady) * 1000.0, (mainMenu - firstScreen) * 1000.0);
-    std::printf("  %-28s %7.1f ms  (target 100 ms: %s)\n", "level load", load * 1000.0, load <= 0.1 ? "met" : "MISSED");
+    std::printf("  %-28s %7.1f ms  (target 100 ms: %s; %.1f ms loaded again)\n", "level load", load * 1000.0,
+                load <= 0.1 ? "met" : "MISSED", loadAgain * 1000.0);
     const double peak = double(PeakKiB()) / 1024.0;
     std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the main menu)\n", "peak memory", peak,
                 peak <= 200.0 ? "met" : "MISSED", firstScreenPeak);

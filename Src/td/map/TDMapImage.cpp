@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-TDMapImage::TDMapImage(const std::string& path, TDMapFXs* effectList) : effects(effectList)
+TDMapImage::TDMapImage(const std::string& file, TDMapFXs* effectList) : path(file), effects(effectList)
 {
     const UnitResource* pictures = TDResources::Instance()->getResource(td::kSpotsResource);
     for (int type = 0; type < td::kSpotPictureCount; ++type) {
@@ -29,7 +29,7 @@ TDMapImage::TDMapImage(const std::string& path, TDMapFXs* effectList) : effects(
         spotImages[type] = layer->image;
         spotSizes[type] = pictureSize(layer);
     }
-    loadFile(path);
+    loadFile(file);
 }
 
 TDMapImage::~TDMapImage()

@@ -50,6 +50,8 @@ public:
     render::Image* spotImages[td::kSpotPictureCount] = {};
     // Their pixel sizes, known also without images.
     math::Point2<float> spotSizes[td::kSpotPictureCount];
+    // As given to the constructor.
+    const std::string path;
 
 private:
     TDMapFXs* effects;

@@ -195,8 +195,19 @@ bool TDMap::loadMap(const wchar_t* path)
         sceneryFile = kSceneryRoot + sceneryPath.substr(mark + std::strlen(kSceneryMark));
     else
         LOG_LINE(L"level file names no scenery, the level shows none: %s") % path;
-    delete mapImage;
+    // A restart, or a level on the same scenery, finds the scenery's
+    // pictures still held by the old image and takes them as they are,
+    // without reading them again: so the old image goes after the new one is
+    // made. Another scenery's goes first, so that two never fill the memory
+    // at once.
+    TDMapImage* previous = mapImage;
+    mapImage = nullptr;
+    if (previous != nullptr && previous->path != sceneryFile) {
+        delete previous;
+        previous = nullptr;
+    }
     mapImage = new TDMapImage(sceneryFile, mapFXs);
+    delete previous;
 
     addSpotFrames();
     // The spot frames (order -1) come first.

@@ -1,4 +1,5 @@
 #include "MapTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "TdTestSupport.h"
 
 #include "td/data/TDEmitterWrapper.h"
@@ -9,6 +10,9 @@
 #include "td/map/TDPoints.h"
 #include "td/map/TDWaveHints.h"
 
+#include "Resource/ResourceManager.h"
+#include "Resource/ResourceTexture.h"
+#include "render/Image.h"
 #include "render/ParticleEmitter.h"
 #include "render/ParticleSystem.h"
 
@@ -226,4 +230,46 @@ TEST_F(SceneryTest, AWaveHintIsHitOnTheSideTowardsTheMiddle)
         hints.markers[0]->rect.height = 40.0f;
         EXPECT_EQ(hints.isClick(c.x, c.y), c.hit);
     }
+}
+
+TEST(SceneryPictures, ARestartFindsThemLoadedAndAnotherSceneryLetsThemGo)
+{
+    td_test::ScreenScene scene;
+    CopyFixture(scene.wd, "level");
+    td_test::LoadTestEffects();
+    delete TDResources::sm_pInstance;
+    td_test::WriteLayout(scene.wd, "td/data/levels/l0101", {{"ground", 0, 0, 64, 32, 1}});
+    auto ground = [](const TDMap& map) -> const render::Image* {
+        for (const TDFrameEntry* frame : map.mapImage->frames)
+            if (frame->name == L"ground")
+                return frame->image;
+        return nullptr;
+    };
+    auto loaded = [](const std::wstring& part) {
+        for (const auto& entry : resource::ResourceManager::Instance()->GetResMap<resource::ResourceTexture>())
+            if (entry.first.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    };
+    {
+        TDMap map;
+        ASSERT_TRUE(map.loadMap(L"td/levels_normal/level_01_01.xml"));
+        ASSERT_NE(ground(map), nullptr);
+        ASSERT_NE(ground(map)->GetTexture(), nullptr);
+        // A picture read again now would not decode: the restart must take
+        // the one it holds.
+        ASSERT_TRUE(scene.wd.Write("td/data/levels/l0101/ground.png", "not a picture"));
+        ASSERT_TRUE(map.loadMap(L"td/levels_normal/level_01_01.xml"));
+        ASSERT_NE(ground(map), nullptr);
+        EXPECT_NE(ground(map)->GetTexture(), nullptr);
+        EXPECT_EQ(ground(map)->GetWidth(), 64);
+        EXPECT_TRUE(loaded(L"l0101/ground"));
+
+        // A level on another scenery lets the old pictures go.
+        ASSERT_TRUE(map.loadMap(L"td/levels_normal/level_01_03.xml"));
+        EXPECT_EQ(ground(map), nullptr);
+        EXPECT_FALSE(loaded(L"l0101/ground"));
+    }
+    delete TDResources::sm_pInstance;
+    delete render::ParticleSystem::sm_pInstance;
 }
