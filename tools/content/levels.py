@@ -3,7 +3,11 @@
 the level files td/levels_normal/level_EE_LL.xml and
 td/levels_hardcore/level_EE_LL.xml, and the level's scenery folder
 td/data/levels/<scenery>/ (painted by scenery.py from the same road), so the
-road drawn is the road walked.
+road drawn is the road walked. Beside each level file goes its path cache
+file level_EE_LL.cache: the lanes the game would cut at the level's start,
+cut by the game's own code (the tool td-pathcache of the build in
+$BUILD_DIR, default build/, which this generator brings up to date first),
+so that a level start reads them instead of computing them.
 
 A description that breaks a rule the game relies on (links oriented from
 the spawn towards the goal, a spot on the road or on another spot, a wave
@@ -13,6 +17,7 @@ import importlib.util
 import math
 import os
 import random
+import subprocess
 import sys
 
 import contentlib
@@ -20,6 +25,8 @@ import roadgeom
 import scenery
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+PATHCACHE_TARGET = "td-pathcache"
 
 # A spot's pad must clear the road's edge and the next pad.
 MIN_SPOT_TO_ROAD = 70.0
@@ -187,8 +194,20 @@ def level_xml(level, mode):
     return "\n".join(out) + "\n"
 
 
+def pathcache_tool():
+    """The td-pathcache tool of the build, rebuilt when its sources changed."""
+    build = os.path.join(REPO, os.environ.get("BUILD_DIR", "build"))
+    if not os.path.isfile(os.path.join(build, "build.ninja")):
+        raise SystemExit("levels: the path cache files are cut by the build's td-pathcache: "
+                         "build the project first (scripts/setup.sh)")
+    subprocess.run(["cmake", "--build", build, "--target", PATHCACHE_TARGET],
+                   check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, "tools", "pathcache", PATHCACHE_TARGET)
+
+
 def main(argv):
     out = contentlib.output_from_argv(argv)
+    caches = []
     for path in sorted(glob.glob(os.path.join(HERE, "levels", "level_*.py"))):
         name = os.path.splitext(os.path.basename(path))[0]
         level = load(path)
@@ -196,9 +215,12 @@ def main(argv):
         level.__road = road
         check(name, level, road)
         level.DECOR = scatter(name, level, road)
-        out.write_text("td/levels_normal/%s.xml" % name, level_xml(level, "normal"))
-        out.write_text("td/levels_hardcore/%s.xml" % name, level_xml(level, "hardcore"))
+        for mode in ("normal", "hardcore"):
+            xml = "td/levels_%s/%s" % (mode, name)
+            out.write_text(xml + ".xml", level_xml(level, mode))
+            caches += [out.path(xml + ".xml"), out.path(xml + ".cache")]
         scenery.paint(level, road, out, "td/data/levels/%s" % level.SCENERY)
+    subprocess.run([pathcache_tool()] + caches, check=True)
 
 
 if __name__ == "__main__":

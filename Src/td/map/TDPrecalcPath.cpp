@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -79,6 +80,21 @@ bool ReadEntry(base::ByteReader& in, const std::vector<TDLink*>& links, TDPathCa
         slot = std::move(points);
     }
     return true;
+}
+
+void PutI32(std::string& out, std::int32_t value)
+{
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((bits >> shift) & 0xFFu));
+}
+
+void PutF32(std::string& out, float value)
+{
+    std::int32_t bits;
+    static_assert(sizeof bits == sizeof value, "a float is 4 bytes");
+    std::memcpy(&bits, &value, sizeof bits);
+    PutI32(out, bits);
 }
 
 void DeleteEntry(TDPathCacheEntry* entry)
@@ -173,6 +189,41 @@ int TDPrecalcPath::loadBytes(const std::string& bytes)
         return 1;
     }
     return 0;
+}
+
+std::string TDPrecalcPath::saveBytes() const
+{
+    static const std::vector<TDLink*> kNoLinks;
+    const std::vector<TDLink*>& links = map && map->linkSet ? map->linkSet->links : kNoLinks;
+    std::string body;
+    std::int32_t count = 0;
+    for (const TDPathCacheEntry* entry : entries) {
+        const auto link = std::find(links.begin(), links.end(), entry->link);
+        if (link == links.end())
+            continue;
+        ++count;
+        PutI32(body, static_cast<std::int32_t>(link - links.begin()));
+        PutI32(body, static_cast<std::int32_t>(entry->lengths.size()));
+        for (const auto& length : entry->lengths) {
+            PutI32(body, length.first);
+            PutF32(body, length.second);
+        }
+        PutI32(body, static_cast<std::int32_t>(entry->routes.size()));
+        for (const auto& route : entry->routes) {
+            PutI32(body, route.first);
+            PutI32(body, static_cast<std::int32_t>(route.second.size()));
+            for (const TDPathPoint* point : route.second) {
+                PutI32(body, point->reserved);
+                PutF32(body, point->nx);
+                PutF32(body, point->ny);
+                PutF32(body, point->x);
+                PutF32(body, point->y);
+            }
+        }
+    }
+    std::string bytes;
+    PutI32(bytes, count);
+    return bytes + body;
 }
 
 void TDPrecalcPath::compute(const std::vector<TDWaveLanes>& waves)

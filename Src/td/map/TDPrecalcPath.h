@@ -55,6 +55,10 @@ public:
     int load();
     // Reads a cache file's bytes; as load.
     int loadBytes(const std::string& bytes);
+    // The cache as a cache file's bytes, for the tool that makes the bundled
+    // levels' files (the game itself never writes one). Entries whose link
+    // is not one of the map's are left out.
+    std::string saveBytes() const;
     // Cuts the lanes of the waves along the route from each spawn point to
     // the last goal point; each link and lane once.
     void compute(const std::vector<TDWaveLanes>& waves);

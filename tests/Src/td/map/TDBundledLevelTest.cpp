@@ -170,3 +170,32 @@ TEST_F(BundledLevelTest, TheFirstLevelLoadsAndStartsInBothModes)
         }();
     }
 }
+
+TEST_F(BundledLevelTest, EveryLevelShipsThePathCacheItsStartWouldCompute)
+{
+    // Level starts read these files instead of cutting the lanes: each must
+    // hold exactly the lanes the level's own road and waves give, to the
+    // bit, or units would walk other points than the level was balanced on.
+    // A level or lane change without a new file shows here (the level
+    // generator makes the files, scripts/make-content.sh levels).
+    for (const int mode : {1, TDMap::kHardcoreMode}) {
+        for (int episode = 0; episode < map->getEpisodeCount(); ++episode) {
+            const int levels = mode == TDMap::kHardcoreMode ? map->getEpisodeHardcoreLevelsCount(episode)
+                                                            : map->getEpisodeLevelsCount(episode);
+            ASSERT_GT(levels, 0);
+            for (int level = 0; level < levels; ++level) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", level " << episode + 1 << "_" << level + 1);
+                map->gameMode = mode;
+                map->episodeIndex = episode;
+                map->levelIndex = level;
+                ASSERT_TRUE(map->loadMap(map->levelFilePath(mode, episode, level).c_str()));
+                ASSERT_EQ(map->pathCache->load(), 0) << td_test::U(map->pathCache->getCacheFilename());
+                const std::string shipped = map->pathCache->saveBytes();
+                map->pathCache->clearVector();
+                map->pathCache->compute(TDPrecalcPath::wavesLanes(*map->waveSet));
+                EXPECT_FALSE(map->pathCache->entries.empty());
+                EXPECT_TRUE(map->pathCache->saveBytes() == shipped);
+            }
+        }
+    }
+}

@@ -158,6 +158,44 @@ TEST_F(PathCacheTest, HandMadeFileLoads)
     EXPECT_EQ(lane.size(), 2u);
 }
 
+TEST_F(PathCacheTest, SavedBytesAreTheFileFormatAndReadBackTheSame)
+{
+    // A file's own bytes come back as they were, length records included.
+    ASSERT_EQ(cache.loadBytes(HandMadeFile()), 0);
+    EXPECT_EQ(cache.saveBytes(), HandMadeFile());
+
+    // A computed cache read back from its bytes: the same entries, links,
+    // lanes and points to the bit.
+    cache.build();
+    const std::string bytes = cache.saveBytes();
+    TDPrecalcPath copy(&map);
+    ASSERT_EQ(copy.loadBytes(bytes), 0);
+    ASSERT_EQ(copy.entries.size(), cache.entries.size());
+    for (size_t i = 0; i < cache.entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TDPathCacheEntry& a = *cache.entries[i];
+        const TDPathCacheEntry& b = *copy.entries[i];
+        EXPECT_EQ(b.link, a.link);
+        EXPECT_TRUE(b.lengths.empty());
+        ASSERT_EQ(b.routes.size(), a.routes.size());
+        for (const auto& route : a.routes) {
+            const std::vector<TDPathPoint*>& other = b.routes.at(route.first);
+            ASSERT_EQ(other.size(), route.second.size());
+            for (size_t k = 0; k < other.size(); ++k) {
+                EXPECT_EQ(std::memcmp(other[k], route.second[k], sizeof(TDPathPoint)), 0) << route.first << " " << k;
+            }
+        }
+    }
+    EXPECT_EQ(copy.saveBytes(), bytes);
+
+    // An entry of a link the map no longer has is left out.
+    TDLink stray(nullptr);
+    cache.setPoints(&stray, 0, {new TDPathPoint});
+    EXPECT_EQ(cache.saveBytes(), bytes);
+    cache.clearVector();
+    EXPECT_EQ(cache.saveBytes(), std::string(4, '\0'));
+}
+
 TEST_F(PathCacheTest, FileWithNoEntriesLeavesTheCacheEmpty)
 {
     ASSERT_TRUE(wd.Write("td/levels_normal/level_01_01.cache", CacheWriter().i(0).bytes));
