@@ -39,6 +39,15 @@
 
 #include <tinyxml2.h>
 
+// Under valgrind --tool=callgrind --collect-atstart=no only the measured
+// ticks' updates are counted (scripts/simbench.sh --callgrind).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SIM_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define SIM_TOGGLE_COLLECT() ((void)0)
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +245,9 @@ struct Options
     int level = 0;
     // Where the counted frame's picture goes (a PPM); none when empty.
     std::string shot;
+    // The measured ticks only update: for callgrind, where one frame of
+    // the software rasteriser takes minutes.
+    bool draw = true;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -245,6 +257,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
         if (a == "--smoke") {
             o.warmup = 20;
             o.ticks = 5;
+        } else if (a == "--no-draw") {
+            o.draw = false;
         } else if (a == "--warmup" && i + 1 < argc) {
             o.warmup = std::atoi(argv[++i]);
         } else if (a == "--spacing" && i + 1 < argc) {
@@ -256,8 +270,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: td-simbench [--smoke] [--level N] [--warmup TICKS] [--spacing TICKS] [--ticks "
-                                 "TICKS] [--shot FILE.ppm]\n");
+            std::fprintf(stderr, "usage: td-simbench [--smoke] [--no-draw] [--level N] [--warmup TICKS] "
+                                 "[--spacing TICKS] [--ticks TICKS] [--shot FILE.ppm]\n");
             return false;
         }
     }
@@ -340,9 +354,11 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
         particles += double(map.particles.size());
         const double wall0 = Wall();
         const double cpu0 = Cpu();
+        SIM_TOGGLE_COLLECT();
         board.Update(app::kFrameStep);
+        SIM_TOGGLE_COLLECT();
         const double cpu1 = Cpu();
-        if (!DrawFrame(renderer, board)) {
+        if (o.draw && !DrawFrame(renderer, board)) {
             std::fprintf(stderr, "td-simbench: a frame failed\n");
             result = 1;
             break;
@@ -353,13 +369,16 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     }
     // One more frame, untimed, counts the draw calls and what changes
     // between them.
-    renderer.StartCounting(true);
-    if (!o.shot.empty())
-        renderer.ShootNextFrame(o.shot);
-    board.Update(app::kFrameStep);
-    DrawFrame(renderer, board);
-    const DrawCounts counts = renderer.GetCounts();
-    renderer.StartCounting(false);
+    DrawCounts counts{};
+    if (o.draw) {
+        renderer.StartCounting(true);
+        if (!o.shot.empty())
+            renderer.ShootNextFrame(o.shot);
+        board.Update(app::kFrameStep);
+        DrawFrame(renderer, board);
+        counts = renderer.GetCounts();
+        renderer.StartCounting(false);
+    }
     const double n = double(std::max(1, o.ticks));
     std::printf("td-simbench: level %d with %d towers; per measured tick on average %.0f enemies, "
                 "%.0f bullets, %.0f effect particles of the map (%d ticks after %d of warm-up)\n",

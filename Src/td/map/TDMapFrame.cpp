@@ -133,10 +133,16 @@ void TDMap::update(float dt)
     // By index: modifiers added during the walk are updated in this frame.
     for (size_t i = 0; i < mapModifiers.size(); ++i)
         mapModifiers[i]->update(nullptr, gs);
+    // The towers scan a copy of the enemies taken once (nothing in their
+    // walk moves, adds or removes one).
+    if (waveSet != nullptr)
+        waveSet->scan.take(waveSet->enemies, dataLib);
     for (size_t i = 0; i < towers.size(); ++i) {
         upgrades->applyToTower(towers[i]);
         towers[i]->update(gs);
     }
+    if (waveSet != nullptr)
+        waveSet->scan.drop();
     if (waveSet != nullptr) {
         waveSet->applyEnemyModifiers(gs);
         // Enemies that the walk adds (dropped troops, raised skeletons) are

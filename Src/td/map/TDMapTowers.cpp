@@ -186,6 +186,17 @@ bool TDMap::enemyNear(TDTower* tower, bool blocking) const
 {
     if (tower == nullptr || tower->spellBoosted || waveSet == nullptr)
         return false;
+    if (waveSet->scan.covers(waveSet->enemies)) {
+        // Only the enemies that block or weaken towers, as taken.
+        for (const TDEnemyScan::Hinderer& h : waveSet->scan.hinderers) {
+            if (!(blocking ? h.level->blocktower : h.level->debufftower) || h.enemy->speedPenalty == h.level->speed)
+                continue;
+            const float reach = blocking ? h.level->r * 0.5f : h.level->r;
+            if (dist2f(tower->towerPos, h.enemy->pos) <= reach)
+                return true;
+        }
+        return false;
+    }
     for (const TDEnemy* enemy : waveSet->enemies) {
         const TDUnitProto* proto = enemy->getCurrentUpgrade();
         if (proto == nullptr || !(blocking ? proto->blocktower : proto->debufftower))

@@ -20,6 +20,7 @@
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
+#include "td/units/TDEnemyScan.h"
 #include "td/units/TDModifier.h"
 #include "td/units/TDSpecials.h"
 #include "td/units/TDTowerModifiers.h"
@@ -263,7 +264,26 @@ void TDTower::getTargetsInRange(std::vector<TDEnemy*>& out, int margin)
     const float range = towerRadius();
     const TDUnitProto* level = getCurrentUpgrade(-1);
     const bool hitsAir = level != nullptr && level->air;
-    for (TDEnemy* enemy : m->waveSet->enemies) {
+    const std::vector<TDEnemy*>& enemies = m->waveSet->enemies;
+    const TDEnemyScan& scan = m->waveSet->scan;
+    if (scan.covers(enemies)) {
+        // The same tests on the map's copy, the distance first.
+        const float reach = float(margin) + range;
+        const float bound = TDEnemyScan::Bound(reach);
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            const math::Point2<float>& place = scan.places[i];
+            if (!TDEnemyScan::MayBeWithin(place, towerPos, bound) || !(reach > dist2f(towerPos, place)))
+                continue;
+            TDEnemy* enemy = enemies[i];
+            if (enemy->invisibleTime > 0.0f || enemy->isDying())
+                continue;
+            if (!hitsAir && scan.flying[i] != 0)
+                continue;
+            out.push_back(enemy);
+        }
+        return;
+    }
+    for (TDEnemy* enemy : enemies) {
         if (enemy->invisibleTime > 0.0f || enemy->isDying())
             continue;
         if (!(float(margin) + range > dist2f(towerPos, enemy->pos)))

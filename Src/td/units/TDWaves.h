@@ -14,6 +14,8 @@
 // opens a group; else the index of the wave whose group it joins). Every
 // child element of a wave is a mob: "id", "upgrade" (ints), "x", "y"
 // (floats). A wave without mobs is dropped and does not count for indices.
+#include "td/units/TDEnemyScan.h"
+
 #include "math/Point2.h"
 
 #include <vector>
@@ -151,6 +153,8 @@ public:
     std::vector<TDWaveProto*> waves;
     // Every enemy on the map, alive or dying, in creation order; owned.
     std::vector<TDEnemy*> enemies;
+    // Taken of enemies while the map walks its towers.
+    TDEnemyScan scan;
     // The wave whose group runs or starts next.
     int waveIndex = 0;
     // Groups finished since the level started.

@@ -233,18 +233,26 @@ TEST(TDMapTowers, BlockingAndDebuffingEnemiesTable)
         {"a blocker near a tower the boost spell holds", td_test::kBlocker, 50.0f, false, true, false, false},
         {"a plain enemy", td_test::kPlainFoe, 10.0f, false, false, false, false},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        TowerGame g;
-        g.LoadRoad();
-        TDTower* tower = g.Build(td_test::kArcher, 300.0f, 400.0f);
-        TDEnemy* enemy = g.Put(row.unit, 300.0f, 400.0f - row.distance);
-        if (row.fullStop)
-            enemy->speedPenalty = 40.0f;
-        tower->spellBoosted = row.boosted;
-        EXPECT_EQ(g.map->isShamanBlocking(tower), row.blocked);
-        EXPECT_EQ(g.map->isTowerDebuffed(tower), row.debuffed);
-    }
+    // Over the enemy list, and over the copy the map takes for its towers'
+    // walk.
+    for (const bool scanned : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            SCOPED_TRACE(scanned ? "on the map's copy" : "on the list");
+            TowerGame g;
+            g.LoadRoad();
+            TDTower* tower = g.Build(td_test::kArcher, 300.0f, 400.0f);
+            TDEnemy* enemy = g.Put(row.unit, 300.0f, 400.0f - row.distance);
+            TDWaves& waves = *g.map->waveSet;
+            if (scanned)
+                waves.scan.take(waves.enemies, g.map->dataLib);
+            if (row.fullStop)
+                enemy->speedPenalty = 40.0f;
+            tower->spellBoosted = row.boosted;
+            EXPECT_EQ(g.map->isShamanBlocking(tower), row.blocked);
+            EXPECT_EQ(g.map->isTowerDebuffed(tower), row.debuffed);
+            waves.scan.drop();
+        }
 }
 
 namespace {

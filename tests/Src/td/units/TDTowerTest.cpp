@@ -134,22 +134,48 @@ TEST(TDTower, EnemiesInRangeFollowTheRangeRules)
          {{"radius_mult", 0.5f}},
          false},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        TowerGame g;
-        g.LoadRoad();
-        TDTower* tower = g.Build(row.tower, 300.0f, 300.0f, row.spot);
-        ASSERT_NE(tower, nullptr);
-        TDEnemy* enemy = g.Put(row.unit, 300.0f + row.distance, 300.0f);
-        ASSERT_NE(enemy, nullptr);
-        if (row.invisible)
-            enemy->invisibleTime = 1.0f;
-        if (row.dying)
-            enemy->enemyState = TDEnemy::kDying;
-        std::vector<TDEnemy*> found;
-        tower->getTargetsInRange(found, row.margin);
-        EXPECT_EQ(found.size(), row.found ? 1u : 0u);
-    }
+    // Over the enemy list, and over the copy the map takes for its towers'
+    // walk (changes after the copy included).
+    for (const bool scanned : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            SCOPED_TRACE(scanned ? "on the map's copy" : "on the list");
+            TowerGame g;
+            g.LoadRoad();
+            TDTower* tower = g.Build(row.tower, 300.0f, 300.0f, row.spot);
+            ASSERT_NE(tower, nullptr);
+            TDEnemy* enemy = g.Put(row.unit, 300.0f + row.distance, 300.0f);
+            ASSERT_NE(enemy, nullptr);
+            TDWaves& waves = *g.map->waveSet;
+            if (scanned)
+                waves.scan.take(waves.enemies, g.map->dataLib);
+            if (row.invisible)
+                enemy->invisibleTime = 1.0f;
+            if (row.dying)
+                enemy->enemyState = TDEnemy::kDying;
+            std::vector<TDEnemy*> found;
+            tower->getTargetsInRange(found, row.margin);
+            EXPECT_EQ(found.size(), row.found ? 1u : 0u);
+            EXPECT_EQ(waves.scan.covers(waves.enemies), scanned);
+            waves.scan.drop();
+        }
+}
+
+TEST(TDTower, AnEnemyAddedAfterTheMapsCopyIsStillFound)
+{
+    TowerGame g;
+    g.LoadRoad();
+    TDTower* tower = g.Build(td_test::kArcher, 300.0f, 300.0f);
+    ASSERT_NE(tower, nullptr);
+    TDEnemy* first = g.Put(td_test::kWalker, 350.0f, 300.0f);
+    TDWaves& waves = *g.map->waveSet;
+    waves.scan.take(waves.enemies, g.map->dataLib);
+    TDEnemy* second = g.Put(td_test::kWalker, 250.0f, 300.0f);
+    EXPECT_FALSE(waves.scan.covers(waves.enemies));
+    std::vector<TDEnemy*> found;
+    tower->getTargetsInRange(found, 0);
+    EXPECT_EQ(found, (std::vector<TDEnemy*>{first, second}));
+    waves.scan.drop();
 }
 
 TEST(TDTower, TheRangeIsHalfTheDiameterWithTheBonusAndTheSpotsFactor)
