@@ -101,6 +101,19 @@ void Emitter::Restart()
 {
     mParticles.clear();
     mLooks.clear();
+    // Room for the first bursts at once: an emitter's lists then lie next
+    // to it in memory instead of growing type by type wherever the heap
+    // has room, which thousands of short effects, each updated every frame,
+    // otherwise pay for in cache misses.
+    std::size_t first = 0;
+    std::size_t firstLooks = 0;
+    for (const ParticleTypeDefinition& type : mDef->types) {
+        first += type.burst;
+        if (type.individual)
+            firstLooks += type.burst;
+    }
+    mParticles.reserve(std::min<std::size_t>(first, kMaxLiveParticles));
+    mLooks.reserve(std::min<std::size_t>(firstLooks, kMaxLiveParticles));
     std::fill(mTypes.begin(), mTypes.end(), TypeState{});
     for (std::size_t t = 0; t < mBursts.size(); ++t)
         mBursts[t].assign(mDef->types[t].bursts.size(), BurstState{mDef->delay, 0.0});
@@ -145,7 +158,8 @@ std::uint32_t Emitter::CountInGroup(std::uint32_t group) const
     return static_cast<std::uint32_t>(n);
 }
 
-void Emitter::StartPoint(const ParticleTypeDefinition& t, double r4, double r5, double& x, double& y) const
+void Emitter::StartPoint(const ParticleTypeDefinition& t, double r4, double r5, double c, double s, double& x,
+                         double& y) const
 {
     const double w = t.shapeWidth;
     const double h = t.shapeHeight;
@@ -197,9 +211,6 @@ void Emitter::StartPoint(const ParticleTypeDefinition& t, double r4, double r5, 
         }
         break;
     }
-    double c = 1.0;
-    double s = 0.0;
-    Turn(mDirection, c, s);
     x = lx * c - ly * s;
     y = lx * s + ly * c;
 }
@@ -223,6 +234,11 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
         if (t.individual)
             mTypes[later].lookEnd += count;
     }
+    // The emitter's direction, turning the start points of shaped types.
+    double turnC = 1.0;
+    double turnS = 0.0;
+    if (t.shape != EmissionShape::Point)
+        Turn(mDirection, turnC, turnS);
     for (std::uint32_t i = 0; i < count; ++i) {
         // The numbers drawn depend on the type's keys alone, always in the
         // same order, so every run of one definition draws the same sequence.
@@ -240,7 +256,7 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
             const double r5 = Random();
             double ox = 0.0;
             double oy = 0.0;
-            StartPoint(t, r4, r5, ox, oy);
+            StartPoint(t, r4, r5, turnC, turnS, ox, oy);
             p.x += ox;
             p.y += oy;
             const double base =
@@ -416,8 +432,13 @@ bool Emitter::Advance(double milliseconds)
     }
     const double lo = std::max(t0, start);
     const double hi = std::min(t1, end);
+    // Outside the interval and without a burst only burst elements can
+    // still come due (most effects, once their first update is past).
+    const bool emitting = burst || hi > lo;
     for (std::uint32_t t = 0; t < mDef->types.size(); ++t) {
         const ParticleTypeDefinition& type = mDef->types[t];
+        if (!emitting && type.bursts.empty())
+            continue;
         // Burst elements come due whether or not the emitter is interrupted.
         double due = 0.0;
         for (std::size_t b = 0; b < type.bursts.size(); ++b)

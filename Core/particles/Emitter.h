@@ -94,7 +94,10 @@ private:
     void MoveParticles(double step);
     double DueBursts(const BurstDefinition& burst, BurstState& state, double t1) const;
     void Emit(std::uint32_t type, std::uint32_t count);
-    void StartPoint(const ParticleTypeDefinition& type, double r4, double r5, double& x, double& y) const;
+    // Where a particle of a shaped type starts, turned by (c, s), the cos
+    // and sin of the emitter's direction.
+    void StartPoint(const ParticleTypeDefinition& type, double r4, double r5, double c, double s, double& x,
+                    double& y) const;
     void FillVertexes(const ParticleTypeDefinition& type, const Particle& p, const Look* look,
                       ParticleVertexes* out) const;
 

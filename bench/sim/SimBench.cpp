@@ -13,6 +13,7 @@
 #include "td/Game.h"
 #include "td/MainBoard.h"
 #include "td/TMobShader.h"
+#include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDMapImage.h"
@@ -31,9 +32,11 @@
 #include "App/OSX/TickSchedule.h"
 #include "file/UserDataFileContainer.h"
 #include "math/Random.h"
+#include "particles/EffectsRuntime.h"
 #include "render/Graphics.h"
 #include "render/OpenGL/MacGLView.h"
 #include "render/OpenGL/RenderOSX.h"
+#include "render/ParticleEmitter.h"
 #include "render/ParticleSystem.h"
 #include "sound/AudioDevice.h"
 
@@ -222,6 +225,31 @@ private:
     std::vector<std::unique_ptr<TDFrameEntry>> mFrames;
 };
 
+// The running effects of the shots (hits, launches, trails) and their live
+// particles.
+struct EffectCount
+{
+    size_t emitters = 0;
+    size_t particles = 0;
+};
+EffectCount CountEffects(const TDMap& map)
+{
+    EffectCount c;
+    const particles::EffectsRuntime& runtime = particles::EffectsRuntime::Instance();
+    auto add = [&](const render::ParticleEmitter* emitter) {
+        if (emitter == nullptr)
+            return;
+        ++c.emitters;
+        c.particles += runtime.LiveParticles(emitter->mHandle);
+    };
+    for (const std::vector<TDEmitterWrapper*>* list : {&map.queuedEffects, &map.topEffects})
+        for (const TDEmitterWrapper* effect : *list)
+            add(effect->emitter);
+    for (const TDBullet* bullet : map.bulletSet->bullets)
+        add(bullet->trailEmitter);
+    return c;
+}
+
 // Records a frame of the board and replays it; the swap is in the replay.
 bool DrawFrame(render::Render& r, GameWindow& board)
 {
@@ -346,12 +374,15 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     }
 
     std::vector<double> updates, frameCpu, frameWall;
-    double enemies = 0, bullets = 0, particles = 0;
+    double enemies = 0, bullets = 0, particles = 0, effects = 0, effectParticles = 0;
     for (int tick = 0; tick < o.ticks; ++tick) {
         level.TopUp(o.warmup + tick, o.spacing);
         enemies += double(map.waveSet->enemies.size());
         bullets += double(map.bulletSet->bullets.size());
         particles += double(map.particles.size());
+        const EffectCount counted = CountEffects(map);
+        effects += double(counted.emitters);
+        effectParticles += double(counted.particles);
         const double wall0 = Wall();
         const double cpu0 = Cpu();
         SIM_TOGGLE_COLLECT();
@@ -381,8 +412,10 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     }
     const double n = double(std::max(1, o.ticks));
     std::printf("td-simbench: level %d with %d towers; per measured tick on average %.0f enemies, "
-                "%.0f bullets, %.0f effect particles of the map (%d ticks after %d of warm-up)\n",
-                o.level + 1, int(map.towers.size()), enemies / n, bullets / n, particles / n, o.ticks, o.warmup);
+                "%.0f bullets, %.0f effect particles of the map, %.0f effects (hits, shots, trails) with %.0f "
+                "particles (%d ticks after %d of warm-up)\n",
+                o.level + 1, int(map.towers.size()), enemies / n, bullets / n, particles / n, effects / n,
+                effectParticles / n, o.ticks, o.warmup);
     std::printf("  GL draws per frame %u, after a change of texture %u, of other state (program, buffers, "
                 "blend) %u\n",
                 counts.draws, counts.textureChanges, counts.stateChanges);

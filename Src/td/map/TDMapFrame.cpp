@@ -134,7 +134,7 @@ void TDMap::update(float dt)
     for (size_t i = 0; i < mapModifiers.size(); ++i)
         mapModifiers[i]->update(nullptr, gs);
     // The towers scan a copy of the enemies taken once (nothing in their
-    // walk moves, adds or removes one).
+    // walk moves, adds or removes one; see TDEnemyScan).
     if (waveSet != nullptr)
         waveSet->scan.take(waveSet->enemies, dataLib);
     for (size_t i = 0; i < towers.size(); ++i) {
@@ -152,7 +152,12 @@ void TDMap::update(float dt)
         for (size_t i = 0; i < standing; ++i)
             enemies[i]->update(gs);
     }
+    // The same for the bullets' walk, after the enemies moved.
+    if (waveSet != nullptr)
+        waveSet->scan.take(waveSet->enemies, dataLib);
     bulletSet->update(gs);
+    if (waveSet != nullptr)
+        waveSet->scan.drop();
     td::DeleteInactiveModifiers(mapModifiers);
     if (waveSet != nullptr) {
         waveSet->update(gs);

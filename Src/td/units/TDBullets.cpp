@@ -229,10 +229,14 @@ void TDBullet::flyStraight(TDUnitProto* ammo, float dt)
     // ammunition's r of it takes a splash hit, its own target included.
     std::vector<TDEnemy*> struck;
     TDMap* map = td::CurrentMap();
-    if (map != nullptr && map->waveSet != nullptr)
-        for (TDEnemy* enemy : map->waveSet->enemies)
-            if (dist2f(enemy->drawPos, position) <= ammo->r)
-                struck.push_back(enemy);
+    if (map != nullptr && map->waveSet != nullptr) {
+        const std::vector<TDEnemy*>& enemies = map->waveSet->enemies;
+        const TDEnemyScan& scan = map->waveSet->scan;
+        const bool scanned = scan.covers(enemies);
+        for (size_t i = 0; i < enemies.size(); ++i)
+            if (dist2f(scanned ? scan.drawPlaces[i] : enemies[i]->drawPos, position) <= ammo->r)
+                struck.push_back(enemies[i]);
+    }
     for (TDEnemy* enemy : struck) {
         doHit(enemy->drawPos);
         enemy->takeDamage(this, false);

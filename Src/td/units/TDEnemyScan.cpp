@@ -8,10 +8,12 @@
 void TDEnemyScan::take(const std::vector<TDEnemy*>& enemies, const TDDataLib* library)
 {
     places.clear();
+    drawPlaces.clear();
     flying.clear();
     hinderers.clear();
     for (const TDEnemy* enemy : enemies) {
         places.push_back(enemy->pos);
+        drawPlaces.push_back(enemy->drawPos);
         // An enemy whose unit the library lacks counts as walking.
         const TDUnitProto* unit =
             library != nullptr && enemy->mob != nullptr ? library->getProto(enemy->mob->unitId) : nullptr;

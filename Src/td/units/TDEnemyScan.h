@@ -1,12 +1,13 @@
 #pragma once
-// What the towers ask about every enemy in a game step, taken once before
-// the map walks its towers: where each enemy stands, whether its unit
-// flies, and the few enemies whose level blocks or weakens towers. Every
-// tower scans this compact copy instead of the enemies themselves (towers
-// times enemies each step).
+// What towers and bullets ask about every enemy in a game step, taken once
+// before the map walks its towers and again before its bullets: where each
+// enemy stands and is drawn, whether its unit flies, and the few enemies
+// whose level blocks or weakens towers. Every tower and every exploding
+// shot scans this compact copy instead of the enemies themselves (towers
+// or shots times enemies each step).
 //
-// The towers' walk moves no enemy and adds or removes none: a hit there
-// only takes hit points and adds modifiers. What a hit can change (dying,
+// Neither walk moves an enemy or adds or removes one: a hit there only
+// takes hit points and adds modifiers. What a hit can change (dying,
 // hidden) is still read from the enemy, so a scan finds exactly the
 // enemies, in list order, that a walk over the list would.
 #include "math/Point2.h"
@@ -50,8 +51,9 @@ public:
         return !(dx * dx + dy * dy > bound);
     }
 
-    // pos of each enemy when taken, in list order.
+    // pos and drawPos of each enemy when taken, in list order.
     std::vector<math::Point2<float>> places;
+    std::vector<math::Point2<float>> drawPlaces;
     // Whether the library's prototype of the enemy's unit flies.
     std::vector<unsigned char> flying;
     std::vector<Hinderer> hinderers;

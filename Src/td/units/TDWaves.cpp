@@ -244,6 +244,12 @@ void TDWaves::applyEnemyModifiers(float dt)
 
 void TDWaves::getInRadius(const math::Point2<float>& centre, float diameter, std::vector<TDEnemy*>& out) const
 {
+    if (scan.covers(enemies)) {
+        for (size_t i = 0; i < enemies.size(); ++i)
+            if (dist2f(scan.drawPlaces[i], centre) <= diameter * 0.5f)
+                out.push_back(enemies[i]);
+        return;
+    }
     for (TDEnemy* enemy : enemies)
         if (dist2f(enemy->drawPos, centre) <= diameter * 0.5f)
             out.push_back(enemy);

@@ -31,10 +31,16 @@ TDBullet* Fire(TowerGame& g, TDTower* tower, TDEnemy* target)
 }
 
 // List updates until the bullets are gone; the number of updates, or -1.
-int FlyOut(TowerGame& g, int limit = 600)
+// scanned: each step over the copy of the enemies the map takes for its
+// bullets' walk.
+int FlyOut(TowerGame& g, int limit = 600, bool scanned = false)
 {
+    TDWaves& waves = *g.map->waveSet;
     for (int step = 1; step <= limit; ++step) {
+        if (scanned)
+            waves.scan.take(waves.enemies, g.map->dataLib);
         g.map->bulletSet->update(kFrameStep);
+        waves.scan.drop();
         if (g.map->bulletSet->bullets.empty())
             return step;
     }
@@ -103,33 +109,36 @@ TEST(TDBullet, AHomingShotWhoseTargetIsGoneOrOutOfRangeLeavesABlastOfTheTowersSt
 
 TEST(TDBullet, AStraightShotExplodesOnItsPointAndHurtsEveryoneThereOnlyBySplash)
 {
-    TowerGame g;
-    g.LoadRoad();
-    TDTower* cannon = g.Build(td_test::kCannon, 300.0f, 400.0f);
-    TDEnemy* foe = g.Put(td_test::kPlainFoe, 300.0f, 300.0f);
-    TDEnemy* aside = g.Put(td_test::kPlainFoe, 340.0f, 300.0f);
-    TDEnemy* far = g.Put(td_test::kPlainFoe, 380.0f, 300.0f);
-    TDBullet* bullet = Fire(g, cannon, foe);
-    // Launch effect turned with the turret, into the top effects; the trail
-    // effect's name loses the carriage return its sheet cell held.
-    ASSERT_EQ(g.map->topEffects.size(), 1u);
-    ASSERT_NE(g.map->topEffects[0]->emitter, nullptr);
-    EXPECT_EQ(g.map->topEffects[0]->emitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
-    EXPECT_EQ(g.map->dataLib->getProto(td_test::kShell)->onAmmo, "trail");
-    ASSERT_NE(bullet->trailEmitter, nullptr);
-    EXPECT_EQ(bullet->trailEmitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
+    for (const bool scanned : {false, true}) {
+        SCOPED_TRACE(scanned ? "over the map's copy of the enemies" : "over the enemy list");
+        TowerGame g;
+        g.LoadRoad();
+        TDTower* cannon = g.Build(td_test::kCannon, 300.0f, 400.0f);
+        TDEnemy* foe = g.Put(td_test::kPlainFoe, 300.0f, 300.0f);
+        TDEnemy* aside = g.Put(td_test::kPlainFoe, 340.0f, 300.0f);
+        TDEnemy* far = g.Put(td_test::kPlainFoe, 380.0f, 300.0f);
+        TDBullet* bullet = Fire(g, cannon, foe);
+        // Launch effect turned with the turret, into the top effects; the trail
+        // effect's name loses the carriage return its sheet cell held.
+        ASSERT_EQ(g.map->topEffects.size(), 1u);
+        ASSERT_NE(g.map->topEffects[0]->emitter, nullptr);
+        EXPECT_EQ(g.map->topEffects[0]->emitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
+        EXPECT_EQ(g.map->dataLib->getProto(td_test::kShell)->onAmmo, "trail");
+        ASSERT_NE(bullet->trailEmitter, nullptr);
+        EXPECT_EQ(bullet->trailEmitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
 
-    // 250 pixels a second over 100 pixels: within 10 of the point after 22
-    // steps, 8.33 pixels short of it.
-    EXPECT_EQ(FlyOut(g), 22);
-    const float s = 100.0f - 22.0f * 250.0f * kFrameStep;
-    EXPECT_NEAR(foe->hp, 100.0f - 12.0f * (60.0f - s) / 60.0f, 1e-3f);
-    EXPECT_NEAR(aside->hp, 100.0f - 12.0f * (60.0f - std::sqrt(s * s + 1600.0f)) / 60.0f, 1e-3f);
-    EXPECT_EQ(far->hp, 100.0f);
-    // A hit effect at each enemy struck and one where it exploded.
-    EXPECT_EQ(g.map->queuedEffects.size(), 3u);
-    // A splash that is no direct hit leaves no splash marker.
-    EXPECT_TRUE(g.map->mapModifiers.empty());
+        // 250 pixels a second over 100 pixels: within 10 of the point after 22
+        // steps, 8.33 pixels short of it.
+        EXPECT_EQ(FlyOut(g, 600, scanned), 22);
+        const float s = 100.0f - 22.0f * 250.0f * kFrameStep;
+        EXPECT_NEAR(foe->hp, 100.0f - 12.0f * (60.0f - s) / 60.0f, 1e-3f);
+        EXPECT_NEAR(aside->hp, 100.0f - 12.0f * (60.0f - std::sqrt(s * s + 1600.0f)) / 60.0f, 1e-3f);
+        EXPECT_EQ(far->hp, 100.0f);
+        // A hit effect at each enemy struck and one where it exploded.
+        EXPECT_EQ(g.map->queuedEffects.size(), 3u);
+        // A splash that is no direct hit leaves no splash marker.
+        EXPECT_TRUE(g.map->mapModifiers.empty());
+    }
 }
 
 TEST(TDBullet, AStraightShotGoesToItsPointNotToItsTarget)
