@@ -264,6 +264,14 @@ bool DrawFrame(render::Render& r, GameWindow& board)
     return r.EndScene() == 0 && r.Present() == 0 && r.ExecuteCommandsBuffer() == 0;
 }
 
+// The measured frames' drawing, in a function of its own so that a profiler
+// can take them alone (valgrind --tool=callgrind
+// --toggle-collect='*DrawMeasuredFrame*').
+[[gnu::noinline]] bool DrawMeasuredFrame(render::Render& r, GameWindow& board)
+{
+    return DrawFrame(r, board);
+}
+
 struct Options
 {
     int warmup = 1500;
@@ -373,6 +381,10 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
         board.Update(app::kFrameStep);
     }
 
+    // Drawn before the clock starts: the driver compiles its programs for
+    // the level's state on a first draw.
+    if (o.draw)
+        DrawFrame(renderer, board);
     std::vector<double> updates, frameCpu, frameWall;
     double enemies = 0, bullets = 0, particles = 0, effects = 0, effectParticles = 0;
     for (int tick = 0; tick < o.ticks; ++tick) {
@@ -389,7 +401,7 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
         board.Update(app::kFrameStep);
         SIM_TOGGLE_COLLECT();
         const double cpu1 = Cpu();
-        if (o.draw && !DrawFrame(renderer, board)) {
+        if (o.draw && !DrawMeasuredFrame(renderer, board)) {
             std::fprintf(stderr, "td-simbench: a frame failed\n");
             result = 1;
             break;
