@@ -1,6 +1,8 @@
 #include "render/ParticleEmitter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "math/BBox.h"
 #include "particles/Runtime.h"
@@ -30,6 +32,53 @@ particles::Runtime& Runtime()
 {
     return particles::GetRuntime();
 }
+
+// The packed vertex colour of a runtime colour (0xAARRGGBB) under the
+// context's colour, as the float path gives it. Under white each byte maps
+// through a table made by that same path, so most particles skip it.
+class ParticleColor
+{
+public:
+    explicit ParticleColor(const Color& tint)
+        : mTint(tint), mWhite(tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f)
+    {
+    }
+
+    unsigned Pack(std::uint32_t argb) const
+    {
+        if (mWhite) {
+            const unsigned char* byte = WhiteBytes();
+            return byte[(argb >> 16) & 0xFF] | (byte[(argb >> 8) & 0xFF] << 8) | (byte[argb & 0xFF] << 16) |
+                   (byte[(argb >> 24) & 0xFF] << 24);
+        }
+        return Slow(argb, mTint);
+    }
+
+private:
+    static float Unit(std::uint32_t byte) { return static_cast<float>(byte & 0xFF) / COLOR_BYTE_MAX; }
+
+    static unsigned Slow(std::uint32_t argb, const Color& tint)
+    {
+        Color color(Unit(argb >> 16), Unit(argb >> 8), Unit(argb), Unit(argb >> 24));
+        color.Mult(color, tint);
+        return PackVertexColor(color);
+    }
+
+    // Byte k of the table is the red byte of (k, 0, 0, 0) under white.
+    static const unsigned char* WhiteBytes()
+    {
+        static const std::array<unsigned char, 256> table = [] {
+            std::array<unsigned char, 256> bytes{};
+            for (std::uint32_t k = 0; k < 256; ++k)
+                bytes[k] = static_cast<unsigned char>(Slow(k << 16, Color::White) & 0xFF);
+            return bytes;
+        }();
+        return table.data();
+    }
+
+    Color mTint;
+    bool mWhite;
+};
 
 void ExtendBox(math::BBox* box, const SVertex2D* v, unsigned count)
 {
@@ -183,6 +232,7 @@ ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, Parti
                                                  indexCache->GetPieceSize() / QUAD_INDICES)
                                       : 0;
         const tagVertexTypeInfo& type = SVertex2D::mTypeInfo;
+        const ParticleColor tint(g->mColor);
         particles::RenderedList list;
         runtime.CreateFirstRenderedParticlesList(mHandle, &list);
         while (result == 0 && list.count != 0)
@@ -212,13 +262,7 @@ ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, Parti
                     {
                         particles::ParticleVertexes particle;
                         runtime.GetNextParticleVertexes(&particle);
-                        const std::uint32_t argb = particle.color;
-                        Color color(static_cast<float>((argb >> 16) & 0xFF) / COLOR_BYTE_MAX,
-                                    static_cast<float>((argb >> 8) & 0xFF) / COLOR_BYTE_MAX,
-                                    static_cast<float>(argb & 0xFF) / COLOR_BYTE_MAX,
-                                    static_cast<float>((argb >> 24) & 0xFF) / COLOR_BYTE_MAX);
-                        color.Mult(color, g->mColor);
-                        const unsigned diff = PackVertexColor(color);
+                        const unsigned diff = tint.Pack(particle.color);
                         SVertex2D* quad = v + QUAD_VERTICES * p;
                         for (unsigned c = 0; c < QUAD_VERTICES; ++c)
                         {

@@ -563,6 +563,38 @@ TEST_F(ParticleTest, DrawingListsWithTheirBlendAndColour)
     delete spark;
 }
 
+TEST_F(ParticleTest, UnderWhiteEveryColourByteComesOutAsTheFloatPathPacksIt)
+{
+    // The byte k in red, k + 1 in green, k + 2 in blue and k + 3 in alpha,
+    // so every value meets every channel.
+    ParticleEmitter* spark = Spark();
+    ScriptedRuntime::Emitter& script = runtime.Of(spark->mHandle);
+    ScriptedRuntime::List list{0, false, {}};
+    for (std::uint32_t k = 0; k < 256; ++k)
+    {
+        const std::uint32_t argb = ((k + 3) & 0xFF) << 24 | k << 16 | ((k + 1) & 0xFF) << 8 | ((k + 2) & 0xFF);
+        list.particles.push_back(Particle(0, 0, argb));
+    }
+    script.lists = {list};
+    spark->mState = ParticleEmitter::STATE_PLAYING;
+    ASSERT_TRUE(r.CheckDevice());
+    ASSERT_EQ(r.BeginScene(), 0);
+    {
+        Graphics g(&r);
+        g.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        g.DrawParticles(spark);
+    }
+    r.EndScene();
+    const SVertex2D* v = r.Vertices2D();
+    auto unit = [](std::uint32_t byte) { return static_cast<float>(byte & 0xFF) / 255.0f; };
+    for (std::uint32_t k = 0; k < 256; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(v[4 * k].diff, PackVertexColor(unit(k), unit(k + 1), unit(k + 2), unit(k + 3)));
+    }
+    delete spark;
+}
+
 TEST_F(ParticleTest, NothingDrawnOutsideTheInterval)
 {
     ParticleEmitter* spark = Spark();
