@@ -406,11 +406,18 @@ ZUResultEnum RenderOSX::DoDraw(EPrimitiveType type, unsigned startVertex, unsign
 }
 
 ZUResultEnum RenderOSX::DoDrawIndexed(EPrimitiveType type, unsigned indexSize, unsigned startIndex,
-                                      unsigned primitiveCount, unsigned, unsigned)
+                                      unsigned primitiveCount, unsigned minVertex, unsigned vertexCount)
 {
     const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * indexSize;
-    glDrawElements(ConvertPrimitiveType(type), static_cast<GLsizei>(GetElementsCount(type, primitiveCount)),
-                   GetIndexSize(indexSize), reinterpret_cast<const void*>(offset));
+    const GLsizei count = static_cast<GLsizei>(GetElementsCount(type, primitiveCount));
+    const void* indices = reinterpret_cast<const void*>(offset);
+    // The recorded vertex range spares the driver a scan of the indices for
+    // the vertices they use.
+    if (vertexCount != 0)
+        glDrawRangeElements(ConvertPrimitiveType(type), minVertex, minVertex + vertexCount - 1, count,
+                            GetIndexSize(indexSize), indices);
+    else
+        glDrawElements(ConvertPrimitiveType(type), count, GetIndexSize(indexSize), indices);
     Pace(primitiveCount);
     return 0;
 }
