@@ -302,7 +302,11 @@ bool ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--level" && i + 1 < argc) {
             o.level = std::atoi(argv[++i]) - 1;
         } else if (a == "--shot" && i + 1 < argc) {
+            // Taken from the caller's folder: the run works in the data's.
             o.shot = argv[++i];
+            char here[4096];
+            if (o.shot[0] != '/' && getcwd(here, sizeof here) != nullptr)
+                o.shot = std::string(here) + "/" + o.shot;
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
