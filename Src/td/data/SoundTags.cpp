@@ -12,6 +12,7 @@
 #include "td/progress/TDProfile.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace r7 {
 
@@ -30,6 +31,8 @@ enum ESheetField
 const char kCommentMark = '#';
 // Without a map the game has not started: full volume.
 const float kDefaultVolume = 1.0f;
+// Room for a tag made from a format and an id.
+constexpr int kMadeTagSize = 64;
 
 TDProfile* MapProfile()
 {
@@ -72,6 +75,7 @@ std::vector<base::SingletoneBase*> SoundTags::GetDependedList()
 void SoundTags::clear()
 {
     base::DeleteAll(tags);
+    madeTags.clear();
 }
 
 int SoundTags::loadConfig(const std::wstring& path)
@@ -110,22 +114,48 @@ int SoundTags::loadConfig(const std::wstring& path)
     return 1;
 }
 
+const SoundTag* SoundTags::find(const std::wstring& tag) const
+{
+    for (const SoundTag* record : tags)
+        if (record->tag == tag && !record->fileName.empty())
+            return record;
+    return nullptr;
+}
+
+bool SoundTags::play(const SoundTag* record, const std::wstring& tag)
+{
+    if (record == nullptr) {
+        base::RecordMiss(base::MissKind::Sound, tag);
+        return false;
+    }
+    if (record->sound != nullptr) {
+        TDProfile* profile = MapProfile();
+        record->sound->SetVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume, 0.0f);
+        record->sound->Play();
+    } else {
+        base::RecordMiss(base::MissKind::Sound, tag + L" (" + record->fileName + L" not loaded)");
+    }
+    return true;
+}
+
 bool SoundTags::playTag(const std::wstring& tag)
 {
-    for (SoundTag* record : tags) {
-        if (record->tag != tag || record->fileName.empty())
-            continue;
-        if (record->sound != nullptr) {
-            TDProfile* profile = MapProfile();
-            record->sound->SetVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume, 0.0f);
-            record->sound->Play();
-        } else {
-            base::RecordMiss(base::MissKind::Sound, tag + L" (" + record->fileName + L" not loaded)");
-        }
-        return true;
+    return play(find(tag), tag);
+}
+
+bool SoundTags::playTag(const wchar_t* format, int id)
+{
+    const std::pair<const wchar_t*, int> key(format, id);
+    auto found = madeTags.find(key);
+    if (found == madeTags.end()) {
+        wchar_t text[kMadeTagSize];
+        std::swprintf(text, kMadeTagSize, format, id);
+        MadeTag made;
+        made.tag = text;
+        made.row = find(made.tag);
+        found = madeTags.emplace(key, std::move(made)).first;
     }
-    base::RecordMiss(base::MissKind::Sound, tag);
-    return false;
+    return play(found->second.row, found->second.tag);
 }
 
 void SoundTags::playMusic(const std::wstring& path)

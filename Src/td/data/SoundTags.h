@@ -4,7 +4,9 @@
 // when the sheet is loaded. Music is started through here as well.
 #include "base/Singletone.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Sound;
@@ -46,6 +48,10 @@ public:
     // file, from the start at the profile's sound volume. True when such a
     // row exists, also when its file could not be loaded (nothing is heard).
     bool playTag(const std::wstring& tag);
+    // The same for the tag the format makes of the id ("enemy%dhit" and 3:
+    // "enemy3hit"). Every hit plays one, so each tag is made and its row
+    // found once per format and id; the format must be a string literal.
+    bool playTag(const wchar_t* format, int id);
 
     // Makes the file (relative to the resources folder) the only music and
     // sets the profile's music volume.
@@ -59,8 +65,18 @@ public:
 
 private:
     void clear();
+    // The first row that carries the tag and names a file, or null.
+    const SoundTag* find(const std::wstring& tag) const;
+    bool play(const SoundTag* row, const std::wstring& tag);
 
     std::vector<SoundTag*> tags;
+    // Tags made by format and id, with their rows; emptied with the table.
+    struct MadeTag
+    {
+        std::wstring tag;
+        const SoundTag* row = nullptr;
+    };
+    std::map<std::pair<const wchar_t*, int>, MadeTag> madeTags;
 };
 
 } // namespace r7

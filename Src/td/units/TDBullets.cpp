@@ -24,7 +24,6 @@
 #include "render/ParticleSystem.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -35,7 +34,6 @@ constexpr char kShotAnchor[] = "s_point";
 constexpr char kBaseAnchor[] = "base_point";
 // Entries of a rotating turret's shot anchor: one per direction.
 constexpr int kDirections = 32;
-constexpr int kSoundTagSize = 64;
 
 TDUnitProto* Prototype(int id)
 {
@@ -270,9 +268,7 @@ void TDBullet::doHit(const math::Point2<float>& point)
     TDMap* map = td::CurrentMap();
     if (ammo == nullptr || ammo->onHit.empty() || map == nullptr)
         return;
-    wchar_t tag[kSoundTagSize];
-    std::swprintf(tag, kSoundTagSize, L"ammo%dhit", ammo->id);
-    r7::SoundTags::Instance()->playTag(tag);
+    r7::SoundTags::Instance()->playTag(L"ammo%dhit", ammo->id);
     TDEmitterWrapper* effect = new TDEmitterWrapper(ammo->onHit);
     if (effect->emitter != nullptr)
         effect->emitter->SetPosition(point, false);

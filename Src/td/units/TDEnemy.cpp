@@ -26,7 +26,6 @@
 #include "render/ParticleEmitter.h"
 
 #include <cmath>
-#include <cwchar>
 
 namespace {
 
@@ -38,7 +37,6 @@ constexpr wchar_t kDragonShadow[] = L"td/data/ui_parts/shadows/dragon_shadow";
 constexpr char kExplosionEffect[] = "mg_00";
 // A lane point's normal pointing up by more than this turns the sprite left.
 constexpr float kFacingLeftNormalY = -0.05f;
-constexpr int kSoundTagSize = 64;
 
 TDPoint* PointOf(const TDMap* map, int id)
 {
@@ -47,9 +45,7 @@ TDPoint* PointOf(const TDMap* map, int id)
 
 void PlayTag(const wchar_t* format, int id)
 {
-    wchar_t tag[kSoundTagSize];
-    std::swprintf(tag, kSoundTagSize, format, id);
-    r7::SoundTags::Instance()->playTag(tag);
+    r7::SoundTags::Instance()->playTag(format, id);
 }
 
 // Whether an animation of n frames at fps has been played once by time t.

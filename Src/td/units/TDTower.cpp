@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -48,15 +47,12 @@ const wchar_t* const kDebuffFolder = L"td/tower_debuff";
 constexpr float kDebuffFps = 10.0f;
 constexpr char kIdleGroup[] = "idle";
 constexpr char kBlastGroup[] = "blast";
-constexpr int kSoundTagSize = 64;
 // An enemy this far away (squared) or further is never chosen.
 constexpr float kNeverNearer = 1e9f;
 
 void PlayTag(const wchar_t* format, int id)
 {
-    wchar_t tag[kSoundTagSize];
-    std::swprintf(tag, kSoundTagSize, format, id);
-    r7::SoundTags::Instance()->playTag(tag);
+    r7::SoundTags::Instance()->playTag(format, id);
 }
 
 // The angle of to seen from from: degrees in 0 up to 360, 0 along +y.

@@ -150,6 +150,29 @@ TEST_F(SoundTagsTest, PlayTagPlaysTheFirstRowWithAFileAtTheProfileVolume)
     EXPECT_FALSE(tags.playTag(L""));
 }
 
+TEST_F(SoundTagsTest, ATagMadeFromAFormatAndAnIdPlaysItsRowAndIsFoundAnewInAReloadedSheet)
+{
+    r7::SoundTags& tags = Load("enemy3hit;;1;0\n"
+                               "enemy3hit;first.wav;1;0\n"
+                               "enemy4hit;second.wav;1;0\n");
+    const wchar_t* const format = L"enemy%dhit";
+    EXPECT_TRUE(tags.playTag(format, 3));
+    ASSERT_NE(tags.getTags()[1]->sound, nullptr);
+    EXPECT_TRUE(tags.getTags()[1]->sound->IsPlaying());
+    EXPECT_FALSE(tags.getTags()[2]->sound->IsPlaying());
+    EXPECT_FALSE(tags.playTag(format, 5));
+    // Again, from what was made the first time.
+    EXPECT_TRUE(tags.playTag(format, 3));
+    EXPECT_FALSE(tags.playTag(format, 5));
+
+    // A new sheet: the rows of the first are gone.
+    Load("enemy5hit;click.wav;1;0\n");
+    EXPECT_FALSE(tags.playTag(format, 3));
+    EXPECT_TRUE(tags.playTag(format, 5));
+    ASSERT_NE(tags.getTags()[0]->sound, nullptr);
+    EXPECT_TRUE(tags.getTags()[0]->sound->IsPlaying());
+}
+
 TEST_F(SoundTagsTest, ProfileWithoutVolumePlaysAtFullVolume)
 {
     r7::SoundTags& tags = Load("simple;click.wav\n");
