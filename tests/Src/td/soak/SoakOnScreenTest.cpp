@@ -9,6 +9,7 @@
 // are taken; the test prints them and asserts that none grows.
 // TD_SOAK_TRACE=1 prints them at every level start and main menu too, and
 // each rise of the peak with the screen it came on.
+#include "../../../Framework/ShellHarness.h"
 #include "MapTestSupport.h"
 #include "SdlInput.h"
 #include "TdTestSupport.h"
@@ -484,6 +485,10 @@ class SoakOnScreenTest : public testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(display.IsRunning());
+        if (const char* shared = std::getenv("DISPLAY"))
+            sharedDisplay = shared;
+        setenv("DISPLAY", display.Name().c_str(), 1);
         td_test::ForgetProfiles();
         ASSERT_TRUE(testing_support::WriteFile(std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml",
                                                kProfiles));
@@ -509,6 +514,8 @@ protected:
         app::DeleteSingletons();
         app::PlatformApplication::Shared().Teardown();
         unsetenv("TD_FULL_SPEED");
+        if (sharedDisplay)
+            setenv("DISPLAY", sharedDisplay->c_str(), 1);
     }
 
     // From the main menu into the level.
@@ -682,6 +689,9 @@ protected:
         }
     }
 
+    // The size of the shared test display.
+    shell_test::PrivateDisplay display{1366, 768};
+    std::optional<std::string> sharedDisplay;
     Game* game = nullptr;
     std::unique_ptr<file::ImageContainer> optionsLayout;
     long total = kDefaultFrames;
