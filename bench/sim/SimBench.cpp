@@ -29,6 +29,7 @@
 #include "td/units/TDTower.h"
 #include "td/units/TDWaves.h"
 
+#include "App/OSX/ApplicationOSX.h"
 #include "App/OSX/TickSchedule.h"
 #include "file/UserDataFileContainer.h"
 #include "math/Random.h"
@@ -125,6 +126,19 @@ long PeakKiB()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+// Resident now, from the second field of /proc/self/statm (pages).
+long ResidentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+// The target is 200 MB, read strictly: 200e6 bytes.
+constexpr double kPeakTargetBytes = 200e6;
 
 // The game's application object over the benchmark's own board and the
 // caller's renderer.
@@ -320,7 +334,7 @@ bool ParseOptions(int argc, char** argv, Options& o)
 
 // The board started, the main menu, the first level made heavy and played;
 // 0, or 1 when something on the way fails.
-int Play(const Options& o, double start, double windowReady, CountingRender& renderer)
+int Play(const Options& o, double start, double windowReady, double windowMiB, CountingRender& renderer)
 {
     BenchGame game(renderer);
     game.mViewRect = math::Rect<float>(0.0f, 0.0f, float(kWidth), float(kHeight));
@@ -451,8 +465,10 @@ int Play(const Options& o, double start, double windowReady, CountingRender& ren
     std::printf("  %-28s %7.1f ms  (target 100 ms: %s; %.1f ms loaded again)\n", "level load", load * 1000.0,
                 load <= 0.1 ? "met" : "MISSED", loadAgain * 1000.0);
     const double peak = double(PeakKiB()) / 1024.0;
-    std::printf("  %-28s %7.1f MiB (target 200 MB: %s; %.1f MiB at the main menu)\n", "peak memory", peak,
-                peak <= 200.0 ? "met" : "MISSED", firstScreenPeak);
+    std::printf("  %-28s %7.1f MiB (target 200 MB = %.1f MiB: %s; %.1f MiB at the main menu, %.1f MiB resident "
+                "with the window and OpenGL alone)\n",
+                "peak memory", peak, kPeakTargetBytes / 1048576.0,
+                peak * 1048576.0 <= kPeakTargetBytes ? "met" : "MISSED", firstScreenPeak, windowMiB);
     std::fflush(stdout);
     return result;
 }
@@ -474,10 +490,11 @@ int Run(const Options& o, double start)
         return 1;
     }
     const double windowReady = Wall();
+    const double windowMiB = double(ResidentKiB()) / 1024.0;
     // The offline mixer: the music and effects are mixed, nothing is heard.
     sound::AudioDevice::Instance().Init(sound::kNoOutputDevice, 44100, 0);
     math::RandomSeed() = 0;
-    const int result = Play(o, start, windowReady, renderer);
+    const int result = Play(o, start, windowReady, windowMiB, renderer);
     sound::AudioDevice::Instance().Free();
     return result;
 }
@@ -487,6 +504,8 @@ int Run(const Options& o, double start)
 int main(int argc, char** argv)
 {
     const double start = Wall();
+    // As the game's platform start-up does.
+    app::KeepBigBlocksMapped();
     Options options;
     if (!ParseOptions(argc, argv, options))
         return 2;

@@ -101,8 +101,10 @@ public:
     // that much drawing is queued in the driver at once. A software
     // rasteriser queues a frame's whole binned geometry otherwise, which is
     // most of the peak memory of a crowded frame; waiting costs little, since
-    // the frame's swap waits for the same work. 0 turns pacing off.
-    static constexpr unsigned kPacingPrimitives = 16384;
+    // the frame's swap waits for the same work. 0 turns pacing off. A chunk
+    // of the crowded benchmark level's sprites bins to about 14 MiB at 4096
+    // (57 MiB at 16384), for a few per cent more frame time.
+    static constexpr unsigned kPacingPrimitives = 4096;
     void SetPacingPrimitives(unsigned primitives) { mPacingPrimitives = primitives; }
     // Whether this context is paced at all: llvmpipe with sync objects.
     bool PacesReplay() const { return mSync; }
