@@ -17,6 +17,24 @@ namespace {
 
 constexpr std::uint32_t kMinChannelsPerSample = 1;
 
+// Interleaved stereo whose two sides are the same frame for frame (the
+// decoders give a mono file so) becomes one value a frame, in place and
+// without spare capacity; 1, or 2 when the sides differ somewhere.
+unsigned FoldToMono(std::vector<float>& stereo)
+{
+    const std::size_t frames = stereo.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i)
+        if (stereo[2 * i] != stereo[2 * i + 1]) {
+            stereo.shrink_to_fit();
+            return 2;
+        }
+    for (std::size_t i = 0; i < frames; ++i)
+        stereo[i] = stereo[2 * i];
+    stereo.resize(frames);
+    stereo.shrink_to_fit();
+    return 1;
+}
+
 void LogNoDevice(const char* reason)
 {
     // Once per process: a machine without sound stays silent, not noisy.
@@ -167,13 +185,16 @@ Handle AudioDevice::SampleLoad(bool memory, const void* data, std::uint64_t offs
 {
     if (!mOpen || !memory || !data || length == 0)
         return 0;
-    auto pcm = std::make_shared<std::vector<float>>();
-    if (!DecodeSample(static_cast<const unsigned char*>(data) + offset, length, mFrequency, *pcm))
+    std::vector<float> stereo;
+    if (!DecodeSample(static_cast<const unsigned char*>(data) + offset, length, mFrequency, stereo))
         return 0;
+    const unsigned channels = FoldToMono(stereo);
+    auto pcm = std::make_shared<const std::vector<float>>(std::move(stereo));
     std::lock_guard<std::mutex> lock(mLock);
     const Handle h = NewHandle();
     Sample& s = mSamples[h];
     s.pcm = std::move(pcm);
+    s.pcmChannels = channels;
     s.maxChannels = std::max(maxChannels, kMinChannelsPerSample);
     return h;
 }
@@ -200,6 +221,7 @@ Handle AudioDevice::SampleGetChannel(Handle sample, bool)
     Channel& c = mChannels[h];
     c.sample = sample;
     c.pcm = it->second.pcm;
+    c.pcmChannels = it->second.pcmChannels;
     it->second.channels.push_back(h);
     return h;
 }
@@ -489,12 +511,16 @@ void AudioDevice::MixChannel(Handle handle, Channel& c, float* out, std::uint32_
         float left = 0.0f;
         float right = 0.0f;
         if (!c.stream) {
-            if (!c.pcm || c.position >= c.pcm->size() / 2) {
+            if (!c.pcm || c.position >= c.pcm->size() / c.pcmChannels) {
                 EndChannel(handle, c);
                 return;
             }
-            left = (*c.pcm)[2 * c.position];
-            right = (*c.pcm)[2 * c.position + 1];
+            if (c.pcmChannels == 1) {
+                left = right = (*c.pcm)[c.position];
+            } else {
+                left = (*c.pcm)[2 * c.position];
+                right = (*c.pcm)[2 * c.position + 1];
+            }
             ++c.position;
         } else if (c.ringCount > 0) {
             left = c.ring[2 * c.ringRead];

@@ -129,6 +129,7 @@ private:
         bool stream = false;
         Handle sample = 0;
         std::shared_ptr<const std::vector<float>> pcm; // sample channels
+        unsigned pcmChannels = 2;                     // 1: both sides play pcm's one
         std::uint64_t position = 0;                   // frames into pcm
         unsigned state = kActiveStopped;              // stopped, playing or paused
         float volume = 1.0f;
@@ -144,7 +145,10 @@ private:
     };
     struct Sample
     {
+        // Interleaved stereo, or one value a frame when both sides were the
+        // same (a mono file): half the memory.
         std::shared_ptr<const std::vector<float>> pcm;
+        unsigned pcmChannels = 2;
         std::uint32_t maxChannels = 1;
         std::vector<Handle> channels;
     };

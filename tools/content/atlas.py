@@ -14,6 +14,10 @@ next image does not fit the width. A page is the smallest power-of-two
 rectangle (by area, then the squarer, then the wider) that holds all the
 images left; when not even MAX_SIDE x MAX_SIDE does, one such page is filled
 with those that fit, in that order, and the rest go on to the next page.
+The page is then cut to the bottom of its lowest cell: the rows below hold
+nothing but would be decoded and kept in the texture all the same (the
+renderer takes any size; a 2048 x 2048 page of units once held pixels only
+in its top 1060 rows).
 
 Placement needs only the interpreter; the pixels need Pillow."""
 GUTTER = 2
@@ -67,6 +71,7 @@ def pack(sizes):
         else:
             width = height = MAX_SIDE
             placed, left = shelves(cells, remaining, width, height)
+        height = max(y + cells[i][1] for i, (x, y) in placed.items())
         pages.append((width, height, {i: (x + GUTTER, y + GUTTER) for i, (x, y) in placed.items()}))
         remaining = left
     return pages

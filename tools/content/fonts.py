@@ -101,8 +101,8 @@ KERNED = [chr(c) for c in range(33, 127)]
 # Glyph cells are packed with this much empty room around them, so that
 # filtering never reads a neighbour.
 CELL_GAP = 2
-PAGE_SIZES = (256, 512, 1024)
-MAX_PAGE = 1024
+PAGE_SIZES = (256, 512, 1024, 2048)
+MAX_PAGE = 2048
 
 # Shaping without ligatures or contextual forms: every character is one glyph.
 FEATURES = ["-liga", "-clig", "-calt", "-dlig"]
@@ -271,7 +271,14 @@ def write_font(out, name, style):
     # The face's line box, centred on the line advance.
     base = round((style.size + face.ascent - face.descent) / 2)
 
-    pages = [Image.new("RGBA", (side, side), style.shadow_color + (0,)) for _ in range(page_count)]
+    # Each page is cut below its lowest glyph: the rows under it would be
+    # decoded and kept in a texture for nothing. The engine lays glyphs out
+    # by the page image's own size; "scaleH" gives the tallest page.
+    heights = [CELL_GAP] * page_count
+    for glyph in glyphs.values():
+        if glyph.cell is not None:
+            heights[glyph.page] = max(heights[glyph.page], glyph.y + glyph.cell.height + CELL_GAP)
+    pages = [Image.new("RGBA", (side, height), style.shadow_color + (0,)) for height in heights]
     for glyph in glyphs.values():
         if glyph.cell is not None:
             pages[glyph.page].paste(glyph.cell, (glyph.x, glyph.y))
@@ -289,7 +296,7 @@ def write_font(out, name, style):
         'aa="1" padding="0,0,0,0" spacing="%d,%d" outline="%d"/>'
         % (face_info.name, style.size, 1 if face_info.bold else 0, CELL_GAP, CELL_GAP, style.outline),
         '  <common lineHeight="%d" base="%d" scaleW="%d" scaleH="%d" pages="%d" packed="0" alphaChnl="0" '
-        'redChnl="4" greenChnl="4" blueChnl="4"/>' % (style.size, base, side, side, page_count),
+        'redChnl="4" greenChnl="4" blueChnl="4"/>' % (style.size, base, side, max(heights), page_count),
         "  <pages>",
     ]
     lines += ['    <page id="%d" file="%s"/>' % (i, f) for i, f in enumerate(page_files)]

@@ -17,11 +17,12 @@ PAGE_FILE = "atlas_%d.png"
 
 
 def corner_text(value):
-    """A texture coordinate written so that it reads back exactly: pages are
-    powers of two, so every corner is a short binary fraction."""
+    """A texture coordinate written so that it reads back exactly: short
+    where it is a short binary fraction (pages are a power of two wide),
+    else with every digit a double needs (their heights need not be)."""
     text = format(value, ".12g")
     if float(text) != value:
-        raise ValueError("texture coordinate %r would not read back exactly" % value)
+        text = repr(float(value))
     return text
 
 

@@ -31,11 +31,13 @@ def mixed_sizes(count, seed, largest):
 class Placement(unittest.TestCase):
     def check_pages(self, sizes, pages):
         """Every image on one page, inside it with its gutter, no two cells
-        overlapping, pages powers of two."""
+        overlapping, pages a power of two wide and no taller than their
+        lowest cell."""
         seen = []
         for width, height, placed in pages:
-            self.assertTrue(is_power_of_two(width) and is_power_of_two(height), (width, height))
+            self.assertTrue(is_power_of_two(width), (width, height))
             self.assertLessEqual(max(width, height), atlas.MAX_SIDE)
+            self.assertEqual(height, max(y + sizes[i][1] + G for i, (x, y) in placed.items()), (width, height))
             cells = []
             for i, (x, y) in placed.items():
                 w, h = sizes[i]
@@ -62,14 +64,15 @@ class Placement(unittest.TestCase):
             with self.subTest(name):
                 self.check_pages(sizes, atlas.pack(sizes))
 
-    def test_the_page_is_the_smallest_power_of_two_that_holds_the_images_and_their_gutters(self):
+    def test_the_page_is_the_smallest_power_of_two_that_holds_the_images_and_their_gutters_cut_below(self):
         cases = [
-            ([(1, 1)], (8, 8)),
+            ([(1, 1)], (8, 5)),
             ([(60, 60)], (64, 64)),
             ([(61, 60)], (128, 64)),
-            ([(60, 61)], (64, 128)),
+            ([(60, 61)], (64, 65)),
             ([(60, 60)] * 2, (128, 64)),
             ([(60, 60)] * 3, (128, 128)),
+            ([(60, 60)] * 2 + [(30, 20)], (128, 88)),
             ([(1020, 2044)], (1024, 2048)),
         ]
         for sizes, page in cases:
@@ -80,7 +83,7 @@ class Placement(unittest.TestCase):
     def test_images_that_overflow_a_page_start_the_next_and_only_the_last_page_is_smaller(self):
         sizes = [(1000, 1000)] * 9
         pages = atlas.pack(sizes)
-        self.assertEqual([p[:2] for p in pages], [(2048, 2048), (2048, 2048), (1024, 1024)])
+        self.assertEqual([p[:2] for p in pages], [(2048, 2008), (2048, 2008), (1024, 1004)])
         self.assertEqual([len(p[2]) for p in pages], [4, 4, 1])
 
     def test_an_image_too_big_for_a_page_is_refused(self):
@@ -171,11 +174,16 @@ class Pixels(unittest.TestCase):
                     page = pages[e.get("atlas")]
                     tu1, tv1, tu2, tv2 = (float(e.get(a)) for a in ("tu1", "tv1", "tu2", "tv2"))
                     # The engine's rectangle: (tu1, 1 - tv2, tu2 - tu1, tv2 - tv1), y down.
-                    left, top = tu1 * page.width, (1 - tv2) * page.height
-                    w, h = (tu2 - tu1) * page.width, (tv2 - tv1) * page.height
+                    # Pages need not be a power of two tall, so the
+                    # corners are whole pixels to within rounding, which
+                    # the engine rounds away.
+                    exact = (tu1 * page.width, (1 - tv2) * page.height, (tu2 - tu1) * page.width,
+                             (tv2 - tv1) * page.height)
+                    left, top, w, h = (round(v) for v in exact)
+                    for v, whole in zip(exact, (left, top, w, h)):
+                        self.assertAlmostEqual(v, whole, delta=1e-6)
                     self.assertEqual((w, h), image.size)
-                    self.assertTrue(left.is_integer() and top.is_integer(), (left, top))
-                    crop = page.crop((int(left), int(top), int(left + w), int(top + h)))
+                    crop = page.crop((left, top, left + w, top + h))
                     self.assertEqual(crop.tobytes(), image.tobytes())
             self.assertEqual(sorted(os.listdir(os.path.join(out, "units"))),
                              ["atlas_0.png", "ground.png", "layers.xml", "shadows"])

@@ -2,6 +2,7 @@
 #include "sound/AudioDevice.h"
 
 #include "SoundTestUtil.h"
+#include "sound/AudioDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -280,4 +281,35 @@ TEST_F(Offline, FreeDropsEverything)
     EXPECT_EQ(dev.ChannelIsActive(c), kActiveStopped);
     ASSERT_TRUE(dev.Init(kNoOutputDevice, kRate, 0));
     EXPECT_EQ(dev.SampleGetChannel(s, true), 0u);
+}
+
+// Samples of mono files are kept one value a frame; what plays must still be
+// the decoder's stereo frames, every one of them, from either kind of file.
+TEST_F(Offline, SamplesPlayTheirDecodedFramesWhetherMonoOrStereo)
+{
+    const struct
+    {
+        const char* name;
+        std::string wav;
+    } table[] = {
+        {"mono", ToneWav(1000, 0.5)},
+        {"stereo, sides apart", MakeWav(kRate, 2, 1000, [](std::uint32_t i, unsigned c) {
+             return c == 0 ? 0.25 * std::cos(0.01 * i) : -0.5 * std::sin(0.02 * i);
+         })},
+        {"stereo, sides alike", MakeWav(kRate, 2, 1000, [](std::uint32_t i, unsigned) { return 0.3 * std::cos(0.05 * i); })},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        std::vector<float> decoded;
+        ASSERT_TRUE(DecodeSample(row.wav.data(), row.wav.size(), kRate, decoded));
+        const Handle s = Load(row.wav);
+        const Handle c = dev.SampleGetChannel(s, true);
+        ASSERT_TRUE(dev.ChannelPlay(c, true));
+        std::vector<float> played;
+        EXPECT_EQ(PlayedFrames(dev, c, 5000, &played), decoded.size() / 2);
+        // The frame in which the channel found its end was silent.
+        played.resize(std::min(played.size(), decoded.size()));
+        EXPECT_EQ(played, decoded);
+        ASSERT_TRUE(dev.SampleFree(s));
+    }
 }

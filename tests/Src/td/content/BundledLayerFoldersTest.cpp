@@ -14,6 +14,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -102,9 +103,11 @@ bool IsPowerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+// Pages need not be a power of two tall, so a corner is a whole pixel only
+// to within the rounding of the coordinates, which the engine rounds away.
 bool IsWhole(float v)
 {
-    return v == float(int(v));
+    return std::fabs(v - std::round(v)) < 1e-3f;
 }
 
 bool Apart(const math::Rect<int>& a, const math::Rect<int>& b)
@@ -119,10 +122,12 @@ void CheckAtlasRecord(const base::ImageInfo& record, Page& page)
 {
     const td_test::DecodedImage& im = page.image;
     const math::Rect<float>& t = record.mTextureRect;
-    const float left = t.x * float(im.width), top = t.y * float(im.height);
-    const float width = t.width * float(im.width), height = t.height * float(im.height);
-    ASSERT_TRUE(IsWhole(left) && IsWhole(top) && IsWhole(width) && IsWhole(height))
-        << left << ", " << top << ", " << width << " x " << height;
+    const float exactLeft = t.x * float(im.width), exactTop = t.y * float(im.height);
+    const float exactWidth = t.width * float(im.width), exactHeight = t.height * float(im.height);
+    ASSERT_TRUE(IsWhole(exactLeft) && IsWhole(exactTop) && IsWhole(exactWidth) && IsWhole(exactHeight))
+        << exactLeft << ", " << exactTop << ", " << exactWidth << " x " << exactHeight;
+    const float left = std::round(exactLeft), top = std::round(exactTop);
+    const float width = std::round(exactWidth), height = std::round(exactHeight);
     EXPECT_EQ(width, record.mPixelRect.width);
     EXPECT_EQ(height, record.mPixelRect.height);
     const math::Rect<int> cell(int(left) - kGutter, int(top) - kGutter, int(width) + 2 * kGutter,
@@ -161,6 +166,12 @@ void ExpectNothingOutsideTheCells(const Page& page)
                 ++stray <= 3)
                 ADD_FAILURE() << "pixel " << x << ", " << y << " shows outside every record";
     EXPECT_EQ(stray, 0);
+    // And the page ends with its lowest cell: rows below it would be decoded
+    // and kept in the texture for nothing.
+    int bottom = 0;
+    for (const auto& cell : page.cells)
+        bottom = std::max(bottom, cell.second.y + cell.second.height);
+    EXPECT_EQ(bottom, im.height);
 }
 
 // One record: its page or its own file, as the test below says.
@@ -199,7 +210,8 @@ void CheckRecord(file::ImageContainer& container, const std::string& folder, con
         td_test::DecodedImage& im = page->second.image;
         // A page that does not decode stays empty, and its records fail.
         EXPECT_TRUE(td_test::DecodeImageFile(N(record.mAtlasPath), im)) << N(record.mAtlasPath);
-        EXPECT_TRUE(IsPowerOfTwo(im.width) && IsPowerOfTwo(im.height)) << im.width << " x " << im.height;
+        // A power of two wide; cut below its lowest cell.
+        EXPECT_TRUE(IsPowerOfTwo(im.width)) << im.width << " x " << im.height;
         EXPECT_LE(std::max(im.width, im.height), kMaxPageSide);
     }
     CheckAtlasRecord(record, page->second);

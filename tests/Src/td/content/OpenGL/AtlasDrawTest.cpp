@@ -82,8 +82,11 @@ struct Part
 td_test::DecodedImage Cut(const td_test::DecodedImage& page, const base::ImageInfo& record)
 {
     td_test::DecodedImage out;
-    const int left = int(record.mTextureRect.x * float(page.width));
-    const int top = int(record.mTextureRect.y * float(page.height));
+    // To the nearest pixel, as the engine places it: a page need not be a
+    // power of two tall, so the corners are whole pixels only to within
+    // rounding.
+    const int left = int(std::lround(record.mTextureRect.x * float(page.width)));
+    const int top = int(std::lround(record.mTextureRect.y * float(page.height)));
     out.width = int(record.mPixelRect.width);
     out.height = int(record.mPixelRect.height);
     for (int y = 0; y < out.height; ++y)
