@@ -1,5 +1,7 @@
 #include "render/ImageData.h"
 
+#include "base/BitContainer.h"
+
 namespace render {
 
 std::size_t ImageData::GetMinBufferSize()
@@ -15,6 +17,22 @@ int ImageData::Refuse(const char* reason)
     for (const char* c = reason; c != nullptr && *c != '\0'; ++c)
         mRefusal.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
     return 1;
+}
+
+void ImageData::MaskFromAlpha(const unsigned char* rgba, std::size_t pixels, unsigned visibleAlpha,
+                              base::BitContainer& mask)
+{
+    // A byte of the mask at a time: eight pixels.
+    unsigned char* bits = mask.GetBuffer();
+    const std::size_t whole = pixels / 8;
+    for (std::size_t b = 0; b < whole; ++b, rgba += 32) {
+        unsigned byte = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            byte |= (rgba[4 * k + 3] >= visibleAlpha ? 1u : 0u) << k;
+        bits[b] = static_cast<unsigned char>(byte);
+    }
+    for (std::size_t i = whole * 8; i < pixels; ++i, rgba += 4)
+        mask.Set(rgba[3] >= visibleAlpha, static_cast<unsigned>(i));
 }
 
 } // namespace render

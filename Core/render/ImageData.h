@@ -40,6 +40,15 @@ public:
     virtual int LoadData(int pitch, int level, void* pixels, base::BitContainer& mask, unsigned* size) = 0;
     // width * height * 4, without overflow.
     virtual std::size_t GetMinBufferSize();
+    // The decoded rows when the decoder holds them as a texture takes them
+    // (top first, tightly packed, bytes red, green, blue, alpha), so that
+    // they are uploaded without a converted copy; null when it does not,
+    // and LoadData converts them into the caller's buffer instead.
+    // LoadRgbaMask then sets the mask (sized width * height by the caller)
+    // from their alpha, and ReleaseRgbaRows lets them go once uploaded.
+    virtual const unsigned char* GetRgbaRows() { return nullptr; }
+    virtual int LoadRgbaMask(base::BitContainer&) { return 1; }
+    virtual void ReleaseRgbaRows() {}
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -51,6 +60,10 @@ public:
 protected:
     // Stores the reason and returns 1, Init's failure.
     int Refuse(const char* reason);
+    // Sets mask bit i for pixel i of `pixels` red, green, blue, alpha pixels
+    // when its alpha is visibleAlpha or more.
+    static void MaskFromAlpha(const unsigned char* rgba, std::size_t pixels, unsigned visibleAlpha,
+                              base::BitContainer& mask);
 
     int mWidth = 0;
     int mHeight = 0;

@@ -522,6 +522,19 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
     return 0;
 }
 
+const unsigned char* ImageDataDevil::GetRgbaRows()
+{
+    return mData != nullptr && mBytesPerPixel == 4 && !mFlip ? mData : nullptr;
+}
+
+int ImageDataDevil::LoadRgbaMask(base::BitContainer& mask)
+{
+    if (GetRgbaRows() == nullptr)
+        return 1;
+    MaskFromAlpha(mData, static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight), kVisibleAlpha, mask);
+    return 0;
+}
+
 int ImageDataDevil::LoadData(int pitch, int, void* pixels, base::BitContainer& mask, unsigned*)
 {
     if (mData == nullptr || pixels == nullptr) {

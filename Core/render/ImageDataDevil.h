@@ -47,6 +47,11 @@ public:
     // Rows come out top first whatever the file's origin; 1 without a decoded
     // image.
     int LoadData(int pitch, int level, void* pixels, base::BitContainer& mask, unsigned* size) override;
+    // DevIL's own rows, when they are four bytes a pixel and top first (a
+    // PNG's always are): uploaded as they are. Releasing them ends the cycle.
+    const unsigned char* GetRgbaRows() override;
+    int LoadRgbaMask(base::BitContainer& mask) override;
+    void ReleaseRgbaRows() override { EndCycle(); }
 
     // Hooks of the loader's lifetime; DevIL is started per decode instead.
     static void StaticInit() {}

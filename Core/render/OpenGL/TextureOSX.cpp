@@ -79,9 +79,20 @@ ZUResultEnum TextureOSX::InitFromImageData(ImageData* data)
     mIsDynamic = false;
     MakeTexture();
 
+    mMask = base::BitContainer(width * height, false);
+    // The decoder's own rows when GL takes them as they are: no converted
+    // copy, and they go right after the upload.
+    if (type == ImageData::kTypePixels32) {
+        if (const unsigned char* rows = data->GetRgbaRows()) {
+            data->LoadRgbaMask(mMask);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, rows);
+            data->ReleaseRgbaRows();
+            return 0;
+        }
+    }
     // Zeroed, so pixels a short raw stream never delivered are transparent.
     std::vector<unsigned char> pixels(data->GetMinBufferSize());
-    mMask = base::BitContainer(width * height, false);
     unsigned size = 0;
     data->LoadData(static_cast<int>(width * ImageData::kBytesPerPixel), 0, pixels.data(), mMask, &size);
 

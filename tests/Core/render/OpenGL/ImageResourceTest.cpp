@@ -1,6 +1,7 @@
 // Texture resources found by name, images over them, atlas members and
 // render-target images, on the OpenGL back end.
 #include "render/Image.h"
+#include "render/OpenGL/GLHeaders.h"
 #include "render/OpenGL/RenderOSX.h"
 #include "render/OpenGL/TextureOSX.h"
 #include "render/VertexTypes.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -290,3 +293,36 @@ TEST_F(ImageResourceTest, RenderTargetImagesOwnTheirTexture)
 }
 
 } // namespace
+
+// A PNG's rows are uploaded as DevIL holds them, a bottom-up TGA's through
+// the converted copy: the same texels and the same hit mask either way, for
+// a width that is no whole number of mask bytes and alphas on both sides of
+// the visible threshold (50).
+TEST_F(ImageResourceTest, ImagesUploadTheirTexelsAndHitMaskWhicheverWayTheyAreDecoded)
+{
+    constexpr int kWidth = 13;
+    constexpr int kHeight = 3;
+    std::vector<Rgba> pixels;
+    const unsigned char alphas[] = {0, 49, 50, 51, 255, 10, 200};
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        pixels.push_back({static_cast<unsigned char>(i * 5), static_cast<unsigned char>(255 - i),
+                          static_cast<unsigned char>(i * 3 + 1), alphas[i % 7]});
+    ASSERT_TRUE(testing_support::WriteFile("ui/rows.png", testing_images::WritePng(kWidth, kHeight, pixels)));
+    ASSERT_TRUE(testing_support::WriteFile("ui/rows.tga", testing_images::WriteTga(kWidth, kHeight, pixels, true)));
+    for (const wchar_t* name : {L"ui/rows.png", L"ui/rows.tga"}) {
+        SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+        std::unique_ptr<render::Image> image;
+        ASSERT_EQ(0, Create(name, image));
+        auto* texture = dynamic_cast<render::TextureOSX*>(image->GetTexture());
+        ASSERT_NE(nullptr, texture);
+        std::vector<unsigned char> texels(4 * kWidth * kHeight);
+        glBindTexture(GL_TEXTURE_2D, texture->GetGLTexture());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            const Rgba& p = pixels[static_cast<size_t>(i)];
+            const unsigned char* t = &texels[4 * static_cast<size_t>(i)];
+            EXPECT_EQ(std::vector<int>({p.r, p.g, p.b, p.a}), std::vector<int>({t[0], t[1], t[2], t[3]})) << i;
+            EXPECT_EQ(p.a >= 50, image->IsPixelVisible(i % kWidth, i / kWidth)) << i;
+        }
+    }
+}
