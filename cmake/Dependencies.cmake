@@ -10,4 +10,6 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 find_path(DEVIL_INCLUDE_DIR IL/il.h REQUIRED)
 find_library(DEVIL_IL_LIBRARY NAMES IL REQUIRED)
+# Plain PNGs are also decoded on worker threads, which DevIL cannot do.
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 find_package(GTest REQUIRED)

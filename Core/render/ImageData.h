@@ -57,13 +57,14 @@ public:
     // Why Init failed, for the log; empty after a success.
     const std::wstring& GetRefusal() const { return mRefusal; }
 
-protected:
-    // Stores the reason and returns 1, Init's failure.
-    int Refuse(const char* reason);
     // Sets mask bit i for pixel i of `pixels` red, green, blue, alpha pixels
     // when its alpha is visibleAlpha or more.
     static void MaskFromAlpha(const unsigned char* rgba, std::size_t pixels, unsigned visibleAlpha,
                               base::BitContainer& mask);
+
+protected:
+    // Stores the reason and returns 1, Init's failure.
+    int Refuse(const char* reason);
 
     int mWidth = 0;
     int mHeight = 0;

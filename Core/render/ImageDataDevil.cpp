@@ -3,6 +3,7 @@
 #include "base/BitContainer.h"
 #include "base/ByteReader.h"
 #include "base/Stream.h"
+#include "render/ImageDecodeAhead.h"
 
 #include <IL/il.h>
 
@@ -466,6 +467,11 @@ ImageDataDevil::~ImageDataDevil()
 
 void ImageDataDevil::EndCycle()
 {
+    if (!mDecodedAhead.empty()) {
+        std::vector<unsigned char>().swap(mDecodedAhead);
+        mDecodedAheadMask.Resize(0, false);
+        mData = nullptr;
+    }
     if (!mInCycle)
         return;
     ilDeleteImages(1, &mImageName);
@@ -479,13 +485,8 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
 {
     EndCycle();
     mRefusal.clear();
-    ilInit();
-    mInCycle = true;
     mStream = stream;
     mExt = ext != nullptr ? ext : L"";
-    ilGenImages(1, &mImageName);
-    ilBindImage(mImageName);
-    TakeErrors();
 
     std::vector<unsigned char> bytes;
     if (stream != nullptr) {
@@ -498,8 +499,28 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
     EFileType fileType = GetFileType(mExt.c_str());
     if (const char* problem = DeclaredSizeProblem(fileType, bytes.data(), bytes.size()))
         return Refuse(problem);
+    if (fileType == kFilePng) {
+        ImageDecodeAhead::Rows ahead;
+        if (ImageDecodeAhead::Take(bytes.data(), bytes.size(), ahead)) {
+            mDecodedAhead = std::move(ahead.rgba);
+            mDecodedAheadMask = ahead.mask;
+            mData = mDecodedAhead.data();
+            mWidth = ahead.width;
+            mHeight = ahead.height;
+            mBytesPerPixel = 4;
+            mFlip = false;
+            mType = kTypePixels32;
+            return 0;
+        }
+    }
     if (const char* problem = NormaliseForDevil(bytes, fileType))
         return Refuse(problem);
+
+    ilInit();
+    mInCycle = true;
+    ilGenImages(1, &mImageName);
+    ilBindImage(mImageName);
+    TakeErrors();
     const ILenum type = ToILType(fileType);
     if (!ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())) || TakeErrors())
         return Refuse("the decoder cannot read it");
@@ -531,6 +552,11 @@ int ImageDataDevil::LoadRgbaMask(base::BitContainer& mask)
 {
     if (GetRgbaRows() == nullptr)
         return 1;
+    const std::size_t pixels = static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight);
+    if (!mDecodedAhead.empty() && mDecodedAheadMask.GetCount() == pixels && mask.GetCount() == pixels) {
+        mask = mDecodedAheadMask;
+        return 0;
+    }
     MaskFromAlpha(mData, static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight), kVisibleAlpha, mask);
     return 0;
 }

@@ -5,8 +5,11 @@
 // run one after another, never interleaved.
 #include "render/ImageData.h"
 
+#include "base/BitContainer.h"
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace render {
 
@@ -64,6 +67,9 @@ private:
     std::wstring mExt;
     bool mFlip = false;
     const unsigned char* mData = nullptr;
+    // The rows when the file was decoded ahead (mData points into them).
+    std::vector<unsigned char> mDecodedAhead;
+    base::BitContainer mDecodedAheadMask{0};
     unsigned mImageName = 0;
     bool mInCycle = false;
 };

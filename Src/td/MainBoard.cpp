@@ -11,7 +11,14 @@
 #include "base/MissRecorder.h"
 #include "render/BMFont.h"
 #include "render/Graphics.h"
+#include "render/ImageDecodeAhead.h"
 #include "render/ParticleSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 const wchar_t* const GameWindow::kFont32_1 = L"td/data/fonts/main_32_1";
 const wchar_t* const GameWindow::kFont32_2 = L"td/data/fonts/main_32_2";
@@ -23,6 +30,32 @@ const char* const GameWindow::kEffectsFolder = "td/fx/";
 const char* const GameWindow::kEffectsFile = "fx2.ptc";
 
 namespace {
+
+// The folders whose pictures the board's start loads, in about the order it
+// loads them: their PNG files are decoded on worker threads meanwhile. A
+// picture no longer loaded costs a little work, never a different picture.
+const char* const kBoardPictureFolders[] = {
+    "td/fx",           "td/data/fonts",       "td/units/t1units", "td/units/t2units",
+    "td/units/t3units", "td/towers/artillery", "td/towers/dart",   "td/towers/cannon",
+    "td/towers/support", "td/data/ui_parts",   "td/spell_cast",    "td/ui",
+    "td/data/spells",  "logo",
+};
+
+std::vector<std::string> BoardPictures()
+{
+    std::vector<std::string> files;
+    for (const char* folder : kBoardPictureFolders) {
+        std::error_code error;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".png")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            files.push_back(std::string(folder) + "/" + name);
+    }
+    return files;
+}
 
 // Every point of the screen lies inside the board.
 const math::Rect<float> kBoardRect(-10000.0f, -10000.0f, 20000.0f, 20000.0f);
@@ -100,6 +133,7 @@ ZUResultEnum GameWindow::Init()
     SetRect(kBoardRect);
     mLastMouseX = 0;
     mLastMouseY = 0;
+    const render::ImageDecodeAhead ahead(BoardPictures());
 
     framework::GameApplication* app = framework::GameApplication::mInstance;
     render::ParticleSystem* particles = render::ParticleSystem::Instance();
