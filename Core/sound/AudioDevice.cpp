@@ -1,6 +1,7 @@
 #include "sound/AudioDevice.h"
 
 #include "sound/AudioDecoder.h"
+#include "sound/SampleDecodeAhead.h"
 
 #include "base/Log.h"
 
@@ -185,8 +186,10 @@ Handle AudioDevice::SampleLoad(bool memory, const void* data, std::uint64_t offs
 {
     if (!mOpen || !memory || !data || length == 0)
         return 0;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data) + offset;
     std::vector<float> stereo;
-    if (!DecodeSample(static_cast<const unsigned char*>(data) + offset, length, mFrequency, stereo))
+    if (!SampleDecodeAhead::Take(bytes, length, mFrequency, stereo) &&
+        !DecodeSample(bytes, length, mFrequency, stereo))
         return 0;
     const unsigned channels = FoldToMono(stereo);
     auto pcm = std::make_shared<const std::vector<float>>(std::move(stereo));

@@ -13,6 +13,8 @@
 #include "render/Graphics.h"
 #include "render/ImageDecodeAhead.h"
 #include "render/ParticleSystem.h"
+#include "sound/AudioDevice.h"
+#include "sound/SampleDecodeAhead.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,6 +56,20 @@ std::vector<std::string> BoardPictures()
         for (const std::string& name : names)
             files.push_back(std::string(folder) + "/" + name);
     }
+    return files;
+}
+
+// And the sounds it loads, decoded on worker threads the same way.
+const char* const kBoardSoundFolder = "td/data/sound";
+
+std::vector<std::string> BoardSounds()
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kBoardSoundFolder, error))
+        if (entry.path().extension() == ".ogg")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
     return files;
 }
 
@@ -133,7 +149,8 @@ ZUResultEnum GameWindow::Init()
     SetRect(kBoardRect);
     mLastMouseX = 0;
     mLastMouseY = 0;
-    const render::ImageDecodeAhead ahead(BoardPictures());
+    const render::ImageDecodeAhead pictures(BoardPictures());
+    const sound::SampleDecodeAhead sounds(BoardSounds(), sound::AudioDevice::Instance().Frequency());
 
     framework::GameApplication* app = framework::GameApplication::mInstance;
     render::ParticleSystem* particles = render::ParticleSystem::Instance();

@@ -1,0 +1,72 @@
+#pragma once
+// Decodes sound files on worker threads before the loaders ask for them
+// (see render::ImageDecodeAhead, the same for pictures). A sample load takes
+// a result by the bytes it was given and the mixer's rate, so a result only
+// ever stands for exactly the data it was made from; what was not decoded
+// ahead is decoded as it is without this, with the same result.
+//
+// Main thread: one object at a time is the current one, from its
+// construction to its destruction.
+#include "base/WorkerPool.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sound {
+
+class SampleDecodeAhead
+{
+public:
+    // Sounds are a small share of a start: two workers keep up with it.
+    static constexpr unsigned kThreads = 2;
+
+    // Reads the files (paths from the working folder; missing ones are left
+    // out) and decodes them at `rate` in this order; nothing at rate 0.
+    SampleDecodeAhead(const std::vector<std::string>& files, unsigned rate, unsigned threads = kThreads);
+    // Waits for the decodes under way; what was not taken is dropped.
+    ~SampleDecodeAhead();
+    SampleDecodeAhead(const SampleDecodeAhead&) = delete;
+    SampleDecodeAhead& operator=(const SampleDecodeAhead&) = delete;
+
+    // DecodeSample's frames for exactly these bytes at this rate, moved out
+    // (a file is taken once), waiting for its decode when under way. False
+    // when the current object has no such file decoded: the caller decodes
+    // it itself.
+    static bool Take(const void* bytes, std::size_t size, unsigned rate, std::vector<float>& out);
+
+    // Files taken decoded so far.
+    unsigned GetTaken() const;
+    // Waits until no file is waiting for a worker or being decoded (tests).
+    void WaitUntilDecoded();
+
+private:
+    struct Job
+    {
+        enum EState
+        {
+            kQueued,
+            kDecoding,
+            kDone,
+            kTaken, // by the loader, or given up
+        };
+        std::vector<unsigned char> file;
+        EState state = kQueued;
+        bool decoded = false;
+        std::vector<float> pcm;
+    };
+    void Work(Job& job);
+
+    unsigned mRate;
+    mutable std::mutex mLock;
+    std::condition_variable mChanged;
+    std::vector<std::unique_ptr<Job>> mJobs;
+    unsigned mTaken = 0;
+    SampleDecodeAhead* mPrevious = nullptr;
+    std::unique_ptr<base::WorkerPool> mPool;
+};
+
+} // namespace sound
