@@ -2,6 +2,7 @@
 
 #include "render/ImageData.h"
 #include "render/ImageDataDevil.h"
+#include "base/WholeFile.h"
 
 #include <png.h>
 
@@ -9,7 +10,6 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 namespace render {
 
@@ -116,16 +116,8 @@ bool ImageDecodeAhead::DecodePlainPng(const unsigned char* bytes, std::size_t si
 ImageDecodeAhead::ImageDecodeAhead(const std::vector<std::string>& files, unsigned threads)
 {
     for (const std::string& path : files) {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in)
-            continue;
         auto job = std::make_unique<Job>();
-        const std::streamoff size = in.tellg();
-        if (size <= 0)
-            continue;
-        job->file.resize(std::size_t(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(job->file.data()), size))
+        if (!base::ReadWholeFile(path, job->file))
             continue;
         job->bytes = DeclaredRowBytes(job->file);
         // Not a PNG to decode here: the loader will find nothing to take.

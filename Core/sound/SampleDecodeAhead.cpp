@@ -1,10 +1,10 @@
 #include "sound/SampleDecodeAhead.h"
 
+#include "base/WholeFile.h"
 #include "sound/AudioDecoder.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace sound {
 
@@ -20,16 +20,8 @@ SampleDecodeAhead::SampleDecodeAhead(const std::vector<std::string>& files, unsi
     for (const std::string& path : files) {
         if (rate == 0)
             break;
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in)
-            continue;
-        const std::streamoff size = in.tellg();
-        if (size <= 0)
-            continue;
         auto job = std::make_unique<Job>();
-        job->file.resize(std::size_t(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(job->file.data()), size))
+        if (!base::ReadWholeFile(path, job->file))
             continue;
         mJobs.push_back(std::move(job));
     }
