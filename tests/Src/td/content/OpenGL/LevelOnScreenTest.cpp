@@ -36,6 +36,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,20 @@ protected:
         }
     }
 
+    struct TowerBuild
+    {
+        int spot;
+        int tower;
+    };
+    // Towers of these ids on these spots of the level.
+    void Build(std::initializer_list<TowerBuild> builds)
+    {
+        for (const TowerBuild& b : builds) {
+            ASSERT_LT(std::size_t(b.spot), map->mapImage->spots.size());
+            ASSERT_NE(map->spawnTower2(map->dataLib->getProto(b.tower), map->mapImage->spots[b.spot]), nullptr);
+        }
+    }
+
     GLTestContext gl;
     td_test::ResourcesFolder folder;
     td_test::GameWithBoard game;
@@ -217,15 +232,7 @@ TEST_F(LevelOnScreen, EnemiesWalkAndTowersFireOnTheFirstLevel)
     ASSERT_TRUE(td_test::AnswerUnlockMessage(*map));
     // Towers on more spots, one of each family, beside the level's archer.
     map->scoreCounter->money = 10000;
-    const struct
-    {
-        int spot;
-        int tower;
-    } builds[] = {{2, 20000}, {3, 10000}, {5, 30000}, {7, 20000}};
-    for (const auto& b : builds) {
-        ASSERT_LT(std::size_t(b.spot), map->mapImage->spots.size());
-        ASSERT_NE(map->spawnTower2(map->dataLib->getProto(b.tower), map->mapImage->spots[b.spot]), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(Build({{2, 20000}, {3, 10000}, {5, 30000}, {7, 20000}}));
     ASSERT_EQ(map->towers.size(), 5u);
 
     // The first moment: enemies on the road and a shot in flight.
@@ -311,15 +318,7 @@ TEST_F(LevelOnScreen, TheDragonTheSapperAndTheWolvesShowOnTheLastLevel)
     // An archer and a cannon by the northern road, frost towers by the
     // southern one.
     map->scoreCounter->money = 10000;
-    const struct
-    {
-        int spot;
-        int tower;
-    } builds[] = {{3, 10000}, {1, 20000}, {7, 60000}, {11, 60000}};
-    for (const auto& b : builds) {
-        ASSERT_LT(std::size_t(b.spot), map->mapImage->spots.size());
-        ASSERT_NE(map->spawnTower2(map->dataLib->getProto(b.tower), map->mapImage->spots[b.spot]), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(Build({{3, 10000}, {1, 20000}, {7, 60000}, {11, 60000}}));
 
     // An enemy of the unit standing well inside the screen, if any.
     auto shown = [this](int unit) -> const TDEnemy* {
