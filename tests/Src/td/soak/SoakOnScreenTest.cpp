@@ -8,7 +8,7 @@
 // the first level the memory, the open files and the live OpenGL objects
 // are taken; the test prints them and asserts that none grows.
 // TD_SOAK_TRACE=1 prints them at every level start and main menu too, and
-// each rise of the peak with the screen it came on.
+// each rise of the peak with the screen it came on, with the live textures.
 #include "../../../Framework/ShellHarness.h"
 #include "MapTestSupport.h"
 #include "SdlInput.h"
@@ -162,6 +162,31 @@ GLObjects CountGLObjects()
     return objects;
 }
 
+// The live textures and their sizes, for the trace.
+std::string TextureSizes()
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint next = 0;
+    glGenTextures(1, &next);
+    glDeleteTextures(1, &next);
+    std::string list;
+    long totalKb = 0;
+    CountLive(next, [&](GLuint name) {
+        if (glIsTexture(name) != GL_TRUE)
+            return false;
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        totalKb += long(w) * h * 4 / 1024;
+        list += " " + std::to_string(name) + ":" + std::to_string(w) + "x" + std::to_string(h);
+        return true;
+    });
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return std::to_string(totalKb) + " KiB of textures:" + list;
+}
+
 std::string Describe(const GLObjects& o)
 {
     return std::to_string(o.textures) + " textures, " + std::to_string(o.framebuffers) + " framebuffers, " +
@@ -197,12 +222,14 @@ Figures Take(long frame)
     return f;
 }
 
-void Print(const char* what, const Figures& f)
+void Print(const char* what, const Figures& f, bool textures = false)
 {
     std::printf("soak %s, frame %ld: memory %ld KiB (peak %ld KiB; heap in use %ld KiB, free %ld KiB, mapped %ld KiB), "
                 "%d open files, GL objects: %s\n",
                 what, f.frame, f.rssKb, f.peakKb, f.heapKb, f.heapFreeKb, f.mappedKb, f.openFiles,
                 Describe(f.gl).c_str());
+    if (textures)
+        std::printf("  %s\n", TextureSizes().c_str());
     std::fflush(stdout);
 }
 
@@ -540,7 +567,7 @@ protected:
             }
             if (State() == TDMap::kScreenPlaying && map->hud->windows.empty()) {
                 if (trace)
-                    Print(("level " + std::to_string(level + 1) + " playing").c_str(), Take(frame));
+                    Print(("level " + std::to_string(level + 1) + " playing").c_str(), Take(frame), true);
                 return true;
             }
             return false;
@@ -604,7 +631,7 @@ protected:
             if (Top<HUDMainMenu>() == nullptr || OpenOptions() != nullptr)
                 return false;
             if (trace)
-                Print("main menu", Take(frame));
+                Print("main menu", Take(frame), true);
             return true;
         });
     }
@@ -621,7 +648,7 @@ protected:
         script.act("measure", [this] {
             checkpoints.push_back(Take(frame));
             Print(checkpoints.size() == 1 ? "after the first level load" : "at the first level's start",
-                  checkpoints.back());
+                  checkpoints.back(), trace);
         });
         play(size_t(index));
         switch (index % 3) {
@@ -734,6 +761,7 @@ TEST_F(SoakOnScreenTest, ScriptedPlayAtFullSpeedLeavesMemoryFilesAndGLObjectsAsT
             lastPeak = StatusKb("VmHWM");
             std::printf("soak peak %ld KiB at frame %ld, screen state %d, top window %s\n", lastPeak, frame, State(),
                         TopWindow() != nullptr ? typeid(*TopWindow()).name() : "none");
+            std::printf("  memory now %ld KiB, %s\n", StatusKb("VmRSS"), TextureSizes().c_str());
         }
         if (frame >= total || !script.frame()) {
             end = Take(frame);
