@@ -12,4 +12,6 @@ find_path(DEVIL_INCLUDE_DIR IL/il.h REQUIRED)
 find_library(DEVIL_IL_LIBRARY NAMES IL REQUIRED)
 # Plain PNGs are also decoded on worker threads, which DevIL cannot do.
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+# The checksums of a PNG's chunks, checked before a picture is read in bands.
+find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)

@@ -28,7 +28,7 @@ file(WRITE ${TD_EMPTY_SOURCE} "// intentionally empty\n")
 
 add_library(core STATIC ${TD_CORE_SOURCES} ${TD_EMPTY_SOURCE})
 target_include_directories(core PUBLIC ${CMAKE_SOURCE_DIR}/Core ${CMAKE_SOURCE_DIR} ${UTF8CPP_INCLUDE_DIR} ${DEVIL_INCLUDE_DIR})
-target_link_libraries(core PUBLIC PkgConfig::TINYXML2 PkgConfig::VORBISFILE SDL2::SDL2 OpenGL::GL ${DEVIL_IL_LIBRARY} PkgConfig::LIBPNG Threads::Threads)
+target_link_libraries(core PUBLIC PkgConfig::TINYXML2 PkgConfig::VORBISFILE SDL2::SDL2 OpenGL::GL ${DEVIL_IL_LIBRARY} PkgConfig::LIBPNG ZLIB::ZLIB Threads::Threads)
 
 add_library(framework STATIC ${TD_FRAMEWORK_SOURCES} ${TD_EMPTY_SOURCE})
 target_include_directories(framework PUBLIC ${CMAKE_SOURCE_DIR}/Framework)

@@ -130,8 +130,12 @@ ZUResultEnum ResourceTexture::Decode(file::FileInfo* info, unsigned extIndex, ba
     if (result != 0) {
         // A texture that holds nothing is not kept for the next attempt.
         render::DeleteGpuObject(texture);
-        LogRefusedImage(L"the device cannot hold a texture of " + std::to_wstring(data->GetWidth()) + L" x " +
-                        std::to_wstring(data->GetHeight()));
+        // A decoder that streams its rows finds a damaged file only here.
+        if (!data->GetRefusal().empty())
+            LogRefusedImage(data->GetRefusal());
+        else
+            LogRefusedImage(L"the device cannot hold a texture of " + std::to_wstring(data->GetWidth()) + L" x " +
+                            std::to_wstring(data->GetHeight()));
         return result;
     }
     mTexture = texture;

@@ -20,18 +20,22 @@ int ImageData::Refuse(const char* reason)
 }
 
 void ImageData::MaskFromAlpha(const unsigned char* rgba, std::size_t pixels, unsigned visibleAlpha,
-                              base::BitContainer& mask)
+                              base::BitContainer& mask, std::size_t first)
 {
-    // A byte of the mask at a time: eight pixels.
+    std::size_t i = first;
+    const std::size_t end = first + pixels;
+    // A bit at a time up to a whole byte of the mask, then eight pixels a
+    // byte, then the bits left.
+    for (; i < end && i % 8 != 0; ++i, rgba += 4)
+        mask.Set(rgba[3] >= visibleAlpha, static_cast<unsigned>(i));
     unsigned char* bits = mask.GetBuffer();
-    const std::size_t whole = pixels / 8;
-    for (std::size_t b = 0; b < whole; ++b, rgba += 32) {
+    for (; end - i >= 8; i += 8, rgba += 32) {
         unsigned byte = 0;
         for (unsigned k = 0; k < 8; ++k)
             byte |= (rgba[4 * k + 3] >= visibleAlpha ? 1u : 0u) << k;
-        bits[b] = static_cast<unsigned char>(byte);
+        bits[i / 8] = static_cast<unsigned char>(byte);
     }
-    for (std::size_t i = whole * 8; i < pixels; ++i, rgba += 4)
+    for (; i < end; ++i, rgba += 4)
         mask.Set(rgba[3] >= visibleAlpha, static_cast<unsigned>(i));
 }
 

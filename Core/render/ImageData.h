@@ -49,6 +49,14 @@ public:
     virtual const unsigned char* GetRgbaRows() { return nullptr; }
     virtual int LoadRgbaMask(base::BitContainer&) { return 1; }
     virtual void ReleaseRgbaRows() {}
+    // Decoders that decode as the rows are taken, a band at a time, so that
+    // the whole picture is never held beside the texture's copy of it.
+    // StreamRgbaRows writes the next count rows (as GetRgbaRows holds them)
+    // and sets their bits of the mask (sized width * height by the caller);
+    // 1 when they do not decode, which ends the picture (GetRefusal says
+    // why).
+    virtual bool StreamsRgbaRows() const { return false; }
+    virtual int StreamRgbaRows(unsigned char*, int, base::BitContainer&) { return 1; }
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -57,10 +65,10 @@ public:
     // Why Init failed, for the log; empty after a success.
     const std::wstring& GetRefusal() const { return mRefusal; }
 
-    // Sets mask bit i for pixel i of `pixels` red, green, blue, alpha pixels
-    // when its alpha is visibleAlpha or more.
+    // Sets mask bit first + i for pixel i of `pixels` red, green, blue,
+    // alpha pixels when its alpha is visibleAlpha or more.
     static void MaskFromAlpha(const unsigned char* rgba, std::size_t pixels, unsigned visibleAlpha,
-                              base::BitContainer& mask);
+                              base::BitContainer& mask, std::size_t first = 0);
 
 protected:
     // Stores the reason and returns 1, Init's failure.

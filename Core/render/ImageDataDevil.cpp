@@ -4,6 +4,7 @@
 #include "base/ByteReader.h"
 #include "base/Stream.h"
 #include "render/ImageDecodeAhead.h"
+#include "render/PlainPng.h"
 
 #include <IL/il.h>
 
@@ -467,6 +468,9 @@ ImageDataDevil::~ImageDataDevil()
 
 void ImageDataDevil::EndCycle()
 {
+    mStreamRows.reset();
+    std::vector<unsigned char>().swap(mStreamFile);
+    mStreamedRows = 0;
     if (!mDecodedAhead.empty()) {
         std::vector<unsigned char>().swap(mDecodedAhead);
         mDecodedAheadMask.Resize(0, false);
@@ -510,6 +514,18 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
             mBytesPerPixel = 4;
             mFlip = false;
             mType = kTypePixels32;
+            return 0;
+        }
+        // Anything else than a whole plain PNG goes to DevIL, which says why
+        // it does not decode.
+        const PlainPngRows header(bytes.data(), bytes.size());
+        if (header.IsPlain() && PlainPngRows::ChunksWhole(bytes.data(), bytes.size())) {
+            mWidth = header.GetWidth();
+            mHeight = header.GetHeight();
+            mBytesPerPixel = 4;
+            mFlip = false;
+            mType = kTypePixels32;
+            mStreamFile = std::move(bytes);
             return 0;
         }
     }
@@ -561,27 +577,68 @@ int ImageDataDevil::LoadRgbaMask(base::BitContainer& mask)
     return 0;
 }
 
+int ImageDataDevil::StreamRgbaRows(unsigned char* rows, int count, base::BitContainer& mask)
+{
+    if (mStreamFile.empty())
+        return 1;
+    if (!mStreamRows)
+        mStreamRows = std::make_unique<PlainPngRows>(mStreamFile.data(), mStreamFile.size());
+    if (!mStreamRows->Read(rows, count))
+        return Refuse("the decoder cannot read it");
+    const std::size_t width = static_cast<std::size_t>(mWidth);
+    MaskFromAlpha(rows, width * static_cast<std::size_t>(count), kVisibleAlpha, mask,
+                  width * static_cast<std::size_t>(mStreamedRows));
+    mStreamedRows += count;
+    return 0;
+}
+
+namespace {
+
+// One row of red, green, blue (alpha) pixels as 32-bit pixels and its bits
+// of the mask.
+void ConvertRow(const unsigned char* src, std::size_t bpp, std::size_t width, std::size_t y, std::uint32_t* out,
+                base::BitContainer& mask)
+{
+    const bool hasAlpha = bpp >= 4;
+    for (std::size_t x = 0; x < width; ++x, src += bpp) {
+        const unsigned alpha = hasAlpha ? src[3] : kOpaque;
+        out[x] = (static_cast<std::uint32_t>(alpha) << 24) | (static_cast<std::uint32_t>(src[0]) << 16) |
+                 (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
+        mask.Set(alpha >= ImageDataDevil::kVisibleAlpha, static_cast<unsigned>(y * width + x));
+    }
+}
+
+} // namespace
+
 int ImageDataDevil::LoadData(int pitch, int, void* pixels, base::BitContainer& mask, unsigned*)
 {
+    const std::size_t width = static_cast<std::size_t>(mWidth);
+    const std::size_t height = static_cast<std::size_t>(mHeight);
+    unsigned char* outRows = static_cast<unsigned char*>(pixels);
+    auto outRow = [&](std::size_t y) {
+        return reinterpret_cast<std::uint32_t*>(outRows + y * static_cast<std::size_t>(pitch));
+    };
+    if (!mStreamFile.empty() && pixels != nullptr) {
+        std::vector<unsigned char> row(width * 4);
+        PlainPngRows png(mStreamFile.data(), mStreamFile.size());
+        for (std::size_t y = 0; y < height; ++y) {
+            if (!png.Read(row.data(), 1)) {
+                EndCycle();
+                return Refuse("the decoder cannot read it");
+            }
+            ConvertRow(row.data(), 4, width, y, outRow(y), mask);
+        }
+        EndCycle();
+        return 0;
+    }
     if (mData == nullptr || pixels == nullptr) {
         EndCycle();
         return 1;
     }
-    const std::size_t width = static_cast<std::size_t>(mWidth);
-    const std::size_t height = static_cast<std::size_t>(mHeight);
     const std::size_t bpp = static_cast<std::size_t>(mBytesPerPixel);
-    const bool hasAlpha = bpp >= 4;
-    unsigned char* outRows = static_cast<unsigned char*>(pixels);
     for (std::size_t y = 0; y < height; ++y) {
         const std::size_t srcRow = mFlip ? height - 1 - y : y;
-        const unsigned char* src = mData + srcRow * width * bpp;
-        std::uint32_t* out = reinterpret_cast<std::uint32_t*>(outRows + y * static_cast<std::size_t>(pitch));
-        for (std::size_t x = 0; x < width; ++x, src += bpp) {
-            const unsigned alpha = hasAlpha ? src[3] : kOpaque;
-            out[x] = (static_cast<std::uint32_t>(alpha) << 24) | (static_cast<std::uint32_t>(src[0]) << 16) |
-                     (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
-            mask.Set(alpha >= kVisibleAlpha, static_cast<unsigned>(y * width + x));
-        }
+        ConvertRow(mData + srcRow * width * bpp, bpp, width, y, outRow(y), mask);
     }
     EndCycle();
     return 0;

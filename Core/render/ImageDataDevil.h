@@ -2,12 +2,15 @@
 // Image files decoded by DevIL (.bmp, .dds, .gif, .jpg, .png, .tga). Each
 // decode runs DevIL through a whole cycle: Init starts it and loads the file,
 // LoadData copies the pixels out and shuts it down again. Decoders therefore
-// run one after another, never interleaved.
+// run one after another, never interleaved. Plain PNGs, the game's own, are
+// taken decoded ahead or read by libpng as a texture takes their rows.
 #include "render/ImageData.h"
+#include "render/PlainPng.h"
 
 #include "base/BitContainer.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,10 @@ public:
     const unsigned char* GetRgbaRows() override;
     int LoadRgbaMask(base::BitContainer& mask) override;
     void ReleaseRgbaRows() override { EndCycle(); }
+    // A plain PNG that was not decoded ahead is decoded by libpng as its
+    // rows are taken; Init then only checks that its chunks are whole.
+    bool StreamsRgbaRows() const override { return !mStreamFile.empty(); }
+    int StreamRgbaRows(unsigned char* rows, int count, base::BitContainer& mask) override;
 
     // Hooks of the loader's lifetime; DevIL is started per decode instead.
     static void StaticInit() {}
@@ -70,6 +77,10 @@ private:
     // The rows when the file was decoded ahead (mData points into them).
     std::vector<unsigned char> mDecodedAhead;
     base::BitContainer mDecodedAheadMask{0};
+    // The file of a picture whose rows are streamed, and their reader.
+    std::vector<unsigned char> mStreamFile;
+    std::unique_ptr<PlainPngRows> mStreamRows;
+    int mStreamedRows = 0;
     unsigned mImageName = 0;
     bool mInCycle = false;
 };

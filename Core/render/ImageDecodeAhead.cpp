@@ -2,12 +2,12 @@
 
 #include "render/ImageData.h"
 #include "render/ImageDataDevil.h"
+#include "render/PlainPng.h"
 #include "base/WholeFile.h"
 
 #include <png.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 
@@ -27,13 +27,6 @@ std::uint32_t BigEndian32(const unsigned char* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-// Within the decoder's own limits (those DevIL's path checks first).
-bool SizeFits(std::uint64_t width, std::uint64_t height)
-{
-    return width > 0 && height > 0 && width <= ImageDataDevil::kMaxDecodeSide &&
-           height <= ImageDataDevil::kMaxDecodeSide && width * height <= ImageDataDevil::kMaxDecodePixels;
-}
-
 // Bytes of the rows a PNG header declares; 0 for anything else.
 std::size_t DeclaredRowBytes(const std::vector<unsigned char>& file)
 {
@@ -41,76 +34,25 @@ std::size_t DeclaredRowBytes(const std::vector<unsigned char>& file)
         return 0;
     const std::uint64_t width = BigEndian32(&file[kWidthAt]);
     const std::uint64_t height = BigEndian32(&file[kWidthAt + 4]);
-    return SizeFits(width, height) ? std::size_t(width * height * 4) : 0;
+    return PlainPngRows::SizeFits(width, height) ? std::size_t(width * height * 4) : 0;
 }
-
-struct Reader
-{
-    const unsigned char* data;
-    std::size_t size;
-    std::size_t at;
-};
-
-void Read(png_structp png, png_bytep out, png_size_t count)
-{
-    Reader* r = static_cast<Reader*>(png_get_io_ptr(png));
-    if (r->size - r->at < count)
-        png_error(png, "cut short");
-    std::memcpy(out, r->data + r->at, count);
-    r->at += count;
-}
-
-[[noreturn]] void Fail(png_structp png, png_const_charp)
-{
-    std::longjmp(png_jmpbuf(png), 1);
-}
-
-void Ignore(png_structp, png_const_charp) {}
 
 } // namespace
 
 bool ImageDecodeAhead::DecodePlainPng(const unsigned char* bytes, std::size_t size, Rows& out)
 {
     out = Rows();
-    if (bytes == nullptr || size < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0)
+    PlainPngRows png(bytes, size);
+    if (!png.IsPlain())
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    Reader reader{bytes, size, 0};
-    std::vector<png_bytep> rows;
-    bool plain = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_read_fn(png, &reader, Read);
-        png_read_info(png, info);
-        png_uint_32 width = 0, height = 0;
-        int depth = 0, colour = 0, interlace = 0;
-        png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-        plain = depth == 8 && interlace == PNG_INTERLACE_NONE && SizeFits(width, height) &&
-                (colour == PNG_COLOR_TYPE_RGBA ||
-                 (colour == PNG_COLOR_TYPE_RGB && !png_get_valid(png, info, PNG_INFO_tRNS))) &&
-                !png_get_valid(png, info, PNG_INFO_gAMA);
-        if (plain) {
-            if (colour == PNG_COLOR_TYPE_RGB)
-                png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-            png_read_update_info(png, info);
-            out.width = int(width);
-            out.height = int(height);
-            out.rgba.resize(std::size_t(width) * height * 4);
-            rows.resize(height);
-            for (png_uint_32 y = 0; y < height; ++y)
-                rows[y] = &out.rgba[std::size_t(y) * width * 4];
-            png_read_image(png, rows.data());
-            png_read_end(png, nullptr);
-        }
-    } else {
-        plain = false;
-    }
-    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-    if (!plain)
+    out.width = png.GetWidth();
+    out.height = png.GetHeight();
+    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    if (!png.Read(out.rgba.data(), out.height)) {
         out = Rows();
-    return plain;
+        return false;
+    }
+    return true;
 }
 
 ImageDecodeAhead::ImageDecodeAhead(const std::vector<std::string>& files, unsigned threads)

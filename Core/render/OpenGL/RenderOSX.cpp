@@ -61,6 +61,8 @@ RenderOSX::~RenderOSX()
         mView->MakeCurrent();
     EndPacing();
     UnloadResources();
+    // What the base class still deletes lets go of nothing through here.
+    mView = nullptr;
 }
 
 ZUResultEnum RenderOSX::InitRender(app::Window* window, const RenderInitParam& param)
@@ -420,6 +422,20 @@ ZUResultEnum RenderOSX::DoDrawIndexed(EPrimitiveType type, unsigned indexSize, u
         glDrawElements(ConvertPrimitiveType(type), count, GetIndexSize(indexSize), indices);
     Pace(primitiveCount);
     return 0;
+}
+
+void RenderOSX::LetGoOfDeletedTextures()
+{
+    if (mView == nullptr)
+        return;
+    if (mEmptyVertexArray == 0)
+        glGenVertexArrays(1, &mEmptyVertexArray);
+    GLint vertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    // With no arrays every vertex is the same: a triangle without area.
+    glBindVertexArray(mEmptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(static_cast<GLuint>(vertexArray));
 }
 
 ZUResultEnum RenderOSX::DoResetRenderState()

@@ -111,6 +111,12 @@ public:
     // Fences placed so far (tests).
     unsigned GetPacingFences() const { return mPacingFences; }
 
+    // Mesa keeps the storage of a deleted texture that the last draw
+    // sampled until the next draw. A draw that rasterises nothing lets it
+    // go at once, so that a screen's pictures are gone before the next
+    // screen loads its own (textures call this when they delete theirs).
+    void LetGoOfDeletedTextures();
+
 private:
     // Counts a draw's primitives and places the pacing fence when due.
     void Pace(unsigned primitives);
@@ -131,6 +137,8 @@ private:
     unsigned mQueuedPrimitives = 0;
     void* mPacingFence = nullptr; // a GLsync
     unsigned mPacingFences = 0;
+    // Without enabled arrays: a draw with it reads no vertex memory.
+    unsigned mEmptyVertexArray = 0;
 };
 
 } // namespace render

@@ -4,11 +4,15 @@
 #include "render/OpenGL/GLHeaders.h"
 #include "render/OpenGL/RenderOSX.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace render {
 
 namespace {
+
+// The rows decoded at a time when a decoder streams them.
+constexpr unsigned kStreamBandBytes = 256u << 10;
 
 const GLenum kCompressedFormats[] = {
     GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, // type 1
@@ -34,6 +38,9 @@ void TextureOSX::ReleaseGL()
     if (mTexture != 0) {
         glDeleteTextures(1, &mTexture);
         mTexture = 0;
+        // A texture outliving its renderer has been detached from it.
+        if (mRender != nullptr && mRenderOSX != nullptr)
+            mRenderOSX->LetGoOfDeletedTextures();
     }
 }
 
@@ -80,6 +87,27 @@ ZUResultEnum TextureOSX::InitFromImageData(ImageData* data)
     MakeTexture();
 
     mMask = base::BitContainer(width * height, false);
+    // Decoded a band at a time into storage the driver has made: the whole
+    // picture is held once, by the driver.
+    if (type == ImageData::kTypePixels32 && data->StreamsRgbaRows()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const unsigned bandRows = std::max(1u, kStreamBandBytes / (width * ImageData::kBytesPerPixel));
+        std::vector<unsigned char> band(std::size_t(bandRows) * width * ImageData::kBytesPerPixel);
+        for (unsigned y = 0; y < height; y += bandRows) {
+            const unsigned rows = std::min(bandRows, height - y);
+            if (data->StreamRgbaRows(band.data(), static_cast<int>(rows), mMask) != 0) {
+                ReleaseGL();
+                mMask.Resize(0, false);
+                data->ReleaseRgbaRows();
+                return 1;
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), static_cast<GLsizei>(width),
+                            static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        }
+        data->ReleaseRgbaRows();
+        return 0;
+    }
     // The decoder's own rows when GL takes them as they are: no converted
     // copy, and they go right after the upload.
     if (type == ImageData::kTypePixels32) {

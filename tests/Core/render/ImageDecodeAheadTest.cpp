@@ -1,6 +1,6 @@
-// Pictures decoded ahead on worker threads: the same pixels as DevIL's, taken
-// only by the bytes they were made from, and every other file left to DevIL
-// with its own result.
+// Pictures decoded ahead on worker threads or streamed a band at a time: the
+// same pixels as DevIL's, taken only by the bytes they were made from, and
+// every other file left to DevIL with its own result.
 #include "render/ImageDecodeAhead.h"
 
 #include "render/ImageData.h"
@@ -12,8 +12,10 @@
 #include "ImageFileWriter.h"
 #include "TempDir.h"
 
+#include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +77,62 @@ Result Load(const std::string& bytes)
     return r;
 }
 
+// DevIL's own decode of a PNG, the reference for the other decoders.
+Result DevilDecode(const std::string& bytes)
+{
+    Result r;
+    ilInit();
+    ILuint name = 0;
+    ilGenImages(1, &name);
+    ilBindImage(name);
+    if (ilLoadL(IL_PNG, bytes.data(), static_cast<ILuint>(bytes.size())) && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
+        r.loaded = true;
+        r.width = ilGetInteger(IL_IMAGE_WIDTH);
+        r.height = ilGetInteger(IL_IMAGE_HEIGHT);
+        const bool bottomUp = ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_LOWER_LEFT;
+        const ILubyte* data = ilGetData();
+        const std::size_t stride = std::size_t(r.width) * 4;
+        for (int y = 0; y < r.height; ++y) {
+            const ILubyte* row = data + std::size_t(bottomUp ? r.height - 1 - y : y) * stride;
+            r.rgba.insert(r.rgba.end(), row, row + stride);
+        }
+    }
+    ilDeleteImages(1, &name);
+    ilShutDown();
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+    return r;
+}
+
+// A picture taken as a texture takes a streamed one: bands of a few rows.
+Result Stream(const std::string& bytes)
+{
+    Result r;
+    base::MemoryStream stream(bytes.data(), bytes.size());
+    std::unique_ptr<render::ImageData> data(
+        render::ImageLoader::Instance()->CreateImageData(&stream, L".png", nullptr, &r.refusal));
+    if (!data || !data->StreamsRgbaRows())
+        return r;
+    r.loaded = true;
+    r.width = data->GetWidth();
+    r.height = data->GetHeight();
+    const std::size_t count = std::size_t(r.width) * std::size_t(r.height);
+    base::BitContainer mask(unsigned(count), false);
+    r.rgba.resize(4 * count);
+    constexpr int kBand = 3;
+    for (int y = 0; y < r.height; y += kBand) {
+        const int rows = std::min(kBand, r.height - y);
+        if (data->StreamRgbaRows(&r.rgba[std::size_t(y) * r.width * 4], rows, mask) != 0) {
+            r.loaded = false;
+            r.refusal = data->GetRefusal();
+            return r;
+        }
+    }
+    for (unsigned i = 0; i < count; ++i)
+        r.visible.push_back(mask.Get(i));
+    return r;
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -103,7 +161,7 @@ bool DecodesAhead(const std::string& bytes, render::ImageDecodeAhead::Rows& rows
 
 } // namespace
 
-TEST(ImageDecodeAhead, PlainPngsDecodeToDevilsOwnPixels)
+TEST(ImageDecodeAhead, PlainPngsDecodeAheadAndStreamToDevilsOwnPixels)
 {
     std::vector<std::pair<std::string, std::string>> files = {
         {"rgba", testing_images::WritePng(13, 5, Pattern(13, 5, 1))},
@@ -115,16 +173,29 @@ TEST(ImageDecodeAhead, PlainPngsDecodeToDevilsOwnPixels)
             files.emplace_back(entry.path().string(), ReadFile(entry.path()));
     for (const auto& file : files) {
         SCOPED_TRACE(file.first);
-        const Result devil = Load(file.second);
+        const Result devil = DevilDecode(file.second);
         ASSERT_TRUE(devil.loaded);
         render::ImageDecodeAhead::Rows rows;
-        if (!DecodesAhead(file.second, rows)) {
+        if (DecodesAhead(file.second, rows)) {
+            EXPECT_EQ(rows.width, devil.width);
+            EXPECT_EQ(rows.height, devil.height);
+            EXPECT_TRUE(rows.rgba == devil.rgba);
+        } else {
             ADD_FAILURE() << "not decoded ahead";
-            continue;
         }
-        EXPECT_EQ(rows.width, devil.width);
-        EXPECT_EQ(rows.height, devil.height);
-        EXPECT_TRUE(rows.rgba == devil.rgba);
+        const Result streamed = Stream(file.second);
+        ASSERT_TRUE(streamed.loaded) << "not streamed";
+        EXPECT_EQ(streamed.width, devil.width);
+        EXPECT_EQ(streamed.height, devil.height);
+        EXPECT_TRUE(streamed.rgba == devil.rgba);
+        std::vector<bool> visible;
+        for (std::size_t i = 3; i < devil.rgba.size(); i += 4)
+            visible.push_back(devil.rgba[i] >= render::ImageDecodeAhead::kVisibleAlpha);
+        EXPECT_TRUE(streamed.visible == visible);
+        // Converted whole, for the callers that want the pixels at once.
+        const Result converted = Load(file.second);
+        EXPECT_TRUE(converted.rgba == devil.rgba);
+        EXPECT_TRUE(converted.visible == visible);
     }
 }
 
@@ -155,6 +226,10 @@ TEST(ImageDecodeAhead, OtherKindsAndDamagedFilesAreLeftToDevilWithItsOwnResult)
         EXPECT_FALSE(DecodesAhead(row.bytes, rows));
         EXPECT_TRUE(rows.rgba.empty());
         const Result alone = Load(row.bytes);
+        const Result devil = DevilDecode(row.bytes);
+        EXPECT_EQ(alone.loaded, devil.loaded);
+        EXPECT_TRUE(alone.rgba == devil.rgba);
+        EXPECT_FALSE(Stream(row.bytes).loaded) << "streamed";
         ASSERT_TRUE(Write("damaged.png", row.bytes));
         const render::ImageDecodeAhead decodeAhead({"damaged.png"});
         EXPECT_TRUE(Load(row.bytes) == alone) << "loaded " << alone.loaded;

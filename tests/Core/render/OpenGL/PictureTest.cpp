@@ -14,8 +14,12 @@
 #include "render/OpenGL/GLHeaders.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+#include <malloc.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,49 @@ const Rgba8 kWhite{255, 255, 255, 255};
 
 // Red, green over blue, white.
 const std::vector<Rgba> kFourBlocks = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+
+// A figure of /proc/self/status in KiB.
+long StatusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(key) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+// Starts the peak memory over from the memory now.
+bool ResetPeakMemory()
+{
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.close();
+    return bool(out);
+}
+
+// A PNG of smooth colours, deflated, so that the file is small beside its
+// pixels.
+std::string WriteDeflatedPng(int width, int height)
+{
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x)
+            raw += {static_cast<char>(x), static_cast<char>(y), static_cast<char>(x + y), static_cast<char>(255)};
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string z(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
+        return std::string();
+    z.resize(size);
+    const std::string png = testing_images::WritePng(width, height, std::vector<Rgba>(std::size_t(width) * height));
+    std::string out = png.substr(0, 33); // the signature and the header
+    testing_images::PutChunk(out, "IDAT", z);
+    testing_images::PutChunk(out, "IEND", std::string());
+    return out;
+}
 
 class PictureTest : public ::testing::Test
 {
@@ -263,3 +310,44 @@ TEST_F(PictureTest, TargetsAreReplayedIntoAndBackOutOfInOneFrame)
 }
 
 } // namespace
+
+TEST_F(PictureTest, ALargePictureIsHeldOnceWhileItLoadsAndGoesAsSoonAsItIsReleased)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back";
+#endif
+    // The C library gives a large block back to the system when it is
+    // freed only while the block is over its threshold, which adapts to the
+    // blocks freed before; fixed here, so that the figures show the
+    // driver's frees.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    constexpr int kWidth = 2048;
+    constexpr int kHeight = 1024;
+    constexpr long kPixelsKb = long(kWidth) * kHeight * 4 / 1024;
+    const std::string png = WriteDeflatedPng(kWidth, kHeight);
+    ASSERT_FALSE(png.empty());
+    ASSERT_LT(png.size(), std::size_t(kPixelsKb) * 1024 / 8);
+    ASSERT_TRUE(testing_support::WriteFile("pics/large.png", png));
+
+    ASSERT_TRUE(ResetPeakMemory());
+    const long before = StatusKb("VmRSS");
+    std::unique_ptr<render::Image> image = LoadImage(L"pics/large");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(kWidth, image->GetWidth());
+    // The driver's copy, and no whole decoded copy beside it on the way.
+    EXPECT_GT(StatusKb("VmRSS") - before, kPixelsKb * 9 / 10);
+    EXPECT_LT(StatusKb("VmHWM") - before, kPixelsKb * 3 / 2);
+
+    render::RenderState state;
+    BeginTarget(state);
+    ASSERT_EQ(0, mGL.DrawQuad(state, mGL.TexMultShader(), &mTarget->mProjection, image->GetTexture(), 0, 0, kTarget,
+                              kTarget));
+    EndAndReplay();
+    EXPECT_EQ(255, mGL.ReadTarget(*mTarget, 0, 0).a) << "drawn";
+    glFinish();
+    // Released after a draw that sampled it: its memory is back before the
+    // next draw.
+    const long drawn = StatusKb("VmRSS");
+    image.reset();
+    EXPECT_GT(drawn - StatusKb("VmRSS"), kPixelsKb * 9 / 10);
+}

@@ -5,10 +5,13 @@
 #include "render/OpenGL/VertexBufferImplOSX.h"
 
 #include "base/BitContainer.h"
+#include "base/MemoryStream.h"
 #include "render/ImageData.h"
+#include "render/ImageLoader.h"
 #include "render/Image.h"
 #include "render/VertexTypes.h"
 
+#include "../ImageFileWriter.h"
 #include "GLTestContext.h"
 #include "render/OpenGL/GLHeaders.h"
 
@@ -103,6 +106,51 @@ TEST_F(TextureAndBufferTest, DecodedTextureUploadsBgraAndKeepsItsVisibilityMask)
     EXPECT_EQ(1, t->LockDynamicTexture(w, h, p));
     EXPECT_EQ(1, t->UnlockDynamicTexture());
     EXPECT_FALSE(t->IsDynamicTextureLockable());
+}
+
+TEST_F(TextureAndBufferTest, AStreamedPictureUploadsBandByBandAndOneWhosePixelsDoNotInflateLeavesNoTexture)
+{
+    // Wide enough for a few bands, the last one short.
+    constexpr int kWidth = 2048;
+    constexpr int kHeight = 70;
+    std::vector<testing_images::Rgba> pixels;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        pixels.push_back({static_cast<unsigned char>(i), static_cast<unsigned char>(i / kWidth),
+                          static_cast<unsigned char>(i * 7), static_cast<unsigned char>(i * 13)});
+    const std::string png = testing_images::WritePng(kWidth, kHeight, pixels);
+    base::MemoryStream stream(png.data(), png.size());
+    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(&stream, L".png", nullptr));
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(data->StreamsRgbaRows());
+    std::unique_ptr<render::TextureOSX> t = NewTexture();
+    ASSERT_EQ(0, t->InitFromImageData(data.get()));
+
+    std::vector<unsigned char> uploaded(std::size_t(kWidth) * kHeight * 4);
+    glBindTexture(GL_TEXTURE_2D, t->GetGLTexture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+    int wrongPixels = 0;
+    int wrongMask = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const testing_images::Rgba& p = pixels[std::size_t(i)];
+        const unsigned char* u = &uploaded[std::size_t(i) * 4];
+        wrongPixels += u[0] != p.r || u[1] != p.g || u[2] != p.b || u[3] != p.a;
+        wrongMask += t->IsPixelVisible(i % kWidth, i / kWidth) != (p.a >= 50);
+    }
+    EXPECT_EQ(0, wrongPixels);
+    EXPECT_EQ(0, wrongMask);
+
+    // Its chunks are whole, so only the rows find the damage.
+    std::string damaged = png.substr(0, 33);
+    testing_images::PutChunk(damaged, "IDAT", std::string("\x78\x01not deflate", 13));
+    testing_images::PutChunk(damaged, "IEND", std::string());
+    base::MemoryStream damagedStream(damaged.data(), damaged.size());
+    data.reset(render::ImageLoader::Instance()->CreateImageData(&damagedStream, L".png", nullptr));
+    ASSERT_TRUE(data);
+    std::unique_ptr<render::TextureOSX> broken = NewTexture();
+    EXPECT_EQ(1, broken->InitFromImageData(data.get()));
+    EXPECT_EQ(0u, broken->GetGLTexture());
+    EXPECT_FALSE(broken->IsPixelVisible(0, 0));
+    EXPECT_EQ(L"the decoder cannot read it", data->GetRefusal());
 }
 
 TEST_F(TextureAndBufferTest, ImagesTheDeviceCannotHoldAreRefusedBeforeAllocating)

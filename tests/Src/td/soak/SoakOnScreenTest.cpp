@@ -792,13 +792,13 @@ TEST_F(SoakOnScreenTest, ScriptedPlayAtFullSpeedLeavesMemoryFilesAndGLObjectsAsT
                 100.0 * double(end.peakKb - first.rssKb) / double(first.rssKb),
                 100.0 * double(end.peakKb - first.peakKb) / double(first.peakKb),
                 100.0 * double(end.peakKb - rounds3.peakKb) / double(rounds3.peakKb));
-    // The same place holds the same memory each time; the peak, which the
-    // first rounds raised (the result window and the shop open over a
-    // loaded level), does not grow again.
+    // The same place holds the same memory each time, and no screen raises
+    // the peak far above a loaded level (the shop opens over one).
     for (const Figures& at : checkpoints)
         EXPECT_LE(at.rssKb, first.rssKb + first.rssKb / 20)
             << "memory at frame " << at.frame << " grew by more than 5 %";
-    EXPECT_LE(end.peakKb, rounds3.peakKb + rounds3.peakKb / 20) << "peak memory grew by more than 5 %";
+    EXPECT_LE(end.peakKb, first.rssKb + first.rssKb / 20)
+        << "the peak memory is more than 5 % over the memory after the first level load";
     EXPECT_EQ(last.openFiles, first.openFiles);
     EXPECT_TRUE(last.gl == first.gl) << "first: " << Describe(first.gl) << "\nlast: " << Describe(last.gl);
 }
