@@ -5,6 +5,7 @@
 #include "render/OpenGL/RenderOSX.h"
 #include "render/Shader.h"
 
+#include "App/OSX/ApplicationOSX.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
 
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
-#include <malloc.h>
 
 #include <fstream>
 #include <memory>
@@ -316,11 +316,8 @@ TEST_F(PictureTest, ALargePictureIsHeldOnceWhileItLoadsAndGoesAsSoonAsItIsReleas
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer holds freed memory back";
 #endif
-    // The C library gives a large block back to the system when it is
-    // freed only while the block is over its threshold, which adapts to the
-    // blocks freed before; fixed here, so that the figures show the
-    // driver's frees.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // As the game keeps them: big blocks go back to the system when freed.
+    app::KeepBigBlocksMapped();
     constexpr int kWidth = 2048;
     constexpr int kHeight = 1024;
     constexpr long kPixelsKb = long(kWidth) * kHeight * 4 / 1024;
