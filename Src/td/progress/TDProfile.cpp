@@ -616,6 +616,9 @@ void TDProfile::setTutorialState(int id, int state)
     for (tinyxml2::XMLElement* e = tutorial != nullptr ? tutorial->FirstChildElement(kStep) : nullptr; e != nullptr;
          e = e->NextSiblingElement(kStep)) {
         if (IntAttribute(e, kId) == id) {
+            // Level starts set the same states again; each save syncs the file.
+            if (IntAttribute(e, kState) == state)
+                return;
             e->SetAttribute(kState, state);
             save();
             return;

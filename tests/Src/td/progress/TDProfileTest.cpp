@@ -301,6 +301,21 @@ TEST_F(TDProfileTest, ReadingATutorialParameterFirstLeavesTheTutorialOn)
     EXPECT_NE(Saved().find("<step id=\"4\" state=\"2\"/>"), std::string::npos) << Saved();
 }
 
+TEST_F(TDProfileTest, ATutorialStepSetToTheStateItHasLeavesTheFileAsItIs)
+{
+    TDProfile profile(L"");
+    profile.setTutorialState(4, 2);
+    ASSERT_NE(Saved().find("<step id=\"4\" state=\"2\"/>"), std::string::npos) << Saved();
+    // A mark of our own in the file shows whether it is written again.
+    const std::string marked = Saved() + "<!-- not written since -->";
+    ASSERT_TRUE(testing_support::WriteFile(U(file::Profiles::Instance()->GetFilePath()), marked));
+    profile.setTutorialState(4, 2);
+    EXPECT_EQ(Saved(), marked);
+    profile.setTutorialState(4, 1);
+    EXPECT_EQ(Saved().find("not written since"), std::string::npos);
+    EXPECT_NE(Saved().find("<step id=\"4\" state=\"1\"/>"), std::string::npos) << Saved();
+}
+
 TEST_F(TDProfileTest, EventsViewedCountsAndSpots)
 {
     TDMap map;
