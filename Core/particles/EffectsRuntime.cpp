@@ -341,6 +341,18 @@ void EffectsRuntime::GetNextParticleVertexes(ParticleVertexes* vertexes)
     *vertexes = ParticleVertexes{};
 }
 
+void EffectsRuntime::FillNextParticleVertexes(ParticleVertexes* vertexes, std::uint32_t count)
+{
+    if (!vertexes)
+        return;
+    // The emitter looked up once for the whole run.
+    std::uint32_t filled = 0;
+    if (const Emitter* e = FindEmitter(mListEmitter))
+        filled = e->FillFromGroup(mListGroup, mListType, mListIndex, vertexes, count);
+    for (; filled < count; ++filled)
+        vertexes[filled] = ParticleVertexes{};
+}
+
 void EffectsRuntime::Prefetch(EmitterHandle emitter, bool contents)
 {
     // The slot table is small and at hand; the emitter and its lists are not.

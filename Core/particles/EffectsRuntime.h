@@ -54,6 +54,7 @@ public:
     void CreateFirstRenderedParticlesList(EmitterHandle emitter, RenderedList* list) override;
     void CreateNextRenderedParticlesList(RenderedList* list) override;
     void GetNextParticleVertexes(ParticleVertexes* vertexes) override;
+    void FillNextParticleVertexes(ParticleVertexes* vertexes, std::uint32_t count) override;
     void Prefetch(EmitterHandle emitter, bool contents) override;
 
     // Live particles of an emitter (0 for an unknown handle).

@@ -26,7 +26,8 @@ std::uint64_t Mix64(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-void Evaluate(const Curve& curve, float at, int components, float* out)
+// Inlined: evaluated for every particle drawn, mostly on curves of a key or two.
+[[gnu::always_inline]] inline void Evaluate(const Curve& curve, float at, int components, float* out)
 {
     const CurveKey* a = &curve.front();
     const CurveKey* b = a;
@@ -47,6 +48,15 @@ void Evaluate(const Curve& curve, float at, int components, float* out)
         out[i] = a->value[i] + (b->value[i] - a->value[i]) * f;
 }
 
+// Out of line: few types scale their speed, and the loops that move
+// particles stay small without it.
+[[gnu::noinline]] float SpeedScale(const Curve& curve, float at)
+{
+    float scale = 1.0f;
+    Evaluate(curve, at, 1, &scale);
+    return scale;
+}
+
 } // namespace
 
 void Turn(double degrees, double& c, double& s)
@@ -65,15 +75,6 @@ void Turn(double degrees, double& c, double& s)
     s = std::sin(degrees * (kPi / 180.0));
 }
 
-namespace {
-
-std::uint32_t Byte(float v)
-{
-    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
-}
-
-} // namespace
-
 Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
     : mDef(std::move(definition))
     , mTypes(mDef->types.size())
@@ -82,6 +83,8 @@ Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
     , mRandom(mDef->random)
     , mLoop(mDef->loop)
 {
+    for (const ParticleTypeDefinition& type : mDef->types)
+        mHasBursts = mHasBursts || !type.bursts.empty();
     Restart();
 }
 
@@ -293,6 +296,77 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
     }
 }
 
+// Inlined: called once per type, its entry and exit would otherwise cost
+// as much as moving a few particles.
+template <bool kIndividual, bool kMoves, bool kScaled>
+[[gnu::always_inline]] inline void Emitter::MoveType(const ParticleTypeDefinition& type, double step, double damping, std::size_t end,
+                       std::size_t& at, std::size_t& lookAt, std::size_t& keptAt, std::size_t& keptLooksAt)
+{
+    const double dvx = type.accelerationX * step;
+    const double dvy = type.accelerationY * step;
+    // Ages the particle and moves it; false when it is gone.
+    auto step1 = [&](Particle& p) {
+        p.age += step;
+        if (p.age >= p.life)
+            return false;
+        if (!kMoves) {
+            p.x += p.vx * step;
+            p.y += p.vy * step;
+        } else {
+            p.vx = (p.vx + dvx) * damping;
+            p.vy = (p.vy + dvy) * damping;
+            if (kScaled) {
+                const float scale = SpeedScale(type.speedScale, static_cast<float>(p.age / p.life));
+                p.x += p.vx * scale * step;
+                p.y += p.vy * scale * step;
+            } else {
+                // A factor of 1 changes no bit.
+                p.x += p.vx * step;
+                p.y += p.vy * step;
+            }
+        }
+        return true;
+    };
+    Particle* particles = mParticles.data();
+    Look* looks = mLooks.data();
+    std::size_t i = at;
+    std::size_t look = lookAt;
+    std::size_t kept = keptAt;
+    std::size_t keptLooks = keptLooksAt;
+    // Until the first gone particle nothing moves up: the particles and
+    // their looks stay where they are.
+    if (kept == i && (!kIndividual || keptLooks == look)) {
+        while (i < end && step1(particles[i]))
+            ++i;
+        if (kIndividual) {
+            look += i - kept;
+            keptLooks = look;
+        }
+        kept = i;
+        // Particle i, if any, is gone.
+        if (i < end) {
+            ++i;
+            if (kIndividual)
+                ++look;
+        }
+    }
+    for (; i < end; ++i) {
+        Particle p = particles[i];
+        const bool alive = step1(p);
+        if (kIndividual) {
+            if (alive)
+                looks[keptLooks++] = looks[look];
+            ++look;
+        }
+        if (alive)
+            particles[kept++] = p;
+    }
+    at = i;
+    lookAt = look;
+    keptAt = kept;
+    keptLooksAt = keptLooks;
+}
+
 void Emitter::MoveParticles(double step)
 {
     // One pass over the shared lists, type by type, closing the gaps the
@@ -305,10 +379,6 @@ void Emitter::MoveParticles(double step)
         const std::size_t end = mTypes[t].end;
         if (i < end) {
             const ParticleTypeDefinition& type = mDef->types[t];
-            // Individual types keep one look per particle.
-            const bool individual = type.individual;
-            const double dvx = type.accelerationX * step;
-            const double dvy = type.accelerationY * step;
             TypeState& state = mTypes[t];
             if (state.dampingStep != step) {
                 state.dampingStep = step;
@@ -316,34 +386,21 @@ void Emitter::MoveParticles(double step)
             }
             const double damping = state.damping;
             const bool scaled = !type.speedScale.empty();
-            for (; i < end; ++i) {
-                const std::size_t ownLook = look;
-                if (individual)
-                    ++look;
-                Particle& p = mParticles[i];
-                p.age += step;
-                if (p.age >= p.life)
-                    continue;
-                if (!type.moves) {
-                    p.x += p.vx * step;
-                    p.y += p.vy * step;
-                } else {
-                    p.vx = (p.vx + dvx) * damping;
-                    p.vy = (p.vy + dvy) * damping;
-                    float scale = 1.0f;
-                    if (scaled)
-                        Evaluate(type.speedScale, static_cast<float>(p.age / p.life), 1, &scale);
-                    p.x += p.vx * scale * step;
-                    p.y += p.vy * scale * step;
-                }
-                if (kept != i) {
-                    mParticles[kept] = p;
-                    if (individual)
-                        mLooks[keptLooks] = mLooks[ownLook];
-                }
-                ++kept;
-                if (individual)
-                    ++keptLooks;
+            // Individual types keep one look per particle.
+            if (type.individual) {
+                if (!type.moves)
+                    MoveType<true, false, false>(type, step, damping, end, i, look, kept, keptLooks);
+                else if (!scaled)
+                    MoveType<true, true, false>(type, step, damping, end, i, look, kept, keptLooks);
+                else
+                    MoveType<true, true, true>(type, step, damping, end, i, look, kept, keptLooks);
+            } else {
+                if (!type.moves)
+                    MoveType<false, false, false>(type, step, damping, end, i, look, kept, keptLooks);
+                else if (!scaled)
+                    MoveType<false, true, false>(type, step, damping, end, i, look, kept, keptLooks);
+                else
+                    MoveType<false, true, true>(type, step, damping, end, i, look, kept, keptLooks);
             }
         }
         mTypes[t].end = static_cast<std::uint32_t>(kept);
@@ -435,7 +492,8 @@ bool Emitter::Advance(double milliseconds)
     // Outside the interval and without a burst only burst elements can
     // still come due (most effects, once their first update is past).
     const bool emitting = burst || hi > lo;
-    for (std::uint32_t t = 0; t < mDef->types.size(); ++t) {
+    const std::uint32_t types = (emitting || mHasBursts) ? static_cast<std::uint32_t>(mDef->types.size()) : 0;
+    for (std::uint32_t t = 0; t < types; ++t) {
         const ParticleTypeDefinition& type = mDef->types[t];
         if (!emitting && type.bursts.empty())
             continue;
@@ -519,8 +577,11 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
                                         : std::min<double>(type.frames - 1, std::floor(p.age / p.life * type.frames));
         if (look)
             k += look->startFrame;
-        k = std::fmod(k, static_cast<double>(type.frames));
-        const auto frame = static_cast<std::uint32_t>(k);
+        // k is a whole number (or not finite): below 2^32 the remainder of
+        // integers is fmod's, exactly, without the library call.
+        const std::uint32_t frame = k >= 0.0 && k < 4294967296.0
+                                        ? static_cast<std::uint32_t>(k) % type.frames
+                                        : static_cast<std::uint32_t>(std::fmod(k, static_cast<double>(type.frames)));
         u0 += static_cast<float>(frame % type.frameColumns) * type.frameWidth;
         v0 += static_cast<float>(frame / type.frameColumns) * type.frameHeight;
         u1 = u0 + type.frameWidth;
@@ -553,7 +614,7 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
         out->corners[2] = {x + hc - hs, y + hs + hc, u1, v1};
         out->corners[3] = {x - hc - hs, y - hs + hc, u0, v1};
     }
-    out->color = Byte(rgba[3]) << 24 | Byte(rgba[0]) << 16 | Byte(rgba[1]) << 8 | Byte(rgba[2]);
+    out->color = ColorByte(rgba[3]) << 24 | ColorByte(rgba[0]) << 16 | ColorByte(rgba[1]) << 8 | ColorByte(rgba[2]);
 }
 
 bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
@@ -571,6 +632,32 @@ bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_
         }
     }
     return false;
+}
+
+std::uint32_t Emitter::FillFromGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
+                                     ParticleVertexes* out, std::uint32_t count) const
+{
+    std::uint32_t filled = 0;
+    for (; type < mTypes.size(); ++type, index = 0) {
+        const ParticleTypeDefinition& def = mDef->types[type];
+        if (def.group != group)
+            continue;
+        const std::size_t begin = Begin(type);
+        const std::uint32_t live = static_cast<std::uint32_t>(mTypes[type].end - begin);
+        const Particle* particles = mParticles.data() + begin;
+        if (def.individual) {
+            const Look* looks = mLooks.data() + LookBegin(type);
+            for (; index < live && filled < count; ++index)
+                FillVertexes(def, particles[index], &looks[index], out + filled++);
+        } else {
+            for (; index < live && filled < count; ++index)
+                FillVertexes(def, particles[index], nullptr, out + filled++);
+        }
+        // Full: the next call goes on from here.
+        if (filled == count)
+            break;
+    }
+    return filled;
 }
 
 } // namespace particles

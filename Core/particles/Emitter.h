@@ -15,6 +15,20 @@ namespace particles {
 // the usual directions carry no rounding into a sideways part.
 void Turn(double degrees, double& c, double& s);
 
+// A colour component as a byte: clamped to 0..255 and rounded half away from
+// zero, as std::lround of the clamped value gives it, for every float.
+inline std::uint32_t ColorByte(float v)
+{
+    // Not above 0 catches NaN (which lround turns into 0) and -0. Below 255
+    // the sum is exact up to a rounding that never reaches the next whole
+    // number, so the truncation rounds as lround does.
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5);
+}
+
 class Emitter
 {
 public:
@@ -58,6 +72,10 @@ public:
     // Start with type = 0, index = 0.
     bool NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
                      ParticleVertexes* out) const;
+    // Up to `count` particles from (type, index) on, as NextInGroup hands
+    // them out one by one; how many were filled.
+    std::uint32_t FillFromGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
+                                ParticleVertexes* out, std::uint32_t count) const;
 
 private:
     struct Particle
@@ -92,6 +110,12 @@ private:
     std::size_t Begin(std::size_t t) const { return t == 0 ? 0 : mTypes[t - 1].end; }
     std::size_t LookBegin(std::size_t t) const { return t == 0 ? 0 : mTypes[t - 1].lookEnd; }
     void MoveParticles(double step);
+    // One type's particles [i, end) moved, the live ones copied down to
+    // `kept`; a template per kind of type keeps the loop free of tests that
+    // are the same for every particle.
+    template <bool kIndividual, bool kMoves, bool kScaled>
+    void MoveType(const ParticleTypeDefinition& type, double step, double damping, std::size_t end,
+                  std::size_t& at, std::size_t& lookAt, std::size_t& keptAt, std::size_t& keptLooksAt);
     double DueBursts(const BurstDefinition& burst, BurstState& state, double t1) const;
     void Emit(std::uint32_t type, std::uint32_t count);
     // Where a particle of a shaped type starts, turned by (c, s), the cos
@@ -129,6 +153,7 @@ private:
     bool mRandom = true;
     bool mMoveParticles = false;
     bool mWarmupPending = false;
+    bool mHasBursts = false; // any type has burst elements
     int mLoop = kLoopOnce;
     float mPosition[2] = {0.0f, 0.0f};
     float mDirection = 0.0f;

@@ -4,20 +4,21 @@
 
 namespace particles {
 
-namespace {
-Runtime* gInstalled = nullptr;
+namespace detail {
+
+Runtime* gRuntime = nullptr;
+
+Runtime& FirstRuntime()
+{
+    gRuntime = &EffectsRuntime::Instance();
+    return *gRuntime;
 }
 
-Runtime& GetRuntime()
-{
-    if (gInstalled)
-        return *gInstalled;
-    return EffectsRuntime::Instance();
-}
+} // namespace detail
 
 void SetRuntime(Runtime* runtime)
 {
-    gInstalled = runtime;
+    detail::gRuntime = runtime ? runtime : &EffectsRuntime::Instance();
 }
 
 } // namespace particles

@@ -142,6 +142,13 @@ public:
     virtual void CreateNextRenderedParticlesList(RenderedList* list) = 0;
     // The next particle of the current list.
     virtual void GetNextParticleVertexes(ParticleVertexes* vertexes) = 0;
+    // The next `count` particles of the current list, as that many calls of
+    // GetNextParticleVertexes give them; a runtime may do it faster.
+    virtual void FillNextParticleVertexes(ParticleVertexes* vertexes, std::uint32_t count)
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+            GetNextParticleVertexes(vertexes + i);
+    }
 
     // A hint that the emitter is updated soon: false asks for the emitter
     // itself, true (once that has had time to arrive) for what its update
@@ -149,8 +156,19 @@ public:
     virtual void Prefetch(EmitterHandle, bool) {}
 };
 
-// The runtime the front end uses: the one set last, else our own.
-Runtime& GetRuntime();
+namespace detail {
+// The runtime in use once asked for; null until then.
+extern Runtime* gRuntime;
+Runtime& FirstRuntime();
+} // namespace detail
+
+// The runtime the front end uses: the one set last, else our own. Inline,
+// as every call of the front end, thousands a frame, asks for it.
+inline Runtime& GetRuntime()
+{
+    Runtime* runtime = detail::gRuntime;
+    return runtime ? *runtime : detail::FirstRuntime();
+}
 // Installs a runtime (not owned); null restores our own.
 void SetRuntime(Runtime* runtime);
 

@@ -27,6 +27,7 @@ constexpr unsigned QUAD_TRIANGLES = 2;
 // Secondary colour of particle vertices.
 constexpr unsigned PARTICLE_SPEC = 0xFFFFFFFFu;
 constexpr float COLOR_BYTE_MAX = 255.0f;
+constexpr unsigned PARTICLE_BATCH = 64;
 
 particles::Runtime& Runtime()
 {
@@ -258,10 +259,14 @@ ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, Parti
                         result = indexCache->GetNextPointerOnePiece(quads * QUAD_INDICES, indices, indexInfo);
                     if (result != 0)
                         break;
+                    // The runtime hands the particles out a batch at a time.
+                    particles::ParticleVertexes batch[PARTICLE_BATCH];
                     for (unsigned p = 0; p < quads; ++p)
                     {
-                        particles::ParticleVertexes particle;
-                        runtime.GetNextParticleVertexes(&particle);
+                        const unsigned inBatch = p % PARTICLE_BATCH;
+                        if (inBatch == 0)
+                            runtime.FillNextParticleVertexes(batch, std::min(quads - p, PARTICLE_BATCH));
+                        const particles::ParticleVertexes& particle = batch[inBatch];
                         const unsigned diff = tint.Pack(particle.color);
                         SVertex2D* quad = v + QUAD_VERTICES * p;
                         for (unsigned c = 0; c < QUAD_VERTICES; ++c)
