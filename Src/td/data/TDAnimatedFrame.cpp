@@ -15,6 +15,11 @@ namespace {
 constexpr char kPivotGroup[] = "s_point";
 constexpr char kRootGroup[] = "";
 
+std::string GroupName(const std::wstring& group)
+{
+    return group.empty() ? std::string(kRootGroup) : base::WStringToString(group, base::SE_UTF8);
+}
+
 } // namespace
 
 TDAnimatedFrame::TDAnimatedFrame(const std::wstring& folderPath, const std::wstring& groupName)
@@ -26,13 +31,20 @@ TDAnimatedFrame::TDAnimatedFrame(const std::wstring& folderPath, const std::wstr
     const std::vector<TDFrameEntry*>* anchors = resource != nullptr ? resource->getGroup(kPivotGroup) : nullptr;
     if (anchors != nullptr && !anchors->empty())
         pivot = math::Point2<float>(anchors->front()->rect.x, anchors->front()->rect.y);
+    // Found without telling the miss recorder: playedGroup tells it at use.
+    if (resource != nullptr) {
+        const auto found = resource->groups.find(GroupName(group));
+        if (found != resource->groups.end())
+            played = &found->second;
+    }
 }
 
 const std::vector<TDFrameEntry*>* TDAnimatedFrame::playedGroup() const
 {
-    if (resource == nullptr)
-        return nullptr;
-    return resource->getGroup(group.empty() ? std::string(kRootGroup) : base::WStringToString(group, base::SE_UTF8));
+    if (played != nullptr)
+        return played;
+    // A missing group is asked for again each time, for the miss recorder.
+    return resource != nullptr ? resource->getGroup(GroupName(group)) : nullptr;
 }
 
 void TDAnimatedFrame::update(float dt)

@@ -55,4 +55,9 @@ public:
     math::Point2<float> pivot{kDefaultPivotX, kDefaultPivotY};
     std::wstring folder;
     float fps = kDefaultFps;
+
+private:
+    // The played group, found once: the resource is never reloaded. Null
+    // when the resource lacks it.
+    const std::vector<TDFrameEntry*>* played = nullptr;
 };

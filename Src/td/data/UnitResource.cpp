@@ -22,12 +22,21 @@ std::string AttributeText(const tinyxml2::XMLElement* element, const char* name)
     return text != nullptr ? text : "";
 }
 
+constexpr bool SameName(const char* a, const char* b)
+{
+    return *a == *b && (*a == '\0' || SameName(a + 1, b + 1));
+}
+
 } // namespace
 
-const char* const UnitResource::kGroupNames[kGroupCount] = {
-    "rotate", "f_00", "f_01",  "f_02",  "f_03",   "f_04",    "f_05",       "f_06", "f_07",  "f_08",
-    "f_09",   "f_10", "f_11",  "f_12",  "f_13",   "f_14",    "f_15",       "blast", "idle", "shot",
-    "pivot",  "fire", "s_point", "",    "base_point", "walk", "death", "special"};
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kBlastGroup], "blast"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kIdleGroup], "idle"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kShotGroup], "shot"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kShotAnchorGroup], "s_point"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kBaseAnchorGroup], "base_point"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kWalkGroup], "walk"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kDeathGroup], "death"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kSpecialGroup], "special"));
 
 UnitResource::UnitResource(const tinyxml2::XMLElement* element)
 {
@@ -68,8 +77,10 @@ UnitResource::~UnitResource()
 
 void UnitResource::loadAnimation(file::ImageContainer* source, const std::wstring& prefix)
 {
-    for (const char* groupName : kGroupNames) {
+    for (int index = 0; index < kGroupCount; ++index) {
+        const char* groupName = kGroupNames[index];
         std::vector<TDFrameEntry*>& entries = groups[groupName];
+        groupAt[index] = &entries;
         if (source == nullptr)
             continue;
         const std::wstring group = base::StringToWString(groupName, base::SE_UTF8);
@@ -111,6 +122,13 @@ const std::vector<TDFrameEntry*>* UnitResource::getGroup(const std::string& grou
         return nullptr;
     }
     return &found->second;
+}
+
+const std::vector<TDFrameEntry*>* UnitResource::getGroup(GroupIndex group) const
+{
+    const std::vector<TDFrameEntry*>* entries = groupAt[group];
+    // Missing: the named lookup tells the miss recorder.
+    return entries != nullptr ? entries : getGroup(kGroupNames[group]);
 }
 
 TDFrameEntry* UnitResource::getLayer(const std::wstring& layerName, const std::string& group) const

@@ -26,7 +26,23 @@ public:
     // lying directly in the folder. "s_point", "base_point" and "pivot" are
     // anchors: the x and y of their entries mark points of the sprite.
     static constexpr int kGroupCount = 28;
-    static const char* const kGroupNames[kGroupCount];
+    static constexpr const char* kGroupNames[kGroupCount] = {
+        "rotate", "f_00",   "f_01",  "f_02",    "f_03", "f_04",       "f_05", "f_06",  "f_07",   "f_08",
+        "f_09",   "f_10",   "f_11",  "f_12",    "f_13", "f_14",       "f_15", "blast", "idle",   "shot",
+        "pivot",  "fire",   "s_point", "",      "base_point", "walk", "death", "special"};
+    // The places in kGroupNames of the groups that units ask for every
+    // frame: by place the group is found without comparing names.
+    enum GroupIndex
+    {
+        kBlastGroup = 17,
+        kIdleGroup = 18,
+        kShotGroup = 19,
+        kShotAnchorGroup = 22,
+        kBaseAnchorGroup = 24,
+        kWalkGroup = 25,
+        kDeathGroup = 26,
+        kSpecialGroup = 27,
+    };
 
     // From a prototype row: "td/" + its "psd" as a sprite folder, "td/" +
     // its "img" as a single image; absent attributes read as empty.
@@ -51,6 +67,8 @@ public:
     TDFrameEntry* getLayer(const std::wstring& layerName, const std::string& group) const;
     // The group's entries, or null when the resource has no such group.
     const std::vector<TDFrameEntry*>* getGroup(const std::string& group) const;
+    // The same for the group at that place in kGroupNames.
+    const std::vector<TDFrameEntry*>* getGroup(GroupIndex group) const;
 
     // The cache key.
     std::wstring name;
@@ -62,4 +80,9 @@ public:
     file::ImageContainer* container = nullptr;
     // Each entry and its image are owned here.
     std::map<std::string, std::vector<TDFrameEntry*>> groups;
+
+private:
+    // The group of each name of kGroupNames, set when it is loaded; null
+    // while the resource has no such group.
+    const std::vector<TDFrameEntry*>* groupAt[kGroupCount] = {};
 };

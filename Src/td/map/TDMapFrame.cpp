@@ -137,8 +137,11 @@ void TDMap::update(float dt)
     // walk moves, adds or removes one; see TDEnemyScan).
     if (waveSet != nullptr)
         waveSet->scan.take(waveSet->enemies, dataLib);
+    std::vector<const TDUpgradeEntry*> upgradesInPlay;
+    if (upgrades != nullptr)
+        upgrades->entriesInPlay(upgradesInPlay);
     for (size_t i = 0; i < towers.size(); ++i) {
-        upgrades->applyToTower(towers[i]);
+        upgrades->applyToTower(towers[i], upgradesInPlay);
         towers[i]->update(gs);
     }
     if (waveSet != nullptr)

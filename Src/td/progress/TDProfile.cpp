@@ -461,7 +461,7 @@ void TDProfile::setLevelViewed(int episode, int mode, int count)
 
 float TDProfile::getSoundVolume()
 {
-    return getVolume(kSound);
+    return getVolume(kSound, soundVolume);
 }
 
 void TDProfile::setSoundVolume(float volume)
@@ -471,7 +471,7 @@ void TDProfile::setSoundVolume(float volume)
 
 float TDProfile::getMusicVolume()
 {
-    return getVolume(kMusic);
+    return getVolume(kMusic, musicVolume);
 }
 
 void TDProfile::setMusicVolume(float volume)
@@ -479,7 +479,7 @@ void TDProfile::setMusicVolume(float volume)
     setVolume(kMusic, volume);
 }
 
-float TDProfile::getVolume(const char* name)
+float TDProfile::getVolume(const char* name, ParsedVolume& last)
 {
     if (profile == nullptr)
         return kDefaultVolume;
@@ -490,9 +490,17 @@ float TDProfile::getVolume(const char* name)
         NewFirstChild(profile, name)->SetAttribute(kValue, text);
         return kDefaultVolume;
     }
-    float volume = 0.0f;
-    element->QueryFloatAttribute(kValue, &volume);
-    return volume;
+    const char* text = element->Attribute(kValue);
+    if (text == nullptr)
+        return 0.0f;
+    // Parsed again only when the text differs, whoever changed it.
+    if (last.text != text) {
+        float volume = 0.0f;
+        element->QueryFloatAttribute(kValue, &volume);
+        last.text = text;
+        last.value = volume;
+    }
+    return last.value;
 }
 
 void TDProfile::setVolume(const char* name, float volume)

@@ -1,10 +1,10 @@
 #pragma once
 // The typed view of the current profile of the profiles document. It keeps
-// no copy of the profile's content, apart from the owned-upgrade cache:
-// every read goes to the element, and the document owns it. Every setter
-// saves the whole document at once; getters add the elements they miss,
-// with their default, without saving, and those reach the file with the
-// next save.
+// no copy of the profile's content, apart from the owned-upgrade cache and
+// the last volume texts it parsed: every read goes to the element, and the
+// document owns it. Every setter saves the whole document at once; getters
+// add the elements they miss, with their default, without saving, and those
+// reach the file with the next save.
 //
 // The view also keeps the player's list of named profiles on top of the
 // document. The document's first profile is the unnamed one in use until the
@@ -136,7 +136,15 @@ private:
     tinyxml2::XMLElement* child(const char* name);
     tinyxml2::XMLElement* childOrFirst(const char* name);
     tinyxml2::XMLElement* tutorialElement();
-    float getVolume(const char* element);
+    // A volume element's "v" text and the number it was parsed to: every
+    // sound played reads the volume, and the text rarely changes.
+    struct ParsedVolume
+    {
+        // The empty text reads as 0 too.
+        std::string text;
+        float value = 0.0f;
+    };
+    float getVolume(const char* element, ParsedVolume& last);
     void setVolume(const char* element, float volume);
     int mapGameMode();
     bool isGameFullScreen();
@@ -146,4 +154,6 @@ private:
     tinyxml2::XMLElement* profile = nullptr;
     // Owned upgrade level by upgrade id, for the bound profile.
     std::map<int, int> upgradeLevels;
+    ParsedVolume soundVolume;
+    ParsedVolume musicVolume;
 };

@@ -152,10 +152,25 @@ TDUpgradeEntry* TDUpgrades::getUpgrade(int id) const
     return nullptr;
 }
 
+void TDUpgrades::entriesInPlay(std::vector<const TDUpgradeEntry*>& out) const
+{
+    for (const TDUpgradeEntry* entry : entries)
+        if (entry->isUnlocked(false))
+            out.push_back(entry);
+}
+
 void TDUpgrades::ownedSteps(int protoId, std::vector<const TDUpgradeStep*>& out) const
 {
-    for (const TDUpgradeEntry* entry : entries) {
-        if (!entry->isUnlocked(false) || !entry->canApply(protoId))
+    std::vector<const TDUpgradeEntry*> inPlay;
+    entriesInPlay(inPlay);
+    ownedSteps(inPlay, protoId, out);
+}
+
+void TDUpgrades::ownedSteps(const std::vector<const TDUpgradeEntry*>& inPlay, int protoId,
+                            std::vector<const TDUpgradeStep*>& out) const
+{
+    for (const TDUpgradeEntry* entry : inPlay) {
+        if (!entry->canApply(protoId))
             continue;
         if (const TDUpgradeStep* step = entry->getOwnedLevel())
             out.push_back(step);
@@ -180,6 +195,12 @@ void TDUpgrades::addTowerBonus(int baseId, const TDUpgradeValues& base, TDUpgrad
 {
     std::vector<const TDUpgradeStep*> steps;
     ownedSteps(baseId, steps);
+    addBonus(steps, base, bonus);
+}
+
+void TDUpgrades::addBonus(const std::vector<const TDUpgradeStep*>& steps, const TDUpgradeValues& base,
+                          TDUpgradeValues& bonus)
+{
     for (const TDUpgradeStep* step : steps) {
         bonus.r += step->value("radius") / kPercent * base.r;
         bonus.strength += std::ceil(step->value("strength") / kPercent * base.strength);
@@ -233,9 +254,21 @@ void TDUpgrades::applyToTower(const TDUnitProto& base, TDUnitProto& bonus) const
 
 void TDUpgrades::applyToTower(TDTower* tower) const
 {
+    std::vector<const TDUpgradeEntry*> inPlay;
+    entriesInPlay(inPlay);
+    applyToTower(tower, inPlay);
+}
+
+void TDUpgrades::applyToTower(TDTower* tower, const std::vector<const TDUpgradeEntry*>& inPlay) const
+{
     const TDUnitProto* base = tower != nullptr ? tower->getCurrentUpgrade(-1) : nullptr;
-    if (base != nullptr && tower->bonusProto != nullptr)
-        applyToTower(*base, *tower->bonusProto);
+    if (base == nullptr || tower->bonusProto == nullptr)
+        return;
+    std::vector<const TDUpgradeStep*> steps;
+    ownedSteps(inPlay, base->id, steps);
+    TDUpgradeValues bonus = ValuesOf(*tower->bonusProto);
+    addBonus(steps, ValuesOf(*base), bonus);
+    StoreValues(bonus, *tower->bonusProto);
 }
 
 void TDUpgrades::applyCommon(int& extraLives, float& killRewardBonus, float& startBudgetBonus) const

@@ -124,6 +124,12 @@ public:
     // A tower's bonus from its current level; a tower without either has
     // nothing to raise.
     void applyToTower(TDTower* tower) const;
+    // The entries in play at the current level (unlocked for play), in
+    // catalogue order, appended; and applyToTower over entries taken so.
+    // The map takes them once for its walk over the towers, as nothing in
+    // the walk unlocks an upgrade; ownership is still read per tower.
+    void entriesInPlay(std::vector<const TDUpgradeEntry*>& out) const;
+    void applyToTower(TDTower* tower, const std::vector<const TDUpgradeEntry*>& inPlay) const;
     // Assigns the map's three common bonuses from the owned common steps:
     // the last positive value of each wins; the others stay as they are.
     void applyCommon(int& extraLives, float& killRewardBonus, float& startBudgetBonus) const;
@@ -141,4 +147,8 @@ public:
 private:
     void clear();
     void ownedSteps(int protoId, std::vector<const TDUpgradeStep*>& out) const;
+    void ownedSteps(const std::vector<const TDUpgradeEntry*>& inPlay, int protoId,
+                    std::vector<const TDUpgradeStep*>& out) const;
+    static void addBonus(const std::vector<const TDUpgradeStep*>& steps, const TDUpgradeValues& base,
+                         TDUpgradeValues& bonus);
 };

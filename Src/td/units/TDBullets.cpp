@@ -29,9 +29,6 @@ namespace {
 
 const wchar_t* const kShellFolder = L"td/tower3_1b";
 const wchar_t* const kShellGroup = L"fire";
-constexpr char kShotGroup[] = "shot";
-constexpr char kShotAnchor[] = "s_point";
-constexpr char kBaseAnchor[] = "base_point";
 // Entries of a rotating turret's shot anchor: one per direction.
 constexpr int kDirections = 32;
 
@@ -48,13 +45,13 @@ float Degrees(float radians)
 
 int ShotFrames(const TDUnitProto* ammo)
 {
-    const std::vector<TDFrameEntry*>* shot = ammo->resource->getGroup(kShotGroup);
+    const std::vector<TDFrameEntry*>* shot = ammo->resource->getGroup(UnitResource::kShotGroup);
     return shot != nullptr ? int(shot->size()) : 0;
 }
 
 // The entry at index of an anchor group, the index held inside the group;
 // null for a missing or empty group.
-const TDFrameEntry* Anchor(const UnitResource* resource, const char* group, int index)
+const TDFrameEntry* Anchor(const UnitResource* resource, UnitResource::GroupIndex group, int index)
 {
     const std::vector<TDFrameEntry*>* entries = resource != nullptr ? resource->getGroup(group) : nullptr;
     if (entries == nullptr || entries->empty())
@@ -90,8 +87,8 @@ TDBullet::TDBullet(TDTower* shooter, TDEnemy* aimedAt) : tower(shooter), target(
     }
     if (levelProto->rotating) {
         const int index = kDirections - tower->directionIndex;
-        const TDFrameEntry* shot = Anchor(resource, kShotAnchor, index == kDirections ? 0 : index);
-        const TDFrameEntry* base = Anchor(resource, kBaseAnchor, 0);
+        const TDFrameEntry* shot = Anchor(resource, UnitResource::kShotAnchorGroup, index == kDirections ? 0 : index);
+        const TDFrameEntry* base = Anchor(resource, UnitResource::kBaseAnchorGroup, 0);
         // Without both anchors the shot leaves from the tower's position.
         if (shot != nullptr && base != nullptr) {
             position.x += (width * 0.5f - shot->rect.x) + (width * 0.5f - base->rect.x);

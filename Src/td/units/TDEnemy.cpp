@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr char kWalkGroup[] = "walk";
-constexpr char kDeathGroup[] = "death";
-constexpr char kSpecialGroup[] = "special";
 constexpr wchar_t kWywernShadow[] = L"td/data/ui_parts/shadows/wywern_shadow";
 constexpr wchar_t kDragonShadow[] = L"td/data/ui_parts/shadows/dragon_shadow";
 constexpr char kExplosionEffect[] = "mg_00";
@@ -56,6 +53,15 @@ bool Played(int n, float fps, float t)
     return n <= 0 || !(fps > 0.0f) || t >= static_cast<float>(n) / fps;
 }
 
+// The number of frames of the group of the prototype's sprite.
+int FrameCount(const TDUnitProto* proto, UnitResource::GroupIndex group)
+{
+    if (proto == nullptr || proto->resource == nullptr)
+        return 0;
+    const std::vector<TDFrameEntry*>* frames = proto->resource->getGroup(group);
+    return frames != nullptr ? static_cast<int>(frames->size()) : 0;
+}
+
 } // namespace
 
 TDEnemy::TDEnemy(TDMobRec* mob_) : level(mob_ != nullptr ? mob_->level - 1 : 0), mob(mob_)
@@ -63,7 +69,7 @@ TDEnemy::TDEnemy(TDMobRec* mob_) : level(mob_ != nullptr ? mob_->level - 1 : 0),
     const TDUnitProto* proto = getCurrentUpgrade();
     if (proto == nullptr)
         return;
-    const int walkFrames = frameCount(proto, kWalkGroup);
+    const int walkFrames = FrameCount(proto, UnitResource::kWalkGroup);
     if (proto->fps > 0.0f)
         animTime = static_cast<float>(walkFrames) / proto->fps * math::RandomUnit(0);
     hp = getMaxHP();
@@ -127,14 +133,6 @@ float TDEnemy::getMaxHP() const
     return proto->health * (1.0f + map->gameModeModifier());
 }
 
-int TDEnemy::frameCount(const TDUnitProto* proto, const std::string& group)
-{
-    if (proto == nullptr || proto->resource == nullptr)
-        return 0;
-    const std::vector<TDFrameEntry*>* frames = proto->resource->getGroup(group);
-    return frames != nullptr ? static_cast<int>(frames->size()) : 0;
-}
-
 void TDEnemy::update(float dt)
 {
     // A finished enemy waits for the waves to remove it; it never dies,
@@ -186,7 +184,7 @@ void TDEnemy::update(float dt)
             deathSpin += kDeathSpinSpeed * dt;
             deathFall += kDeathFallSpeed * dt;
         }
-        const int n = frameCount(proto, kDeathGroup);
+        const int n = FrameCount(proto, UnitResource::kDeathGroup);
         if (n == 0) {
             alive = false;
             checkRaiseDead();
@@ -200,12 +198,12 @@ void TDEnemy::update(float dt)
     }
 
     if (enemyState == kSpecial) {
-        if (Played(frameCount(proto, kSpecialGroup), proto->fps, animTime)) {
+        if (Played(FrameCount(proto, UnitResource::kSpecialGroup), proto->fps, animTime)) {
             animTime = 0.0f;
             enemyState = kWalking;
         }
     } else {
-        const int n = frameCount(proto, kWalkGroup);
+        const int n = FrameCount(proto, UnitResource::kWalkGroup);
         if (n > 0 && Played(n, proto->fps, animTime))
             animTime = 0.0f;
     }

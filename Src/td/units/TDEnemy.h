@@ -197,9 +197,6 @@ private:
     void explode(TDUnitProto* proto, TDMap* map);
     void walkStraight(TDUnitProto* proto, TDMap* map, float dt);
     void walkLane(TDUnitProto* proto, TDMap* map, float dt);
-    // The number of frames of the named group of the prototype's sprite.
-    static int frameCount(const TDUnitProto* proto, const std::string& group);
-
     // The last answer of getCurrentUpgrade and what it was for; generation 0
     // is no answer yet.
     mutable TDUnitProto* keptProto = nullptr;

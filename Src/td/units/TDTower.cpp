@@ -45,8 +45,6 @@ const wchar_t* const kBlockFolder = L"td/disabletower";
 const wchar_t* const kDebuffFolder = L"td/tower_debuff";
 // Frames per second of the debuff mark.
 constexpr float kDebuffFps = 10.0f;
-constexpr char kIdleGroup[] = "idle";
-constexpr char kBlastGroup[] = "blast";
 // An enemy this far away (squared) or further is never chosen.
 constexpr float kNeverNearer = 1e9f;
 
@@ -64,7 +62,7 @@ float AngleTo(const math::Point2<float>& from, const math::Point2<float>& to)
     return a;
 }
 
-int FrameCount(const TDUnitProto* proto, const char* group)
+int FrameCount(const TDUnitProto* proto, UnitResource::GroupIndex group)
 {
     if (proto == nullptr || proto->resource == nullptr)
         return 0;
@@ -117,8 +115,6 @@ TDEnemy* Nearest(const std::vector<TDEnemy*>& candidates, const math::Point2<flo
 // The effect of a beam tower's shot, and the upgrade's.
 const char* const kBeamEffect = "t_line";
 const char* const kUpgradeEffect = "upgrade";
-constexpr char kShotAnchor[] = "s_point";
-constexpr char kBaseAnchor[] = "base_point";
 // Money one crystal buys when the money is short.
 constexpr float kMoneyPerCrystal = 50.0f;
 // The upgrade's popup shows this far above the tower and lives this long;
@@ -142,7 +138,7 @@ std::pair<float, float> Canvas(const UnitResource* resource)
 }
 
 // The first entry of a group of the level's sprite, or null.
-const TDFrameEntry* Anchor(const TDUnitProto* level, const char* group)
+const TDFrameEntry* Anchor(const TDUnitProto* level, UnitResource::GroupIndex group)
 {
     const std::vector<TDFrameEntry*>* entries =
         level != nullptr && level->resource != nullptr ? level->resource->getGroup(group) : nullptr;
@@ -498,7 +494,7 @@ void TDTower::step(TDUnitProto* level, float dt)
     case kIdle:
         if (!level->rotating) {
             animTime += dt;
-            if (animTime > PlayTime(FrameCount(level, kIdleGroup), level->fps))
+            if (animTime > PlayTime(FrameCount(level, UnitResource::kIdleGroup), level->fps))
                 animTime = 0.0f;
         }
         break;
@@ -511,12 +507,12 @@ void TDTower::step(TDUnitProto* level, float dt)
     case kFiring:
         animTime += dt;
         if (!level->rotating) {
-            if (animTime > PlayTime(FrameCount(level, kBlastGroup), level->fps)) {
+            if (animTime > PlayTime(FrameCount(level, UnitResource::kBlastGroup), level->fps)) {
                 fire();
                 shotDone(level);
                 if (level->ammoid == kLobbedAmmo) {
                     towerState = kWaitingForShell;
-                    animTime = PlayTime(FrameCount(level, kBlastGroup), level->fps);
+                    animTime = PlayTime(FrameCount(level, UnitResource::kBlastGroup), level->fps);
                     targetEnemy = nullptr;
                 } else if (level->teleportEnemy) {
                     towerState = kHolding;
@@ -539,7 +535,7 @@ void TDTower::step(TDUnitProto* level, float dt)
             // The idle loop while aiming ends after frames times the rate:
             // slower than the idle state's, and counted in the base
             // prototype's frames whatever the level.
-            const int n = FrameCount(baseProto, kIdleGroup);
+            const int n = FrameCount(baseProto, UnitResource::kIdleGroup);
             if (n > 0 && animTime > float(n) * level->fps)
                 animTime = 0.0f;
         }
@@ -591,8 +587,8 @@ void TDTower::fire()
     if (beam != nullptr || targetEnemy->enemyState == TDEnemy::kHeld)
         return;
     math::Point2<float> start = towerPos;
-    const TDFrameEntry* shot = Anchor(level, kShotAnchor);
-    const TDFrameEntry* base = Anchor(level, kBaseAnchor);
+    const TDFrameEntry* shot = Anchor(level, UnitResource::kShotAnchorGroup);
+    const TDFrameEntry* base = Anchor(level, UnitResource::kBaseAnchorGroup);
     // Without both anchors the beam leaves from the tower's position.
     if (shot != nullptr && base != nullptr) {
         const float width = Canvas(level->resource).first;

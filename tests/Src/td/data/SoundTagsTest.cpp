@@ -13,6 +13,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using td_test::FlatWav;
@@ -148,6 +149,38 @@ TEST_F(SoundTagsTest, PlayTagPlaysTheFirstRowWithAFileAtTheProfileVolume)
     EXPECT_FALSE(tags.playTag(L"BuildTower"));
     EXPECT_FALSE(tags.playTag(L"unknown"));
     EXPECT_FALSE(tags.playTag(L""));
+}
+
+// The profile view parses a volume text once; whatever changes the text
+// (the options, a profile switch, a hand edit of the document) reaches the
+// next sound played.
+TEST_F(SoundTagsTest, EveryChangeOfTheSoundVolumeReachesTheNextSoundPlayed)
+{
+    r7::SoundTags& tags = Load("simple;click.wav\n");
+    TDProfile* profile = map->profile;
+    ASSERT_NE(profile, nullptr);
+    struct Row
+    {
+        const char* change;
+        std::function<void()> apply;
+        float volume;
+    };
+    const Row rows[] = {
+        {"the options", [&] { profile->setSoundVolume(0.25f); }, 0.25f},
+        {"the options again", [&] { profile->setSoundVolume(0.75f); }, 0.75f},
+        {"a new profile", [&] { profile->createProfile(L"Other"); }, 1.0f},
+        {"the options there", [&] { profile->setSoundVolume(0.5f); }, 0.5f},
+        {"another new profile", [&] { profile->selectProfile(L"Third"); }, 1.0f},
+        {"a hand edit", [&] { SetProfileVolume("sound", "0.125"); }, 0.125f},
+        {"the options to silence", [&] { profile->setSoundVolume(0.0f); }, 0.0f},
+        {"back to the other", [&] { profile->selectProfile(L"Other"); }, 0.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.apply();
+        EXPECT_TRUE(tags.playTag(L"simple"));
+        EXPECT_FLOAT_EQ(tags.getTags()[0]->sound->GetVolume(), row.volume);
+    }
 }
 
 TEST_F(SoundTagsTest, ATagMadeFromAFormatAndAnIdPlaysItsRowAndIsFoundAnewInAReloadedSheet)

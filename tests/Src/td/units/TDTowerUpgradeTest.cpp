@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using td_test::CombatGame;
@@ -182,4 +183,45 @@ TEST_F(TDTowerUpgradeTest, TiersArePaidFromTierPointsAndStartAgainPastTheLast)
     g.map->tierPoints = 100;
     tower->tierUpgrade();
     EXPECT_EQ(tower->tierCount, 0);
+}
+
+// The frame takes the upgrades in play once for its walk over the towers;
+// what each tower owns is still read at every frame, so a step bought, the
+// tower's next level, a profile switch and hardcore play all reach the
+// tower's bonus at the next frame.
+TEST_F(TDTowerUpgradeTest, WhatChangesTheOwnedUpgradesReachesTheTowersBonusAtTheNextFrame)
+{
+    g.Upgrades("<upgrades><upgrade id=\"7\" section=\"0\"><targets><target id=\"10000\"/></targets><steps>"
+               "<step cost_r=\"5\"><attributes><a name=\"radius\" value=\"10\"/></attributes></step>"
+               "<step cost_r=\"9\"><attributes><a name=\"radius\" value=\"50\"/></attributes></step>"
+               "</steps></upgrade></upgrades>",
+               {});
+    // A level that goes on playing.
+    g.LoadWaiting();
+    TDTower* archer = Built(td_test::kPlainArcher);
+    TDProfile* profile = g.map->profile;
+    struct Row
+    {
+        const char* change;
+        std::function<void()> apply;
+        float bonusRange;
+    };
+    const Row rows[] = {
+        {"nothing owned", [] {}, 0.0f},
+        {"the first step bought", [&] { profile->setUpgradeLevel(7, 0); }, 20.0f},
+        {"the second step bought", [&] { profile->setUpgradeLevel(7, 1); }, 100.0f},
+        {"hardcore play", [&] { g.map->gameMode = TDMap::kHardcoreMode; }, 0.0f},
+        {"normal play again", [&] { g.map->gameMode = 1; }, 100.0f},
+        {"a profile that owns nothing", [&] { profile->createProfile(L"Other"); }, 0.0f},
+        {"the step bought there", [&] { profile->setUpgradeLevel(7, 0); }, 20.0f},
+        // The upgrade lists the archer's first prototype, not its next level.
+        {"the tower's next level", [&] { archer->nextUpgrade(1, 120.0f); }, 0.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.apply();
+        g.Frames(1);
+        EXPECT_FLOAT_EQ(archer->bonusProto->r, row.bonusRange);
+        EXPECT_FLOAT_EQ(archer->towerRadius(), (archer->getCurrentUpgrade(-1)->r + row.bonusRange) * 0.5f);
+    }
 }
