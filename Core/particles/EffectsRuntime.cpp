@@ -257,6 +257,13 @@ bool EffectsRuntime::Update(EmitterHandle emitter, double milliseconds)
     return e && e->Update(milliseconds);
 }
 
+bool EffectsRuntime::UpdateByFrame(EmitterHandle emitter, double seconds)
+{
+    // One look-up instead of three.
+    Emitter* e = FindEmitter(emitter);
+    return e && e->Update(e->IsInterpolation() ? seconds * 1000.0 : e->Definition().step);
+}
+
 void EffectsRuntime::GetEmitterPosition(EmitterHandle emitter, float* xy)
 {
     if (!xy)

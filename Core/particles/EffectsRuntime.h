@@ -47,6 +47,7 @@ public:
     void Stop(EmitterHandle emitter) override;
     double GetUpdateTime(EmitterHandle emitter) override;
     bool Update(EmitterHandle emitter, double milliseconds) override;
+    bool UpdateByFrame(EmitterHandle emitter, double seconds) override;
     void GetEmitterPosition(EmitterHandle emitter, float* xy) override;
     void SetEmitterPosition(EmitterHandle emitter, const float* xy) override;
     void SetEmitterPositionMode(EmitterHandle emitter, bool moveParticles) override;

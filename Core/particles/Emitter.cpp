@@ -524,12 +524,6 @@ bool Emitter::Advance(double milliseconds)
     return true;
 }
 
-void Emitter::Prefetch() const
-{
-    base::Prefetch(mTypes.data());
-    base::Prefetch(mParticles.data());
-}
-
 void Emitter::GetPosition(float* xy) const
 {
     xy[0] = mPosition[0];

@@ -2,6 +2,7 @@
 // One running emitter of our particle runtime: its timeline, its particles
 // and their look at the current time. Handles and lists live in
 // EffectsRuntime; this class only simulates.
+#include "base/Prefetch.h"
 #include "particles/EffectDefinition.h"
 #include "particles/Runtime.h"
 
@@ -63,7 +64,11 @@ public:
     void SetDirection(float degrees) { mDirection = degrees; }
 
     // Hints that the next update reads the per-type state and the particles.
-    void Prefetch() const;
+    void Prefetch() const
+    {
+        base::Prefetch(mTypes.data());
+        base::Prefetch(mParticles.data());
+    }
 
     // Live particles in rendered list `group`.
     std::uint32_t CountInGroup(std::uint32_t group) const;

@@ -126,6 +126,15 @@ public:
     // Advances by milliseconds; false when the emitter has finished (no more
     // emission to come and no live particle) or the handle is unknown.
     virtual bool Update(EmitterHandle emitter, double milliseconds) = 0;
+    // Advances by a frame of `seconds`, as these calls do it: with
+    // interpolation mode the emitter follows the caller's clock, without it
+    // the emitter moves by its own step whatever time passed. A runtime may
+    // do it faster.
+    virtual bool UpdateByFrame(EmitterHandle emitter, double seconds)
+    {
+        const double step = IsInterpolationMode(emitter) ? seconds * 1000.0 : GetUpdateTime(emitter);
+        return Update(emitter, step);
+    }
 
     virtual void GetEmitterPosition(EmitterHandle emitter, float* xy) = 0;
     virtual void SetEmitterPosition(EmitterHandle emitter, const float* xy) = 0;

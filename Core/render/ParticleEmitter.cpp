@@ -19,7 +19,6 @@ namespace render {
 
 namespace {
 
-constexpr double MILLISECONDS_PER_SECOND = 1000.0;
 constexpr float INTERVAL_SPEED = 1.0f;
 constexpr unsigned QUAD_VERTICES = 4;
 constexpr unsigned QUAD_INDICES = 6;
@@ -114,9 +113,7 @@ void ParticleEmitter::Update(double seconds)
     particles::Runtime& runtime = Runtime();
     // With interpolation the runtime follows the caller's clock; without it
     // the emitter moves by its own fixed step whatever time passed.
-    const double step =
-        runtime.IsInterpolationMode(mHandle) ? seconds * MILLISECONDS_PER_SECOND : runtime.GetUpdateTime(mHandle);
-    if (!runtime.Update(mHandle, step))
+    if (!runtime.UpdateByFrame(mHandle, seconds))
     {
         if (mState == STATE_PLAYING)
             runtime.Stop(mHandle);
