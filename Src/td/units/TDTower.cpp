@@ -350,9 +350,8 @@ void TDTower::update(float dt)
     cooldownTime = std::max(0.0f, cooldownTime - dt);
     towerPickups->update(dt);
 
-    std::vector<TDEnemy*> near;
-    getTargetsInRange(near, 0);
-    updateTarget(level, near);
+    getTargetsInRange(nearTargets, 0);
+    updateTarget(level, nearTargets);
 
     if (targetEnemy != nullptr && towerState != kHolding && towerState != kWaitingForShell) {
         const float a = AngleTo(towerPos, targetEnemy->drawPos);
@@ -367,7 +366,7 @@ void TDTower::update(float dt)
     int current = 0;
     turn(dt, wanted, current);
 
-    if (wanted == current && !near.empty() && towerState == kAiming) {
+    if (wanted == current && !nearTargets.empty() && towerState == kAiming) {
         currentAngle = wantedAngle;
         if (cooldownTime <= 0.0f) {
             towerState = kFiring;
@@ -447,9 +446,8 @@ void TDTower::updateTarget(TDUnitProto* level, const std::vector<TDEnemy*>& near
             towerState = kAiming;
         return;
     }
-    std::vector<TDEnemy*> approach;
-    getTargetsInRange(approach, kApproachMargin);
-    if (approach.empty()) {
+    getTargetsInRange(approachTargets, kApproachMargin);
+    if (approachTargets.empty()) {
         if (targetEnemy != nullptr) {
             targetEnemy = nullptr;
             towerState = kIdle;
@@ -461,7 +459,7 @@ void TDTower::updateTarget(TDUnitProto* level, const std::vector<TDEnemy*>& near
         }
         return;
     }
-    targetEnemy = getTarget(approach, Contains(approach, targetEnemy) ? targetEnemy : nullptr, false);
+    targetEnemy = getTarget(approachTargets, Contains(approachTargets, targetEnemy) ? targetEnemy : nullptr, false);
     towerState = kAiming;
 }
 

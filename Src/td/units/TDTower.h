@@ -195,6 +195,12 @@ private:
     // prototype of a library that was rebuilt.
     int baseId = 0;
 
+    // The enemies in range and, when none is, within the approach margin:
+    // lists of one update, kept between updates only so that filling them
+    // allocates nothing.
+    std::vector<TDEnemy*> nearTargets;
+    std::vector<TDEnemy*> approachTargets;
+
     void updateStateSprites(TDMap* map, bool blocked);
     void updateTarget(TDUnitProto* level, const std::vector<TDEnemy*>& near);
     void turn(float dt, int& wanted, int& current);
