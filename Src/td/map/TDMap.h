@@ -163,6 +163,11 @@ public:
     // unlocks; ends playing at normal speed. A level file that is refused
     // leaves the game paused on the level select, and the result is false.
     bool gameRestart();
+    // The level is left for a screen off it (a menu, a select, the shop),
+    // which leads back onto one only through a load: some frames later
+    // what the level left goes, its scenery's pictures included, unless a
+    // load came first.
+    void leaveLevel();
     // The unlock message of what the level opens, the level's name when it
     // opens nothing, nothing for a line that opens everything.
     void checkUnlocks();
@@ -392,8 +397,11 @@ public:
     TDDataLib* dataLib = nullptr;
     // The level file's "li" text.
     std::string sceneryPath;
-    // Owned; null before the first level and after a refused one.
+    // Owned; null before the first level, after a refused one and once a
+    // left level has gone.
     TDMapImage* mapImage = nullptr;
+    // Frames until a left level goes; 0 when none is left.
+    int framesToRelease = 0;
     float lives = 0.0f;
     float maxLives = 0.0f;
     TPendingUpgrade pendingUpgrade;
@@ -462,6 +470,8 @@ private:
     // Empties what a level left in the map.
     void clearLevel();
     void clearUnits();
+    // What leaveLevel lets go.
+    void releaseLevel();
     void addSpotFrames();
     void refuseLevel(const wchar_t* path, const wchar_t* reason);
     // A tower the level file puts on a spot: its price is credited and then

@@ -74,6 +74,8 @@ void TDMap::update(float dt)
 {
     if (!resourcesLoaded)
         return;
+    if (framesToRelease > 0 && --framesToRelease == 0)
+        releaseLevel();
     const float gs = gameSpeed * dt;
     gameTime += gs;
     frameTime = dt;

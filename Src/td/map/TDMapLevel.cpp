@@ -66,6 +66,9 @@ constexpr int kHardMode = 2;
 constexpr float kEasyModifier = -0.1f;
 constexpr float kHardModifier = 0.1f;
 
+// Frames a left level stays before it goes.
+constexpr int kReleaseDelayFrames = 10;
+
 const wchar_t* const kDropChanceParam = L"dropChanceOverride";
 
 void LogLine(const std::wstring& text)
@@ -126,6 +129,22 @@ void TDMap::clearLevel()
     base::DeleteAll(particles);
 }
 
+void TDMap::leaveLevel()
+{
+    // The menus and the shop never draw the map, and the next load makes
+    // the pictures anew: kept, they would lie under the new screens' own.
+    // Some frames on, so that no frame the driver may still hold drew them:
+    // deleted at once, their memory was seen to stay with the driver.
+    framesToRelease = kReleaseDelayFrames;
+}
+
+void TDMap::releaseLevel()
+{
+    clearLevel();
+    delete mapImage;
+    mapImage = nullptr;
+}
+
 const wchar_t* TDMap::checkLevel() const
 {
     // Either would be won at once, at full lives.
@@ -152,6 +171,7 @@ void TDMap::refuseLevel(const wchar_t* path, const wchar_t* reason)
 
 bool TDMap::loadMap(const wchar_t* path)
 {
+    framesToRelease = 0;
     clearLevel();
     levelPath = path;
 

@@ -354,29 +354,37 @@ std::wstring HUD::buttonClickStr(int x, int y)
 void HUD::doLevelSelect()
 {
     // The screen reads the state it is opened in.
-    if (TDMap* map = td::CurrentMap())
+    if (TDMap* map = td::CurrentMap()) {
+        map->leaveLevel();
         map->screenState = TDMap::kScreenLevelSelect;
+    }
     addWindow(new HUDLevelSelect);
 }
 
 void HUD::doEpisodeSelect()
 {
-    if (TDMap* map = td::CurrentMap())
+    if (TDMap* map = td::CurrentMap()) {
+        map->leaveLevel();
         map->screenState = TDMap::kScreenEpisodeSelect;
+    }
     addWindow(new HUDEpisodeSelectIOS);
 }
 
 void HUD::doMainMenu()
 {
-    if (TDMap* map = td::CurrentMap())
+    if (TDMap* map = td::CurrentMap()) {
+        map->leaveLevel();
         map->screenState = TDMap::kScreenMainMenu;
+    }
     addWindow(new HUDMainMenu);
 }
 
 void HUD::doShop(int mode)
 {
-    if (TDMap* map = td::CurrentMap())
+    if (TDMap* map = td::CurrentMap()) {
+        map->leaveLevel();
         map->screenState = TDMap::kScreenShop;
+    }
     addWindow(new HUDShopWindow(mode));
 }
 

@@ -8,7 +8,9 @@
 #include "td/map/TDMapFXs.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDPoints.h"
+#include "td/map/TDSpots.h"
 #include "td/map/TDWaveHints.h"
+#include "td/screens/HUD.h"
 
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +272,99 @@ TEST(SceneryPictures, ARestartFindsThemLoadedAndAnotherSceneryLetsThemGo)
         ASSERT_TRUE(map.loadMap(L"td/levels_normal/level_01_03.xml"));
         EXPECT_EQ(ground(map), nullptr);
         EXPECT_FALSE(loaded(L"l0101/ground"));
+    }
+    delete TDResources::sm_pInstance;
+    delete render::ParticleSystem::sm_pInstance;
+}
+
+TEST(SceneryPictures, OnlyTheWaysBackOntoTheMapKeepThemAndTheNextLoadAfterAMenuOrTheShopMakesThemAnew)
+{
+    td_test::ScreenScene scene;
+    CopyFixture(scene.wd, "level");
+    td_test::LoadTestEffects();
+    delete TDResources::sm_pInstance;
+    td_test::WriteLayout(scene.wd, "td/data/levels/l0101", {{"ground", 0, 0, 64, 32, 1}});
+    td_test::WriteLayout(scene.wd, "td/data/ingame",
+                         {{"button/b4_normal", 0, 0, 200, 50},
+                          {"button/b4_over", 0, 0, 200, 50},
+                          {"button/b4_resume/pos", 412, 100, 200, 50, 0, false},
+                          {"button/b4_mmenu/pos", 412, 200, 200, 50, 0, false},
+                          {"button/b4_levels/pos", 412, 300, 200, 50, 0, false}});
+    td_test::WriteLayout(
+        scene.wd, "td/ui_levelresult",
+        {{"button/restart", 200, 500, 60, 40}, {"button/menu", 300, 500, 60, 40}, {"button/done", 400, 500, 60, 40}});
+    auto ground = [](const TDMap& map) -> const render::Image* {
+        if (map.mapImage != nullptr)
+            for (const TDFrameEntry* frame : map.mapImage->frames)
+                if (frame->name == L"ground")
+                    return frame->image;
+        return nullptr;
+    };
+    auto loaded = [] {
+        for (const auto& entry : resource::ResourceManager::Instance()->GetResMap<resource::ResourceTexture>())
+            if (entry.first.find(L"l0101/ground") != std::wstring::npos)
+                return true;
+        return false;
+    };
+    {
+        TDMap map;
+        scene.game.setMap(&map);
+        // The ways back onto the map keep them; the others let them go.
+        struct Way
+        {
+            const char* what;
+            bool result;
+            int x, y;
+            int state;
+            bool kept;
+        };
+        const Way ways[] = {
+            {"the pause menu's resume", false, 500, 120, TDMap::kScreenPlaying, true},
+            {"the result window's restart", true, 220, 520, TDMap::kScreenPlaying, true},
+            {"the pause menu's main menu", false, 500, 220, TDMap::kScreenMainMenu, false},
+            {"the pause menu's levels", false, 500, 320, TDMap::kScreenLevelSelect, false},
+            {"the result window's menu", true, 320, 520, TDMap::kScreenLevelSelect, false},
+            {"the result window's done, to the shop", true, 420, 520, TDMap::kScreenShop, false},
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            map.loadLevel();
+            td_test::AnswerUnlockMessage(map);
+            ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
+            ASSERT_NE(ground(map), nullptr);
+            ASSERT_TRUE(loaded());
+
+            if (way.result)
+                map.winLevel();
+            else
+                map.ingameMenu();
+            map.update(kStep);
+            map.leftMouseUp(way.x, way.y);
+            // A few frames of the screen it led to.
+            for (int frame = 0; frame < 30; ++frame)
+                map.update(kStep);
+            td_test::AnswerUnlockMessage(map);
+            EXPECT_EQ(map.screenState, way.state);
+            EXPECT_EQ(ground(map) != nullptr, way.kept);
+            EXPECT_EQ(loaded(), way.kept);
+            // The spots went with the frames that pointed at them.
+            EXPECT_EQ(map.spotSet->spots.empty(), !way.kept);
+        }
+
+        // Played again, the level shows its ground.
+        map.loadLevel();
+        td_test::AnswerUnlockMessage(map);
+        ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
+        ASSERT_NE(ground(map), nullptr);
+        EXPECT_EQ(ground(map)->GetWidth(), 64);
+        EXPECT_NE(ground(map)->GetTexture(), nullptr);
+        EXPECT_TRUE(loaded());
+        map.render(scene.g.get());
+        const std::vector<td_test::Quad> quads = scene.Quads();
+        EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const td_test::Quad& q) {
+            return q.x == 0.0f && q.y == 0.0f && q.width == 64.0f && q.height == 32.0f;
+        }));
+        scene.game.setMap(nullptr);
     }
     delete TDResources::sm_pInstance;
     delete render::ParticleSystem::sm_pInstance;
