@@ -57,9 +57,8 @@ std::uint64_t Mix64(std::uint64_t x)
     return scale;
 }
 
-} // namespace
-
-void Turn(double degrees, double& c, double& s)
+// Turn's body, inlined where a particle is drawn.
+[[gnu::always_inline]] inline void TurnBy(double degrees, double& c, double& s)
 {
     const double quarter = degrees / 90.0;
     if (quarter == std::floor(quarter) && std::fabs(quarter) < 1e9) {
@@ -73,6 +72,13 @@ void Turn(double degrees, double& c, double& s)
     }
     c = std::cos(degrees * (kPi / 180.0));
     s = std::sin(degrees * (kPi / 180.0));
+}
+
+} // namespace
+
+void Turn(double degrees, double& c, double& s)
+{
+    TurnBy(degrees, c, s);
 }
 
 Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
@@ -598,7 +604,7 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
             degrees += std::atan2(p.vy, p.vx) * (180.0 / kPi);
         double c = 1.0;
         double s = 0.0;
-        Turn(degrees, c, s);
+        TurnBy(degrees, c, s);
         // The unturned corners (-h, -h), (h, -h), (h, h), (-h, h), turned
         // clockwise on screen.
         const float hc = h * static_cast<float>(c);
