@@ -518,14 +518,17 @@ int ImageDataDevil::Init(base::Stream* stream, const wchar_t* ext)
         }
         // Anything else than a whole plain PNG goes to DevIL, which says why
         // it does not decode.
-        const PlainPngRows header(bytes.data(), bytes.size());
-        if (header.IsPlain() && PlainPngRows::ChunksWhole(bytes.data(), bytes.size())) {
-            mWidth = header.GetWidth();
-            mHeight = header.GetHeight();
+        // The reader that read the header reads the rows; moving the bytes
+        // keeps their buffer where it reads them.
+        auto rows = std::make_unique<PlainPngRows>(bytes.data(), bytes.size());
+        if (rows->IsPlain() && PlainPngRows::ChunksWhole(bytes.data(), bytes.size())) {
+            mWidth = rows->GetWidth();
+            mHeight = rows->GetHeight();
             mBytesPerPixel = 4;
             mFlip = false;
             mType = kTypePixels32;
             mStreamFile = std::move(bytes);
+            mStreamRows = std::move(rows);
             return 0;
         }
     }
@@ -579,10 +582,8 @@ int ImageDataDevil::LoadRgbaMask(base::BitContainer& mask)
 
 int ImageDataDevil::StreamRgbaRows(unsigned char* rows, int count, base::BitContainer& mask)
 {
-    if (mStreamFile.empty())
-        return 1;
     if (!mStreamRows)
-        mStreamRows = std::make_unique<PlainPngRows>(mStreamFile.data(), mStreamFile.size());
+        return 1;
     if (!mStreamRows->Read(rows, count))
         return Refuse("the decoder cannot read it");
     const std::size_t width = static_cast<std::size_t>(mWidth);
