@@ -6,7 +6,8 @@
 # seeds and past findings (scripts/fuzz.sh --smoke, clang build in build-fuzz/).
 # Extra arguments go to both ctest runs, e.g. -R Profiles, and skip the fuzz
 # targets. The last line sums up both builds and the fuzz run; the exit code
-# is non-zero when any of them failed.
+# is non-zero when any of them failed. TD_JOBS sets the build's and ctest's
+# job count (default: the machine's cores), for a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,14 +29,14 @@ ctest_summary() {
 
 status=0
 scripts/setup.sh
-scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)" "$@" | tee "$logs/normal.log" ||
+scripts/with-display.sh ctest --test-dir build --output-on-failure -j "${TD_JOBS:-$(nproc)}" "$@" | tee "$logs/normal.log" ||
   status=1
 normal=$(ctest_summary "$logs/normal.log")
 
 BUILD_DIR=build-asan TD_CMAKE_ARGS="-DTD_SANITIZE=ON" scripts/setup.sh
 (
   source scripts/sanitizer-env.sh
-  scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"
+  scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j "${TD_JOBS:-$(nproc)}" "$@"
 ) | tee "$logs/asan.log" || status=1
 asan=$(ctest_summary "$logs/asan.log")
 
