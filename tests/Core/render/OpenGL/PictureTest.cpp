@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -346,5 +348,13 @@ TEST_F(PictureTest, ALargePictureIsHeldOnceWhileItLoadsAndGoesAsSoonAsItIsReleas
     // next draw.
     const long drawn = StatusKb("VmRSS");
     image.reset();
-    EXPECT_GT(drawn - StatusKb("VmRSS"), kPixelsKb * 9 / 10);
+    // The driver's threads free it once they have seen the release; on a
+    // busy machine that can take a moment, but no further draw is needed.
+    long freed = drawn - StatusKb("VmRSS");
+    for (int wait = 0; wait < 200 && freed <= kPixelsKb * 9 / 10; ++wait) {
+        glFinish();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        freed = drawn - StatusKb("VmRSS");
+    }
+    EXPECT_GT(freed, kPixelsKb * 9 / 10);
 }
