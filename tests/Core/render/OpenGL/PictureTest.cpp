@@ -70,8 +70,8 @@ std::string WriteDeflatedPng(int width, int height)
     }
     uLongf size = compressBound(uLong(raw.size()));
     std::string z(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  uLong(raw.size()), Z_BEST_SPEED) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()),
+                  Z_BEST_SPEED) != Z_OK)
         return std::string();
     z.resize(size);
     const std::string png = testing_images::WritePng(width, height, std::vector<Rgba>(std::size_t(width) * height));
