@@ -11,8 +11,8 @@
 #include "Resource/ResourceTexture.h"
 #include "base/BitContainer.h"
 #include "base/ImageInfo.h"
-#include "base/MissRecorder.h"
 #include "base/Messenger.h"
+#include "base/MissRecorder.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
 #include "file/FileManager.h"
@@ -20,6 +20,7 @@
 #include "file/ImageContainer.h"
 #include "file/Path.h"
 #include "file/UserDataFileContainer.h"
+#include "gui/GameControlHelper.h"
 #include "layer/ImageLayer.h"
 #include "render/BMFont.h"
 #include "render/Color.h"
@@ -31,6 +32,7 @@
 #include "render/Render.h"
 #include "sound/SoundSystem.h"
 #include "widget/BaseBoard.h"
+#include "widget/DialogEffectsData.h"
 #include "widget/DialogEffectsManager.h"
 #include "widget/FrameManager.h"
 
@@ -55,11 +57,23 @@ constexpr float kClearDepth = 1.0f;
 constexpr unsigned kClearStencil = 0;
 constexpr unsigned kClearAll = render::CLEAR_COLOR | render::CLEAR_DEPTH | render::CLEAR_STENCIL;
 
+// The engine's game controls make their image layers through the
+// application; 1 without one.
+int CreateApplicationImageLayer(const std::wstring& name, file::ImageContainer* container, layer::ImageLayer*& out,
+                                bool place, base::ImageInfo* info)
+{
+    GameApplication* application = GameApplication::mInstance;
+    if (application == nullptr)
+        return 1;
+    return application->CreateImageLayer(name, container, out, place, info);
+}
+
 } // namespace
 
 GameApplication::GameApplication()
 {
     mInstance = this;
+    gui::GameControlHelper::sImageLayerFactory = &CreateApplicationImageLayer;
     resource::ResourceManager* resources = resource::ResourceManager::Instance();
     base::SingletoneBase::delete_order(this, resources);
     base::Messenger::RegisterHandler(this, &GameApplication::OnSwitchScreenModeRequest);
@@ -74,12 +88,17 @@ GameApplication::~GameApplication()
     mInputOSX = nullptr;
     delete mFrameManager;
     mFrameManager = nullptr;
+    if (widget::DialogAnimEffectsData::sRenderer == mRender)
+        widget::DialogAnimEffectsData::sRenderer = nullptr;
     delete mRender;
     mRender = nullptr;
     delete mWindow;
     mWindow = nullptr;
-    if (mInstance == this)
+    if (mInstance == this) {
         mInstance = nullptr;
+        if (gui::GameControlHelper::sImageLayerFactory == &CreateApplicationImageLayer)
+            gui::GameControlHelper::sImageLayerFactory = nullptr;
+    }
 }
 
 void GameApplication::OnSwitchScreenModeRequest(const SwitchScreenModeRequestMessage&)
@@ -216,6 +235,8 @@ int GameApplication::PostInitApplication()
     mMonitorInfo.Init();
     InitInfo info;
     mRender = CreateRender();
+    // Dialog effects load their animations on it.
+    widget::DialogAnimEffectsData::sRenderer = mRender;
 
     // 11-13
     if (const int rc = GetInitInfo(mWindowed, info))

@@ -1,6 +1,5 @@
 #include "gui/GameControlHelper.h"
 
-#include "GameApplication.h"
 #include "base/ImageInfo.h"
 #include "base/Owned.h"
 #include "file/FileManager.h"
@@ -11,16 +10,7 @@
 
 namespace gui {
 
-int CreateApplicationImageLayer(const std::wstring& name, file::ImageContainer* container, layer::ImageLayer*& out,
-                                bool place, base::ImageInfo* info)
-{
-    framework::GameApplication* application = framework::GameApplication::mInstance;
-    if (application == nullptr)
-        return 1;
-    return application->CreateImageLayer(name, container, out, place, info);
-}
-
-ImageLayerFactory GameControlHelper::sImageLayerFactory = &CreateApplicationImageLayer;
+ImageLayerFactory GameControlHelper::sImageLayerFactory = nullptr;
 
 GameControlHelper::~GameControlHelper()
 {

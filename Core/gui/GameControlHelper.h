@@ -47,10 +47,6 @@ enum ELayerMode : int
 typedef int (*ImageLayerFactory)(const std::wstring& name, file::ImageContainer* container, layer::ImageLayer*& layer,
                                  bool place, base::ImageInfo* info);
 
-// The application's CreateImageLayer; 1 without an application.
-int CreateApplicationImageLayer(const std::wstring& name, file::ImageContainer* container, layer::ImageLayer*& layer,
-                                bool place, base::ImageInfo* info);
-
 class GameControlHelper
 {
 public:
@@ -84,8 +80,8 @@ public:
     // Made for mWidget on first use.
     widget::TrapHitTestListener* GetTrapHitTestListener();
 
-    // How image layers are made: CreateApplicationImageLayer unless
-    // something else is installed.
+    // How image layers are made; the application installs its own
+    // CreateImageLayer while it exists. Null: no layer is made (1).
     static ImageLayerFactory sImageLayerFactory;
 
     std::vector<layer::Layer*> mAddedLayers;

@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include "GameApplication.h"
 #include "Resource/ResourceManager.h"
 #include "animation/AnimData.h"
 #include "base/StringConvert.h"
@@ -15,12 +14,13 @@ ZUResultEnum FetchDialogAnimData(const std::wstring& name, resource::ResPtr<anim
     anim = resource::ResourceManager::Instance()->Get<animation::AnimData>(name);
     if (!anim)
         return 1;
-    framework::GameApplication* application = framework::GameApplication::mInstance;
-    anim->mRenderer = application != nullptr ? application->mRender : nullptr;
+    anim->mRenderer = DialogAnimEffectsData::sRenderer;
     if (!anim->IsLoaded())
         return anim->Load();
     return 0;
 }
+
+render::Render* DialogAnimEffectsData::sRenderer = nullptr;
 
 DialogAnimEffectsData::DialogAnimEffectsData() = default;
 DialogAnimEffectsData::~DialogAnimEffectsData() = default;

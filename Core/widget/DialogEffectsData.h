@@ -11,6 +11,10 @@ namespace animation {
 class AnimData;
 }
 
+namespace render {
+class Render;
+}
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -49,6 +53,10 @@ public:
     resource::ResPtr<animation::AnimData> mShowAnim;
     resource::ResPtr<animation::AnimData> mHideAnim;
     bool mPreload = false;
+
+    // The renderer the animation data is loaded on; the application hands
+    // in its own while it has one. Null: animations load without one.
+    static render::Render* sRenderer;
 };
 
 class DialogEffectsDataCreatorBase

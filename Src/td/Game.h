@@ -5,6 +5,7 @@
 // change in the profile.
 #include "GameApplication.h"
 #include "Resource/ResPtr.h"
+#include "td/CurrentGame.h"
 #include "td/TMobShader.h"
 
 class GameWindow;
@@ -64,12 +65,3 @@ private:
     // the right one starting at rightX; nothing without them.
     bool drawSideImages(render::Graphics* graphics, float leftEdge, float rightX, float top, float height);
 };
-
-namespace td {
-
-// The running game's map and main board; null without a game (screens and
-// units made on their own in tests) or before the board holds a map.
-TDMap* CurrentMap();
-GameWindow* CurrentBoard();
-
-} // namespace td

@@ -1,6 +1,7 @@
 #include "td/MainBoard.h"
 
-#include "td/Game.h"
+#include "GameApplication.h"
+#include "td/CurrentGame.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDProfile.h"
@@ -37,10 +38,20 @@ namespace {
 // loads them: their PNG files are decoded on worker threads meanwhile. A
 // picture no longer loaded costs a little work, never a different picture.
 const char* const kBoardPictureFolders[] = {
-    "td/fx",           "td/data/fonts",       "td/units/t1units", "td/units/t2units",
-    "td/units/t3units", "td/towers/artillery", "td/towers/dart",   "td/towers/cannon",
-    "td/towers/support", "td/data/ui_parts",   "td/spell_cast",    "td/ui",
-    "td/data/spells",  "logo",
+    "td/fx",
+    "td/data/fonts",
+    "td/units/t1units",
+    "td/units/t2units",
+    "td/units/t3units",
+    "td/towers/artillery",
+    "td/towers/dart",
+    "td/towers/cannon",
+    "td/towers/support",
+    "td/data/ui_parts",
+    "td/spell_cast",
+    "td/ui",
+    "td/data/spells",
+    "logo",
 };
 
 std::vector<std::string> BoardPictures()

@@ -10,10 +10,12 @@
 #include "base/ImageInfo.h"
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
+#include "gui/GameControlHelper.h"
 #include "layer/ImageLayer.h"
 #include "render/BMFont.h"
 #include "render/Image.h"
 #include "tests/Core/render/ImageFileWriter.h"
+#include "widget/DialogEffectsData.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +205,7 @@ TEST(StartUp, ImageLayersAreMadeFromImagesOfAContainer)
                                         "<Layers><Layer name=\"btn\" x=\"100\" y=\"50\" width=\"4\" "
                                         "height=\"2\" opacity=\"255\" ind=\"3\"/></Layers>"))
             return 20;
-        return RunScenario(config, [](ShellTestApp& app) {
+        const int rc = RunScenario(config, [](ShellTestApp& app) {
             std::unique_ptr<file::ImageContainer> container(
                 file::FileManager::Instance()->CreateImageContainer(L"ctl"));
             ASSERT_NE(nullptr, container);
@@ -235,7 +237,20 @@ TEST(StartUp, ImageLayersAreMadeFromImagesOfAContainer)
             EXPECT_NE(nullptr, image);
             delete image;
             EXPECT_EQ(nullptr, app.GetImage(L"missing"));
+
+            // The engine's controls make their layers the same way, and its
+            // dialog effects load on the application's renderer.
+            ASSERT_NE(nullptr, gui::GameControlHelper::sImageLayerFactory);
+            layer::ImageLayer* control = nullptr;
+            ASSERT_EQ(0, gui::GameControlHelper::sImageLayerFactory(L"btn", container.get(), control, true, nullptr));
+            EXPECT_EQ(math::Point3(100.0f, 50.0f, 0.0f), control->GetPosition());
+            delete control;
+            EXPECT_EQ(app.mRender, widget::DialogAnimEffectsData::sRenderer);
         });
+        // Neither outlives the application.
+        EXPECT_EQ(nullptr, gui::GameControlHelper::sImageLayerFactory);
+        EXPECT_EQ(nullptr, widget::DialogAnimEffectsData::sRenderer);
+        return ::testing::Test::HasFailure() ? 1 : rc;
     });
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);

@@ -7,7 +7,7 @@
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
 #include "sound/SoundSystem.h"
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 

@@ -2,7 +2,6 @@
 
 #include "td/data/GameImage.h"
 #include "td/data/TDFrameEntry.h"
-#include "td/units/TDUnitProto.h"
 
 #include "base/ImageInfo.h"
 #include "base/MissRecorder.h"
@@ -82,16 +81,6 @@ math::Point2<float> calcBezier(float x0, float y0, float x1, float y1, float x2,
 float convertAngle2(float degrees)
 {
     return degrees >= 90.0f ? degrees - 90.0f : degrees + 270.0f;
-}
-
-TDUnitProto* clear_proto(TDUnitProto* proto)
-{
-    if (proto != nullptr) {
-        proto->strength = 0.0f;
-        proto->cooldown = 0.0f;
-        proto->r = 0.0f;
-    }
-    return proto;
 }
 
 void removeLayer(layer::Layer* child)

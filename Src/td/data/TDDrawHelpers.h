@@ -1,7 +1,7 @@
 #pragma once
 // Small functions shared by the units, the map and the windows: a sort
 // predicate, list bounds, clamps, a random ring point, a quadratic Bezier
-// point, an angle conversion, clearing of a bonus prototype and shortcuts
+// point, an angle conversion and shortcuts
 // over image containers.
 #include "math/Point2.h"
 
@@ -24,7 +24,6 @@ class Image;
 }
 
 class TDFrameEntry;
-class TDUnitProto;
 
 // The pixel size of a sprite folder's entry: its image's, or without an
 // image (no renderer, as in tools and tests) the size its record gives.
@@ -44,8 +43,6 @@ math::Point2<float> generatePoint(const math::Point2<float>& centre, float outer
 math::Point2<float> calcBezier(float x0, float y0, float x1, float y1, float x2, float y2, float t);
 // Degrees: a - 90 from 90 up, a + 270 below.
 float convertAngle2(float degrees);
-// Zeroes strength, cooldown and r only.
-TDUnitProto* clear_proto(TDUnitProto* proto);
 // Detaches the layer from its parent without deleting it; null or an
 // orphan is left alone.
 void removeLayer(layer::Layer* layer);

@@ -1,11 +1,11 @@
 #include "td/data/TDSprite.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDAnimatedFrame.h"
-#include "td/units/TDEnemy.h"
 #include "td/data/TDFrameEntry.h"
-#include "td/map/TDMap.h"
 #include "td/data/UnitResource.h"
+#include "td/map/TDMap.h"
+#include "td/units/TDEnemy.h"
 
 #include "render/Color.h"
 #include "render/Graphics.h"

@@ -14,6 +14,7 @@
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/data/UnitResource.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDLinks.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDParticle.h"
@@ -21,7 +22,6 @@
 #include "td/map/TDTowerMenu.h"
 #include "td/map/TDWaveHints.h"
 #include "td/screens/HUD.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDModifier.h"
@@ -75,10 +75,8 @@ bool ShowsLevel(int screenState)
     case 10:
     case TDMap::kScreenUnlockMessage:
     case 19:
-    case TDMap::kScreenCrystalsForMoney:
-        return true;
-    default:
-        return false;
+    case TDMap::kScreenCrystalsForMoney: return true;
+    default: return false;
     }
 }
 
@@ -216,8 +214,7 @@ void TDMap::render(render::Graphics* graphics)
         renderWavesData(graphics, waveSet);
 }
 
-void TDMap::renderScene(render::Graphics* graphics, const math::Transform3D* view,
-                        const math::Transform3D* remembered)
+void TDMap::renderScene(render::Graphics* graphics, const math::Transform3D* view, const math::Transform3D* remembered)
 {
     graphics->SetBlend(render::BLEND_ALPHA);
     if (waveSet != nullptr)
@@ -423,8 +420,8 @@ void TDMap::renderWavesData(render::Graphics* graphics, TDWaves* waves)
         const TDWaveProto* wave = waves->waves[i];
         std::wstring line;
         for (const TDMobRec* mob : wave->mobs) {
-            const float at = waves->wavesTimeout * static_cast<float>(i) + wave->timeout + mob->x / 45.0f -
-                             waves->waveTime + 0.5f;
+            const float at =
+                waves->wavesTimeout * static_cast<float>(i) + wave->timeout + mob->x / 45.0f - waves->waveTime + 0.5f;
             line += std::to_wstring(mob->mobState) + L"(" + std::to_wstring(static_cast<int>(at)) + L"), ";
         }
         graphics->WriteString(line).Translate2D(0.0f, 20.0f * static_cast<float>(i));

@@ -6,9 +6,9 @@
 #include "td/map/TDMap.h"
 
 #include "td/data/TDAnimatedFrame.h"
-#include "td/data/TDDrawHelpers.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDSpritesLayer.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDMapFXs.h"
 #include "td/map/TDParticle.h"
 #include "td/map/TDScoreCounter.h"
@@ -16,11 +16,11 @@
 #include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/screens/HUD.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDModifier.h"
 #include "td/units/TDTower.h"
+#include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
 #include "base/Prefetch.h"

@@ -2,7 +2,7 @@
 // lives, the victory when the waves run out; and the pause.
 #include "td/map/TDMap.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"

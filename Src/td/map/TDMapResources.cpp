@@ -3,8 +3,8 @@
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDWaveHints.h"
-#include "td/screens/HUDPopups.h"
 
 #include "base/Log.h"
 
@@ -29,14 +29,33 @@ struct TowerIcon
     const wchar_t* layer;
 };
 const TowerIcon kTowerIcons[] = {
-    {10000, L"ui/tower_01"}, {10001, L"ui/tower_01"}, {10002, L"ui/tower_01"}, {10100, L"ui/tower_03"},
-    {10200, L"ui/tower_02"}, {20000, L"ui/tower_05"}, {20001, L"ui/tower_05"}, {20002, L"ui/tower_05"},
-    {20100, L"ui/tower_04"}, {20200, L"ui/tower_06"}, {30000, L"ui/tower_09"}, {30001, L"ui/tower_09"},
-    {30002, L"ui/tower_09"}, {30100, L"ui/tower_11"}, {30200, L"ui/tower_10"}, {40000, L"ui/tower_08"},
-    {40001, L"ui/tower_08"}, {40002, L"ui/tower_08"}, {40100, L"ui/tower_12"}, {40200, L"ui/tower_07"},
+    {10000, L"ui/tower_01"},
+    {10001, L"ui/tower_01"},
+    {10002, L"ui/tower_01"},
+    {10100, L"ui/tower_03"},
+    {10200, L"ui/tower_02"},
+    {20000, L"ui/tower_05"},
+    {20001, L"ui/tower_05"},
+    {20002, L"ui/tower_05"},
+    {20100, L"ui/tower_04"},
+    {20200, L"ui/tower_06"},
+    {30000, L"ui/tower_09"},
+    {30001, L"ui/tower_09"},
+    {30002, L"ui/tower_09"},
+    {30100, L"ui/tower_11"},
+    {30200, L"ui/tower_10"},
+    {40000, L"ui/tower_08"},
+    {40001, L"ui/tower_08"},
+    {40002, L"ui/tower_08"},
+    {40100, L"ui/tower_12"},
+    {40200, L"ui/tower_07"},
     // Families beyond the fixed table have icons of their own.
-    {50000, L"ui/tower_13"}, {50001, L"ui/tower_13"}, {50002, L"ui/tower_13"},
-    {60000, L"ui/tower_14"}, {60001, L"ui/tower_14"}, {60002, L"ui/tower_14"},
+    {50000, L"ui/tower_13"},
+    {50001, L"ui/tower_13"},
+    {50002, L"ui/tower_13"},
+    {60000, L"ui/tower_14"},
+    {60001, L"ui/tower_14"},
+    {60002, L"ui/tower_14"},
 };
 
 struct FeatureIcon

@@ -1,6 +1,7 @@
 #include "td/map/TDTowerMenu.h"
 
-#include "td/Game.h"
+#include "GameWindow.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/AttributedString.h"
 #include "td/data/SoundTags.h"
@@ -82,9 +83,8 @@ float Radians(float degrees)
 // caption is then drawn with the context's font.
 resource::ResPtr<render::Font> CaptionFont()
 {
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return resource::ResPtr<render::Font>();
-    return Game::mGame->mGameWindow->mFont32_2;
+    GameWindow* board = td::CurrentBoard();
+    return board != nullptr ? board->mFont32_2 : resource::ResPtr<render::Font>();
 }
 
 render::Image* InterfaceImage(const wchar_t* name)

@@ -1,6 +1,6 @@
 #include "td/progress/TDCmdBatch.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDProfile.h"

@@ -1,6 +1,7 @@
 #include "td/progress/TDTutorial.h"
 
-#include "td/Game.h"
+#include "GameWindow.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/GetFileAsString.h"
 #include "td/data/LocalStrings.h"
@@ -39,9 +40,8 @@ namespace {
 
 layer::Layer* BoardRoot()
 {
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
-        return nullptr;
-    return Game::mGame->mGameWindow->GetRectLayer();
+    GameWindow* board = td::CurrentBoard();
+    return board != nullptr ? board->GetRectLayer() : nullptr;
 }
 
 std::wstring Utf8Attribute(const tinyxml2::XMLElement* element, const char* name)
@@ -305,8 +305,9 @@ void TDTutorial::setupView(const TDTutorialStep* step)
             continue;
         }
         const auto found = step->texts.find(name);
-        layer::TextLayer* text = new layer::TextLayer(board != nullptr ? board->mFont32_1 : resource::ResPtr<render::Font>(),
-                                                      found != step->texts.end() ? found->second : std::wstring());
+        layer::TextLayer* text =
+            new layer::TextLayer(board != nullptr ? board->mFont32_1 : resource::ResPtr<render::Font>(),
+                                 found != step->texts.end() ? found->second : std::wstring());
         text->mDrawInfo.mMaxWidth = r.width;
         text->mDrawInfo.mFirstLineIndent = 0.0f;
         text->mDrawInfo.mJustification = render::JUSTIFY_CENTER;

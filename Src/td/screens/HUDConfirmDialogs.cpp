@@ -1,18 +1,17 @@
 #include "td/screens/HUDConfirmDialogs.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/LocalStrings.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
-#include "td/screens/HUD.h"
 #include "td/progress/TDTutorial.h"
+#include "td/screens/HUD.h"
 
 const wchar_t* const HUDConfirmTutorialCancelDialog::kCaptionKey = L"tutorial_skip_caption";
 const wchar_t* const HUDConfirmTutorialCancelDialog::kMessageKey = L"tutorial_skip_message";
 
 HUDConfirmTutorialCancelDialog::HUDConfirmTutorialCancelDialog()
-    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey),
-                     LocalStrings::Instance()->getString(kMessageKey))
+    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey), LocalStrings::Instance()->getString(kMessageKey))
 {
 }
 
@@ -34,8 +33,7 @@ const wchar_t* const HUDConfirmProfileDeletionDialog::kCaptionKey = L"profile_de
 const wchar_t* const HUDConfirmProfileDeletionDialog::kMessageKey = L"profile_delete_message";
 
 HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog()
-    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey),
-                     LocalStrings::Instance()->getString(kMessageKey))
+    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey), LocalStrings::Instance()->getString(kMessageKey))
 {
 }
 

@@ -1,6 +1,6 @@
 #include "td/screens/HUDEpisodeSelect.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/TDDrawHelpers.h"
@@ -266,8 +266,8 @@ HUDEpisodeSelectIOS::HUDEpisodeSelectIOS()
     episodeChanged(selector->selectedIndex);
     setText(kCaptionText, Text(L"episodes_caption"));
     if (map != nullptr && profile != nullptr)
-        setText(kStarsText, std::to_wstring(profile->getOverallStars(-1)) + L"/" +
-                                std::to_wstring(3 * map->getTotalLevelsCount()));
+        setText(kStarsText,
+                std::to_wstring(profile->getOverallStars(-1)) + L"/" + std::to_wstring(3 * map->getTotalLevelsCount()));
     carouselPressed = false;
     playFade = kPlayShown;
 }
@@ -383,9 +383,7 @@ void HUDEpisodeSelectIOS::update(float dt)
     const bool hidden = playFade == kPlayHidden;
     float alpha = play->color.a;
     switch (playFade) {
-    case kPlayShown:
-        alpha = 1.0f;
-        break;
+    case kPlayShown: alpha = 1.0f; break;
     case kPlayFadingOut:
         alpha -= kFadeSpeed * dt;
         if (alpha < 0.0f) {
@@ -400,8 +398,7 @@ void HUDEpisodeSelectIOS::update(float dt)
             playFade = kPlayShown;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (!hidden)
         play->color = render::Color(1.0f, 1.0f, 1.0f, alpha);

@@ -1,6 +1,6 @@
 #include "td/screens/HUDIngameMenu.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LayoutImages.h"
 #include "td/data/LocalStrings.h"
@@ -27,7 +27,6 @@ const wchar_t* const HUDIngameMenu::kIcon = L"main_menu_ico";
 const wchar_t* const HUDIngameMenu::kCaptionKey = L"ingame_caption";
 
 namespace {
-
 
 // Every label of the pause menu has the big font.
 resource::ResPtr<render::Font> MenuFont(const std::wstring&)

@@ -1,6 +1,6 @@
 #include "td/screens/HUDLevelResultWindow.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDLevelResult.h"
@@ -167,8 +167,7 @@ void HUDLevelResultWindow::update(float dt)
         if (counter == nullptr || counter->comboBonus == 0)
             setPhase(kLifeBonus);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -180,9 +179,7 @@ void HUDLevelResultWindow::render(render::Graphics* graphics)
     const int kills = map != nullptr && map->scoreCounter != nullptr ? map->scoreCounter->killTotal : 0;
     const int lifeBonus = map != nullptr ? static_cast<int>(std::floor(map->lives * 100.0f)) : 0;
     switch (phase) {
-    case kGrowIn:
-        graphics->SetColor(render::Color(1.0f, 1.0f, 1.0f, 2.0f * time));
-        break;
+    case kGrowIn: graphics->SetColor(render::Color(1.0f, 1.0f, 1.0f, 2.0f * time)); break;
     case kKillScore:
         setText(L"killScore", Text(L"game_kill_score") + std::to_wstring(countUp(kills)));
         graphics->SetColor(render::Color::White);
@@ -207,8 +204,7 @@ void HUDLevelResultWindow::render(render::Graphics* graphics)
         if (time > kCountTime)
             setPhase(kShown);
         break;
-    default:
-        break;
+    default: break;
     }
     HUDWindow::render(graphics);
 }

@@ -1,6 +1,6 @@
 #include "td/screens/HUDLevelSelect.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
@@ -143,7 +143,8 @@ void DeleteLayer(layer::Layer*& layer)
 // --- plate
 
 HUDLevelPlate::HUDLevelPlate(int episode_, int level_, file::ImageContainer* container)
-    : episode(episode_), level(level_)
+    : episode(episode_),
+      level(level_)
 {
     TDMap* map = td::CurrentMap();
     TDProfile* profile = map != nullptr ? map->profile : nullptr;
@@ -290,7 +291,8 @@ HUDLevelSelect::HUDLevelSelect()
     const bool hardcore = map->gameMode == TDMap::kHardcoreMode;
 
     const std::wstring title = Text((hardcore ? kHardcoreEpisodeKey : kEpisodeKey) + std::to_wstring(episode));
-    episodeTitle = CentredText(td::BoardFont(hardcore ? &GameWindow::mFont42_3 : &GameWindow::mFont80), title, kTitleWidth);
+    episodeTitle =
+        CentredText(td::BoardFont(hardcore ? &GameWindow::mFont42_3 : &GameWindow::mFont80), title, kTitleWidth);
     if (const base::ImageInfo* place = extractInfo(layoutContainer, kTitlePlace)) {
         const math::Rect<float>& r = place->mPixelRect;
         episodeTitle->SetPosition(r.x + r.width * 0.5f, r.y + r.height * 0.5f);

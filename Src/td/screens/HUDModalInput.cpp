@@ -1,6 +1,6 @@
 #include "td/screens/HUDModalInput.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
@@ -9,8 +9,8 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
-#include "td/screens/HoverButtons.h"
 #include "td/screens/HUDShopWindow.h"
+#include "td/screens/HoverButtons.h"
 
 #include "base/Log.h"
 #include "base/Owned.h"

@@ -1,11 +1,11 @@
 #include "td/screens/HUDProfiles.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LayoutImages.h"
-#include "td/data/TDDrawHelpers.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
+#include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"

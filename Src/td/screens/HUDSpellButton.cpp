@@ -1,6 +1,7 @@
 #include "td/screens/HUDSpellButton.h"
 
-#include "td/Game.h"
+#include "GameWindow.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/map/TDMap.h"
 #include "td/units/TDDataLib.h"
@@ -90,8 +91,8 @@ void HUDSpellButton::render(render::Graphics* graphics)
         graphics->DrawImageDst(cover, math::Rect<float>(0.0f, 0.0f, coverWidth, coverHeight * fraction),
                                math::Rect<float>(left, top, coverWidth * f, coverHeight * fraction * f));
 
-        if (Game::mGame != nullptr && Game::mGame->mGameWindow != nullptr && Game::mGame->mGameWindow->mFont32_2)
-            graphics->mFont = Game::mGame->mGameWindow->mFont32_2.Get();
+        if (GameWindow* board = td::CurrentBoard(); board != nullptr && board->mFont32_2)
+            graphics->mFont = board->mFont32_2.Get();
         const std::wstring seconds = std::to_wstring(static_cast<int>(timer + 1.0f));
         math::Transform2D place;
         place.Translate(left + coverWidth * f * 0.5f, top + coverHeight * f * 0.5f);

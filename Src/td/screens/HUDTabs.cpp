@@ -1,6 +1,6 @@
 #include "td/screens/HUDTabs.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/TDDrawHelpers.h"
@@ -140,8 +140,7 @@ void HUDTab::update(float dt)
 
 // --- the row
 
-HUDTabs::HUDTabs(file::ImageContainer* container, const std::vector<std::wstring>& keys,
-                 const std::vector<bool>& flags)
+HUDTabs::HUDTabs(file::ImageContainer* container, const std::vector<std::wstring>& keys, const std::vector<bool>& flags)
 {
     root = new layer::Layer;
     const math::Rect<float> active = RecordRect(container, HUDTab::kActiveImage, L"tab row");

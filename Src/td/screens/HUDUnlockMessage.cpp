@@ -1,6 +1,6 @@
 #include "td/screens/HUDUnlockMessage.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LayoutImages.h"
 #include "td/data/LocalStrings.h"

@@ -1,6 +1,7 @@
 #include "td/screens/HUDWindow.h"
 
-#include "td/Game.h"
+#include "GameApplication.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LayoutImages.h"
 #include "td/data/SoundTags.h"

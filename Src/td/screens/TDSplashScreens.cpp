@@ -1,6 +1,6 @@
 #include "td/screens/TDSplashScreens.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/GameImage.h"
 #include "td/data/GetFileAsString.h"
 #include "td/data/SoundTags.h"

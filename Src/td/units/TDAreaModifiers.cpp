@@ -1,6 +1,6 @@
 #include "td/units/TDAreaModifiers.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDMap.h"
 #include "td/units/TDDataLib.h"

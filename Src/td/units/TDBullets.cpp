@@ -1,6 +1,6 @@
 #include "td/units/TDBullets.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDAnimatedFrame.h"
 #include "td/data/TDDrawHelpers.h"

@@ -3,13 +3,13 @@
 // and the effects the tower's level leaves on it and on the ground.
 #include "td/units/TDEnemy.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDAttributes.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/LaneCurves.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDSpots.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemyModifiers.h"

@@ -1,6 +1,6 @@
 #include "td/units/TDEnemyModifiers.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/map/TDMap.h"

@@ -1,6 +1,6 @@
 #include "td/units/TDHoldAndTeleport.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/TDMap.h"
@@ -75,8 +75,7 @@ void HoldAndTeleport::apply(TDEnemy* enemy, float)
             startPortal = td::StartEffect(map->queuedEffects, kPortalEffect, start->position(), true);
     if (left < kEnemyPortalLead && enemyPortal == nullptr)
         enemyPortal = td::StartEffect(map->queuedEffects, kPortalEffect,
-                                      math::Point2<float>(enemy->drawPos.x, enemy->drawPos.y - kEnemyPortalRise),
-                                      true);
+                                      math::Point2<float>(enemy->drawPos.x, enemy->drawPos.y - kEnemyPortalRise), true);
     switch (modifierState) {
     case kHolding:
         if (const TDUnitProto* unit =
@@ -109,7 +108,6 @@ void HoldAndTeleport::apply(TDEnemy* enemy, float)
         finish();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

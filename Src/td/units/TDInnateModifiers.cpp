@@ -1,6 +1,6 @@
 #include "td/units/TDInnateModifiers.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
@@ -137,8 +137,7 @@ void HasteAreaModifier::apply(TDEnemy* enemy, float)
     });
 }
 
-InvisibleAreaModifier::InvisibleAreaModifier(const std::string& text, float strength, float seconds,
-                                             TDTower* maker)
+InvisibleAreaModifier::InvisibleAreaModifier(const std::string& text, float strength, float seconds, TDTower* maker)
     : TDModifier(text, strength, seconds, maker)
 {
 }

@@ -1,6 +1,6 @@
 #include "td/units/TDSpell.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDSprite.h"

@@ -1,6 +1,6 @@
 #include "td/units/TDTower.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/SoundTags.h"
@@ -11,12 +11,12 @@
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
 #include "td/data/UnitResource.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/LaneCurves.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDParticle.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDSpots.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -638,8 +638,8 @@ void TDTower::nextUpgrade(int levelId, float cost)
     }
     counter->spend(td::TruncToInt(std::floor(cost)));
 
-    const TDUnitProto* before =
-        upgradeLevel != 0 ? getCurrentUpgrade(upgradeLevel) : (m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr);
+    const TDUnitProto* before = upgradeLevel != 0 ? getCurrentUpgrade(upgradeLevel)
+                                                  : (m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr);
     if (before != nullptr && m->popups != nullptr) {
         std::wstring info = GainLine(L"towerUpgradeInfoRange", before->r, next->r, false);
         info += GainLine(L"towerUpgradeInfoDamage", before->strength, next->strength, false);

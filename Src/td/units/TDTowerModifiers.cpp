@@ -1,6 +1,6 @@
 #include "td/units/TDTowerModifiers.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/TDAttributes.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/LaneCurves.h"
@@ -30,7 +30,8 @@ float RadiusFactor(const TDTower* tower)
 } // namespace
 
 GoldIncomerModifier::GoldIncomerModifier(int amount, float seconds, TDTower* maker)
-    : TDModifier(std::string(), 0.0f, kEndless, maker), income(amount)
+    : TDModifier(std::string(), 0.0f, kEndless, maker),
+      income(amount)
 {
     period = seconds;
 }

@@ -1,7 +1,7 @@
 #include "td/units/TDUnitProto.h"
 
 #include "base/Owned.h"
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
@@ -264,4 +264,14 @@ TDUnitProto* TDUnitProto::getUpgraded(int id, const TDDataLib* library, TDUpgrad
     if (upgrades != nullptr)
         upgrades->applyToProto(copy);
     return copy;
+}
+
+TDUnitProto* clear_proto(TDUnitProto* proto)
+{
+    if (proto != nullptr) {
+        proto->strength = 0.0f;
+        proto->cooldown = 0.0f;
+        proto->r = 0.0f;
+    }
+    return proto;
 }

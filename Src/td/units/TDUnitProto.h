@@ -101,3 +101,7 @@ public:
     // The cache's, never owned; null without psd and img.
     UnitResource* resource = nullptr;
 };
+
+// Zeroes strength, cooldown and r only (a tower's bonus prototype between
+// waves); null stays null.
+TDUnitProto* clear_proto(TDUnitProto* proto);

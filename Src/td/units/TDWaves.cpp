@@ -1,6 +1,6 @@
 #include "td/units/TDWaves.h"
 
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/ScanNumber.h"
 #include "td/map/LaneCurves.h"
 #include "td/map/TDMap.h"

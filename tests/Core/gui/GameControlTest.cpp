@@ -46,11 +46,15 @@ protected:
     void SetUp() override
     {
         const std::string source = testing_support::SourceDir() + "/Core/gui/fixtures/" + kLayout + "/layers.xml";
-        ASSERT_TRUE(testing_support::WriteFile(std::string(kLayout) + "/layers.xml", testing_support::ReadFile(source)));
+        ASSERT_TRUE(
+            testing_support::WriteFile(std::string(kLayout) + "/layers.xml", testing_support::ReadFile(source)));
+        mSavedFactory = GameControlHelper::sImageLayerFactory;
         GameControlHelper::sImageLayerFactory = &MakeImageLayer;
         g_made = 0;
     }
-    void TearDown() override { GameControlHelper::sImageLayerFactory = &gui::CreateApplicationImageLayer; }
+    void TearDown() override { GameControlHelper::sImageLayerFactory = mSavedFactory; }
+
+    gui::ImageLayerFactory mSavedFactory = nullptr;
 };
 
 class TwoStateControl : public GameControl

@@ -5,12 +5,12 @@
 // with the effects they start.
 #include "TowerTestSupport.h"
 
-#include "td/data/TDDrawHelpers.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDUnlocks.h"
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/units/TDUnitProto.h"
 
 #include "td/units/TDModifier.h"
 
@@ -26,15 +26,15 @@ namespace td_test {
 
 enum CombatTower
 {
-    kPlainArcher = 10000,   // homing, strength 10, r 200, cooldown 1, cost 70; its levels:
-    kPlainArcher1 = 10001,  //   levelid 1: strength 10, r 240, cooldown 0.8, cost 120
-    kPlainArcher2 = 10002,  //   levelid 2: strength 15, r 240, cooldown 0.8, cost 75.6
-    kWeakling = 11000,      // strength 0; its level 11001 (levelid 1) strength 5
-    kMagicBooster = 40000,  // boostTower 20 %, r 200, strength -1; level 40001 (levelid 1): 30 %, r 240
-    kMine = 50000,          // goldIncome 5 every 10 s, strength -1; level 50001 (levelid 1): 8 every 10 s
-    kBeamTower = 60000,     // speed -1, teleportEnemy, strength 5, r 200, cooldown 1, over the "beam" sprite
-    kSeer = 61000,          // showInvisible, r 200, strength -1
-    kTiered = 62000,        // tierUpdates 2, tierK 0.5, tierCost 10, strength 10, r 200
+    kPlainArcher = 10000,  // homing, strength 10, r 200, cooldown 1, cost 70; its levels:
+    kPlainArcher1 = 10001, //   levelid 1: strength 10, r 240, cooldown 0.8, cost 120
+    kPlainArcher2 = 10002, //   levelid 2: strength 15, r 240, cooldown 0.8, cost 75.6
+    kWeakling = 11000,     // strength 0; its level 11001 (levelid 1) strength 5
+    kMagicBooster = 40000, // boostTower 20 %, r 200, strength -1; level 40001 (levelid 1): 30 %, r 240
+    kMine = 50000,         // goldIncome 5 every 10 s, strength -1; level 50001 (levelid 1): 8 every 10 s
+    kBeamTower = 60000,    // speed -1, teleportEnemy, strength 5, r 200, cooldown 1, over the "beam" sprite
+    kSeer = 61000,         // showInvisible, r 200, strength -1
+    kTiered = 62000,       // tierUpdates 2, tierK 0.5, tierCost 10, strength 10, r 200
 };
 
 enum CombatSpell
@@ -90,12 +90,13 @@ constexpr const char* kCombatAmmoSheet =
 
 // The beam tower's sprite: a 40 x 50 canvas whose shot anchor is at
 // (30, 10) and base anchor at (20, 40).
-constexpr const char* kBeamTowerLayers = "<Layers>\n"
-                                         "<Layer name=\"idle/f0\" x=\"0\" y=\"0\" width=\"40\" height=\"50\" ind=\"0\"/>\n"
-                                         "<Layer name=\"blast/f0\" x=\"0\" y=\"0\" width=\"40\" height=\"50\" ind=\"1\"/>\n"
-                                         "<Layer name=\"s_point/s\" x=\"30\" y=\"10\" width=\"1\" height=\"1\" ind=\"2\"/>\n"
-                                         "<Layer name=\"base_point/b\" x=\"20\" y=\"40\" width=\"1\" height=\"1\" ind=\"3\"/>\n"
-                                         "</Layers>\n";
+constexpr const char* kBeamTowerLayers =
+    "<Layers>\n"
+    "<Layer name=\"idle/f0\" x=\"0\" y=\"0\" width=\"40\" height=\"50\" ind=\"0\"/>\n"
+    "<Layer name=\"blast/f0\" x=\"0\" y=\"0\" width=\"40\" height=\"50\" ind=\"1\"/>\n"
+    "<Layer name=\"s_point/s\" x=\"30\" y=\"10\" width=\"1\" height=\"1\" ind=\"2\"/>\n"
+    "<Layer name=\"base_point/b\" x=\"20\" y=\"40\" width=\"1\" height=\"1\" ind=\"3\"/>\n"
+    "</Layers>\n";
 
 // None draws a particle; "hit_small", "build", "upgrade", "blow_bub" and
 // "spell_fx" play once, the others loop.

@@ -8,13 +8,13 @@
 #include "TempDir.h"
 
 #include "App/OSX/TickSchedule.h"
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDResources.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDTutorial.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDWaves.h"
 

@@ -9,7 +9,7 @@
 #include "layer/TextLayer.h"
 #include "render/Font.h"
 #include "sound/SoundSystem.h"
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
@@ -54,10 +54,11 @@ TDProfile* Profile()
 // The main board's fonts; empty handles without a board.
 void BoardFonts(resource::ResPtr<render::Font>& font80, resource::ResPtr<render::Font>& font32_2)
 {
-    if (Game::mGame == nullptr || Game::mGame->mGameWindow == nullptr)
+    GameWindow* board = td::CurrentBoard();
+    if (board == nullptr)
         return;
-    font80 = Game::mGame->mGameWindow->mFont80;
-    font32_2 = Game::mGame->mGameWindow->mFont32_2;
+    font80 = board->mFont80;
+    font32_2 = board->mFont32_2;
 }
 
 // The mode the window has; without a window, the mode the game asks for.

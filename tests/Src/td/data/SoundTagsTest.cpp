@@ -4,7 +4,7 @@
 #include "file/UserDataFileContainer.h"
 #include "sound/AudioDevice.h"
 #include "sound/SoundSystem.h"
-#include "td/Game.h"
+#include "td/CurrentGame.h"
 #include "td/data/SoundTags.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"

@@ -2,7 +2,6 @@
 
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
-#include "td/units/TDUnitProto.h"
 
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
@@ -109,23 +108,6 @@ TEST(TDDrawHelpers, RingPointTakesAngleThenRadius)
     EXPECT_EQ(math::RandomSeed(), saved + 2);
 }
 
-TEST(TDDrawHelpers, ClearProtoZeroesOnlyTheBonusValues)
-{
-    TDUnitProto proto;
-    proto.strength = 5;
-    proto.cooldown = 1;
-    proto.r = 100;
-    proto.speed = 40;
-    proto.cost = 70;
-    EXPECT_EQ(clear_proto(&proto), &proto);
-    EXPECT_EQ(proto.strength, 0.0f);
-    EXPECT_EQ(proto.cooldown, 0.0f);
-    EXPECT_EQ(proto.r, 0.0f);
-    EXPECT_EQ(proto.speed, 40.0f);
-    EXPECT_EQ(proto.cost, 70.0f);
-    EXPECT_EQ(clear_proto(nullptr), nullptr);
-}
-
 TEST(TDDrawHelpers, RemoveLayerDetachesWithoutDeleting)
 {
     removeLayer(nullptr);
@@ -145,10 +127,11 @@ TEST(TDDrawHelpers, RemoveLayerDetachesWithoutDeleting)
 TEST(TDDrawHelpers, ContainerShortcuts)
 {
     WorkingFolder wd;
-    ASSERT_TRUE(wd.Write("td/panel/layers.xml", "<Layers>"
-                                                 "<Layer name=\"back\" x=\"10\" y=\"20\" width=\"30\" height=\"40\" ind=\"4\"/>"
-                                                 "<Layer name=\"button/ok\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" ind=\"2\"/>"
-                                                 "</Layers>"));
+    ASSERT_TRUE(wd.Write("td/panel/layers.xml",
+                         "<Layers>"
+                         "<Layer name=\"back\" x=\"10\" y=\"20\" width=\"30\" height=\"40\" ind=\"4\"/>"
+                         "<Layer name=\"button/ok\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" ind=\"2\"/>"
+                         "</Layers>"));
     std::unique_ptr<file::ImageContainer> panel(file::FileManager::Instance()->CreateImageContainer(L"td/panel"));
     ASSERT_NE(panel, nullptr);
     const base::ImageInfo* info = extractInfo(panel.get(), L"button/ok");

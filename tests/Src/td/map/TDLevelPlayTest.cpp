@@ -7,10 +7,10 @@
 #include "td/data/TDResources.h"
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDWaveHints.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDWaves.h"
 

@@ -2,6 +2,7 @@
 #include "LevelTestSupport.h"
 
 #include "td/data/TDFrameEntry.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDScoreCounter.h"
@@ -12,7 +13,6 @@
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
 #include "td/screens/HUDModalMessage.h"
-#include "td/screens/HUDPopups.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDEnemy.h"

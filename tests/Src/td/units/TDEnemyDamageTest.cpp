@@ -5,7 +5,7 @@
 #include "TowerTestSupport.h"
 
 #include "td/data/TDSpritesLayer.h"
-#include "td/screens/HUDPopups.h"
+#include "td/map/HUDPopups.h"
 #include "td/units/TDEnemyModifiers.h"
 #include "td/units/TDMapModifiers.h"
 #include "td/units/TDUnitProto.h"

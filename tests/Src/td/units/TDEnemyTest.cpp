@@ -1,9 +1,9 @@
 #include "LevelTestSupport.h"
 
 #include "td/data/TDEmitterWrapper.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDPoints.h"
 #include "td/map/TDScoreCounter.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDUnitProto.h"

@@ -1,7 +1,7 @@
 #include "CombatTestSupport.h"
 
+#include "td/map/HUDPopups.h"
 #include "td/map/TDScoreCounter.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDTowerModifiers.h"

@@ -6,7 +6,7 @@
 #include "td/data/TDAnimatedFrame.h"
 #include "td/data/TDSprite.h"
 #include "td/data/TDSpritesLayer.h"
-#include "td/screens/HUDPopups.h"
+#include "td/map/HUDPopups.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDSpecials.h"
 #include "td/units/TDTowerSerials.h"

@@ -1,8 +1,8 @@
 #include "CombatTestSupport.h"
 
 #include "td/data/LocalStrings.h"
+#include "td/map/HUDPopups.h"
 #include "td/map/TDScoreCounter.h"
-#include "td/screens/HUDPopups.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDTowerModifiers.h"
 #include "td/units/TDUnitProto.h"
@@ -68,11 +68,8 @@ TEST_F(TDTowerUpgradeTest, MoneyPaysTheUpgradeOrCrystalsAreOfferedForAllOfIt)
         bool offered;
     };
     const Row rows[] = {
-        {100.0f, 100, 0, 0, true, false},
-        {75.6f, 100, 0, 25, true, false},
-        {120.0f, 100, 3, 100, false, true},
-        {100.0f, 99, 1, 99, false, false},
-        {120.0f, 100, 2, 100, false, false},
+        {100.0f, 100, 0, 0, true, false},  {75.6f, 100, 0, 25, true, false},    {120.0f, 100, 3, 100, false, true},
+        {100.0f, 99, 1, 99, false, false}, {120.0f, 100, 2, 100, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.cost) + " with " + std::to_string(row.money));

@@ -270,3 +270,20 @@ TEST(TDUnitProto, GetUpgradedCopiesOrGivesNull)
     // No game, so no map to ask.
     EXPECT_EQ(TDUnitProto::getUpgraded(3004), nullptr);
 }
+
+TEST(TDUnitProto, ClearProtoZeroesOnlyTheBonusValues)
+{
+    TDUnitProto proto;
+    proto.strength = 5;
+    proto.cooldown = 1;
+    proto.r = 100;
+    proto.speed = 40;
+    proto.cost = 70;
+    EXPECT_EQ(clear_proto(&proto), &proto);
+    EXPECT_EQ(proto.strength, 0.0f);
+    EXPECT_EQ(proto.cooldown, 0.0f);
+    EXPECT_EQ(proto.r, 0.0f);
+    EXPECT_EQ(proto.speed, 40.0f);
+    EXPECT_EQ(proto.cost, 70.0f);
+    EXPECT_EQ(clear_proto(nullptr), nullptr);
+}

@@ -6,7 +6,7 @@
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
-#include "td/screens/HUDPopups.h"
+#include "td/map/HUDPopups.h"
 
 #include "App/OSX/TickSchedule.h"
 #include "render/BufferCache.h"

@@ -1,4 +1,4 @@
-#include "td/screens/HUDPopups.h"
+#include "td/map/HUDPopups.h"
 
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
@@ -29,7 +29,9 @@ render::Image* IconOf(const wchar_t* name)
 } // namespace
 
 HUDPopup::HUDPopup(const math::Point2<float>& at, int kind_, render::Image* icon_)
-    : icon(icon_), position(at), kind(kind_)
+    : icon(icon_),
+      position(at),
+      kind(kind_)
 {
 }
 
