@@ -72,16 +72,19 @@ PALE_BOTTOM = (206, 194, 172)
 # The board's six fonts, by their resource names.
 FONTS = [
     # HUD buttons, plain button labels, descriptions.
-    ("main_32_1", Style("cabin", 32, 0.92, WHITE, CREAM, 3, INK, (1, 2, 1.2, 0.55), SHADOW)),
+    # Small sizes keep a thin outline, so e, a and s keep their holes.
+    ("main_32_1", Style("cabin", 32, 0.92, WHITE, CREAM, 2, INK, (1, 2, 1.2, 0.55), SHADOW)),
     # Spell countdowns, popups, text inputs, the tower menu, health numbers:
-    # small text over busy scenery, so a heavier outline.
-    ("main_32_2", Style("cabin", 32, 0.92, WHITE, WHITE, 4, INK, (1, 2, 1.0, 0.6), SHADOW)),
+    # small text over busy scenery, so a little heavier outline.
+    ("main_32_2", Style("cabin", 32, 0.92, WHITE, WHITE, 3, INK, (1, 2, 1.0, 0.6), SHADOW)),
     # The label of the active tab: warm gold.
     ("main_42_1", Style("leckerli", 42, 0.86, GOLD_TOP, GOLD_BOTTOM, 4, INK, (2, 3, 1.5, 0.55), SHADOW, 0.5)),
     # The label of an inactive tab: the same face, muted, no shadow.
     ("main_42_2", Style("leckerli", 42, 0.86, PALE, PALE_BOTTOM, 3, INK, (0, 0, 0.0, 0.0), SHADOW)),
-    # Captions, menus and dialog titles.
-    ("main_80", Style("leckerli", 80, 0.86, GOLD_TOP, GOLD_BOTTOM, 7, INK, (3, 5, 2.5, 0.55), SHADOW, 0.5)),
+    # Captions, menus and dialog titles: an em well under the line, as the
+    # script's swashes, the heavy outline and the shadow need room in the
+    # ribbons and buttons they are written on.
+    ("main_80", Style("leckerli", 80, 0.70, GOLD_TOP, GOLD_BOTTOM, 7, INK, (3, 5, 2.5, 0.55), SHADOW, 0.5)),
     # Window texts, level titles, prices: the default of every window.
     ("main_42_3", Style("cabin", 42, 0.92, WHITE, CREAM, 4, INK, (2, 3, 1.5, 0.55), SHADOW)),
 ]
@@ -212,9 +215,10 @@ def build_glyphs(style):
             continue
         rendered = render_glyph(source, text, style)
         # The outline widens every glyph by its width on both sides; the
-        # advance grows by one width so neighbouring outlines meet but never
-        # cover the next fill.
-        advance = round(source.length(text)) + style.outline
+        # advance grows by half a width: neighbouring outlines overlap by
+        # half (ink on ink) and never reach the next fill, and the text is
+        # tracked as the face is, not loosely.
+        advance = round(source.length(text)) + (style.outline + 1) // 2
         cell, pen = rendered if rendered else (None, (0, 0))
         # The outline's left half starts at the pen.
         pen = (pen[0] - style.outline, pen[1])
@@ -265,11 +269,27 @@ def pack(glyphs):
     return side, pages
 
 
+# The letters whose ink spans a line of text: the tallest capitals and
+# ascenders and the deepest descenders.
+TALL = "Hdlf"
+DEEP = "pgy"
+
+
+def ink_centred_base(style, glyphs):
+    """The baseline's distance from the line top that puts the ink of a line
+    (ascender top to descender bottom, outline and shadow included) in the
+    middle of the line advance: the game centres a text's line boxes on its
+    place, so the letters then sit in the middle of the place."""
+    above = max(glyphs[ord(ch)].pen[1] for ch in TALL if glyphs[ord(ch)].cell is not None)
+    below = max(glyphs[ord(ch)].cell.height - glyphs[ord(ch)].pen[1] for ch in DEEP
+                if glyphs[ord(ch)].cell is not None)
+    return round((style.size + above - below) / 2)
+
+
 def write_font(out, name, style):
     face, glyphs = build_glyphs(style)
     side, page_count = pack(glyphs)
-    # The face's line box, centred on the line advance.
-    base = round((style.size + face.ascent - face.descent) / 2)
+    base = ink_centred_base(style, glyphs)
 
     # Each page is cut below its lowest glyph: the rows under it would be
     # decoded and kept in a texture for nothing. The engine lays glyphs out

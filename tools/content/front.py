@@ -50,7 +50,7 @@ BOSSES = [(380, 615), (644, 615)]   # gold bosses on the board; the left one gli
 TITLE_RIBBON = (252, 14, 520, 118)
 TITLES = [("en", "Tower Keep"), ("de", "Turmwacht"), ("ru", "Башня")]
 BAND_TOP = 721                      # the profile band, to the bottom of the screen
-GREET = (60, 722, 904, 40)
+GREET = (60, 722, 904, 46)
 LABEL_INSET = (14, 8)
 
 SKY_TOP, SKY_BOTTOM = c.rgb("#7fc4ef"), c.rgb("#d9f0fb")

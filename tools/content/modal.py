@@ -22,7 +22,7 @@ import layerfolder
 
 LAYOUT = "td/data/mm"
 
-SHEET_W, SHEET_H = 640, 300
+SHEET_W, SHEET_H = 640, 330
 SHEET_X, SHEET_Y = (1024 - SHEET_W) // 2, (768 - SHEET_H) // 2
 FRAME = 12                     # wood round the parchment
 BUTTON_W, BUTTON_H = 160, 56
@@ -30,9 +30,11 @@ BUTTON_Y = SHEET_Y + SHEET_H - FRAME - 22 - BUTTON_H
 CANCEL_X = 512 - 20 - BUTTON_W  # the two dialog buttons either side of the middle
 OK_X = 512 + 20
 MESSAGE_SHIFT = 120            # the game's move of a message's ok button
-# The caption, in the big font, takes nearly the whole width of the parchment.
-CAPTION = (SHEET_X + FRAME + 6, SHEET_Y + FRAME + 14, SHEET_W - 2 * FRAME - 12, 48)
-MESSAGE = (SHEET_X + 40, SHEET_Y + FRAME + 70, SHEET_W - 80, 110)
+# The caption, in the big font, takes nearly the whole width of the parchment
+# and the height its swashes need; the message below holds three lines.
+CAPTION = (SHEET_X + FRAME + 6, SHEET_Y + FRAME + 8, SHEET_W - 2 * FRAME - 12, 72)
+RULE_Y = FRAME + 84
+MESSAGE = (SHEET_X + 40, SHEET_Y + FRAME + 84, SHEET_W - 80, 130)
 INPUT = (SHEET_X + 80, SHEET_Y + FRAME + 128, SHEET_W - 160, 48)
 LABEL_INSET = 10
 
@@ -43,7 +45,7 @@ def sheet():
     c.toon(ctx, c.rounded(FRAME, FRAME, SHEET_W - 2 * FRAME, SHEET_H - 2 * FRAME, 14), c.PARCHMENT, ink=2.4,
            shade=5, light=3)
     # A rule under the caption, in the parchment's own shade.
-    c.line(ctx, [(FRAME + 40, 76), (SHEET_W - FRAME - 40, 76)], c.PARCHMENT[1], 2.0)
+    c.line(ctx, [(FRAME + 40, RULE_Y), (SHEET_W - FRAME - 40, RULE_Y)], c.PARCHMENT[1], 2.0)
     for corner_x in (FRAME + 10, SHEET_W - FRAME - 10):
         for corner_y in (FRAME + 10, SHEET_H - FRAME - 10):
             c.toon(ctx, c.ellipse(corner_x, corner_y, 5, 5), c.GOLD, ink=1.6, shade=1, light=1)
@@ -85,6 +87,7 @@ def layout():
         ui.add(folder + "/pos", x, BUTTON_Y, transparent(BUTTON_W, BUTTON_H))
         ui.add(folder + "/label", x + LABEL_INSET, BUTTON_Y + 4, transparent(BUTTON_W - 2 * LABEL_INSET,
                                                                              BUTTON_H - 12))
+    assert MESSAGE[1] + MESSAGE[3] <= BUTTON_Y, "the message runs into the buttons"
     assert OK_X + MESSAGE_SHIFT + BUTTON_W <= SHEET_X + SHEET_W - FRAME, "a message's ok button leaves the sheet"
     return ui
 

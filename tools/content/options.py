@@ -51,7 +51,7 @@ BOTTOM_Y = 576
 CHEAT = 26
 
 CAPTIONS = {
-    "main_options/options_title": (RIBBON[0] + 30, RIBBON[1] + 10, RIBBON[2] - 60, 56),
+    "main_options/options_title": (RIBBON[0] + 30, RIBBON[1] + 2, RIBBON[2] - 60, 74),
     "main_options/sounds_and_music": (252, 196, 520, 40),
     "main_options/game_type": (252, 376, 520, 40),
     "main_options/window_type": (252, 528, 520, 36),

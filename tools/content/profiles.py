@@ -34,7 +34,7 @@ LAYOUT = "td/data/profiles"
 BOARD_W, BOARD_H = 640, 700
 BOARD_X, BOARD_Y = (1024 - BOARD_W) // 2, (768 - BOARD_H) // 2
 FRAME = 14                     # wood round the parchment
-CAPTION = (BOARD_X + 60, BOARD_Y + 26, BOARD_W - 120, 64)
+CAPTION = (BOARD_X + 60, BOARD_Y + 20, BOARD_W - 120, 76)
 SELECT = (BOARD_X + 60, BOARD_Y + 98, BOARD_W - 120, 36)
 HINT = (BOARD_X + 60, BOARD_Y + 134, BOARD_W - 120, 8)
 

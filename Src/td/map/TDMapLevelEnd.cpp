@@ -98,7 +98,8 @@ void TDMap::failLevel()
     // Built after the state is set: it rates, pays and stores the level.
     HUDLevelResultWindow* window = new HUDLevelResultWindow;
     hud->addWindow(window);
-    window->setFont(td::BoardFont(&GameWindow::mFont42_2));
+    // Both result windows in one style, their scores in the plain face.
+    window->setFont(td::BoardFont(&GameWindow::mFont42_3));
     for (const wchar_t* layer : {L"back_win", L"diffictly", L"diffictly_lose", L"victory_label", L"defeat_label",
                                  L"star0", L"star1", L"star2"})
         window->setVisible(layer, false);

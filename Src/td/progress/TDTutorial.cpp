@@ -7,6 +7,7 @@
 #include "td/data/LocalStrings.h"
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/data/TextPlaces.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDCmdBatch.h"
 #include "td/progress/TDProfile.h"
@@ -315,6 +316,8 @@ void TDTutorial::setupView(const TDTutorialStep* step)
         text->mVAlign = layer::ImageLayer::ALIGN_CENTER;
         text->mContentBBoxValid = false;
         text->SetPosition(r.x + r.width / 2.0f, r.y + r.height / 2.0f);
+        td::RecordTextPlace(std::wstring(kViewLayout) + L"/" + name, text->mFont.Get(), text->mText, text->mDrawInfo,
+                            r);
         textGroup->AddLayer(text);
         textLayers.push_back(text);
     }

@@ -4,6 +4,7 @@
 #include "td/CurrentGame.h"
 #include "td/MainBoard.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/data/TextPlaces.h"
 
 #include "base/ImageInfo.h"
 #include "base/Log.h"
@@ -153,6 +154,7 @@ void HUDButtonOver::render(render::Graphics* graphics)
     if (font)
         graphics->mFont = font.Get();
     if (hasLabel && !label.empty()) {
+        td::RecordTextPlace(L"button/" + name + L"/label", graphics->mFont, label, 0.0f, labelRect);
         auto draw = graphics->WriteString(label);
         draw->mAlignX = render::DrawTextParam::ALIGN_CENTER;
         draw->mAlignY = render::DrawTextParam::ALIGN_CENTER;
@@ -226,6 +228,9 @@ HUDLayerButton::HUDLayerButton(TDFrameEntry* first, TDFrameEntry* second, const 
     labelLayer->mHAlign = layer::ImageLayer::ALIGN_CENTER;
     labelLayer->mVAlign = layer::ImageLayer::ALIGN_CENTER;
     labelLayer->mContentBBoxValid = false;
+    if (first != nullptr)
+        td::RecordTextPlace(L"layer button", labelLayer->mFont.Get(), label, labelLayer->mDrawInfo,
+                            math::Rect<float>(0.0f, 0.0f, first->rect.width, first->rect.height));
     AddLayer(firstLayer);
     AddLayer(secondLayer);
     AddLayer(labelLayer);

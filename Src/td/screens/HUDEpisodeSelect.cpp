@@ -6,6 +6,7 @@
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TextFill.h"
+#include "td/data/TextPlaces.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 
@@ -224,6 +225,10 @@ void HUDScrollSelector::render(render::Graphics* graphics, render::Font* font, c
         if (!plate.text.empty()) {
             graphics->SetColor(render::Color::White);
             graphics->mFont = font;
+            if (plate.frame != nullptr)
+                td::RecordTextPlace(L"plates/text", font, plate.text, kPlateTextWidth,
+                                    math::Rect<float>(0.0f, 0.0f, plate.frame->rect.width / kPlateTextScale,
+                                                      plate.frame->rect.height / kPlateTextScale));
             WriteCentred(graphics, plate.text, kPlateTextWidth, x, kCentreY, kPlateTextScale * s);
         }
         if (plate.badge != nullptr) {
@@ -232,6 +237,8 @@ void HUDScrollSelector::render(render::Graphics* graphics, render::Font* font, c
             const float by = kCentreY - kBadgeRise * s;
             DrawCentred(graphics, plate.badge, bx, by, s);
             graphics->mFont = font;
+            td::RecordTextPlace(kNewFrame, font, newText, kBadgeTextWidth,
+                                math::Rect<float>(0.0f, 0.0f, plate.badge->rect.width, plate.badge->rect.height));
             WriteCentred(graphics, newText, kBadgeTextWidth, bx, by, s);
         }
     }

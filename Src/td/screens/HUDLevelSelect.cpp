@@ -6,6 +6,7 @@
 #include "td/data/SoundTags.h"
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/data/TextPlaces.h"
 #include "td/map/TDLevelResult.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
@@ -128,6 +129,8 @@ layer::ImageLayer* NewBadge(file::ImageContainer* container, float x, float y, l
     label = CentredText(td::BoardFont(&GameWindow::mFont42_3), Text(kNewKey),
                         std::max(kBadgeTextWidth, float(Width(image))));
     label->SetPosition(float(Width(image) / 2), float(Height(image) / 2));
+    td::RecordTextPlace(HUDLevelPlate::kNewImage, label->mFont.Get(), label->mText, label->mDrawInfo,
+                        math::Rect<float>(0.0f, 0.0f, float(Width(image)), float(Height(image))));
     return badge;
 }
 

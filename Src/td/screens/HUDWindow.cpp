@@ -7,6 +7,7 @@
 #include "td/data/SoundTags.h"
 #include "td/data/TDDrawHelpers.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/data/TextPlaces.h"
 
 #include "base/ImageInfo.h"
 #include "base/Log.h"
@@ -210,6 +211,7 @@ void HUDWindow::writeText(render::Graphics* graphics, const std::wstring& name, 
         return;
     }
     const TDFrameEntry& place = *found->second;
+    td::RecordTextPlace(layoutPath + L"/text/" + name, graphics->mFont, text, place.rect.width, place.rect);
     graphics->SetColor(place.color);
     const math::Point2<float> anchor(place.rect.x + place.rect.width * 0.5f + offsetX,
                                      place.rect.y + place.rect.height * 0.5f + offsetY);

@@ -13,6 +13,7 @@
 #include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
+#include "td/data/TextPlaces.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 #include "td/screens/options/OstrelButton.h"
@@ -112,6 +113,17 @@ layer::TextLayer* SwitchText(resource::ResPtr<render::Font>& font, const wchar_t
     text->mDrawInfo.mJustification = render::JUSTIFY_CENTER;
     text->mContentBBoxValid = false;
     return text;
+}
+
+// A switch's text is written on the switch's picture, at scale.
+void RecordSwitchText(file::ImageContainer* container, const wchar_t* picture, const layer::TextLayer& text,
+                      float scale)
+{
+    const base::ImageInfo* info = container != nullptr ? container->GetImageInfo(picture) : nullptr;
+    if (info != nullptr)
+        td::RecordTextPlace(
+            picture, text.mFont.Get(), text.mText, text.mDrawInfo,
+            math::Rect<float>(0.0f, 0.0f, info->mPixelRect.width / scale, info->mPixelRect.height / scale));
 }
 
 } // namespace
@@ -229,6 +241,8 @@ ZUResultEnum OptionsDialog::Init()
         note->SetPosition(0.0f, spacing * kNoteDrop);
         caption->SetIntDrawCoords();
         note->SetIntDrawCoords();
+        RecordSwitchText(mContainer, L"main_options/window/window_nonselected", *caption, 1.0f);
+        RecordSwitchText(mContainer, L"main_options/window/window_nonselected", *note, kWindowNoteScale);
     }
 
     mFullScreenButton = new OstrelSwitchButton;
@@ -248,6 +262,7 @@ ZUResultEnum OptionsDialog::Init()
         caption->mDrawInfo.mLetterSpacing = kSwitchLetterSpacing;
         caption->mContentBBoxValid = false;
         caption->SetIntDrawCoords();
+        RecordSwitchText(mContainer, L"main_options/fullscreen/fullscreen_nonselected", *caption, 1.0f);
     }
     if (const int r = widget::Widget::AddWidget(mFullScreenButton, nullptr))
         return r;
@@ -376,7 +391,7 @@ ZUResultEnum TMessageBox::Init()
     if (const int r = widget::Widget::AddWidget(mOkButton, nullptr))
         return r;
     layer::TextLayer* caption = nullptr;
-    if (const int r = AddDialogTitle(L"button/dlg_ok/label", L"dlg_ok", mFont80, &caption))
+    if (const int r = AddDialogTitle(L"button/dlg_ok/label", L"dlg_ok", mFont80, &caption, kBoxCaptionScale))
         return r;
     caption->SetPosition(place);
     caption->SetScale(math::Point3(kBoxCaptionScale, kBoxCaptionScale, 1.0f));

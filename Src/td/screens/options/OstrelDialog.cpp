@@ -6,6 +6,7 @@
 #include "layer/ImageLayer.h"
 #include "layer/TextLayer.h"
 #include "td/data/LocalStrings.h"
+#include "td/data/TextPlaces.h"
 #include "widget/FrameManager.h"
 
 namespace {
@@ -45,7 +46,7 @@ ZUResultEnum OstrelDialog::Close(bool deleteOnClose)
 }
 
 int OstrelDialog::AddDialogTitle(const std::wstring& rectName, const std::wstring& key,
-                                 resource::ResPtr<render::Font>& font, layer::TextLayer** out)
+                                 resource::ResPtr<render::Font>& font, layer::TextLayer** out, float drawnScale)
 {
     const base::ImageInfo* info = mContainer != nullptr ? mContainer->GetImageInfo(rectName) : nullptr;
     if (info == nullptr) {
@@ -64,6 +65,8 @@ int OstrelDialog::AddDialogTitle(const std::wstring& rectName, const std::wstrin
     SetCoordinate(*text, rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
     text->mDrawInfo.mLetterSpacing = kTitleLetterSpacing;
     text->mContentBBoxValid = false;
+    td::RecordTextPlace(rectName, text->mFont.Get(), text->mText, text->mDrawInfo,
+                        math::Rect<float>(rect.x, rect.y, rect.width / drawnScale, rect.height / drawnScale));
     // An odd width centres on a half pixel; the snap takes it to a whole one.
     text->SetIntDrawCoords();
     if (out != nullptr)

@@ -34,7 +34,8 @@ public:
     // The text of key, centred on the layout rectangle rectName in the
     // dialog's coordinates and snapped to whole pixels; 1 with nothing
     // added when the layout has no such rectangle. The dialog keeps the
-    // layer; out, when given, receives it.
+    // layer; out, when given, receives it. A caller that moves or scales
+    // the text gives the scale it draws it at, for the text's fit.
     int AddDialogTitle(const std::wstring& rectName, const std::wstring& key, resource::ResPtr<render::Font>& font,
-                       layer::TextLayer** out = nullptr);
+                       layer::TextLayer** out = nullptr, float drawnScale = 1.0f);
 };
