@@ -71,26 +71,34 @@ FX = [(260, 600), (560, 250), (880, 660), (140, 120)]
 # Waves: per mode the start money and the waves (see tools/content/wavekit.py).
 
 
-def _waves(scale, size):
+def _waves(scale, size, first_time=False):
     """The waves, `scale` times as far apart and `size` times as many in
-    every line of several mobs."""
+    every line of several mobs. For the first time (normal play, where the
+    tutorial teaches and a newcomer builds a handful of towers) the heavy
+    ones are fewer: one ogre, half the golems, the last golems further
+    apart."""
     n = lambda count: max(1, round(count * size))
+    heavy = (lambda count: max(1, count // 2)) if first_time else n
+    ogre = None if first_time else OGRE
     return [
         wave(8, 30, line(GOBLIN, n(5), 45, lanes=(-65, -45, -85)), scale=scale),
         wave(3, 45, line(GOBLIN, n(6), 36, lanes=(-50, -80)), line(WYVERN, n(2), 90, start=60), scale=scale),
-        wave(3, 60, line(GOBLIN, n(6), 40, lanes=(-40, -90)), line(GOLEM, n(2), 120, start=60),
+        wave(3, 60, line(GOBLIN, n(6), 40, lanes=(-40, -90)), line(GOLEM, heavy(2), 120, start=60),
              line(OGRE, 1, 0, start=150), scale=scale),
         wave(3, 75, line(GOBLIN, n(10), 22, lanes=(-30, -65, -100)), line(NECROMANCER, 1, 0, start=120),
              scale=scale),
-        wave(3, 90, line(GOLEM, n(4), 70, lanes=(-55, -75)), line(GOBLIN, n(6), 30, start=40, lanes=(-35, -95)),
+        wave(3, 90, line(GOLEM, heavy(4), 70, lanes=(-55, -75)), line(GOBLIN, n(6), 30, start=40, lanes=(-35, -95)),
              line(WYVERN, n(3), 50, start=20), scale=scale),
-        wave(4, 120, line(GOBLIN, n(12), 20, lanes=(-30, -65, -100)), line(OGRE, n(2), 120, start=60),
+        wave(4, 120, line(GOBLIN, n(12), 20, lanes=(-30, -65, -100)), line(ogre, n(2), 120, start=60),
              line(NECROMANCER, 1, 0, start=200), scale=scale),
-        wave(0, 120, line(GOLEM, n(5), 60, start=90, lanes=(-50, -80)), scale=scale, linked=5),
+        wave(0, 120, line(GOLEM, heavy(5), 100 if first_time else 60, start=90, lanes=(-50, -80)), scale=scale,
+             linked=5),
     ]
 
 
 MODES = {
-    "normal": {"budget": 300, "waves": _waves(1.0, 1.0)},
+    # A newcomer who follows the tutorial and builds three towers of their
+    # own wins with most lives (tests/Src/td/map/TDBundledLevelSetTest.cpp).
+    "normal": {"budget": 420, "waves": _waves(1.0, 1.0, first_time=True)},
     "hardcore": {"budget": 460, "waves": _waves(0.8, 0.7)},
 }

@@ -3,6 +3,7 @@
 // on the spots with the level's own money wins each, and a player who
 // builds nothing loses each. The winner's lives and spending are printed
 // per level, so that the balance of the set can be read from a test run.
+#include "../../../Core/render/DrawTestSupport.h"
 #include "LevelTestSupport.h"
 
 #include "td/data/TDFrameEntry.h"
@@ -12,10 +13,17 @@
 #include "td/map/TDScoreCounter.h"
 #include "td/map/TDSpots.h"
 #include "td/map/TDTowerMenu.h"
+#include "td/map/TDWaveHints.h"
+#include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
+#include "td/screens/HUD.h"
+#include "td/screens/HUDSpellButton.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
+
+#include "render/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +61,7 @@ struct LevelRun
     // Of the towers, those that slow.
     int slowing = 0;
     int upgrades = 0;
+    int casts = 0;
     int leaks = 0;
 };
 
@@ -289,6 +298,211 @@ private:
     const TDFrameEntry* buying = nullptr;
 };
 
+// The distance from a point to the road's centre line, sampled along every
+// link.
+float RoadDistance(const TDMap& map, const point2f& at)
+{
+    float best = 1e9f;
+    for (const TDLink* link : map.linkSet->links) {
+        const TDPoint* from = map.pointSet->getPoint(link->sid);
+        const TDPoint* to = map.pointSet->getPoint(link->eid);
+        if (from == nullptr || to == nullptr)
+            continue;
+        for (int i = 0; i <= 100; ++i) {
+            const float t = float(i) / 100.0f;
+            const float u = 1.0f - t;
+            const float x = u * u * from->x + 2.0f * t * u * link->anchorX + t * t * to->x;
+            const float y = u * u * from->y + 2.0f * t * u * link->anchorY + t * t * to->y;
+            best = std::min(best, std::hypot(x - at.x, y - at.y));
+        }
+    }
+    return best;
+}
+
+// A first-time player: does what the tutorial's hint on the screen asks,
+// through the screen as the hint says (the marked spot and the ring's first
+// tower, the wave marker, the tower's ring and its up arrow, the spell tray
+// and the road), and otherwise only builds up to kExtraTowers more of the
+// same tower, each on the free spot nearest the road, when the gold is
+// there. It never upgrades or casts unless a hint asks, buys no spot and
+// never sells.
+class NewcomerPlayer
+{
+public:
+    static constexpr int kExtraTowers = 3;
+
+    // The ring is drawn on screen before it is pressed (its buttons take
+    // their places as it is drawn): the player sees it through r.
+    NewcomerPlayer(LevelGame& game, testing_draw::DrawRender& r) : g(game), screen(r) {}
+
+    void look(LevelRun& run)
+    {
+        TDMap& map = *g.map;
+        if (map.screenState != TDMap::kScreenPlaying || map.mapImage == nullptr)
+            return;
+        TDTowerMenu* ring = map.towerMenu;
+        if (ring != nullptr && ring->state == TDTowerMenu::kOpening)
+            return;
+        // A ring it opened: the first tower of a build ring, the up arrow of
+        // a tower's ring.
+        if (pressing != kNothing) {
+            if (ring != nullptr && ring->state == TDTowerMenu::kOpen && screen.BeginScene() == 0) {
+                {
+                    render::Graphics graphics(&screen);
+                    ring->render(&graphics);
+                }
+                screen.EndScene();
+            }
+            if (ring != nullptr && ring->state == TDTowerMenu::kOpen)
+                for (const TDContextButton* button : ring->buttons) {
+                    const bool wanted = pressing == kBuild
+                                            ? ring->mode == TDTowerMenu::kBuild && button->proto != nullptr
+                                            : ring->mode == TDTowerMenu::kUpgrade && ring->tower != nullptr &&
+                                                  button->value == ring->tower->upgradeLevel + 1;
+                    if (!wanted || float(map.scoreCounter->money) < button->cost)
+                        continue;
+                    const size_t before = map.towers.size();
+                    const int level = ring->tower != nullptr ? ring->tower->upgradeLevel : 0;
+                    TDTower* raised = ring->tower;
+                    const math::Point2<float> at = ring->buttonCentre(*button, 1.0f);
+                    if (pressing == kBuild)
+                        towerCost = button->cost;
+                    map.leftMouseDown(int(at.x), int(at.y));
+                    if (map.towers.size() > before) {
+                        ++run.towers;
+                        extraTowers += extra ? 1 : 0;
+                    }
+                    if (pressing == kUpgrade && raised->upgradeLevel > level)
+                        ++run.upgrades;
+                    break;
+                }
+            pressing = kNothing;
+            return;
+        }
+        const TDTutorialStep* hint = ActiveStep();
+        if (hint != nullptr && hint->completeMessage == L"tower_built") {
+            if (TDFrameEntry* spot = MarkedSpot(map))
+                open(map, spot->spot->spotPos, kBuild, false);
+            return;
+        }
+        if (hint != nullptr && hint->completeMessage == L"wave_forced") {
+            if (map.waveHints != nullptr && !map.waveHints->markers.empty()) {
+                const TDFrameEntry& marker = *map.waveHints->markers.front();
+                const float x = marker.rect.x <= TDWaveHints::kMiddleX ? marker.rect.x + marker.rect.width / 2.0f
+                                                                       : marker.rect.x - marker.rect.width / 2.0f;
+                map.leftMouseDown(int(x), int(marker.rect.y));
+            }
+            return;
+        }
+        if (hint != nullptr && hint->completeMessage == L"tower_upgraded") {
+            if (!map.towers.empty())
+                open(map, map.towers.front()->towerPos, kUpgrade, false);
+            return;
+        }
+        if (hint != nullptr && hint->completeMessage == L"spell_casted") {
+            castOnTheRoad(map, run);
+            return;
+        }
+        buildNearTheRoad(map);
+    }
+
+    int extraTowers = 0;
+
+private:
+    enum EPress
+    {
+        kNothing,
+        kBuild,
+        kUpgrade,
+    };
+
+    static const TDTutorialStep* ActiveStep()
+    {
+        TDTutorial* tutorial = TDTutorial::Instance();
+        if (!tutorial->enabled)
+            return nullptr;
+        for (const TDTutorialStep* step : tutorial->steps)
+            if (step->state == TDTutorialStep::kActive)
+                return step;
+        return nullptr;
+    }
+
+    static TDFrameEntry* MarkedSpot(TDMap& map)
+    {
+        for (TDFrameEntry* frame : map.mapImage->spots)
+            if (frame->visible && frame->spot != nullptr && frame->spot->isFree &&
+                (map.highlightedSpot == -1 || frame->name == L"#" + std::to_wstring(map.highlightedSpot)))
+                return frame;
+        return nullptr;
+    }
+
+    void open(TDMap& map, const point2f& at, EPress press, bool extraTower)
+    {
+        if (map.towerMenu == nullptr || !map.towerMenu->visible)
+            map.leftMouseUp(int(at.x), int(at.y));
+        if (map.towerMenu != nullptr) {
+            pressing = press;
+            extra = extraTower;
+        }
+    }
+
+    // The tray's first spell pressed, then the road under an enemy.
+    void castOnTheRoad(TDMap& map, LevelRun& run)
+    {
+        if (map.hud == nullptr || map.hud->spellButtons.empty() || map.waveSet == nullptr)
+            return;
+        const TDEnemy* target = nullptr;
+        for (const TDEnemy* enemy : map.waveSet->enemies)
+            if (enemy->alive) {
+                target = enemy;
+                break;
+            }
+        if (target == nullptr)
+            return;
+        // The tray's button is armed as a press on it arms it: headless,
+        // its picture has no size to be hit.
+        if (map.armedSpell == nullptr) {
+            auto* spell = dynamic_cast<HUDSpellButton*>(map.hud->spellButtons.front());
+            if (spell == nullptr || spell->state != 0 || map.hud->uiBlocked != 0)
+                return;
+            map.armedSpell = spell;
+            return;
+        }
+        map.leftMouseUp(int(target->pos.x), int(target->pos.y));
+        if (map.armedSpell == nullptr)
+            ++run.casts;
+    }
+
+    void buildNearTheRoad(TDMap& map)
+    {
+        if (extraTowers >= kExtraTowers || map.towers.empty())
+            return;
+        TDFrameEntry* nearest = nullptr;
+        float best = 1e9f;
+        for (TDFrameEntry* frame : map.mapImage->spots) {
+            if (!frame->visible || frame->spot == nullptr || !frame->spot->isFree)
+                continue;
+            const float d = RoadDistance(map, frame->spot->spotPos);
+            if (d < best) {
+                best = d;
+                nearest = frame;
+            }
+        }
+        if (nearest == nullptr)
+            return;
+        // The same tower as the first, when the gold covers it.
+        if (float(map.scoreCounter->money) < towerCost)
+            return;
+        open(map, nearest->spot->spotPos, kBuild, true);
+    }
+
+    LevelGame& g;
+    testing_draw::DrawRender& screen;
+    EPress pressing = kNothing;
+    bool extra = false;
+    float towerCost = 0.0f;
+};
+
 // Plays the level to its end at full speed, with or without the player.
 LevelRun Play(int episode, int level, bool hardcore, bool withPlayer)
 {
@@ -374,4 +588,50 @@ TEST(TDBundledLevelSet, EveryLevelIsWonByTheScriptedPlayerAndLostWithoutTowers)
             EXPECT_GT(played.lives, 0.0f);
         }
     }
+}
+
+// A first-time player who follows the tutorial of the first level, and
+// builds no more than three towers of its own, wins it in normal play and
+// keeps most of its lives.
+TEST(TDBundledLevelSet, TheFirstLevelIsWonByANewcomerWhoFollowsTheTutorial)
+{
+    LevelGame g(LevelGame::kBundledData);
+    TDMap& map = *g.map;
+    map.profile->setTutorialEnabled(true);
+    TDTutorial::Instance()->onProfileChange();
+    map.gameMode = 1;
+    map.episodeIndex = 0;
+    map.levelIndex = 0;
+    map.loadLevel();
+    td_test::AnswerUnlockMessage(map);
+    ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
+    ASSERT_TRUE(TDTutorial::Instance()->enabled);
+    testing_draw::DrawRender screen;
+    ASSERT_EQ(screen.Init(), 0);
+    LevelRun run;
+    run.maxLives = map.maxLives;
+    NewcomerPlayer player(g, screen);
+    for (int frame = 0; frame < kMaxFrames && map.screenState == TDMap::kScreenPlaying; ++frame) {
+        // The newcomer plays at the normal speed the bar starts at, and
+        // looks at the level as often as the scripted player.
+        if (map.gameSpeed > 0.0f)
+            map.gameSpeed = 1.0f;
+        if (frame % kFramesPerLook == 0)
+            player.look(run);
+        map.update(td_test::kFrameStep);
+    }
+    int done = 0;
+    for (const TDTutorialStep* step : TDTutorial::Instance()->steps)
+        done += step->state == TDTutorialStep::kDone ? 1 : 0;
+    std::printf("newcomer on level_1_1 normal: %s, lives %.0f/%.0f, towers %d (%d of its own), upgrades %d, "
+                "casts %d, tutorial steps done %d of %zu\n",
+                map.screenState == TDMap::kScreenWon ? "won" : "lost", map.lives, run.maxLives, run.towers,
+                player.extraTowers, run.upgrades, run.casts, done, TDTutorial::Instance()->steps.size());
+    EXPECT_EQ(map.screenState, TDMap::kScreenWon);
+    EXPECT_GE(map.lives, 15.0f);
+    EXPECT_LE(player.extraTowers, NewcomerPlayer::kExtraTowers);
+    // What the tutorial asked for, and no more.
+    EXPECT_EQ(run.upgrades, 1);
+    EXPECT_EQ(run.casts, 1);
+    EXPECT_EQ(size_t(done), TDTutorial::Instance()->steps.size());
 }
