@@ -1,6 +1,7 @@
 #include "render/Image.h"
 
 #include "Resource/ResourceTexture.h"
+#include "math/Truncate.h"
 #include "render/Render.h"
 #include "render/Texture.h"
 #include "render/VertexTypes.h"
@@ -11,14 +12,6 @@
 namespace render {
 
 namespace {
-
-// Toward zero; a value that is not a number or beyond an int gives 0.
-int Trunc(float v)
-{
-    if (!(v > -2147483520.0f && v < 2147483520.0f))
-        return 0;
-    return static_cast<int>(v);
-}
 
 // size / (texture size * fraction), 1 when that is no size at all.
 float Scale(int size, unsigned textureSize, float fraction)
@@ -63,8 +56,8 @@ ZUResultEnum Image::SetTexture(const resource::ResPtr<resource::ResourceTexture>
             return 1;
         last = last->mAtlas.Get();
     }
-    mWidth = Trunc(first->mPixelRect.width);
-    mHeight = Trunc(first->mPixelRect.height);
+    mWidth = math::TruncToIntOrZero(first->mPixelRect.width);
+    mHeight = math::TruncToIntOrZero(first->mPixelRect.height);
     mTexture = last->mTexture;
     if (mTexture == nullptr)
         return 1;
@@ -72,8 +65,8 @@ ZUResultEnum Image::SetTexture(const resource::ResPtr<resource::ResourceTexture>
     const math::Rect<float>& rect = first->mTextureRect;
     const unsigned w = mTexture->mWidth;
     const unsigned h = mTexture->mHeight;
-    mAtlasX = Trunc(rect.x * static_cast<float>(w) + 0.5f);
-    mAtlasY = Trunc(rect.y * static_cast<float>(h) + 0.5f);
+    mAtlasX = math::TruncToIntOrZero(rect.x * static_cast<float>(w) + 0.5f);
+    mAtlasY = math::TruncToIntOrZero(rect.y * static_cast<float>(h) + 0.5f);
     mAtlasScaleX = Scale(mWidth, w, rect.width);
     mAtlasScaleY = Scale(mHeight, h, rect.height);
     return 0;
@@ -102,8 +95,10 @@ bool Image::IsPixelVisible(int x, int y)
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || mTexture == nullptr)
         return false;
     if (mResource) {
-        const int tx = Trunc(static_cast<float>(mAtlasX) + static_cast<float>(x) * mAtlasScaleX + 0.5f);
-        const int ty = Trunc(static_cast<float>(mAtlasY) + static_cast<float>(y) * mAtlasScaleY + 0.5f);
+        const int tx =
+            math::TruncToIntOrZero(static_cast<float>(mAtlasX) + static_cast<float>(x) * mAtlasScaleX + 0.5f);
+        const int ty =
+            math::TruncToIntOrZero(static_cast<float>(mAtlasY) + static_cast<float>(y) * mAtlasScaleY + 0.5f);
         return mTexture->IsPixelVisible(tx, ty);
     }
     return mTexture->IsPixelVisible(x, y);

@@ -5,6 +5,7 @@
 
 #include "Resource/ResPtr.h"
 #include "base/Owned.h"
+#include "math/Truncate.h"
 #include "render/Buffer.h"
 #include "render/BufferCache.h"
 #include "render/Shader.h"
@@ -14,19 +15,6 @@
 namespace render {
 
 namespace {
-
-// Truncation toward zero that cannot overflow: NaN gives 0, out-of-range
-// values the nearest int.
-int TruncToInt(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483648.0f)
-        return 2147483647;
-    if (v <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 template <typename T>
 void RemoveFirst(std::vector<T*>& list, const T* object)
@@ -129,10 +117,10 @@ ZUResultEnum Render::DoResetRenderState()
 ZUResultEnum Render::DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out)
 {
     const RenderState::RenderTargetInfo& t = mNewState.mTargetInfo;
-    out.x = TruncToInt(in.x * t.mScaleX + t.mOffsetX);
-    out.y = TruncToInt(in.y * t.mScaleY + t.mOffsetY);
-    out.width = TruncToInt(t.mScaleX * in.width);
-    out.height = TruncToInt(t.mScaleY * in.height);
+    out.x = math::TruncToIntClamped(in.x * t.mScaleX + t.mOffsetX);
+    out.y = math::TruncToIntClamped(in.y * t.mScaleY + t.mOffsetY);
+    out.width = math::TruncToIntClamped(t.mScaleX * in.width);
+    out.height = math::TruncToIntClamped(t.mScaleY * in.height);
     return 0;
 }
 

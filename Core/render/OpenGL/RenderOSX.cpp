@@ -10,6 +10,7 @@
 
 #include "App/AppLog.h"
 #include "base/StringConvert.h"
+#include "math/Truncate.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,15 +24,6 @@ const int kViewAttributes[] = {MacGLView::kPFADoubleBuffer, MacGLView::kPFAEnd};
 
 constexpr unsigned kIndexSizeByte = 1;
 constexpr unsigned kIndexSizeInt = 4;
-
-// Toward zero; a value that is not a number or beyond an int (a rectangle
-// from bad layout data) becomes 0 instead of undefined behaviour.
-int Trunc(float v)
-{
-    if (!(v > -2147483520.0f && v < 2147483520.0f))
-        return 0;
-    return static_cast<int>(v);
-}
 
 // A renderer that cannot start ends the program: the user must see why.
 // From the recorded convention (pixel centres at whole coordinates) to
@@ -447,16 +439,16 @@ ZUResultEnum RenderOSX::DoResetRenderState()
 ZUResultEnum RenderOSX::DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out)
 {
     const RenderState::RenderTargetInfo& t = mNewState.mTargetInfo;
-    out.x = Trunc((in.x + t.mOffsetX) * t.mScaleX);
-    out.width = Trunc(in.width * t.mScaleX);
-    out.height = Trunc(in.height * t.mScaleY);
+    out.x = math::TruncToIntOrZero((in.x + t.mOffsetX) * t.mScaleX);
+    out.width = math::TruncToIntOrZero(in.width * t.mScaleX);
+    out.height = math::TruncToIntOrZero(in.height * t.mScaleY);
     const float y0 = (in.y + t.mOffsetY) * t.mScaleY;
     if (t.mTarget != nullptr) {
-        out.y = y0 < 0.0f ? 0 : Trunc(y0);
+        out.y = y0 < 0.0f ? 0 : math::TruncToIntOrZero(y0);
     } else {
         // Flipped to OpenGL's bottom-left origin.
         const float y1 = static_cast<float>(mViewHeight) - y0 - in.height * t.mScaleY;
-        out.y = y1 < 0.0f ? 0 : Trunc(y1);
+        out.y = y1 < 0.0f ? 0 : math::TruncToIntOrZero(y1);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "render/DrawImageParam.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "td/data/HoverScale.h"
 
 TDFrameEntry::~TDFrameEntry()
 {
@@ -57,15 +58,9 @@ void TDButtonFrame::mouseMove(int x, int y)
 
 void TDButtonFrame::update(float dt)
 {
-    if (hovered == 1) {
-        hoverScale -= kShrinkPerSecond * dt;
-        if (hoverScale < kHoverScaleMin)
-            hoverScale = kHoverScaleMin;
-    } else if (hovered == 0) {
-        hoverScale += kGrowPerSecond * dt;
-        if (hoverScale > 1.0f)
-            hoverScale = 1.0f;
-    }
+    // Neither over nor off (-1): the scale stays.
+    if (hovered == 0 || hovered == 1)
+        hoverScale = td::StepHoverScale(hoverScale, hovered == 1, dt);
 }
 
 void TDButtonFrame::render(render::Graphics* graphics, float scale)

@@ -66,12 +66,6 @@ TDFrameEntry* drawCopy(const TDFrameEntry& source);
 class TDButtonFrame : public TDFrameEntry
 {
 public:
-    // Scale bounds and rates: 0.5 per second down to kHoverScaleMin, 1.0 per
-    // second back up to 1.
-    static constexpr float kHoverScaleMin = 0.9f;
-    static constexpr float kShrinkPerSecond = 0.5f;
-    static constexpr float kGrowPerSecond = 1.0f;
-
     TDButtonFrame() = default;
     ~TDButtonFrame() override = default;
 

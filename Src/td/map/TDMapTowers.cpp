@@ -56,12 +56,6 @@ void StartBuildEffect(std::vector<render::ParticleEmitter*>& effects, const math
     effects.push_back(effect);
 }
 
-// Prices from the sheets as ints: truncated, and held to the int range.
-int Truncated(double value)
-{
-    return td::TruncToInt(value);
-}
-
 } // namespace
 
 float TDMap::upgradedCost(const TDUnitProto* proto) const
@@ -88,7 +82,7 @@ TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
         return nullptr;
     const float cost = upgradedCost(proto);
     if (cost > float(scoreCounter->money)) {
-        const int crystals = Truncated(std::ceil(cost / kMoneyPerCrystal));
+        const int crystals = td::TruncToInt(std::ceil(cost / kMoneyPerCrystal));
         if (scoreCounter->reals >= crystals) {
             // The build waits for the answer to the crystals offer, and the
             // game with it.
@@ -99,7 +93,7 @@ TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
         }
         return nullptr;
     }
-    scoreCounter->spend(Truncated(cost));
+    scoreCounter->spend(td::TruncToInt(cost));
     return placeTower(proto, spot);
 }
 
@@ -127,8 +121,8 @@ void TDMap::buildPrebuiltTower(TDUnitProto* prototype, TDFrameEntry* spotFrame)
     // The level pays for its own tower: its price is credited, then the
     // tower is paid for like any other. Loading never offers crystals, and
     // upgrades that raise the price beyond the money take what there is.
-    scoreCounter->addScore(Truncated(prototype->cost));
-    const int price = Truncated(upgradedCost(prototype));
+    scoreCounter->addScore(td::TruncToInt(prototype->cost));
+    const int price = td::TruncToInt(upgradedCost(prototype));
     scoreCounter->spend(std::max(0, std::min(price, scoreCounter->money)));
     placeTower(prototype, spotFrame);
 }
@@ -140,15 +134,15 @@ void TDMap::sellTower(TDTower* tower)
     const TDUnitProto* level = tower->getCurrentUpgrade(-1);
     int value = 0;
     if (level != nullptr) {
-        value = Truncated(level->cost);
+        value = td::TruncToInt(level->cost);
         // An upgrade level is worth its own price and its parent's; a parent
         // the library lacks counts as none.
         const TDUnitProto* parent =
             level->parent != -1 && dataLib != nullptr ? dataLib->getProto(level->parent) : nullptr;
         if (parent != nullptr)
-            value = Truncated(double(Truncated(parent->cost)) + double(Truncated(level->cost)));
+            value = td::TruncToInt(double(td::TruncToInt(parent->cost)) + double(td::TruncToInt(level->cost)));
     }
-    scoreCounter->addScore(Truncated(std::floor(float(value) * sellRatio)));
+    scoreCounter->addScore(td::TruncToInt(std::floor(float(value) * sellRatio)));
 
     // A tower the list does not hold is paid for and left alone.
     if (std::find(towers.begin(), towers.end(), tower) == towers.end())

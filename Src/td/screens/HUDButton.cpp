@@ -3,6 +3,7 @@
 #include "GameApplication.h"
 #include "td/CurrentGame.h"
 #include "td/MainBoard.h"
+#include "td/data/HoverScale.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TextPlaces.h"
 
@@ -90,15 +91,8 @@ void HUDButton::mouseMove(int, int) {}
 
 void HUDButton::stepHoverScale(float dt)
 {
-    if (hovered == 1) {
-        hoverScale -= kShrinkPerSecond * dt;
-        if (hoverScale < kHoverScaleMin)
-            hoverScale = kHoverScaleMin;
-    } else if (hovered == 0) {
-        hoverScale += kGrowPerSecond * dt;
-        if (hoverScale > 1.0f)
-            hoverScale = 1.0f;
-    }
+    if (hovered == 0 || hovered == 1)
+        hoverScale = td::StepHoverScale(hoverScale, hovered == 1, dt);
 }
 
 HUDButtonOver::HUDButtonOver(file::ImageContainer* container, const std::wstring& folder)
@@ -248,15 +242,7 @@ HUDLayerButton::~HUDLayerButton()
 
 void HUDLayerButton::update(float dt)
 {
-    if (layerHovered) {
-        layerScale -= kShrinkPerSecond * dt;
-        if (layerScale < kHoverScaleMin)
-            layerScale = kHoverScaleMin;
-    } else {
-        layerScale += kGrowPerSecond * dt;
-        if (layerScale > 1.0f)
-            layerScale = 1.0f;
-    }
+    layerScale = td::StepHoverScale(layerScale, layerHovered, dt, kShrinkPerSecond, kGrowPerSecond);
     SetScale(math::Point3(layerScale, layerScale, layerScale));
 }
 

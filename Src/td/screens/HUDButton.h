@@ -30,12 +30,6 @@ class TDFrameEntry;
 class HUDButton
 {
 public:
-    // A hovered button shrinks to kHoverScaleMin at kShrinkPerSecond and
-    // grows back to 1 at kGrowPerSecond.
-    static constexpr float kHoverScaleMin = 0.9f;
-    static constexpr float kShrinkPerSecond = 0.5f;
-    static constexpr float kGrowPerSecond = 1.0f;
-
     // Labels in the board's "main_32_1".
     HUDButton();
     virtual ~HUDButton();
@@ -116,7 +110,6 @@ class HUDLayerButton : public layer::Layer
 public:
     // A hovered button shrinks at kShrinkPerSecond and grows back at
     // kGrowPerSecond: the other way round from HUDButtonOver.
-    static constexpr float kHoverScaleMin = 0.9f;
     static constexpr float kShrinkPerSecond = 1.0f;
     static constexpr float kGrowPerSecond = 0.5f;
     static constexpr float kLabelWidth = 400.0f;

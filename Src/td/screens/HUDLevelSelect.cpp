@@ -2,6 +2,7 @@
 
 #include "td/CurrentGame.h"
 #include "td/MainBoard.h"
+#include "td/data/HoverScale.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDDrawHelpers.h"
@@ -66,10 +67,6 @@ constexpr float kBadgeX = 50.0f;
 constexpr float kBadgeY = -20.0f;
 // The stars row hangs this far below the plate's lower edge.
 constexpr float kStarsRowDrop = 16.0f;
-// Hover: shrink at half a unit a second down to 0.9, grow back at one.
-constexpr float kHoverMin = 0.9f;
-constexpr float kShrinkPerSecond = 0.5f;
-constexpr float kGrowPerSecond = 1.0f;
 constexpr int kStarsPerLevel = 3;
 
 const render::Color kNumberColour(1.0f, 1.0f, 1.0f, 1.0f);
@@ -262,10 +259,7 @@ void HUDLevelPlate::mouseMove(int px, int py)
 
 void HUDLevelPlate::update(float dt)
 {
-    if (hovered == 0)
-        scale = std::min(1.0f, scale + kGrowPerSecond * dt);
-    else
-        scale = std::max(kHoverMin, scale - kShrinkPerSecond * dt);
+    scale = td::StepHoverScale(scale, hovered != 0, dt);
     root->SetScale(math::Point3(scale, scale, 1.0f));
     if (activeEmitter != nullptr)
         activeEmitter->Update(dt);

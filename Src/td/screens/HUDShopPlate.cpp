@@ -2,6 +2,7 @@
 
 #include "td/CurrentGame.h"
 #include "td/MainBoard.h"
+#include "td/data/HoverScale.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDDrawHelpers.h"
@@ -220,8 +221,7 @@ void HUDShopPlate::update()
 
 void HUDShopPlate::updateDt(float dt)
 {
-    buttonScale = buttonHover == 0 ? std::min(buttonScale + kGrowPerSecond * dt, 1.0f)
-                                   : std::max(buttonScale - kShrinkPerSecond * dt, kHoverScaleMin);
+    buttonScale = td::StepHoverScale(buttonScale, buttonHover != 0, dt);
     buyButton->SetScale(math::Point3(buttonScale, buttonScale, 1.0f));
 }
 

@@ -31,9 +31,6 @@ public:
     // The shop's visible band: a buy button outside it takes no click.
     static constexpr int kBandTop = 170;
     static constexpr int kBandBottom = 580;
-    static constexpr float kHoverScaleMin = 0.9f;
-    static constexpr float kShrinkPerSecond = 0.5f;
-    static constexpr float kGrowPerSecond = 1.0f;
 
     // Built from the shop layout; plate coordinates have their origin at
     // the layout place of the plate's picture.

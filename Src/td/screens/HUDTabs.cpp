@@ -2,6 +2,7 @@
 
 #include "td/CurrentGame.h"
 #include "td/MainBoard.h"
+#include "td/data/HoverScale.h"
 #include "td/data/LocalStrings.h"
 #include "td/data/TDDrawHelpers.h"
 
@@ -132,8 +133,7 @@ void HUDTab::update(float dt)
     if (!active) {
         activeImage->mVisible = hovered;
         normalImage->mVisible = !hovered;
-        scale = hovered ? std::max(scale - kShrinkPerSecond * dt, kHoverScaleMin)
-                        : std::min(scale + kGrowPerSecond * dt, 1.0f);
+        scale = td::StepHoverScale(scale, hovered, dt);
     }
     root->SetScale(math::Point3(scale, scale, 1.0f));
 }

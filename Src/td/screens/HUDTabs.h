@@ -23,9 +23,6 @@ public:
     static const wchar_t* const kActiveImage;
     static const wchar_t* const kNormalImage;
     static constexpr float kActiveScale = 1.2f;
-    static constexpr float kHoverScaleMin = 0.9f;
-    static constexpr float kShrinkPerSecond = 0.5f;
-    static constexpr float kGrowPerSecond = 1.0f;
 
     // The label is the localised text of key. A layout without the tab's
     // pictures gives a tab of that label alone, which is never hit.

@@ -115,8 +115,6 @@ TDEnemy* Nearest(const std::vector<TDEnemy*>& candidates, const math::Point2<flo
 // The effect of a beam tower's shot, and the upgrade's.
 const char* const kBeamEffect = "t_line";
 const char* const kUpgradeEffect = "upgrade";
-// Money one crystal buys when the money is short.
-constexpr float kMoneyPerCrystal = 50.0f;
 // The upgrade's popup shows this far above the tower and lives this long;
 // its effect starts this far below.
 constexpr float kUpgradePopupRise = 30.0f;
@@ -625,7 +623,7 @@ void TDTower::nextUpgrade(int levelId, float cost)
         return;
     TDScoreCounter* counter = m->scoreCounter;
     if (cost > float(counter->money)) {
-        const int crystals = td::TruncToInt(std::ceil(cost / kMoneyPerCrystal));
+        const int crystals = td::TruncToInt(std::ceil(cost / TDMap::kMoneyPerCrystal));
         if (counter->reals >= crystals) {
             // The upgrade waits for the answer to the crystals offer, and
             // the game with it.
