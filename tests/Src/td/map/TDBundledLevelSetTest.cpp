@@ -19,18 +19,23 @@
 #include "td/screens/HUD.h"
 #include "td/screens/HUDSpellButton.h"
 #include "td/units/TDDataLib.h"
+#include "td/units/TDEnemy.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
+#include "file/Profiles.h"
 #include "render/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -503,12 +508,24 @@ private:
     float towerCost = 0.0f;
 };
 
+// Called after every tick of a played level.
+using TickObserver = std::function<void(const TDMap&)>;
+
 // Plays the level to its end at full speed, with or without the player.
-LevelRun Play(int episode, int level, bool hardcore, bool withPlayer)
+// With reloadProfile the profiles file is read back before the level starts,
+// as a later session of the game would find it.
+LevelRun Play(int episode, int level, bool hardcore, bool withPlayer, const TickObserver& eachTick = nullptr,
+              bool reloadProfile = false)
 {
     LevelGame g(LevelGame::kBundledData);
     g.SwitchTutorialOff();
     TDMap& map = *g.map;
+    if (reloadProfile) {
+        file::Profiles* profiles = file::Profiles::Instance();
+        EXPECT_EQ(map.profile->save(), 0);
+        profiles->Load();
+        map.profile->selectProfile(profiles->GetCurrentProfileName());
+    }
     map.gameMode = hardcore ? TDMap::kHardcoreMode : 1;
     map.episodeIndex = episode;
     map.levelIndex = level;
@@ -525,6 +542,8 @@ LevelRun Play(int episode, int level, bool hardcore, bool withPlayer)
         if (withPlayer && frame % kFramesPerLook == 0)
             player.look(run);
         map.update(td_test::kFrameStep);
+        if (eachTick)
+            eachTick(map);
     }
     run.won = map.screenState == TDMap::kScreenWon;
     run.lost = map.screenState == TDMap::kScreenLost;
@@ -634,4 +653,107 @@ TEST(TDBundledLevelSet, TheFirstLevelIsWonByANewcomerWhoFollowsTheTutorial)
     EXPECT_EQ(run.upgrades, 1);
     EXPECT_EQ(run.casts, 1);
     EXPECT_EQ(size_t(done), TDTutorial::Instance()->steps.size());
+}
+
+namespace {
+
+// The next run starts on a fresh profile: the document goes without its
+// exit-time save, and its file with it.
+void ForgetProfiles()
+{
+    if (file::Profiles* profiles = file::Profiles::sm_pInstance) {
+        std::remove(td_test::U(profiles->GetFilePath()).c_str());
+        delete profiles->mDocument;
+        profiles->mDocument = nullptr;
+        delete profiles;
+    }
+}
+
+// FNV-1a over the bytes of each value.
+template <typename T>
+void Mix(std::uint64_t& hash, const T& value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) {
+        hash ^= b;
+        hash *= 0x100000001B3ull;
+    }
+}
+
+// What a tick leaves: the lives, the money and crystals, every enemy's place
+// and health, in list order.
+std::uint64_t TickDigest(const TDMap& map)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    Mix(hash, map.lives);
+    Mix(hash, map.scoreCounter->money);
+    Mix(hash, map.scoreCounter->reals);
+    for (const TDEnemy* enemy : map.waveSet->enemies) {
+        Mix(hash, enemy->pos.x);
+        Mix(hash, enemy->pos.y);
+        Mix(hash, enemy->hp);
+    }
+    return hash;
+}
+
+struct RecordedRun
+{
+    LevelRun run;
+    std::vector<std::uint64_t> ticks;
+};
+
+RecordedRun PlayRecorded(int episode, int level, bool reloadProfile)
+{
+    ForgetProfiles();
+    RecordedRun recorded;
+    recorded.run = Play(
+        episode, level, false, true, [&](const TDMap& map) { recorded.ticks.push_back(TickDigest(map)); },
+        reloadProfile);
+    return recorded;
+}
+
+// The first tick whose digest differs, or -1 when every tick is the same.
+long FirstDifference(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return long(i);
+    return a.size() == b.size() ? -1 : long(common);
+}
+
+} // namespace
+
+// The same start plays the same game tick by tick: once more from a fresh
+// profile, and again from the profile read back from its file. The level is
+// the last of the first episode, whose waves bring the most kinds of enemy.
+TEST(TDBundledLevelSet, ALevelPlaysTheSameTickByTickFromTheSameStart)
+{
+    int levels = 0;
+    {
+        LevelGame g(LevelGame::kBundledData);
+        levels = g.map->getEpisodeLevelsCount(0);
+    }
+    ASSERT_GT(levels, 0);
+    const RecordedRun first = PlayRecorded(0, levels - 1, false);
+    ASSERT_TRUE(first.run.won || first.run.lost);
+    ASSERT_FALSE(first.ticks.empty());
+    const struct
+    {
+        const char* name;
+        RecordedRun run;
+    } others[] = {{"again", PlayRecorded(0, levels - 1, false)},
+                  {"after the profile was saved and read back", PlayRecorded(0, levels - 1, true)}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        EXPECT_EQ(-1, FirstDifference(first.ticks, other.run.ticks))
+            << "the first tick that differs, of " << first.ticks.size() << " and " << other.run.ticks.size();
+        EXPECT_EQ(first.run.won, other.run.run.won);
+        EXPECT_EQ(first.run.lives, other.run.run.lives);
+        EXPECT_EQ(first.run.spent, other.run.run.spent);
+        EXPECT_EQ(first.run.towers, other.run.run.towers);
+        EXPECT_EQ(first.run.upgrades, other.run.run.upgrades);
+    }
+    ForgetProfiles();
 }
