@@ -6,7 +6,7 @@
 
 namespace render {
 
-IndexBufferImplOSX::IndexBufferImplOSX(RenderOSX* render) : IndexBufferImpl(render), mRenderOSX(render) {}
+IndexBufferImplOSX::IndexBufferImplOSX(RenderOSX* render) : IndexBufferImpl(render) {}
 
 IndexBufferImplOSX::~IndexBufferImplOSX()
 {

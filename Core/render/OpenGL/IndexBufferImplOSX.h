@@ -29,7 +29,6 @@ public:
 private:
     ZUResultEnum CreateBuffer();
 
-    RenderOSX* mRenderOSX;
     unsigned mBuffer = 0;
     bool mDynamic = false;
 };

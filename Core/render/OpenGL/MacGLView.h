@@ -88,7 +88,6 @@ private:
         math::Rect<float> mRect;
     };
 
-    void* displayLink = nullptr;
     TrackingArea* trackingArea = nullptr;
     bool isMouseOver = false;
     bool isShowCursors = true;

@@ -76,7 +76,7 @@ public:
 private:
     ShaderImplOSX* mOwner;
     // GLSL uniforms belong to the program; the stage is kept, not used.
-    EShaderType mStage;
+    [[maybe_unused]] EShaderType mStage;
     std::string mName;
     int mLocation = -1;
 };

@@ -57,7 +57,7 @@ void BindAttribute(const tagVertexVarInfo& var, GLsizei stride)
 
 } // namespace
 
-VertexBufferImplOSX::VertexBufferImplOSX(RenderOSX* render) : VertexBufferImpl(render), mRenderOSX(render) {}
+VertexBufferImplOSX::VertexBufferImplOSX(RenderOSX* render) : VertexBufferImpl(render) {}
 
 VertexBufferImplOSX::~VertexBufferImplOSX()
 {

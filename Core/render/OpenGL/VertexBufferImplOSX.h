@@ -35,7 +35,6 @@ public:
 private:
     ZUResultEnum CreateBuffer(const tagVertexTypeInfo& type);
 
-    RenderOSX* mRenderOSX;
     unsigned mBuffer = 0;
     unsigned mVertexArray = 0;
     bool mDynamic = false;

@@ -30,7 +30,6 @@ const wchar_t* const kPlatePrefix = L"plates/chapter_0";
 const wchar_t* const kLockFrame = L"plates/lock";
 const wchar_t* const kNewFrame = L"plates/new";
 const wchar_t* const kTitleText = L"levelName";
-const wchar_t* const kCaptionText = L"caption";
 const wchar_t* const kStarsText = L"stars";
 const wchar_t* const kPlayButton = L"play";
 const wchar_t* const kLeftArrow = L"arrow_left";

@@ -19,7 +19,6 @@ const wchar_t* const HUDModalMessage::kInputLayer = L"input";
 
 namespace {
 
-const wchar_t* const kCaptionText = L"caption";
 const wchar_t* const kMessageText = L"message";
 
 } // namespace

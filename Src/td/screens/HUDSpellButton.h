@@ -11,7 +11,7 @@ namespace render {
 class ParticleEmitter;
 }
 
-struct TDSpellProto;
+class TDSpellProto;
 
 class HUDSpellButton : public HUDButton
 {
