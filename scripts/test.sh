@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Sets up and builds the project, then runs every test (windowed tests under
-# a private Xvfb) twice: the normal build in build/, and the same suite built
-# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/. A run
-# of the whole suite ends with every fuzz target running once over its
-# seeds and past findings (scripts/fuzz.sh --smoke, clang build in build-fuzz/).
-# Extra arguments go to both ctest runs, e.g. -R Profiles, and skip the fuzz
-# targets. The last line sums up both builds and the fuzz run; the exit code
-# is non-zero when any of them failed. TD_JOBS sets the build's and ctest's
-# job count (default: the machine's cores), for a shared machine.
+# Installs the packages, checks that they hold everything the tests need
+# and that the C/C++ files changed lately are formatted
+# (scripts/check-test-packages.py, scripts/check-format.sh), builds the
+# project, then runs every test (windowed tests under a private Xvfb) twice:
+# the normal build in build/, and the same suite built with AddressSanitizer
+# and UndefinedBehaviorSanitizer in build-asan/. A run of the whole suite
+# ends with every fuzz target running once over its seeds and past findings
+# (scripts/fuzz.sh --smoke, clang build in build-fuzz/). Extra arguments go
+# to both ctest runs, e.g. -R Profiles, and skip the fuzz targets. The last
+# line sums up the checks, both builds and the fuzz run; the exit code is
+# non-zero when any of them failed. TD_JOBS sets the build's and ctest's job
+# count (default: the machine's cores), for a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +31,15 @@ ctest_summary() {
 }
 
 status=0
+# Before the build: every module and program the tests need comes from the
+# lists the test command installs, and the C/C++ files changed since the
+# format check came in are formatted.
+scripts/install-packages.sh scripts/packages.txt
+checks="packages ok"
+scripts/check-test-packages.py scripts/packages.txt || { status=1; checks="packages MISSING"; }
+scripts/check-format.sh || { status=1; checks="$checks; format WRONG"; }
+[ $status -eq 0 ] && checks="$checks; format ok"
+
 scripts/setup.sh
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "${TD_JOBS:-$(nproc)}" "$@" | tee "$logs/normal.log" ||
   status=1
@@ -48,5 +60,5 @@ if [ $# -eq 0 ]; then
   fuzz="$ok of $all fuzz targets ok on their seeds"
 fi
 
-echo "test.sh: build/ $normal; build-asan/ $asan; $fuzz: $([ $status -eq 0 ] && echo PASSED || echo FAILED)"
+echo "test.sh: $checks; build/ $normal; build-asan/ $asan; $fuzz: $([ $status -eq 0 ] && echo PASSED || echo FAILED)"
 exit $status
