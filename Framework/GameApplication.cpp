@@ -566,23 +566,23 @@ int GameApplication::ApplyScreenMode(bool wasWindowed, const InitInfo& info)
 {
     const math::Point2<int> client(info.ClientWidth(), info.ClientHeight());
     if (wasWindowed) {
-        LOG_LINE(L"SwitchWindowMode(false)\n");
+        LOG_DEBUG(L"SwitchWindowMode(false)\n");
         mWindow->SetFullScreenOrigin(math::Point2<int>(info.mMonitorX, info.mMonitorY));
         if (const int rc = mWindow->SwitchWindowMode(client, false))
             return rc;
-        LOG_LINE(L"mRender->SwitchScreenMode()\n");
+        LOG_DEBUG(L"mRender->SwitchScreenMode()\n");
         if (mRender != nullptr)
             if (const int rc = mRender->SwitchScreenMode(info.mRenderParam))
                 return rc;
         return 0;
     }
-    LOG_LINE(L"mWindow->SetWindowedSize()\n");
+    LOG_DEBUG(L"mWindow->SetWindowedSize()\n");
     mWindow->SetWindowedSize(client);
-    LOG_LINE(L"mRender->SwitchScreenMode()\n");
+    LOG_DEBUG(L"mRender->SwitchScreenMode()\n");
     if (mRender != nullptr)
         if (const int rc = mRender->SwitchScreenMode(info.mRenderParam))
             return rc;
-    LOG_LINE(L"SwitchWindowMode(true)\n");
+    LOG_DEBUG(L"SwitchWindowMode(true)\n");
     mWindow->SetDefaultWindowedOrigin(math::Point2<int>(info.mWindowX, info.mWindowY));
     return mWindow->SwitchWindowMode(client, true);
 }
@@ -603,7 +603,7 @@ int GameApplication::SwitchScreenMode()
     const InitInfo oldInfo = mCurrentInfo;
     delete mRenderTarget;
     mRenderTarget = nullptr;
-    LOG_LINE(L"mRender->PrepareSwitchScreenMode()\n");
+    LOG_DEBUG(L"mRender->PrepareSwitchScreenMode()\n");
     int rc = mRender != nullptr ? mRender->PrepareSwitchScreenMode() : 0;
     if (rc == 0)
         rc = ApplyScreenMode(wasWindowed, info);

@@ -4,6 +4,8 @@
 #include "base/StringConvert.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace base {
@@ -106,6 +108,29 @@ Log& ProcessLog()
     if (log == nullptr)
         log = MainLog::Create();
     return *log;
+}
+
+namespace {
+
+bool& DebugLogFlag()
+{
+    static bool on = [] {
+        const char* value = std::getenv("TD_LOG_DEBUG");
+        return value != nullptr && std::strcmp(value, "1") == 0;
+    }();
+    return on;
+}
+
+} // namespace
+
+bool DebugLogOn()
+{
+    return DebugLogFlag();
+}
+
+void SetDebugLog(bool on)
+{
+    DebugLogFlag() = on;
 }
 
 LogMultiFormat::LogMultiFormat(Log& log, const wchar_t* format, const char* sourceFile, const char* timeStamp,

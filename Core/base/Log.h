@@ -4,6 +4,7 @@
 // printed when the temporary message ends, at the end of its statement.
 // LOG_LINE is the way to it, recording the caller's file and line:
 //   LOG_LINE(L"Data path: %s") % path;
+// LOG_DEBUG is the way to the debug level, off unless asked for.
 // Plain-text outputs ignore the markup manipulators DIV and BR.
 //
 // Main thread only, like every singleton: no lock guards the outputs.
@@ -113,6 +114,11 @@ public:
 // The process log, made when missing, so that code logs also before start-up
 // has given it an output (as in tests, where it has none).
 Log& ProcessLog();
+
+// Debug lines (LOG_DEBUG) are left out unless TD_LOG_DEBUG=1 was in the
+// environment at the first of them, or they were switched on here.
+bool DebugLogOn();
+void SetDebugLog(bool on);
 
 // Sizes of the stored source texts, in bytes including the terminator.
 constexpr unsigned kLogSourceFileSize = 256;
@@ -267,3 +273,9 @@ private:
 
 // One message to the process log with the caller's file and line.
 #define LOG_LINE(format) base::LogMultiFormat(base::ProcessLog(), format, __FILE__, "", nullptr, __LINE__)
+// The same at the debug level: what only a developer reads. When debug lines
+// are off, neither the message nor its arguments are formatted.
+#define LOG_DEBUG(format)                                                                                              \
+    if (!base::DebugLogOn()) {                                                                                         \
+    } else                                                                                                             \
+        LOG_LINE(format)

@@ -7,6 +7,7 @@
 #include "App/OSX/PlatformApplication.h"
 #include "App/SwitchScreenModeMessage.h"
 #include "GameWindow.h"
+#include "base/Log.h"
 #include "base/Messenger.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,8 @@ void Settle()
 TEST(ScreenMode, ShortcutSwitchesToFullScreenAndBackToTheEarlierOrigin)
 {
     const shell_test::ChildResult r = RunOnDisplay(2560, 1080, [] {
+        // The switch's steps are debug lines.
+        base::SetDebugLog(true);
         AppConfig config;
         config.fillWhite = true;
         return RunScenario(config, [](ShellTestApp& app) {

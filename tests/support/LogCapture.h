@@ -29,4 +29,17 @@ inline std::vector<std::wstring>& LoggedLines()
     return *lines;
 }
 
+// Debug lines (LOG_DEBUG) on while it lives, for tests that check them.
+class DebugLines
+{
+public:
+    DebugLines() : mWas(base::DebugLogOn()) { base::SetDebugLog(true); }
+    ~DebugLines() { base::SetDebugLog(mWas); }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+
+private:
+    bool mWas;
+};
+
 } // namespace testing_support

@@ -18,7 +18,7 @@ TDLink::TDLink(const tinyxml2::XMLElement* element, float mapScale)
         td::ScanInt(element->Attribute("sid"), sid);
         td::ScanInt(element->Attribute("eid"), eid);
     }
-    LOG_LINE(L"link loaded!");
+    LOG_DEBUG(L"link loaded!");
 }
 
 TDLinks::~TDLinks()

@@ -33,7 +33,7 @@ TDPoint::TDPoint(const tinyxml2::XMLElement* element, float mapScale)
         y = FloatAttribute(element, "y");
         id = IntAttribute(element, "id");
     }
-    LOG_LINE(L"new td point (%g, %g)#%d!") % x % y % id;
+    LOG_DEBUG(L"new td point (%g, %g)#%d!") % x % y % id;
     x *= mapScale;
     y *= mapScale;
     attributes = new TDAttributes(element);

@@ -59,7 +59,7 @@ TDWaveProto* ReadWave(const tinyxml2::XMLElement* element, int commonTimeout)
     if (element->Attribute("linked") != nullptr)
         wave->linked = IntAttribute(element, "linked", 0);
     wave->timeout = td::TruncToInt(static_cast<double>(ownTimeout) + commonTimeout);
-    LOG_LINE(L"LOADED ENEMY WAVE=(timeout=%d, spawner=%d)") % ownTimeout % wave->spawn;
+    LOG_DEBUG(L"LOADED ENEMY WAVE=(timeout=%d, spawner=%d)") % ownTimeout % wave->spawn;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
         wave->mobs.push_back(ReadMob(child, wave));

@@ -1,5 +1,7 @@
 #include "base/Log.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -154,7 +156,9 @@ struct ChildResult
     std::string out;
 };
 
-ChildResult RunMainLogChild()
+// The child runs the named test of LogChild; debugEnv, when given, is its
+// TD_LOG_DEBUG.
+ChildResult RunLogChild(const char* scenario, const char* debugEnv = nullptr)
 {
     int pipefd[2];
     if (pipe(pipefd) != 0)
@@ -166,8 +170,12 @@ ChildResult RunMainLogChild()
         dup2(devnull, STDOUT_FILENO);
         setenv(kChildEnv, std::to_string(pipefd[1]).c_str(), 1);
         unsetenv("TEST_PREMATURE_EXIT_FILE");
-        char filter[] = "--gtest_filter=LogChild.MainLogScenario";
-        char* argv[] = {const_cast<char*>("/proc/self/exe"), filter, nullptr};
+        if (debugEnv != nullptr)
+            setenv("TD_LOG_DEBUG", debugEnv, 1);
+        else
+            unsetenv("TD_LOG_DEBUG");
+        std::string filter = std::string("--gtest_filter=LogChild.") + scenario;
+        char* argv[] = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
         execv("/proc/self/exe", argv);
         _exit(127);
     }
@@ -185,7 +193,7 @@ ChildResult RunMainLogChild()
 
 TEST(LogExit, MainLogFramesStandardOutputUntilProcessExit)
 {
-    const ChildResult r = RunMainLogChild();
+    const ChildResult r = RunLogChild("MainLogScenario");
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 0);
     EXPECT_EQ(r.out, "log initialized\n\n"
@@ -195,17 +203,42 @@ TEST(LogExit, MainLogFramesStandardOutputUntilProcessExit)
                      "log terminated\n\n");
 }
 
-// Runs only as the child of the test above: from here on standard output is
-// the pipe, and the test runner prints nothing more to it.
-TEST(LogChild, MainLogScenario)
+TEST(LogExit, DebugLinesShowOnlyWhenTheEnvironmentAsksForThem)
+{
+    const struct
+    {
+        const char* env;
+        bool shown;
+    } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env != nullptr ? c.env : "unset");
+        const ChildResult r = RunLogChild("DebugScenario", c.env);
+        ASSERT_TRUE(WIFEXITED(r.status));
+        EXPECT_EQ(WEXITSTATUS(r.status), 0);
+        EXPECT_EQ(r.out, std::string("log initialized\n\nlevel loaded\n") + (c.shown ? "new point #3\n" : "") +
+                             "log terminated\n\n");
+    }
+}
+
+// Standard output becomes the pipe of the parent test, and the test runner
+// prints nothing more to it; false when not run as a child.
+bool BecomeChild()
 {
     const char* fd = std::getenv(kChildEnv);
     if (!fd)
-        return;
+        return false;
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     delete listeners.Release(listeners.default_result_printer());
     std::fflush(stdout);
     dup2(std::atoi(fd), STDOUT_FILENO);
+    return true;
+}
+
+// Runs only as the child of the tests above.
+TEST(LogChild, MainLogScenario)
+{
+    if (!BecomeChild())
+        return;
 
     // The process log is made by its first use.
     ASSERT_EQ(base::Singletone<base::MainLog>::sm_pInstance, nullptr);
@@ -214,6 +247,31 @@ TEST(LogChild, MainLogScenario)
     LOG_LINE(L"Data path: %s") % base::DIV<wchar_t>(L"") % std::wstring(L"/d/");
     LOG_LINE(L"MouseMove(%d : %d)\n") % 10 % 20;
     LOG_LINE(L"caf%c") % L'\u00e9';
+}
+
+TEST(LogChild, DebugScenario)
+{
+    if (!BecomeChild())
+        return;
+    base::ProcessLog().AddTextOutput(new base::LogNSLog);
+    LOG_LINE(L"level loaded");
+    LOG_DEBUG(L"new point #%d") % 3;
+}
+
+TEST(Log, DebugLinesSwitchedOffAreNeitherPrintedNorFormatted)
+{
+    std::vector<std::wstring>& lines = testing_support::LoggedLines();
+    lines.clear();
+    const bool was = base::DebugLogOn();
+    int formatted = 0;
+    const auto count = [&formatted] { return ++formatted; };
+    base::SetDebugLog(false);
+    LOG_DEBUG(L"off %d") % count();
+    base::SetDebugLog(true);
+    LOG_DEBUG(L"on %d") % count();
+    base::SetDebugLog(was);
+    EXPECT_EQ(formatted, 1);
+    EXPECT_EQ(lines, std::vector<std::wstring>{L"on 1"});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
@@ -85,6 +86,7 @@ TEST_F(LevelFileTest, StartMoneyIsTheBudgetAndItsBonus)
 
 TEST_F(LevelFileTest, TheSampleLevelBuildsItsGraphSpotsWavesAndScenery)
 {
+    const testing_support::DebugLines debug;
     const size_t before = LogLines().size();
     map->screenState = TDMap::kScreenRestarting;
     ASSERT_TRUE(map->loadMap(kSample));
@@ -162,6 +164,18 @@ TEST_F(LevelFileTest, TheSampleLevelBuildsItsGraphSpotsWavesAndScenery)
         at = found;
     }
     EXPECT_EQ(logged.find(L"new td point", at), std::wstring::npos);
+}
+
+// Standard output is the log: a level load leaves its points, links and
+// waves out of it unless asked.
+TEST_F(LevelFileTest, ALevelLoadLogsNoDebugLinesUnlessAsked)
+{
+    ASSERT_FALSE(base::DebugLogOn());
+    const size_t before = LogLines().size();
+    ASSERT_TRUE(map->loadMap(kSample));
+    const std::wstring logged = LogLines().substr(before);
+    for (const wchar_t* debug : {L"new td point", L"link loaded", L"LOADED ENEMY WAVE"})
+        EXPECT_EQ(logged.find(debug), std::wstring::npos) << U(logged);
 }
 
 TEST_F(LevelFileTest, ABoughtSpotShowsTheFirstPictureAndIsFree)

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
@@ -31,6 +32,7 @@ TEST(TDMapGraph, PointAndLinkElements)
 {
     MapFolder wd;
     TDMap map;
+    const testing_support::DebugLines debug;
     LogLines().clear();
     LoadGraph(map, R"(<map><points>
         <point x="10.5"/>
@@ -79,6 +81,7 @@ TEST(TDMapGraph, MapScaleAppliesAfterTheLogLine)
     MapFolder wd;
     TDMap map;
     map.mapScale = 2.0f;
+    const testing_support::DebugLines debug;
     LogLines().clear();
     LoadGraph(map, R"(<map><points><p id="1" x="100" y="-5"/></points>
                       <links><l anchor_x="100" anchor_y="7"/></links></map>)");

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "MapTestSupport.h"
 
 #include "td/units/TDEnemy.h"
@@ -26,6 +27,7 @@ void Parse(TDWaves& waves, const char* xml)
 TEST(TDWaves, WavesAndMobsAreReadWithTheirDefaults)
 {
     TDWaves waves;
+    const testing_support::DebugLines debug;
     const size_t before = LogLines().size();
     Parse(waves, R"(<waves timeout="2.7">
         <note/>
