@@ -2,8 +2,8 @@
 """Writes the front of the game: the splash images with their list
 "logo/logo.ini", and the main menu's layout "td/main_menu".
 
-Splashes: the project's emblem (a blue shield with a little keep, the name
-"KR-PV" on a red ribbon) and the game's title ("Tower Keep" over the keep),
+Splashes: the game's emblem (a blue shield with a little keep, its name
+"Tower Keep" on a red ribbon) and its title ("Tower Keep" over the keep),
 each on transparent ground: the game shows them centred on black.
 
 Main menu (1024 x 768 design pixels): a meadow under a morning sky with the
@@ -48,7 +48,8 @@ SMALL_BUTTONS = [("b4_shop", 392, 336, 240, 68), ("b4_options", 392, 424, 240, 6
                  ("b4_cloze", 392, 512, 240, 68)]
 BOSSES = [(380, 615), (644, 615)]   # gold bosses on the board; the left one glints
 TITLE_RIBBON = (252, 14, 520, 118)
-TITLES = [("en", "Tower Keep"), ("de", "Turmwacht"), ("ru", "Башня")]
+GAME_NAME = "Tower Keep"
+TITLES = [("en", GAME_NAME), ("de", "Turmwacht"), ("ru", "Башня")]
 BAND_TOP = 721                      # the profile band, to the bottom of the screen
 GREET = (60, 722, 904, 46)
 LABEL_INSET = (14, 8)
@@ -149,7 +150,7 @@ def boss(ctx, x, y, r=10):
 # --- splashes -------------------------------------------------------------------
 
 def emblem():
-    """The project's emblem: a shield with the keep, the name on a ribbon."""
+    """The game's emblem: a shield with the keep, the name on a ribbon."""
     w, h = 560, 500
     s, ctx = c.surface(w, h)
     cx = w / 2
@@ -164,7 +165,7 @@ def emblem():
     for sx, sy in ((cx - 128, 60), (cx + 128, 60), (cx - 128, 190), (cx + 128, 190)):
         boss(ctx, sx, sy, 9)
     ribbon(ctx, 60, 330, w - 120, 120)
-    golden_text(ctx, "KR-PV", TITLE_FACE, 78, cx, 374, ink=5)
+    golden_text(ctx, GAME_NAME, TITLE_FACE, 64, cx, 376, ink=5)
     # A small line under it, in the parchment colour.
     text_path(ctx, "a tower-defence game", LABEL_FACE, 26, cx, 478, bold=True)
     ctx.set_source_rgba(*c.INK)
@@ -206,7 +207,7 @@ def title_splash():
     ctx.set_line_width(6)
     ctx.stroke()
     ribbon(ctx, 70, 380, w - 140, 130)
-    golden_text(ctx, "Tower Keep", TITLE_FACE, 86, w / 2, 428, ink=6)
+    golden_text(ctx, GAME_NAME, TITLE_FACE, 86, w / 2, 428, ink=6)
     return c.to_image(s)
 
 
