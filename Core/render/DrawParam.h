@@ -15,6 +15,7 @@
 // 3D transform and the context's half-pixel step.
 #include <cmath>
 
+#include "base/Invariant.h"
 #include "base/ZUResultEnum.h"
 #include "math/MathLib.h"
 #include "math/Point2.h"
@@ -35,21 +36,44 @@ public:
     virtual ZUResultEnum TransformVerts(void* verts, const tagVertexTypeInfo& type, unsigned count) = 0;
 
     bool mPending = false;
+
+protected:
+    // A copy or move takes the flag from its source.
+    void Take(DrawParam& source)
+    {
+        mPending = source.mPending;
+        source.mPending = false;
+    }
+    // A wrap takes it from a pending source: wrapping one that has drawn or
+    // handed its flag on would draw nothing.
+    void TakeFromWrapped(DrawParam& source)
+    {
+        TD_INVARIANT(source.mPending);
+        Take(source);
+    }
+    // The pending object draws, with itself as the outer draw. Called by the
+    // outermost class's destructor, while its transform still exists.
+    template <typename P>
+    void DrawIfPending(P& wrapped)
+    {
+        if (mPending) {
+            mPending = false;
+            wrapped.DoDraw(this);
+        }
+    }
 };
 
 struct TagUntransformed
-{
-};
+{};
 struct TagTranslate2D
-{
-};
+{};
 struct TagTransform2D
-{
-};
+{};
 
 // Gives the caller the wrapped parameter, which lives inside the same
 // pending object.
-template <typename Tag, typename P> class DrawParamInterface
+template <typename Tag, typename P>
+class DrawParamInterface
 {
 public:
     P* operator->() const { return mParam; }
@@ -83,10 +107,13 @@ ZUResultEnum Transform2DVerts(void* verts, const tagVertexTypeInfo& type, unsign
 
 } // namespace detail
 
-template <typename P> class DrawTranslate2DParam;
-template <typename P> class DrawTransform2DParam;
+template <typename P>
+class DrawTranslate2DParam;
+template <typename P>
+class DrawTransform2DParam;
 
-template <typename P> class DrawUntransformedParam : public DrawParam, public DrawParamInterface<TagUntransformed, P>
+template <typename P>
+class DrawUntransformedParam : public DrawParam, public DrawParamInterface<TagUntransformed, P>
 {
     using Interface = DrawParamInterface<TagUntransformed, P>;
 
@@ -95,14 +122,7 @@ public:
     DrawUntransformedParam(DrawUntransformedParam& o) : Interface(&mWrapped), mWrapped(o.mWrapped) { Take(o); }
     DrawUntransformedParam(DrawUntransformedParam&& o) : Interface(&mWrapped), mWrapped(o.mWrapped) { Take(o); }
     // The pending object of the chain draws, with itself as the outer draw.
-    ~DrawUntransformedParam() override
-    {
-        if (mPending)
-        {
-            mPending = false;
-            mWrapped.DoDraw(this);
-        }
-    }
+    ~DrawUntransformedParam() override { DrawIfPending(mWrapped); }
 
     ZUResultEnum TransformVerts(void*, const tagVertexTypeInfo&, unsigned) override { return 0; }
 
@@ -112,25 +132,22 @@ public:
     DrawTransform2DParam<P> Transform(const math::Transform2D& t);
 
     P mWrapped;
-
-private:
-    void Take(DrawParam& o)
-    {
-        mPending = o.mPending;
-        o.mPending = false;
-    }
 };
 
-template <typename P> class DrawTranslate2DParam : public DrawParam, public DrawParamInterface<TagTranslate2D, P>
+template <typename P>
+class DrawTranslate2DParam : public DrawParam, public DrawParamInterface<TagTranslate2D, P>
 {
     using Interface = DrawParamInterface<TagTranslate2D, P>;
 
 public:
     // Takes the pending flag from source.
     DrawTranslate2DParam(DrawParam& source, const P& param, float x, float y)
-        : Interface(&mWrapped), mX(x), mY(y), mWrapped(param)
+        : Interface(&mWrapped),
+          mX(x),
+          mY(y),
+          mWrapped(param)
     {
-        Take(source);
+        TakeFromWrapped(source);
     }
     DrawTranslate2DParam(DrawTranslate2DParam& o) : Interface(&mWrapped), mX(o.mX), mY(o.mY), mWrapped(o.mWrapped)
     {
@@ -141,14 +158,7 @@ public:
         Take(o);
     }
     // The pending object of the chain draws, with itself as the outer draw.
-    ~DrawTranslate2DParam() override
-    {
-        if (mPending)
-        {
-            mPending = false;
-            mWrapped.DoDraw(this);
-        }
-    }
+    ~DrawTranslate2DParam() override { DrawIfPending(mWrapped); }
 
     ZUResultEnum TransformVerts(void* verts, const tagVertexTypeInfo& type, unsigned count) override
     {
@@ -161,45 +171,35 @@ public:
     float mX;
     float mY;
     P mWrapped;
-
-private:
-    void Take(DrawParam& o)
-    {
-        mPending = o.mPending;
-        o.mPending = false;
-    }
 };
 
-template <typename P> class DrawTransform2DParam : public DrawParam, public DrawParamInterface<TagTransform2D, P>
+template <typename P>
+class DrawTransform2DParam : public DrawParam, public DrawParamInterface<TagTransform2D, P>
 {
     using Interface = DrawParamInterface<TagTransform2D, P>;
 
 public:
     // Takes the pending flag from source.
     DrawTransform2DParam(DrawParam& source, const P& param, const math::Transform2D& t)
-        : Interface(&mWrapped), mTransform(t), mWrapped(param)
+        : Interface(&mWrapped),
+          mTransform(t),
+          mWrapped(param)
     {
-        Take(source);
+        TakeFromWrapped(source);
     }
-    DrawTransform2DParam(DrawTransform2DParam& o)
-        : Interface(&mWrapped), mTransform(o.mTransform), mWrapped(o.mWrapped)
+    DrawTransform2DParam(DrawTransform2DParam& o) : Interface(&mWrapped), mTransform(o.mTransform), mWrapped(o.mWrapped)
     {
         Take(o);
     }
     DrawTransform2DParam(DrawTransform2DParam&& o)
-        : Interface(&mWrapped), mTransform(o.mTransform), mWrapped(o.mWrapped)
+        : Interface(&mWrapped),
+          mTransform(o.mTransform),
+          mWrapped(o.mWrapped)
     {
         Take(o);
     }
     // The pending object of the chain draws, with itself as the outer draw.
-    ~DrawTransform2DParam() override
-    {
-        if (mPending)
-        {
-            mPending = false;
-            mWrapped.DoDraw(this);
-        }
-    }
+    ~DrawTransform2DParam() override { DrawIfPending(mWrapped); }
 
     ZUResultEnum TransformVerts(void* verts, const tagVertexTypeInfo& type, unsigned count) override
     {
@@ -215,40 +215,38 @@ public:
 
     math::Transform2D mTransform;
     P mWrapped;
-
-private:
-    void Take(DrawParam& o)
-    {
-        mPending = o.mPending;
-        o.mPending = false;
-    }
 };
 
-template <typename P> DrawTransform2DParam<P> DrawUntransformedParam<P>::Scale2D(float s)
+template <typename P>
+DrawTransform2DParam<P> DrawUntransformedParam<P>::Scale2D(float s)
 {
     math::Transform2D t;
     t.Scale(s, s);
     return DrawTransform2DParam<P>(*this, mWrapped, t);
 }
 
-template <typename P> DrawTransform2DParam<P> DrawUntransformedParam<P>::Scale2D(const math::Point2<float>& s)
+template <typename P>
+DrawTransform2DParam<P> DrawUntransformedParam<P>::Scale2D(const math::Point2<float>& s)
 {
     math::Transform2D t;
     t.Scale(s.x, s.y);
     return DrawTransform2DParam<P>(*this, mWrapped, t);
 }
 
-template <typename P> DrawTranslate2DParam<P> DrawUntransformedParam<P>::Translate2D(float x, float y)
+template <typename P>
+DrawTranslate2DParam<P> DrawUntransformedParam<P>::Translate2D(float x, float y)
 {
     return DrawTranslate2DParam<P>(*this, mWrapped, x, y);
 }
 
-template <typename P> DrawTransform2DParam<P> DrawUntransformedParam<P>::Transform(const math::Transform2D& t)
+template <typename P>
+DrawTransform2DParam<P> DrawUntransformedParam<P>::Transform(const math::Transform2D& t)
 {
     return DrawTransform2DParam<P>(*this, mWrapped, t);
 }
 
-template <typename P> DrawTransform2DParam<P> DrawTranslate2DParam<P>::Scale2D(float s)
+template <typename P>
+DrawTransform2DParam<P> DrawTranslate2DParam<P>::Scale2D(float s)
 {
     math::Transform2D t;
     t.Translate(mX, mY);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Resource/ResPtr.h"
+#include "base/Log.h"
 #include "base/Owned.h"
 #include "math/Truncate.h"
 #include "render/Buffer.h"
@@ -15,6 +16,14 @@
 namespace render {
 
 namespace {
+
+// A renderer that does not start says what it could not make.
+ZUResultEnum Refused(const wchar_t* what, ZUResultEnum result)
+{
+    LOG_LINE(L"Renderer: %s could not be made (code %d); the renderer does not start") % std::wstring(what) %
+        int(result);
+    return result;
+}
 
 template <typename T>
 void RemoveFirst(std::vector<T*>& list, const T* object)
@@ -45,21 +54,21 @@ ZUResultEnum Render::InitRender(app::Window* /*window*/, const RenderInitParam& 
     ShaderImpl* program = nullptr;
     ZUResultEnum result = CreateShaderDefaultGeomImpl(program);
     if (result != 0)
-        return result;
+        return Refused(L"the default geometry shader", result);
     mDefaultShaderGeom = new Shader(program, this);
     mDefaultShaderGeom->SetupVars();
 
     program = nullptr;
     result = CreateShaderDefaultTexMultImpl(program);
     if (result != 0)
-        return result;
+        return Refused(L"the default textured shader", result);
     mDefaultShaderTexMult = new ShaderTextured(program, this);
     mDefaultShaderTexMult->SetupVars();
 
     program = nullptr;
     result = CreateShaderDefaultTexTintImpl(program);
     if (result != 0)
-        return result;
+        return Refused(L"the default tinted shader", result);
     mDefaultShaderTexTint = new ShaderTextured(program, this);
     mDefaultShaderTexTint->SetupVars();
 
@@ -74,18 +83,18 @@ ZUResultEnum Render::InitRender(app::Window* /*window*/, const RenderInitParam& 
             continue;
         result = creators[id]->Create(this, info.mCacheSize, info.mPieceSize, mVertexCaches[id]);
         if (result != 0)
-            return result;
+            return Refused(L"a vertex cache", result);
     }
 
     result =
         CreateBufferDoubleCache<IndexBuffer<unsigned short>>(INDEX16_CACHE_SIZE, INDEX16_PIECE_SIZE, mIndexCache16);
     if (result != 0)
-        return result;
+        return Refused(L"the 16-bit index cache", result);
     if (mSupportIndex32) {
         result =
             CreateBufferDoubleCache<IndexBuffer<unsigned int>>(INDEX32_CACHE_SIZE, INDEX32_PIECE_SIZE, mIndexCache32);
         if (result != 0)
-            return result;
+            return Refused(L"the 32-bit index cache", result);
     }
 
     if (param.mBuildOrthoProjection)

@@ -20,6 +20,8 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // A broken invariant stops the test where it happens (base/Invariant.h).
+    setenv("TD_STOP_AT_BROKEN_INVARIANTS", "1", 1);
     if (chdir(work.c_str()) != 0)
         return 2;
 

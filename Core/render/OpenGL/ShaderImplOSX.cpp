@@ -4,11 +4,15 @@
 #include "render/OpenGL/RenderOSX.h"
 #include "render/OpenGL/TextureOSX.h"
 
+#include "base/Log.h"
+#include "base/StringConvert.h"
+
 #include "math/Matrix4.h"
 #include "math/Point2.h"
 #include "math/Point3.h"
 #include "math/Point4.h"
 
+#include <cstring>
 #include <memory>
 
 namespace render {
@@ -55,13 +59,16 @@ ZUResultEnum ShaderImplOSX::Compile(unsigned type, const std::string& source, un
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE)
         return 0;
-    // The log is read, as a debugger would, and not kept.
     GLint logLength = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    std::string log;
     if (logLength > 0) {
-        std::string log(static_cast<std::size_t>(logLength), '\0');
+        log.assign(static_cast<std::size_t>(logLength), '\0');
         glGetShaderInfoLog(shader, logLength, nullptr, &log[0]);
+        log.resize(std::strlen(log.c_str()));
     }
+    LOG_LINE(L"OpenGL: the %s shader does not compile: %s") %
+        std::wstring(type == GL_VERTEX_SHADER ? L"vertex" : L"pixel") % base::StringToWString(log, base::SE_UTF8);
     glDeleteShader(shader);
     shader = 0;
     return 1;
@@ -79,8 +86,10 @@ ZUResultEnum ShaderImplOSX::CreatePixelShader(const std::string&, unsigned& shad
 
 ZUResultEnum ShaderImplOSX::Init(const std::string& vertexSource, const std::string& pixelSource)
 {
-    if (mRenderOSX == nullptr)
+    if (mRenderOSX == nullptr) {
+        LOG_LINE(L"OpenGL: a shader program without its renderer is not made");
         return 1;
+    }
     mVertexSource = vertexSource;
     mPixelSource = pixelSource;
 
@@ -106,10 +115,13 @@ ZUResultEnum ShaderImplOSX::Init(const std::string& vertexSource, const std::str
         return 0;
     GLint logLength = 0;
     glGetProgramiv(mProgram, GL_INFO_LOG_LENGTH, &logLength);
+    std::string log;
     if (logLength > 0) {
-        std::string log(static_cast<std::size_t>(logLength), '\0');
+        log.assign(static_cast<std::size_t>(logLength), '\0');
         glGetProgramInfoLog(mProgram, logLength, nullptr, &log[0]);
+        log.resize(std::strlen(log.c_str()));
     }
+    LOG_LINE(L"OpenGL: the shader program does not link: %s") % base::StringToWString(log, base::SE_UTF8);
     glDeleteProgram(mProgram);
     mProgram = 0;
     return 1;

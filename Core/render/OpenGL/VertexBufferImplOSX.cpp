@@ -2,6 +2,8 @@
 
 #include "render/OpenGL/BufferMapping.h"
 #include "render/OpenGL/GLHeaders.h"
+
+#include "base/Log.h"
 #include "render/OpenGL/RenderOSX.h"
 #include "render/VertexTypes.h"
 
@@ -79,8 +81,11 @@ ZUResultEnum VertexBufferImplOSX::Create(const tagVertexTypeInfo& type, unsigned
 ZUResultEnum VertexBufferImplOSX::CreateBuffer(const tagVertexTypeInfo& type)
 {
     long bytes = 0;
-    if (!gl_detail::BufferBytes(mElementSize, mElementCount, bytes))
+    if (!gl_detail::BufferBytes(mElementSize, mElementCount, bytes)) {
+        LOG_LINE(L"OpenGL: no vertex buffer of %d elements of %d bytes: too large") % int(mElementCount) %
+            int(mElementSize);
         return 1;
+    }
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, mDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);

@@ -20,6 +20,7 @@
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
+#include "base/Invariant.h"
 #include "math/MathLib.h"
 #include "math/Random.h"
 #include "render/Image.h"
@@ -139,6 +140,8 @@ void TDEnemy::update(float dt)
     // leaks or raises anyone again.
     if (!alive)
         return;
+    TD_INVARIANT(!(stateSeen == kDying || stateSeen == kFading) || enemyState == kFading || enemyState == stateSeen);
+    stateSeen = enemyState;
     invisibleTime -= dt;
     visibilityTarget = invisibleTime > 0.0f ? kInvisibleVisibility : 1.0f;
     math::MoveToVal(visibility, dt, visibilityTarget);

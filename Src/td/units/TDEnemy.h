@@ -110,8 +110,8 @@ public:
         // Edges included; a box of no size holds no point.
         bool contains(float x, float y) const
         {
-            return width > 0.0f && height > 0.0f && x >= centreX - width / 2.0f && x <= centreX + width / 2.0f && y >= centreY - height / 2.0f &&
-                   y <= centreY + height / 2.0f;
+            return width > 0.0f && height > 0.0f && x >= centreX - width / 2.0f && x <= centreX + width / 2.0f &&
+                   y >= centreY - height / 2.0f && y <= centreY + height / 2.0f;
         }
     };
 
@@ -142,6 +142,8 @@ public:
     float spriteWidth = 0.0f;
     float spriteHeight = 0.0f;
     int enemyState = kWalking;
+    // The state the last update found, to check that dying and fading last.
+    int stateSeen = kWalking;
     // Cleared when the enemy is finished; the waves then remove it.
     bool alive = true;
     bool reachedGoal = false;

@@ -6,13 +6,14 @@
 
 #include "base/BitContainer.h"
 #include "base/MemoryStream.h"
+#include "render/Image.h"
 #include "render/ImageData.h"
 #include "render/ImageLoader.h"
-#include "render/Image.h"
 #include "render/VertexTypes.h"
 
 #include "../ImageFileWriter.h"
 #include "GLTestContext.h"
+#include "LogCapture.h"
 #include "render/OpenGL/GLHeaders.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(TextureAndBufferTest, DecodedTextureUploadsBgraAndKeepsItsVisibilityMask)
     {
         int x, y;
         bool visible;
-    } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, true}, {1, 1, false},
+    } cases[] = {{0, 0, true},   {1, 0, false}, {0, 1, true},  {1, 1, false},
                  {-1, 0, false}, {2, 0, false}, {0, 2, false}, {0, -1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.visible, t->IsPixelVisible(c.x, c.y)) << c.x << "," << c.y;
@@ -119,7 +120,8 @@ TEST_F(TextureAndBufferTest, AStreamedPictureUploadsBandByBandAndOneWhosePixelsD
                           static_cast<unsigned char>(i * 7), static_cast<unsigned char>(i * 13)});
     const std::string png = testing_images::WritePng(kWidth, kHeight, pixels);
     base::MemoryStream stream(png.data(), png.size());
-    std::unique_ptr<render::ImageData> data(render::ImageLoader::Instance()->CreateImageData(&stream, L".png", nullptr));
+    std::unique_ptr<render::ImageData> data(
+        render::ImageLoader::Instance()->CreateImageData(&stream, L".png", nullptr));
     ASSERT_TRUE(data);
     ASSERT_TRUE(data->StreamsRgbaRows());
     std::unique_ptr<render::TextureOSX> t = NewTexture();
@@ -160,8 +162,7 @@ TEST_F(TextureAndBufferTest, ImagesTheDeviceCannotHoldAreRefusedBeforeAllocating
     {
         int w, h, type;
     } cases[] = {
-        {0, 4, 0}, {4, 0, 0}, {-3, 4, 0},
-        {static_cast<int>(max) + 1, 1, 0}, {1, static_cast<int>(max) + 1, 0},
+        {0, 4, 0}, {4, 0, 0}, {-3, 4, 0}, {static_cast<int>(max) + 1, 1, 0}, {1, static_cast<int>(max) + 1, 0},
         {1, 1, 7},
     };
     for (const Case& c : cases) {
@@ -273,22 +274,35 @@ TEST_F(TextureAndBufferTest, ProgramsThatDoNotBuildAreRefusedAndMatricesGoUpAsSt
     // must give back every name they take.
     const GLuint probe = glCreateShader(GL_VERTEX_SHADER);
     glDeleteShader(probe);
+    // Each refusal says why, with the driver's own words after the colon.
+    std::vector<std::wstring>& lines = testing_support::LoggedLines();
+    auto saidOnce = [&lines](const std::wstring& text) {
+        int n = 0;
+        for (const std::wstring& line : lines)
+            n += line.find(text) != std::wstring::npos && line.size() > line.find(text) + text.size() + 2;
+        lines.clear();
+        return n == 1;
+    };
+    lines.clear();
     render::ShaderImpl* bad = nullptr;
     EXPECT_EQ(1, r.CreateShaderImpl("void main() { this is not GLSL }", render::ShaderImplOSX::kGeomPixelSource, bad));
     EXPECT_EQ(nullptr, bad);
+    EXPECT_TRUE(saidOnce(L"OpenGL: the vertex shader does not compile:"));
     EXPECT_EQ(1, r.CreateShaderImpl(render::ShaderImplOSX::kGeomVertexSource, "void main() {", bad));
     EXPECT_EQ(nullptr, bad);
+    EXPECT_TRUE(saidOnce(L"OpenGL: the pixel shader does not compile:"));
     // Sources that compile but do not link: no main in the fragment stage.
     EXPECT_EQ(1, r.CreateShaderImpl(render::ShaderImplOSX::kGeomVertexSource, "varying vec4 colorVarying;", bad));
     EXPECT_EQ(nullptr, bad);
+    EXPECT_TRUE(saidOnce(L"OpenGL: the shader program does not link:"));
     for (GLuint name = probe; name < probe + 4; ++name) {
         EXPECT_FALSE(glIsShader(name)) << name;
         EXPECT_FALSE(glIsProgram(name)) << name;
     }
 
     render::ShaderImpl* good = nullptr;
-    ASSERT_EQ(0, r.CreateShaderImpl(render::ShaderImplOSX::kGeomVertexSource, render::ShaderImplOSX::kGeomPixelSource,
-                                    good));
+    ASSERT_EQ(
+        0, r.CreateShaderImpl(render::ShaderImplOSX::kGeomVertexSource, render::ShaderImplOSX::kGeomPixelSource, good));
     std::unique_ptr<render::ShaderImplOSX> program(render::RenderOSX::CastShaderImpl(good));
     EXPECT_EQ(nullptr, program->CreateScalarVariableImplByName("Proj2", render::SHADER_VERTEX));
     std::unique_ptr<render::ShaderScalarVariableImpl> proj(
