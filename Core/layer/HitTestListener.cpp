@@ -2,19 +2,6 @@
 
 namespace layer {
 
-ZUResultEnum HitTestListener::OnMouseDown(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum HitTestListener::OnMouseUp(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum HitTestListener::OnMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum HitTestListener::OnMouseMove(const math::Point3&) { return 0; }
-ZUResultEnum HitTestListener::OnMouseDrag(const math::Point3&) { return 0; }
-ZUResultEnum HitTestListener::OnMouseWheel(const math::Point3&, short) { return 0; }
-ZUResultEnum HitTestListener::OnChildMouseDown(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum HitTestListener::OnChildMouseUp(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum HitTestListener::OnChildMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum HitTestListener::OnChildMouseMove(const math::Point3&) { return 0; }
-ZUResultEnum HitTestListener::OnChildMouseDrag(const math::Point3&) { return 0; }
-ZUResultEnum HitTestListener::OnChildMouseWheel(const math::Point3&, short) { return 0; }
-
 void HitTestListener::PreEvent(HitTestParam& param)
 {
     mHitLayer = param.mHitLayer;
@@ -29,59 +16,60 @@ void HitTestListener::PostEvent(HitTestParam& param)
     param.mState = mState;
 }
 
+namespace {
+
+// One forwarding step: copy the delivery in, call the handler, copy the state
+// back when it returned 0.
+template <typename Handler>
+ZUResultEnum Forward(HitTestListener& listener, HitTestParam& param, Handler handler)
+{
+    listener.PreEvent(param);
+    const ZUResultEnum r = handler(param.mChildEvent, param.mPoint);
+    if (r == 0)
+        listener.PostEvent(param);
+    return r;
+}
+
+} // namespace
+
 ZUResultEnum HitTestListener::MouseDown(HitTestParam& param, input::MouseButton button)
 {
-    PreEvent(param);
-    const ZUResultEnum r = param.mChildEvent ? OnChildMouseDown(param.mPoint, button) : OnMouseDown(param.mPoint, button);
-    if (r == 0)
-        PostEvent(param);
-    return r;
+    return Forward(*this, param, [&](bool child, const math::Point3& at) {
+        return child ? OnChildMouseDown(at, button) : OnMouseDown(at, button);
+    });
 }
 
 ZUResultEnum HitTestListener::MouseUp(HitTestParam& param, input::MouseButton button)
 {
-    PreEvent(param);
-    const ZUResultEnum r = param.mChildEvent ? OnChildMouseUp(param.mPoint, button) : OnMouseUp(param.mPoint, button);
-    if (r == 0)
-        PostEvent(param);
-    return r;
+    return Forward(*this, param, [&](bool child, const math::Point3& at) {
+        return child ? OnChildMouseUp(at, button) : OnMouseUp(at, button);
+    });
 }
 
 ZUResultEnum HitTestListener::MouseDoubleClick(HitTestParam& param, input::MouseButton button)
 {
-    PreEvent(param);
-    const ZUResultEnum r = param.mChildEvent ? OnChildMouseDoubleClick(param.mPoint, button)
-                                             : OnMouseDoubleClick(param.mPoint, button);
-    if (r == 0)
-        PostEvent(param);
-    return r;
+    return Forward(*this, param, [&](bool child, const math::Point3& at) {
+        return child ? OnChildMouseDoubleClick(at, button) : OnMouseDoubleClick(at, button);
+    });
 }
 
 ZUResultEnum HitTestListener::MouseMove(HitTestParam& param)
 {
-    PreEvent(param);
-    const ZUResultEnum r = param.mChildEvent ? OnChildMouseMove(param.mPoint) : OnMouseMove(param.mPoint);
-    if (r == 0)
-        PostEvent(param);
-    return r;
+    return Forward(*this, param,
+                   [&](bool child, const math::Point3& at) { return child ? OnChildMouseMove(at) : OnMouseMove(at); });
 }
 
 ZUResultEnum HitTestListener::MouseDrag(HitTestParam& param)
 {
-    PreEvent(param);
-    const ZUResultEnum r = param.mChildEvent ? OnChildMouseDrag(param.mPoint) : OnMouseDrag(param.mPoint);
-    if (r == 0)
-        PostEvent(param);
-    return r;
+    return Forward(*this, param,
+                   [&](bool child, const math::Point3& at) { return child ? OnChildMouseDrag(at) : OnMouseDrag(at); });
 }
 
 ZUResultEnum HitTestListener::MouseWheel(HitTestParam& param, short units)
 {
-    PreEvent(param);
-    const ZUResultEnum r = param.mChildEvent ? OnChildMouseWheel(param.mPoint, units) : OnMouseWheel(param.mPoint, units);
-    if (r == 0)
-        PostEvent(param);
-    return r;
+    return Forward(*this, param, [&](bool child, const math::Point3& at) {
+        return child ? OnChildMouseWheel(at, units) : OnMouseWheel(at, units);
+    });
 }
 
 } // namespace layer

@@ -20,19 +20,19 @@ public:
     virtual ~HitTestListener() = default;
 
     // Points are in the dispatch layer's local space.
-    virtual ZUResultEnum OnMouseDown(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnMouseUp(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnMouseDoubleClick(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnMouseMove(const math::Point3& point);
-    virtual ZUResultEnum OnMouseDrag(const math::Point3& point);
-    virtual ZUResultEnum OnMouseWheel(const math::Point3& point, short units);
+    virtual ZUResultEnum OnMouseDown(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnMouseUp(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnMouseMove(const math::Point3&) { return 0; }
+    virtual ZUResultEnum OnMouseDrag(const math::Point3&) { return 0; }
+    virtual ZUResultEnum OnMouseWheel(const math::Point3&, short) { return 0; }
     // Events hit below a layer whose listener asked for them (mChildEventFlags).
-    virtual ZUResultEnum OnChildMouseDown(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnChildMouseUp(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnChildMouseDoubleClick(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnChildMouseMove(const math::Point3& point);
-    virtual ZUResultEnum OnChildMouseDrag(const math::Point3& point);
-    virtual ZUResultEnum OnChildMouseWheel(const math::Point3& point, short units);
+    virtual ZUResultEnum OnChildMouseDown(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnChildMouseUp(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnChildMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnChildMouseMove(const math::Point3&) { return 0; }
+    virtual ZUResultEnum OnChildMouseDrag(const math::Point3&) { return 0; }
+    virtual ZUResultEnum OnChildMouseWheel(const math::Point3&, short) { return 0; }
 
     // Copy the delivery in, and the state back out.
     void PreEvent(HitTestParam& param);

@@ -54,12 +54,8 @@ ZUResultEnum WidgetHitTestListener::OnMouseMove(const math::Point3& point)
 {
     if (mWidget == nullptr)
         return 0;
-    // Also for a disabled widget: it still shows where the pointer is.
-    if (mWidget->mFrame != nullptr) {
-        const ZUResultEnum r = mWidget->mFrame->SetOverWidget(mWidget);
-        if (r != 0)
-            return r;
-    }
+    if (const ZUResultEnum r = MarkOver())
+        return r;
     if (mWidget->IsDisabled())
         return 0;
     return OnWidgetMouseMove(point);
@@ -69,11 +65,8 @@ ZUResultEnum WidgetHitTestListener::OnMouseDrag(const math::Point3& point)
 {
     if (mWidget == nullptr)
         return 0;
-    if (mWidget->mFrame != nullptr) {
-        const ZUResultEnum r = mWidget->mFrame->SetOverWidget(mWidget);
-        if (r != 0)
-            return r;
-    }
+    if (const ZUResultEnum r = MarkOver())
+        return r;
     if (mWidget->IsDisabled())
         return 0;
     return OnWidgetMouseDrag(point);
@@ -86,12 +79,11 @@ ZUResultEnum WidgetHitTestListener::OnMouseWheel(const math::Point3& point, shor
     return OnWidgetMouseWheel(point, units);
 }
 
-ZUResultEnum WidgetHitTestListener::OnWidgetMouseDown(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum WidgetHitTestListener::OnWidgetMouseUp(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum WidgetHitTestListener::OnWidgetMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
-ZUResultEnum WidgetHitTestListener::OnWidgetMouseMove(const math::Point3&) { return 0; }
-ZUResultEnum WidgetHitTestListener::OnWidgetMouseDrag(const math::Point3&) { return 0; }
-ZUResultEnum WidgetHitTestListener::OnWidgetMouseWheel(const math::Point3&, short) { return 0; }
+// Also for a disabled widget: it still shows where the pointer is.
+ZUResultEnum WidgetHitTestListener::MarkOver()
+{
+    return mWidget->mFrame != nullptr ? mWidget->mFrame->SetOverWidget(mWidget) : 0;
+}
 
 ZUResultEnum WidgetHitTestListener::InitDragInfo(const math::Point3& point, DragInfo& info)
 {

@@ -25,12 +25,12 @@ public:
     ZUResultEnum OnMouseWheel(const math::Point3& point, short units) override;
 
     // Points are in the dispatch layer's local space.
-    virtual ZUResultEnum OnWidgetMouseDown(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnWidgetMouseUp(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnWidgetMouseDoubleClick(const math::Point3& point, input::MouseButton button);
-    virtual ZUResultEnum OnWidgetMouseMove(const math::Point3& point);
-    virtual ZUResultEnum OnWidgetMouseDrag(const math::Point3& point);
-    virtual ZUResultEnum OnWidgetMouseWheel(const math::Point3& point, short units);
+    virtual ZUResultEnum OnWidgetMouseDown(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnWidgetMouseUp(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnWidgetMouseDoubleClick(const math::Point3&, input::MouseButton) { return 0; }
+    virtual ZUResultEnum OnWidgetMouseMove(const math::Point3&) { return 0; }
+    virtual ZUResultEnum OnWidgetMouseDrag(const math::Point3&) { return 0; }
+    virtual ZUResultEnum OnWidgetMouseWheel(const math::Point3&, short) { return 0; }
     // The widget, the event's dispatch layer, the point, parent space on.
     virtual ZUResultEnum InitDragInfo(const math::Point3& point, DragInfo& info);
 
@@ -38,6 +38,8 @@ public:
 
 protected:
     ZUResultEnum ActivateFrame();
+    // Makes the widget its frame's over widget.
+    ZUResultEnum MarkOver();
 };
 
 } // namespace widget
