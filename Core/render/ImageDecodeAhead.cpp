@@ -1,9 +1,9 @@
 #include "render/ImageDecodeAhead.h"
 
+#include "base/WholeFile.h"
 #include "render/ImageData.h"
 #include "render/ImageDataDevil.h"
 #include "render/PlainPng.h"
-#include "base/WholeFile.h"
 
 #include <png.h>
 
@@ -55,115 +55,62 @@ bool ImageDecodeAhead::DecodePlainPng(const unsigned char* bytes, std::size_t si
     return true;
 }
 
-ImageDecodeAhead::ImageDecodeAhead(const std::vector<std::string>& files, unsigned threads)
+namespace {
+
+// The files that are PNGs, with the bytes of the rows their headers declare.
+std::vector<base::DecodeAhead<ImageDecodeAhead::Rows>::File> PngFiles(const std::vector<std::string>& paths)
 {
-    for (const std::string& path : files) {
-        auto job = std::make_unique<Job>();
-        if (!base::ReadWholeFile(path, job->file))
+    std::vector<base::DecodeAhead<ImageDecodeAhead::Rows>::File> files;
+    for (const std::string& path : paths) {
+        base::DecodeAhead<ImageDecodeAhead::Rows>::File file;
+        if (!base::ReadWholeFile(path, file.bytes))
             continue;
-        job->bytes = DeclaredRowBytes(job->file);
+        file.resultBytes = DeclaredRowBytes(file.bytes);
         // Not a PNG to decode here: the loader will find nothing to take.
-        if (job->bytes == 0)
-            continue;
-        mJobs.push_back(std::move(job));
+        if (file.resultBytes != 0)
+            files.push_back(std::move(file));
     }
+    return files;
+}
+
+// The workers' decode: the rows and their hit mask.
+bool DecodeWithMask(const unsigned char* bytes, std::size_t size, ImageDecodeAhead::Rows& rows)
+{
+    if (!ImageDecodeAhead::DecodePlainPng(bytes, size, rows))
+        return false;
+    const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
+    rows.mask = base::BitContainer(unsigned(pixels), false);
+    ImageData::MaskFromAlpha(rows.rgba.data(), pixels, ImageDecodeAhead::kVisibleAlpha, rows.mask);
+    return true;
+}
+
+} // namespace
+
+ImageDecodeAhead::ImageDecodeAhead(const std::vector<std::string>& files, unsigned threads)
+    : mQueue(PngFiles(files), threads, DecodeWithMask, kHeldBytes)
+{
     mPrevious = gCurrent;
     gCurrent = this;
-    if (mJobs.empty())
-        return;
-    mPool = std::make_unique<base::WorkerPool>(std::min<unsigned>(std::max(1u, threads), unsigned(mJobs.size())));
-    for (const std::unique_ptr<Job>& job : mJobs) {
-        Job* j = job.get();
-        mPool->Submit([this, j] { Work(*j); });
-    }
 }
 
 ImageDecodeAhead::~ImageDecodeAhead()
 {
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        for (const std::unique_ptr<Job>& job : mJobs)
-            if (job->state == Job::kQueued)
-                job->state = Job::kTaken;
-    }
-    mChanged.notify_all();
-    mPool.reset();
     gCurrent = mPrevious;
-}
-
-void ImageDecodeAhead::Work(Job& job)
-{
-    {
-        std::unique_lock<std::mutex> lock(mLock);
-        mChanged.wait(lock, [&] { return job.state != Job::kQueued || mHeld == 0 || mHeld + job.bytes <= kHeldBytes; });
-        if (job.state != Job::kQueued)
-            return;
-        job.state = Job::kDecoding;
-        mHeld += job.bytes;
-    }
-    Rows rows;
-    const bool decoded = DecodePlainPng(job.file.data(), job.file.size(), rows);
-    if (decoded) {
-        const std::size_t pixels = std::size_t(rows.width) * std::size_t(rows.height);
-        rows.mask = base::BitContainer(unsigned(pixels), false);
-        ImageData::MaskFromAlpha(rows.rgba.data(), pixels, kVisibleAlpha, rows.mask);
-    }
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        job.rows = std::move(rows);
-        job.decoded = decoded;
-        if (!decoded)
-            mHeld -= job.bytes;
-        job.state = Job::kDone;
-    }
-    mChanged.notify_all();
 }
 
 bool ImageDecodeAhead::Take(const unsigned char* bytes, std::size_t size, Rows& out)
 {
-    ImageDecodeAhead* self = gCurrent;
-    if (self == nullptr || bytes == nullptr)
-        return false;
-    std::unique_lock<std::mutex> lock(self->mLock);
-    for (const std::unique_ptr<Job>& job : self->mJobs) {
-        if (job->state == Job::kTaken || job->file.size() != size || std::memcmp(job->file.data(), bytes, size) != 0)
-            continue;
-        if (job->state == Job::kQueued) {
-            // Not started: decoding it here is no slower than waiting.
-            job->state = Job::kTaken;
-            lock.unlock();
-            self->mChanged.notify_all();
-            return false;
-        }
-        self->mChanged.wait(lock, [&] { return job->state == Job::kDone; });
-        job->state = Job::kTaken;
-        std::vector<unsigned char>().swap(job->file);
-        if (!job->decoded)
-            return false;
-        self->mHeld -= job->bytes;
-        out = std::move(job->rows);
-        ++self->mTaken;
-        lock.unlock();
-        self->mChanged.notify_all();
-        return true;
-    }
-    return false;
+    return gCurrent != nullptr && gCurrent->mQueue.Take(bytes, size, out);
 }
 
 void ImageDecodeAhead::WaitUntilDecoded()
 {
-    std::unique_lock<std::mutex> lock(mLock);
-    mChanged.wait(lock, [this] {
-        return std::none_of(mJobs.begin(), mJobs.end(), [](const std::unique_ptr<Job>& job) {
-            return job->state == Job::kQueued || job->state == Job::kDecoding;
-        });
-    });
+    mQueue.WaitUntilDecoded();
 }
 
 unsigned ImageDecodeAhead::GetTaken() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mTaken;
+    return mQueue.GetTaken();
 }
 
 } // namespace render

@@ -14,12 +14,10 @@
 // Main thread: one object at a time is the current one, from its
 // construction to its destruction.
 #include "base/BitContainer.h"
+#include "base/DecodeAhead.h"
 #include "base/WorkerPool.h"
 
-#include <condition_variable>
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,30 +70,8 @@ public:
     void WaitUntilDecoded();
 
 private:
-    struct Job
-    {
-        enum EState
-        {
-            kQueued,
-            kDecoding,
-            kDone,
-            kTaken, // by the loader, or given up
-        };
-        std::vector<unsigned char> file;
-        std::size_t bytes = 0; // of the decoded rows
-        EState state = kQueued;
-        bool decoded = false;
-        Rows rows;
-    };
-    void Work(Job& job);
-
-    mutable std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<std::unique_ptr<Job>> mJobs;
-    std::size_t mHeld = 0;
-    unsigned mTaken = 0;
+    base::DecodeAhead<Rows> mQueue;
     ImageDecodeAhead* mPrevious = nullptr;
-    std::unique_ptr<base::WorkerPool> mPool;
 };
 
 } // namespace render

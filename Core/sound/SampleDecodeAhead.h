@@ -7,12 +7,9 @@
 //
 // Main thread: one object at a time is the current one, from its
 // construction to its destruction.
-#include "base/WorkerPool.h"
+#include "base/DecodeAhead.h"
 
-#include <condition_variable>
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,29 +41,9 @@ public:
     void WaitUntilDecoded();
 
 private:
-    struct Job
-    {
-        enum EState
-        {
-            kQueued,
-            kDecoding,
-            kDone,
-            kTaken, // by the loader, or given up
-        };
-        std::vector<unsigned char> file;
-        EState state = kQueued;
-        bool decoded = false;
-        std::vector<float> pcm;
-    };
-    void Work(Job& job);
-
     unsigned mRate;
-    mutable std::mutex mLock;
-    std::condition_variable mChanged;
-    std::vector<std::unique_ptr<Job>> mJobs;
-    unsigned mTaken = 0;
+    base::DecodeAhead<std::vector<float>> mQueue;
     SampleDecodeAhead* mPrevious = nullptr;
-    std::unique_ptr<base::WorkerPool> mPool;
 };
 
 } // namespace sound
