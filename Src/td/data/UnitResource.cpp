@@ -33,6 +33,7 @@ static_assert(SameName(UnitResource::kGroupNames[UnitResource::kBlastGroup], "bl
 static_assert(SameName(UnitResource::kGroupNames[UnitResource::kIdleGroup], "idle"));
 static_assert(SameName(UnitResource::kGroupNames[UnitResource::kShotGroup], "shot"));
 static_assert(SameName(UnitResource::kGroupNames[UnitResource::kShotAnchorGroup], "s_point"));
+static_assert(SameName(UnitResource::kGroupNames[UnitResource::kRootGroup], ""));
 static_assert(SameName(UnitResource::kGroupNames[UnitResource::kBaseAnchorGroup], "base_point"));
 static_assert(SameName(UnitResource::kGroupNames[UnitResource::kWalkGroup], "walk"));
 static_assert(SameName(UnitResource::kGroupNames[UnitResource::kDeathGroup], "death"));
@@ -57,7 +58,9 @@ UnitResource::UnitResource(const std::wstring& path) : name(path), hasFolder(tru
 }
 
 UnitResource::UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder)
-    : name(base::StringToWString(kDataPrefix, base::SE_UTF8) + subFolder), hasFolder(true), imagePath(name)
+    : name(base::StringToWString(kDataPrefix, base::SE_UTF8) + subFolder),
+      hasFolder(true),
+      imagePath(name)
 {
     loadAnimation(atlas, subFolder);
 }

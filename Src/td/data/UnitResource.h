@@ -38,6 +38,8 @@ public:
         kIdleGroup = 18,
         kShotGroup = 19,
         kShotAnchorGroup = 22,
+        // The images lying directly in the folder.
+        kRootGroup = 23,
         kBaseAnchorGroup = 24,
         kWalkGroup = 25,
         kDeathGroup = 26,

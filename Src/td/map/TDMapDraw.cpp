@@ -149,7 +149,7 @@ const TDFrameEntry* RootFrame(const TDEnemy* enemy)
     const TDUnitProto* proto = enemy->getCurrentUpgrade();
     if (proto == nullptr || proto->resource == nullptr)
         return nullptr;
-    const std::vector<TDFrameEntry*>* root = proto->resource->getGroup("");
+    const std::vector<TDFrameEntry*>* root = proto->resource->getGroup(UnitResource::kRootGroup);
     return root != nullptr && !root->empty() ? root->front() : nullptr;
 }
 

@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr char kWalkGroup[] = "walk";
-constexpr char kDeathGroup[] = "death";
-constexpr char kSpecialGroup[] = "special";
-constexpr char kRootGroup[] = "";
 // The single image of a unit without frames is drawn at this scale.
 constexpr float kSingleImageScale = 0.5f;
 // Where a flyer's shadow lies from its feet: x behind it, y below.
@@ -40,7 +36,7 @@ constexpr float kBarFadeSeconds = 0.5f;
 // The developer view's hit-point text.
 constexpr float kHealthTextScale = 0.5f;
 
-const std::vector<TDFrameEntry*>* Group(const TDUnitProto* proto, const char* name)
+const std::vector<TDFrameEntry*>* Group(const TDUnitProto* proto, UnitResource::GroupIndex name)
 {
     if (proto == nullptr || proto->resource == nullptr)
         return nullptr;
@@ -51,7 +47,7 @@ const std::vector<TDFrameEntry*>* Group(const TDUnitProto* proto, const char* na
 // the enemy's position. (0, 0) without one.
 math::Point2<float> RootPoint(const TDUnitProto* proto)
 {
-    const std::vector<TDFrameEntry*>* root = Group(proto, kRootGroup);
+    const std::vector<TDFrameEntry*>* root = Group(proto, UnitResource::kRootGroup);
     if (root == nullptr || root->empty() || root->front() == nullptr)
         return math::Point2<float>(0.0f, 0.0f);
     return math::Point2<float>(root->front()->rect.x, root->front()->rect.y);
@@ -78,31 +74,23 @@ void TDEnemy::render(render::Graphics* graphics)
     // The group of the state. A fading corpse holds the last death frame;
     // an ice or stone unit held by a beam stands in its walk.
     const bool hard = p->ice || p->stone;
-    const char* groupName = nullptr;
+    const std::vector<TDFrameEntry*>* frames = nullptr;
     bool randomDeathFrame = false;
     bool lastFrame = false;
     switch (enemyState) {
-    case kWalking:
-        groupName = kWalkGroup;
-        break;
-    case kDying:
-        groupName = kDeathGroup;
-        break;
-    case kSpecial:
-        groupName = kSpecialGroup;
-        break;
+    case kWalking: frames = Group(p, UnitResource::kWalkGroup); break;
+    case kDying: frames = Group(p, UnitResource::kDeathGroup); break;
+    case kSpecial: frames = Group(p, UnitResource::kSpecialGroup); break;
     case kHeld:
-        groupName = hard ? kWalkGroup : kDeathGroup;
+        frames = Group(p, hard ? UnitResource::kWalkGroup : UnitResource::kDeathGroup);
         randomDeathFrame = !hard;
         break;
     case kFading:
-        groupName = kDeathGroup;
+        frames = Group(p, UnitResource::kDeathGroup);
         lastFrame = true;
         break;
-    default:
-        break;
+    default: break;
     }
-    const std::vector<TDFrameEntry*>* frames = groupName != nullptr ? Group(p, groupName) : nullptr;
     const int n = frames != nullptr ? static_cast<int>(frames->size()) : 0;
     int index = -1;
     if (n > 0) {

@@ -21,10 +21,8 @@
 
 namespace {
 
-constexpr char kIdleGroup[] = "idle";
-constexpr char kBlastGroup[] = "blast";
-constexpr char kTurretGroup[] = "";
-constexpr char kBasePoint[] = "base_point";
+// A rotating tower's turret frames lie directly in its folder.
+constexpr UnitResource::GroupIndex kTurretGroup = UnitResource::kRootGroup;
 constexpr int kDirections = 32;
 constexpr int kFramesPerDirection = 4;
 // The star badge lies this far right of the tower, the booster mark this
@@ -32,7 +30,7 @@ constexpr int kFramesPerDirection = 4;
 constexpr float kBadgeRight = 15.0f;
 constexpr float kBuffMarkRise = 50.0f;
 
-const std::vector<TDFrameEntry*>* Group(const TDUnitProto* level, const char* name)
+const std::vector<TDFrameEntry*>* Group(const TDUnitProto* level, UnitResource::GroupIndex name)
 {
     if (level == nullptr || level->resource == nullptr)
         return nullptr;
@@ -74,10 +72,10 @@ TDFrameEntry* TDTower::chooseFrame(bool queued)
         return Clamped(turret, first);
     }
     if (towerState == kFiring)
-        return Clamped(Group(level, kBlastGroup), f);
+        return Clamped(Group(level, UnitResource::kBlastGroup), f);
     if (towerState == kWaitingForShell && queued)
-        return Clamped(Group(level, kBlastGroup), f - 1);
-    const std::vector<TDFrameEntry*>* idle = Group(level, kIdleGroup);
+        return Clamped(Group(level, UnitResource::kBlastGroup), f - 1);
+    const std::vector<TDFrameEntry*>* idle = Group(level, UnitResource::kIdleGroup);
     const int n = idle != nullptr ? static_cast<int>(idle->size()) : 0;
     return Clamped(idle, f >= 0 && f <= n - 1 ? f : 0);
 }
@@ -85,7 +83,7 @@ TDFrameEntry* TDTower::chooseFrame(bool queued)
 math::Point2<float> TDTower::framePlace(const TDFrameEntry* q, float canvasWidth, float canvasHeight) const
 {
     const TDUnitProto* level = const_cast<TDTower*>(this)->getCurrentUpgrade(-1);
-    const std::vector<TDFrameEntry*>* base = Group(level, kBasePoint);
+    const std::vector<TDFrameEntry*>* base = Group(level, UnitResource::kBaseAnchorGroup);
     const float cx = q->rect.x + q->rect.width / 2.0f + drawPos.x;
     const float cy = q->rect.y + q->rect.height / 2.0f + drawPos.y;
     if (base != nullptr && !base->empty())
