@@ -102,7 +102,8 @@ double ThreadCpuMs()
     return (static_cast<double>(ts.tv_sec) * 1.0e9 + static_cast<double>(ts.tv_nsec)) / kNanosPerMilli;
 }
 
-template <typename F> Timing TimeFrame(F&& frame, bool& ok)
+template <typename F>
+Timing TimeFrame(F&& frame, bool& ok)
 {
     const double cpu0 = ThreadCpuMs();
     const auto wall0 = std::chrono::steady_clock::now();
@@ -134,7 +135,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.frames = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--list")
             options.list = true;
-        else if (arg == "--order" && hasValue && (std::strcmp(argv[i + 1], "ab") == 0 || std::strcmp(argv[i + 1], "ba") == 0))
+        else if (arg == "--order" && hasValue &&
+                 (std::strcmp(argv[i + 1], "ab") == 0 || std::strcmp(argv[i + 1], "ba") == 0))
             options.bFirst = std::strcmp(argv[++i], "ba") == 0;
         else {
             std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--order ab|ba] [--only-a SCENE | "
@@ -183,13 +185,15 @@ private:
 void PrintCounts(const Scene& scene, const DrawCounts& counts)
 {
     const unsigned sceneChanges = CountTextureChanges(scene.quads);
-    // Batching works when every draw but the first follows a change; a
-    // change of texture and of buffers at the same draw counts once.
-    const bool batched = counts.draws == counts.changedDraws + 1;
-    std::printf("  path A: %u GL draw calls per frame; %u changes between them (%u of texture, scene: %u; %u of "
-                "other state); draws = changes + 1: %s\n",
+    // Batching works when every draw but the first follows a change of what
+    // was submitted; a change of texture and of buffers at the same draw
+    // counts once. The draw window may reorder the scene's quads, so the
+    // scene's own order can have more texture changes than were submitted.
+    const bool batched = counts.draws <= counts.changedDraws + 1;
+    std::printf("  path A: %u GL draw calls per frame; %u changes between them (%u of texture, %u in the scene's "
+                "own order; %u of other state); draws <= changes + 1: %s\n",
                 counts.draws, counts.changedDraws, counts.textureChanges, sceneChanges, counts.stateChanges,
-                batched && counts.textureChanges == sceneChanges ? "yes" : "NO");
+                batched ? "yes" : "NO");
 }
 
 const Scene* FindScene(const std::vector<Scene>& scenes, const std::string& id)
@@ -203,7 +207,8 @@ const Scene* FindScene(const std::vector<Scene>& scenes, const std::string& id)
 
 // One path alone, a fixed number of frames after the warm-up; under
 // callgrind only these frames are counted.
-template <typename F> bool RunOnePath(int frames, F&& frame)
+template <typename F>
+bool RunOnePath(int frames, F&& frame)
 {
     for (int i = 0; i < kWarmupFrames; ++i)
         frame();
@@ -327,8 +332,8 @@ int main(int argc, char** argv)
         }
         SDL_version sdlVersion;
         SDL_GetVersion(&sdlVersion);
-        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d; heap never trimmed; order %s\n",
-                    BenchWindow::kWidth, BenchWindow::kHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d; heap never trimmed; order %s\n", BenchWindow::kWidth,
+                    BenchWindow::kHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sdlVersion.major, sdlVersion.minor,
                     sdlVersion.patch, options.bFirst ? "B A" : "A B");
         if (!options.onlyA.empty()) {
