@@ -222,6 +222,10 @@ public:
     // either call while the level is not being played does nothing.
     void failLevel();
     void winLevel();
+    // The waves ran out and not one of their mobs could be sent: the level
+    // is refused as a broken file is (logged, back to the level select,
+    // never won).
+    void refuseUnsentLevel();
 
     // A new enemy of the record at the point, on its route to the goal and
     // listed by the waves. No enemy is made, and the record ends as killed,

@@ -155,9 +155,29 @@ const wchar_t* TDMap::checkLevel() const
     return nullptr;
 }
 
-void TDMap::refuseLevel(const wchar_t* path, const wchar_t* reason)
+namespace {
+
+void LogRefusal(const std::wstring& path, const wchar_t* reason)
 {
     LOG_LINE(L"level file refused, it is not played: %s (%s)") % path % reason;
+}
+
+} // namespace
+
+void TDMap::refuseUnsentLevel()
+{
+    if (screenState != kScreenPlaying)
+        return;
+    LogRefusal(levelPath, L"none of its mobs could be sent");
+    gameSpeed = 0.0f;
+    TDTutorial::Instance()->hide();
+    hud->clearWindows();
+    hud->doLevelSelect();
+}
+
+void TDMap::refuseLevel(const wchar_t* path, const wchar_t* reason)
+{
+    LogRefusal(path, reason);
     pointSet->clear();
     linkSet->clear();
     spotSet->clear();

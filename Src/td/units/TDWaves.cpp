@@ -116,6 +116,7 @@ void TDWaves::clear()
 void TDWaves::parseData(const tinyxml2::XMLElement* wavesElement)
 {
     deleteWaves();
+    enemiesMade = 0;
     waveIndex = 0;
     waveTime = 0.0f;
     wavesTimeout = 0.0f;
@@ -134,6 +135,7 @@ void TDWaves::restartWaves()
 {
     activeWaves.clear();
     completedWaves = 0;
+    enemiesMade = 0;
     for (TDWaveProto* wave : waves) {
         wave->elapsed = 0.0f;
         wave->started = 0;
@@ -233,6 +235,7 @@ TDEnemy* TDWaves::spawnEnemy(TDMobRec* mob, TDPoint* point)
     enemy->spawnPoint = point;
     mob->spawned = true;
     enemies.push_back(enemy);
+    enemiesMade += 1;
     return enemy;
 }
 
@@ -266,8 +269,12 @@ void TDWaves::update(float dt)
     removeFinishedEnemies();
 
     if (activeWaves.empty()) {
-        if (!startGroup() && map != nullptr)
-            map->winLevel();
+        if (!startGroup() && map != nullptr) {
+            if (enemiesMade == 0)
+                map->refuseUnsentLevel();
+            else
+                map->winLevel();
+        }
         return;
     }
     for (TDWaveProto* wave : activeWaves)

@@ -118,7 +118,8 @@ public:
     // One scheduler step of dt game seconds: the clock, the removal of
     // finished enemies (with the wipe award of a wave whose every record was
     // killed), then the start of the next group or the running group's
-    // waves; the level is won by the first step that finds no wave left.
+    // waves; the level is won by the first step that finds no wave left,
+    // or refused when none of its enemies was ever made.
     void update(float dt);
     // Every enemy's modifiers, in list order.
     void applyEnemyModifiers(float dt);
@@ -159,6 +160,9 @@ public:
     int waveIndex = 0;
     // Groups finished since the level started.
     int completedWaves = 0;
+    // Enemies made since the level started; with none when the waves run
+    // out, the level is refused rather than won.
+    int enemiesMade = 0;
     // The element's common timeout.
     float wavesTimeout = 0.0f;
     // Seconds since the current group started.

@@ -280,19 +280,69 @@ TEST(TDLevelPlay, AMobThatCannotBeSentEndsAsKilledAndItsWaveStillEnds)
 {
     LevelGame g;
     const size_t logged = td_test::LogLines().size();
-    // A unit no sheet has, and a wave starting at a point the level lacks.
+    // A unit no sheet has beside one that walks, and a wave starting at a
+    // point the level lacks.
     ASSERT_TRUE(g.Play(LevelXml(td_test::kOneLinkRoad, "<waves><wave timeout=\"0\" spawn=\"0\">" +
-                                                           Mob(td_test::kMissingUnit, 0) +
+                                                           Mob(td_test::kMissingUnit, 0) + Mob(td_test::kWalker, 0) +
                                                            "</wave><wave timeout=\"0\" spawn=\"42\">" +
                                                            Mob(td_test::kWalker, 0) + "</wave></waves>")));
-    g.Frames(10);
-    EXPECT_TRUE(g.Enemies().empty());
+    for (int frame = 0; frame < 3000 && g.map->screenState == TDMap::kScreenPlaying; ++frame)
+        g.Frames(1);
+    // The walker leaked; both waves still ended and the level is won.
     EXPECT_EQ(g.map->screenState, TDMap::kScreenWon);
-    EXPECT_EQ(g.map->lives, 25.0f);
-    EXPECT_EQ(g.map->scoreCounter->killTotal, 0);
+    EXPECT_EQ(g.map->waveSet->completedWaves, 2);
+    EXPECT_LT(g.map->lives, 25.0f);
     const std::wstring log = td_test::LogLines().substr(logged);
     EXPECT_NE(log.find(L"Enemy of unit 77 not sent: no such unit"), std::wstring::npos);
     EXPECT_NE(log.find(L"Enemy of unit 1 not sent: no point to start from"), std::wstring::npos);
+}
+
+TEST(TDLevelPlay, ALevelOfWhichNoEnemyIsEverMadeIsRefusedAndNeverWon)
+{
+    // The goal lies on no link: nothing reaches it.
+    const char* kCutRoad = R"(
+  <points>
+    <p id="0" x="100" y="300"><a name="spawn" value="1"/></p>
+    <p id="1" x="300" y="300"/>
+    <p id="2" x="500" y="300"><a name="goal" value="1"/></p>
+  </points>
+  <links><l sid="0" eid="1" anchor_x="200" anchor_y="300"/></links>)";
+    const struct
+    {
+        const char* what;
+        const char* road;
+        std::string waves;
+        const wchar_t* why;
+    } cases[] = {
+        {"a unit the library lacks", td_test::kOneLinkRoad,
+         "<wave timeout=\"0\" spawn=\"0\">" + Mob(td_test::kMissingUnit, 0) + "</wave>", L"no such unit"},
+        {"a spawn point the level lacks", td_test::kOneLinkRoad,
+         "<wave timeout=\"0\" spawn=\"42\">" + Mob(td_test::kWalker, 0) + Mob(td_test::kWalker, 20) + "</wave>",
+         L"no point to start from"},
+        {"no route to the goal", kCutRoad,
+         "<wave timeout=\"0\" spawn=\"0\">" + Mob(td_test::kWalker, 0) + "</wave><wave timeout=\"0\" spawn=\"0\">" +
+             Mob(td_test::kWalker, 0) + "</wave>",
+         L"no route to the goal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelGame g;
+        const size_t logged = td_test::LogLines().size();
+        ASSERT_TRUE(g.Play(LevelXml(c.road, "<waves>" + c.waves + "</waves>")));
+        for (int frame = 0; frame < 600 && g.map->screenState == TDMap::kScreenPlaying; ++frame)
+            g.Frames(1);
+        EXPECT_TRUE(g.Enemies().empty());
+        EXPECT_EQ(g.map->screenState, TDMap::kScreenLevelSelect);
+        EXPECT_EQ(g.map->gameSpeed, 0.0f);
+        EXPECT_NE(g.map->levelOutcome, TDMap::kOutcomeVictory);
+        EXPECT_EQ(g.map->profile->getOverallStars(-1), 0);
+        const std::wstring log = td_test::LogLines().substr(logged);
+        EXPECT_NE(log.find(c.why), std::wstring::npos) << td_test::U(log);
+        EXPECT_NE(log.find(L"level file refused, it is not played: " + g.map->levelPath +
+                           L" (none of its mobs could be sent)"),
+                  std::wstring::npos)
+            << td_test::U(log);
+    }
 }
 
 TEST(TDLevelPlay, GameTimePartsRunAtTheGameSpeedAndRealTimePartsDoNot)
