@@ -149,10 +149,15 @@ void TDMap::sellTower(TDTower* tower)
         return;
     if (bulletSet != nullptr)
         bulletSet->killBulletsFrom(tower);
+    // What the tower left on the enemies goes with it (a hold that sends its
+    // enemy back has forgotten the tower and runs on): kept without their
+    // owner, they would count as one owner with every spell's effects.
+    if (waveSet != nullptr)
+        for (TDEnemy* enemy : waveSet->enemies)
+            enemy->clearModifiers(tower);
     // A beam holding an enemy lets it go, walking again, and ends at once.
     if (TDBeamParticle* beam = dynamic_cast<TDBeamParticle*>(tower->beam)) {
         if (beam->isAlive() && beam->target != nullptr) {
-            beam->target->clearModifiers(tower);
             if (!beam->target->isDying())
                 beam->target->enemyState = TDEnemy::kWalking;
         }

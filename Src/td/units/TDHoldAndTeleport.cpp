@@ -53,6 +53,14 @@ void HoldAndTeleport::update(TDEnemy* enemy, float dt)
     }
 }
 
+void HoldAndTeleport::checkOwner(TDTower* tower)
+{
+    if (!isFrom(tower))
+        return;
+    owner = nullptr;
+    ownerSerial = 0;
+}
+
 void HoldAndTeleport::finish()
 {
     // The portal over the enemy's old place goes; a new one opens over it

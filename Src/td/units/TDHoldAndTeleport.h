@@ -27,6 +27,9 @@ public:
     // to send the enemy back.
     void update(TDEnemy* enemy, float dt) override;
     void apply(TDEnemy* enemy, float dt) override;
+    // A sold owner is forgotten: the hold runs on and sends the enemy back
+    // without touching the tower.
+    void checkOwner(TDTower* tower) override;
 
     // Held by the map's queued effects; null until opened (or without the
     // effect).

@@ -30,13 +30,7 @@ void TDModifier::update(TDEnemy* enemy, float dt)
 
 void TDModifier::apply(TDEnemy*, float) {}
 
-void TDModifier::checkOwner(TDTower* tower)
-{
-    if (!isFrom(tower))
-        return;
-    owner = nullptr;
-    ownerSerial = 0;
-}
+void TDModifier::checkOwner(TDTower*) {}
 
 bool TDModifier::isFrom(const TDTower* tower) const
 {

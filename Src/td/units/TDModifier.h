@@ -33,9 +33,9 @@ public:
     virtual void update(TDEnemy* enemy, float dt);
     // The effect of one period; nothing in the base.
     virtual void apply(TDEnemy* enemy, float dt);
-    // Told for every enemy modifier when a tower is sold: a modifier of that
-    // tower forgets its owner and runs on as one without, so that nothing
-    // keeps the sold tower.
+    // Told for every enemy modifier when a tower is sold, before the map
+    // deletes the tower's modifiers; nothing in the base (the hold that sends
+    // its enemy back forgets the tower and runs on).
     virtual void checkOwner(TDTower* tower);
 
     // Made by this tower: the same address and the serial the tower holds

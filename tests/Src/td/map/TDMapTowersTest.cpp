@@ -191,23 +191,17 @@ TEST(TDMapTowers, ASoldTowerLeavesNoBulletSpriteSerialNorOwnerBehind)
     EXPECT_FALSE(InLayer(*g.map, debuff));
     EXPECT_EQ(td::TowerSerial(address), 0u);
 
-    // The hold forgets its tower and runs on as one without owner; the other
-    // tower's stun keeps its owner.
-    TDModifier* hold = blocker->modifiers[0];
-    EXPECT_EQ(hold->owner, nullptr);
-    EXPECT_TRUE(hold->active);
-    EXPECT_TRUE(blocker->modifiers[1]->isFrom(other));
-    // A later tower at the sold one's address is not its maker.
+    // The tower's hold goes with it; the other tower's stun keeps its owner.
+    ASSERT_EQ(blocker->modifiers.size(), 1u);
+    EXPECT_TRUE(blocker->modifiers[0]->isFrom(other));
+    // A later tower at the sold one's address is not the stun's maker.
     const unsigned long later = td::RegisterTowerSerial(address);
     EXPECT_NE(later, serial);
-    EXPECT_FALSE(hold->isFrom(address));
+    EXPECT_FALSE(blocker->modifiers[0]->isFrom(address));
     td::ForgetTowerSerial(address);
-    // As an ownerless modifier it blocks a spell's stun on that enemy until
-    // its 3 s are over, and still holds the enemy still meanwhile.
+    // Nothing left of the sold tower keeps a spell's stun off the enemy.
     StunModifier spellStun("", 0.0f, 1.0f, nullptr);
-    EXPECT_FALSE(blocker->canApplyModifier(&spellStun));
-    hold->update(blocker, kFrameStep);
-    EXPECT_EQ(blocker->speedPenalty, 40.0f);
+    EXPECT_TRUE(blocker->canApplyModifier(&spellStun));
 }
 
 TEST(TDMapTowers, BlockingAndDebuffingEnemiesTable)

@@ -178,6 +178,33 @@ TEST_F(TDSpellTest, FrostHoldsTheGroundAndStunsEachEnemyOnceWithoutAnOwner)
     EXPECT_EQ(first->modifiers.size(), 1u);
 }
 
+// What a sold tower left on an enemy goes with the tower: kept without an
+// owner, it would count as the same owner as the spell's poison and keep it
+// off the enemy.
+TEST_F(TDSpellTest, ASoldTowersDotStunAndHoldGoWithItAndTheSpellsPoisonTakes)
+{
+    TDEnemy* foe = g.Put(td_test::kStillFoe, 300.0f, 330.0f);
+    TDEnemy* other = g.Put(td_test::kStillFoe, 310.0f, 330.0f);
+    TDTower* archer = g.Build(td_test::kPlainArcher, 300.0f, 200.0f);
+    TDTower* kept = g.Build(td_test::kPlainArcher, 500.0f, 200.0f);
+    foe->modifiers.push_back(new DotModifier("", 1.0f, 2.0f, archer));
+    foe->modifiers.push_back(new StunModifier("", 1.0f, 2.0f, archer));
+    other->modifiers.push_back(new HoldModifier("", 1.0f, 2.0f, archer));
+    other->modifiers.push_back(new DotModifier("", 1.0f, 2.0f, kept));
+    g.map->sellTower(archer);
+    EXPECT_TRUE(foe->modifiers.empty());
+    ASSERT_EQ(other->modifiers.size(), 1u);
+    EXPECT_TRUE(other->modifiers[0]->isFrom(kept));
+
+    Cast(td_test::kAcidSpell);
+    g.Frames(1);
+    ASSERT_EQ(foe->modifiers.size(), 1u);
+    const DotModifier* poison = dynamic_cast<const DotModifier*>(foe->modifiers[0]);
+    ASSERT_NE(poison, nullptr);
+    EXPECT_EQ(poison->owner, nullptr);
+    EXPECT_EQ(other->modifiers.size(), 2u);
+}
+
 TEST_F(TDSpellTest, AcidLeavesAZoneOfPoisonAndTheBoostSpellBoostsEveryTower)
 {
     Cast(td_test::kAcidSpell);
