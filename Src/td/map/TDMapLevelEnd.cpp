@@ -105,7 +105,8 @@ void TDMap::failLevel()
         window->setVisible(layer, false);
     window->setText(HUDWindow::kLevelResultText, Text(L"game_lose"));
     ZeroScores(window);
-    window->setText(L"gems", Text(L"gems") + L": " + std::to_wstring(scoreCounter->levelReals));
+    // The window's "gems" stays what it paid, as after a victory: the
+    // crystals given during the level were credited and shown then.
 }
 
 void TDMap::winLevel()

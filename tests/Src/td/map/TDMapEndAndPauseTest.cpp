@@ -27,9 +27,13 @@ const std::vector<LayoutLayer> kMenu = {
     {"button/b4_levels/pos", 412, 320, 200, 50, 0, false},
 };
 const std::vector<LayoutLayer> kResult = {
-    {"back_win", 100, 100, 400, 300, 0}, {"back_lose", 100, 100, 400, 300, 1}, {"star0", 150, 120, 40, 40, 2},
-    {"button/restart", 300, 500, 60, 40}, {"button/menu", 400, 500, 60, 40},
-    {"text/levelResult", 100, 60, 300, 30, 0, false}, {"text/gems", 100, 400, 300, 30, 0, false},
+    {"back_win", 100, 100, 400, 300, 0},
+    {"back_lose", 100, 100, 400, 300, 1},
+    {"star0", 150, 120, 40, 40, 2},
+    {"button/restart", 300, 500, 60, 40},
+    {"button/menu", 400, 500, 60, 40},
+    {"text/levelResult", 100, 60, 300, 30, 0, false},
+    {"text/gems", 100, 400, 300, 30, 0, false},
 };
 
 std::wstring TextOf(const HUDWindow& w, const std::wstring& name)
@@ -50,8 +54,8 @@ protected:
         ASSERT_TRUE(g.wd.Write("td/strings.csv", "game_win;Victory\ngame_lose;Defeat\ngems;Crystals\n"));
         delete LocalStrings::sm_pInstance;
         const std::string mobs = "<m id=\"1\" upgrade=\"1\" x=\"0\" y=\"-65\"/>";
-        ASSERT_TRUE(g.Play(LevelXml(td_test::kOneLinkRoad, "<waves><wave timeout=\"0\" spawn=\"0\">" + mobs +
-                                                               "</wave></waves>")));
+        ASSERT_TRUE(g.Play(
+            LevelXml(td_test::kOneLinkRoad, "<waves><wave timeout=\"0\" spawn=\"0\">" + mobs + "</wave></waves>")));
         g.Frames(1);
     }
     void TearDown() override { delete LocalStrings::sm_pInstance; }
@@ -92,6 +96,20 @@ TEST_F(TDMapEndAndPauseTest, ThePauseMenuResumesPausedRestartsOrLeavesForTheLeve
     Release(500, 340);
     EXPECT_EQ(Top(), nullptr);
     EXPECT_EQ(g.map->screenState, TDMap::kScreenLevelSelect);
+}
+
+// The tutorial's crystals were credited when it gave them; the defeat shows
+// what its window paid, as the victory does.
+TEST_F(TDMapEndAndPauseTest, TheDefeatShowsTheCrystalsItsWindowPaidNotThoseGivenDuringTheLevel)
+{
+    const int reals = g.map->scoreCounter->reals;
+    g.map->scoreCounter->addReals(5);
+    g.map->failLevel();
+    g.Frames(1);
+    HUDWindow* result = dynamic_cast<HUDLevelResultWindow*>(Top());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(*result, L"gems"), L"Crystals: 0");
+    EXPECT_EQ(g.map->scoreCounter->reals, reals + 5);
 }
 
 TEST_F(TDMapEndAndPauseTest, TheLevelEndQueuesItsResultWhoseButtonsRestartOrLeave)
