@@ -144,6 +144,7 @@ TDMap::~TDMap()
     base::DeleteAll(cells);
     base::DeleteAll(queuedEffects);
     base::DeleteAll(topEffects);
+    base::DeleteAll(ambientEffects);
     base::DeleteAll(particles);
     base::DeleteAll(towers);
     // The interface images go with the cache, after everything that drew

@@ -392,6 +392,9 @@ public:
     std::vector<TDModifier*> mapModifiers;
     std::vector<TDEmitterWrapper*> queuedEffects;
     std::vector<TDEmitterWrapper*> topEffects;
+    // The level's ambient effects (butterflies, snow): drawn with the level's
+    // scene, under the HUD and its windows, unlike the top effects.
+    std::vector<TDEmitterWrapper*> ambientEffects;
     std::vector<render::ParticleEmitter*> buildEffects;
     std::vector<TDParticle*> particles;
     TDSpells* spellSet = nullptr;

@@ -282,6 +282,8 @@ void TDMap::renderScene(render::Graphics* graphics, const math::Transform3D* vie
     graphics->mTransform = view;
     for (const TDFrameEntry* entry : drawQueue)
         DrawEntry(graphics, entry);
+    for (TDEmitterWrapper* effect : ambientEffects)
+        DrawEmitter(graphics, effect->emitter);
 
     graphics->SetColorizeType(render::COLORIZE_MULTIPLY);
     graphics->mTransform = remembered;

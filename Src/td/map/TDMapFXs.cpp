@@ -75,7 +75,7 @@ void TDMapFX::spawnFX()
     wrapper->emitter->SetPosition(position, true);
     wrapper->emitter->SetLoop(looping ? render::ParticleEmitter::LOOP_REPEAT : render::ParticleEmitter::LOOP_ONCE);
     wrapper->emitter->SetState(render::ParticleEmitter::STATE_PLAYING);
-    map->topEffects.push_back(wrapper);
+    map->ambientEffects.push_back(wrapper);
 }
 
 TDMapFXs::TDMapFXs(TDMap* owner) : map(owner) {}

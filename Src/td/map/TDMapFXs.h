@@ -3,7 +3,7 @@
 // kind per episode, placed where the scenery's folder "fx" holds a marker
 // image (only its top-left corner counts). Each effect waits a few seconds
 // of play, then starts its episode's particle effect at the marker in the
-// map's top effects; an effect that plays once starts again at random
+// map's ambient effects; an effect that plays once starts again at random
 // intervals for as long as the level is played.
 #include "math/Point2.h"
 
@@ -32,7 +32,7 @@ public:
 
     // Game seconds of play.
     void update(float dt);
-    // Starts the effect once in the map's top effects; an episode without
+    // Starts the effect once in the map's ambient effects; an episode without
     // an effect, or an effect the effects file lacks, starts nothing.
     void spawnFX();
 
@@ -57,7 +57,7 @@ class TDMapFXs
 {
 public:
     explicit TDMapFXs(TDMap* map);
-    // Deletes the effects; what they started stays in the top effects.
+    // Deletes the effects; what they started stays in the ambient effects.
     ~TDMapFXs();
     TDMapFXs(const TDMapFXs&) = delete;
     TDMapFXs& operator=(const TDMapFXs&) = delete;

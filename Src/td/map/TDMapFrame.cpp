@@ -97,6 +97,7 @@ void TDMap::update(float dt)
         hud->update(dt);
     TDTutorial::Instance()->update(dt);
     UpdateEffects(topEffects, gs);
+    UpdateEffects(ambientEffects, gs);
     size_t kept = 0;
     for (size_t i = 0; i < buildEffects.size(); ++i) {
         render::ParticleEmitter* effect = buildEffects[i];

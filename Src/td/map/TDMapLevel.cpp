@@ -126,6 +126,7 @@ void TDMap::clearLevel()
     mapFXs->reset();
     base::DeleteAll(queuedEffects);
     base::DeleteAll(topEffects);
+    base::DeleteAll(ambientEffects);
     base::DeleteAll(particles);
 }
 

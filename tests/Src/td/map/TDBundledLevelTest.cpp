@@ -152,9 +152,9 @@ TEST_F(BundledLevelTest, TheFirstLevelLoadsAndStartsInBothModes)
             // The scenery under the spots, with its effect markers.
             EXPECT_GT(map->mapImage->frames.size(), file.spots + badges);
             ASSERT_FALSE(map->mapFXs->effects.empty());
-            base::DeleteAll(map->topEffects);
+            base::DeleteAll(map->ambientEffects);
             map->mapFXs->effects[0]->spawnFX();
-            EXPECT_EQ(map->topEffects.size(), 1u);
+            EXPECT_EQ(map->ambientEffects.size(), 1u);
 
             // Lanes of every mob along the whole road from the spawn point.
             const std::vector<int> route = map->findPath(map->pointSet->getSpawner(0), map->pointSet->getGoal());

@@ -306,7 +306,8 @@ TEST_F(MapObjectTest, TheMapGoesWithEverythingALevelMadeAndEmptiesTheCache)
     map->waveHints->addHint(map->pointSet->getSpawner(0));
     for (TDMapFX* effect : map->mapFXs->effects)
         effect->spawnFX();
-    ASSERT_EQ(map->topEffects.size(), 3u);
+    ASSERT_EQ(map->ambientEffects.size(), 3u);
+    map->topEffects.push_back(new TDEmitterWrapper("bird"));
     map->queuedEffects.push_back(new TDEmitterWrapper("bird"));
     map->buildEffects.push_back(render::ParticleSystem::Instance()->CreateEmitter("btfly"));
     map->drawQueue.push_back(new TDFrameEntry);

@@ -140,14 +140,17 @@ TEST_F(SceneryTest, ALoopingEffectStartsOnceAfterItsDelay)
     EXPECT_FALSE(effect.started);
     effect.update(kStep);
     EXPECT_TRUE(effect.started);
-    ASSERT_EQ(map->topEffects.size(), 1u);
-    const render::ParticleEmitter* emitter = map->topEffects[0]->emitter;
+    // With the level's scene, under the HUD and its windows: not with the
+    // top effects, which are drawn over them.
+    EXPECT_TRUE(map->topEffects.empty());
+    ASSERT_EQ(map->ambientEffects.size(), 1u);
+    const render::ParticleEmitter* emitter = map->ambientEffects[0]->emitter;
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->GetState(), render::ParticleEmitter::STATE_PLAYING);
     EXPECT_EQ(const_cast<render::ParticleEmitter*>(emitter)->GetPosition(), math::Point2<float>(100.0f, 200.0f));
     for (int i = 0; i < 6000; ++i)
         effect.update(kStep);
-    EXPECT_EQ(map->topEffects.size(), 1u);
+    EXPECT_EQ(map->ambientEffects.size(), 1u);
 }
 
 TEST_F(SceneryTest, AOnceEffectStartsAgainRightAwayThenEveryTwentyToThirtySeconds)
@@ -159,18 +162,18 @@ TEST_F(SceneryTest, AOnceEffectStartsAgainRightAwayThenEveryTwentyToThirtySecond
         effect.update(kStep);
         ++steps;
     }
-    ASSERT_EQ(map->topEffects.size(), 1u);
+    ASSERT_EQ(map->ambientEffects.size(), 1u);
     effect.update(kStep);
-    ASSERT_EQ(map->topEffects.size(), 2u);
+    ASSERT_EQ(map->ambientEffects.size(), 2u);
     EXPECT_GE(effect.interval, 20.0f);
     EXPECT_LE(effect.interval, 30.0f);
     const float interval = effect.interval;
     steps = 0;
-    while (map->topEffects.size() == 2u && steps < 4000) {
+    while (map->ambientEffects.size() == 2u && steps < 4000) {
         effect.update(kStep);
         ++steps;
     }
-    EXPECT_EQ(map->topEffects.size(), 3u);
+    EXPECT_EQ(map->ambientEffects.size(), 3u);
     EXPECT_NEAR(steps * kStep, interval, 2.0f * kStep);
 }
 
@@ -183,7 +186,7 @@ TEST_F(SceneryTest, EffectsWithoutANameOrMissingFromTheFileStartNothing)
     snow.spawnFX();
     EXPECT_TRUE(none.started);
     EXPECT_TRUE(snow.started);
-    EXPECT_TRUE(map->topEffects.empty());
+    EXPECT_TRUE(map->ambientEffects.empty());
     EXPECT_NE(LogLines().find(L"effect missing, nothing shown: sh_snow", before), std::wstring::npos);
 }
 

@@ -276,17 +276,35 @@ TEST_F(LevelOnScreen, SnowFallsOnTheSecondEpisodesLevels)
     ASSERT_GT(markers, 0u);
     for (int i = 0; i < 60 * 12; ++i)
         map->update(app::kFrameStep);
-    ASSERT_EQ(map->topEffects.size(), markers);
-    for (const TDEmitterWrapper* snow : map->topEffects)
+    ASSERT_EQ(map->ambientEffects.size(), markers);
+    for (const TDEmitterWrapper* snow : map->ambientEffects)
         EXPECT_FALSE(snow->isFinished());
     const Picture snowing = Draw();
     Save(snowing, "level-winter.png");
     const Picture clear = DrawWithout([this] {
         std::vector<TDEmitterWrapper*> kept;
-        kept.swap(map->topEffects);
-        return [this, kept]() mutable { map->topEffects.swap(kept); };
+        kept.swap(map->ambientEffects);
+        return [this, kept]() mutable { map->ambientEffects.swap(kept); };
     });
     EXPECT_GT(Changed(snowing, clear, 512, 384, 512), 200) << "flakes show over the scenery";
+    // The flakes fall with the level, under the HUD's bar: its wave and
+    // coin plates (design 222..556 and 562..768 across, 4..60 down) are the
+    // same with and without them.
+    // The flakes fall with the level, under the HUD and its windows: over
+    // the pause menu's sheet (design 246..778 across, 112..752 down) the
+    // picture is the same with and without them.
+    map->ingameMenu();
+    for (int i = 0; i < 60; ++i)
+        map->update(app::kFrameStep);
+    const Picture paused = Draw();
+    Save(paused, "level-winter-paused.png");
+    const Picture pausedClear = DrawWithout([this] {
+        std::vector<TDEmitterWrapper*> kept;
+        kept.swap(map->ambientEffects);
+        return [this, kept]() mutable { map->ambientEffects.swap(kept); };
+    });
+    EXPECT_GT(Changed(paused, pausedClear, 512, 384, 512), 0) << "flakes still show beside the menu";
+    EXPECT_EQ(Changed(paused, pausedClear, 512, 432, 250), 0) << "no flake over the menu";
 }
 
 // The last level's closing waves, sent at once: the dragon flies over the
