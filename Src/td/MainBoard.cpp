@@ -221,10 +221,12 @@ ZUResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
 {
     if (graphics == nullptr)
         return 0;
+    // The banner belongs to the played level: under a question, and not
+    // over the pause menu or the result, which are drawn with the map.
+    if (mOverlayWindow != nullptr && (mMap == nullptr || mMap->screenState == TDMap::kScreenPlaying))
+        mOverlayWindow->render(graphics);
     if (mModalWindow != nullptr)
         mModalWindow->render(graphics);
-    if (mOverlayWindow != nullptr)
-        mOverlayWindow->render(graphics);
     return 0;
 }
 

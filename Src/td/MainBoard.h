@@ -41,7 +41,8 @@ public:
     ZUResultEnum Update(float step) override;
     // The map with its screens, over alpha blending.
     ZUResultEnum PreDraw(render::Graphics* graphics, layer::Layer* layer) override;
-    // The modal slot's window, then the overlay slot's.
+    // The overlay slot's window (only while the level is played), then the
+    // modal slot's over it.
     ZUResultEnum PostDraw(render::Graphics* graphics, layer::Layer* layer) override;
     // The HUD gets every key; the developer keys act only in developer
     // mode while a level is played.

@@ -126,7 +126,8 @@ TEST_F(MainBoardTest, ASlotWindowThatEndsIsDeletedAtTheNextUpdateAndNotDrawnAgai
     board().setOverlayWindow(overlay);
     board().Update(kStep);
     board().PostDraw(s.g.get(), nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{"modal update", "overlay update", "modal render", "overlay render"}));
+    // The banner is drawn under the question.
+    EXPECT_EQ(journal, (std::vector<std::string>{"modal update", "overlay update", "overlay render", "modal render"}));
     // The overlay takes no input.
     journal.clear();
     board().OnWidgetMouseUp(math::Point3(5.0f, 5.0f, 0.0f), kLeft);
@@ -145,6 +146,28 @@ TEST_F(MainBoardTest, ASlotWindowThatEndsIsDeletedAtTheNextUpdateAndNotDrawnAgai
     journal.clear();
     board().setOverlayWindow(new HUDLevelName);
     EXPECT_EQ(journal, (std::vector<std::string>{"overlay deleted"}));
+}
+
+// The banner is part of the played level: the pause menu and the result
+// window, drawn with the map, would lie under it.
+TEST_F(MainBoardTest, TheBannerIsDrawnOnlyWhileTheLevelIsPlayed)
+{
+    board().setOverlayWindow(new JournalWindow(&journal, "overlay"));
+    board().Update(kStep);
+    journal.clear();
+    board().PostDraw(s.g.get(), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"overlay render"}));
+    for (int state : {TDMap::kScreenPause, TDMap::kScreenWon, TDMap::kScreenLost}) {
+        SCOPED_TRACE(state);
+        map->screenState = state;
+        journal.clear();
+        board().PostDraw(s.g.get(), nullptr);
+        EXPECT_TRUE(journal.empty());
+    }
+    map->screenState = TDMap::kScreenPlaying;
+    journal.clear();
+    board().PostDraw(s.g.get(), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"overlay render"}));
 }
 
 TEST_F(MainBoardTest, DeveloperKeysActOnlyInDeveloperModeDuringPlay)
