@@ -5,6 +5,7 @@
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDProfile.h"
+#include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDWindow.h"
 
@@ -204,6 +205,13 @@ ZUResultEnum GameWindow::Update(float step)
     UpdateSlot(mOverlayWindow, step);
     if (mMap != nullptr)
         mMap->update(step);
+    // The tutorial's view lies in the board's layers, over the map and its
+    // windows: it gives way to the windows that end or cover the level.
+    if (TDTutorial* tutorial = TDTutorial::sm_pInstance) {
+        const int state = mMap != nullptr ? mMap->screenState : TDMap::kScreenPlaying;
+        tutorial->setCovered(mModalWindow != nullptr || state == TDMap::kScreenWon || state == TDMap::kScreenLost ||
+                             state == TDMap::kScreenPause);
+    }
     return 0;
 }
 

@@ -343,9 +343,18 @@ void TDTutorial::clearView()
 
 void TDTutorial::setViewVisible(bool visible)
 {
+    viewVisible = visible;
     for (layer::Layer* node : {imageGroup, textGroup, static_cast<layer::Layer*>(skipButton)})
         if (node != nullptr)
-            node->mVisible = visible;
+            node->mVisible = visible && !covered;
+}
+
+void TDTutorial::setCovered(bool value)
+{
+    if (covered == value)
+        return;
+    covered = value;
+    setViewVisible(viewVisible);
 }
 
 void TDTutorial::hide()
@@ -363,19 +372,19 @@ void TDTutorial::show()
 
 void TDTutorial::mouseMove(int x, int y)
 {
-    if (shown && enabled && skipButton != nullptr)
+    if (shown && enabled && !covered && skipButton != nullptr)
         skipButton->mouseMove(x, y);
 }
 
 void TDTutorial::mouseDown(int x, int y)
 {
-    if (shown && enabled && skipButton != nullptr)
+    if (shown && enabled && !covered && skipButton != nullptr)
         skipButton->mouseDown(x, y);
 }
 
 void TDTutorial::update(float dt)
 {
-    if (shown && enabled && skipButton != nullptr)
+    if (shown && enabled && !covered && skipButton != nullptr)
         skipButton->update(dt);
 }
 

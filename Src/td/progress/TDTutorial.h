@@ -116,6 +116,11 @@ public:
     // was.
     void hide();
     void show();
+    // Told by the main board every frame: while a window that ends or
+    // covers the level is up (the result, the pause menu, a question), the
+    // view is invisible and the skip button takes nothing; then it comes
+    // back as it was.
+    void setCovered(bool value);
     // To the skip button while a view is up and the tutorial is on.
     void mouseMove(int x, int y);
     void mouseDown(int x, int y);
@@ -129,6 +134,7 @@ public:
     bool wasShown = false;
     bool enabled = false;
     bool shown = false;
+    bool covered = false;
     // Owned.
     file::ImageContainer* container = nullptr;
     // The view's layers, owned while the view is up.
@@ -145,4 +151,6 @@ private:
     void buildSkipButton();
     // The three view nodes visible or not.
     void setViewVisible(bool visible);
+    // What setViewVisible last asked for; drawn only when not covered.
+    bool viewVisible = true;
 };

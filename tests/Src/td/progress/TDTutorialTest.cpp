@@ -1,6 +1,7 @@
 #include "MapTestSupport.h"
 #include "ScreenTestSupport.h"
 
+#include "td/MainBoard.h"
 #include "td/data/LocalStrings.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
@@ -9,7 +10,6 @@
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDConfirmDialogs.h"
-#include "td/MainBoard.h"
 
 #include "layer/RectHitLayer.h"
 #include "layer/TextLayer.h"
@@ -58,7 +58,8 @@ protected:
                                                  "tutorial_skip_label;Skip\n"));
         ASSERT_TRUE(s.wd.Write("td/tutorial.xml", kSteps));
         td_test::WriteLayout(s.wd, "td/data/tutorial",
-                             {{"step0/arrow", 300, 200, 40, 40}, {"step0/text1", 100, 500, 300, 60, 0, false},
+                             {{"step0/arrow", 300, 200, 40, 40},
+                              {"step0/text1", 100, 500, 300, 60, 0, false},
                               {"step1/text1", 100, 100, 200, 50, 0, false}});
         td_test::WriteLayout(s.wd, "td/data/tutorial/skip",
                              {{"button/b4_over", 880, 700, 120, 40}, {"button/b4_normal", 880, 700, 120, 40}});
@@ -229,6 +230,38 @@ TEST_F(TDTutorialTest, PausingHidesTheViewAndResumingBringsItBackAsItWas)
     EXPECT_TRUE(tutorial()->shown);
     EXPECT_TRUE(tutorial()->textGroup->mVisible);
     EXPECT_EQ(tutorial()->textGroup->GetParent(), root());
+}
+
+// The windows that end or cover the level lie under the board's layers, so
+// the step's plate, arrow and skip button give way to them while they are up.
+TEST_F(TDTutorialTest, TheViewGivesWayToTheResultThePauseMenuAndAQuestion)
+{
+    tutorial()->postMessage(L"level_1_1_start");
+    GameWindow& board = s.game.board;
+    // The board's frame without the map's own, which has no level here.
+    map->resourcesLoaded = false;
+    board.Update(1.0f / 60.0f);
+    ASSERT_TRUE(tutorial()->imageGroup->mVisible);
+    for (int state : {TDMap::kScreenWon, TDMap::kScreenLost, TDMap::kScreenPause, TDMap::kScreenPlaying}) {
+        SCOPED_TRACE(state);
+        map->screenState = state;
+        if (state == TDMap::kScreenPlaying)
+            board.setModalWindow(new HUDConfirmTutorialCancelDialog);
+        board.Update(1.0f / 60.0f);
+        EXPECT_FALSE(tutorial()->imageGroup->mVisible);
+        EXPECT_FALSE(tutorial()->textGroup->mVisible);
+        EXPECT_FALSE(tutorial()->skipButton->mVisible);
+        // Its skip button asks nothing meanwhile.
+        HUDWindow* modal = board.mModalWindow;
+        tutorial()->mouseDown(940, 720);
+        EXPECT_EQ(board.mModalWindow, modal);
+        board.setModalWindow(nullptr);
+        map->screenState = TDMap::kScreenPlaying;
+        board.Update(1.0f / 60.0f);
+        EXPECT_TRUE(tutorial()->imageGroup->mVisible);
+        EXPECT_TRUE(tutorial()->skipButton->mVisible);
+        EXPECT_TRUE(tutorial()->shown);
+    }
 }
 
 TEST_F(TDTutorialTest, SwitchingOffClearsTheViewAndTheBlocksForGood)
