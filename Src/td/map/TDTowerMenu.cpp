@@ -376,8 +376,10 @@ void TDTowerMenu::render(render::Graphics* graphics)
     if (!visible || graphics == nullptr)
         return;
     renderRadius(graphics);
-    // The tower drawn once more above its range joins with the drawing of
-    // towers.
+    // The range picture would cover the tower: it is drawn once more above
+    // it, while the ring is not closing.
+    if (tower != nullptr && state != kClosing)
+        tower->renderImmediate(graphics);
     const float f = openFactor();
     if (buttons.empty()) {
         visible = false;

@@ -3,6 +3,7 @@
 #include "TowerTestSupport.h"
 
 #include "td/data/AttributedString.h"
+#include "td/data/UnitResource.h"
 #include "td/map/TDTowerMenu.h"
 #include "td/map/TDUnlocks.h"
 #include "td/units/TDUnitProto.h"
@@ -519,6 +520,49 @@ TEST_F(TDTowerMenuTest, RangePreviewOfTheHoveredBuildAndOfTheTower)
     used = r.GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetBuffer()->mUsed;
     upgrade.renderRadius(g.get());
     EXPECT_NEAR(width(used), 336.0f, 0.01f);
+}
+
+// The ring's range picture would cover its tower: the tower is drawn once
+// more right after it, before the buttons, and no more once the ring closes.
+TEST_F(TDTowerMenuTest, TheTowerIsDrawnAgainAboveItsRangePicture)
+{
+    std::unique_ptr<render::Image> range(testing_draw::MakeImage(r, "radius.png", 336, 336));
+    ASSERT_NE(range, nullptr);
+    game->map->radiusImage = range.get();
+    TDTower* tower = game->Build(td_test::kArcher, 300, 400, {{"radius_mult", 1}});
+    const TDUnitProto* level = tower->getCurrentUpgrade(-1);
+    ASSERT_TRUE(level != nullptr && level->resource != nullptr);
+    // Pictures 44 pixels wide, which the unit's resource deletes.
+    int made = 0;
+    for (auto& group : level->resource->groups)
+        for (TDFrameEntry* frame : group.second)
+            frame->image = testing_draw::MakeImage(r, "body" + std::to_string(made++) + ".png", 44, 30);
+    TDTowerMenu menu;
+    menu.setupUpgrade(tower);
+    Open(menu);
+    auto widths = [this](unsigned from) {
+        std::vector<int> out;
+        const render::SVertex2D* v = r.Vertices2D();
+        const unsigned used = r.GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetBuffer()->mUsed;
+        for (unsigned i = from; i + 3 < used; i += 4)
+            out.push_back(int(std::lround(std::fabs(v[i + 2].pos.x - v[i].pos.x))));
+        return out;
+    };
+    unsigned used = r.GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetBuffer()->mUsed;
+    menu.render(g.get());
+    std::vector<int> drawn = widths(used);
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], 200);
+    EXPECT_EQ(drawn[1], 44);
+    for (size_t i = 2; i < drawn.size(); ++i)
+        EXPECT_NE(drawn[i], 44) << i;
+
+    menu.hide();
+    used = r.GetVertexCache<render::SVertex2D>()->GetMainBuffer(0)->GetBuffer()->mUsed;
+    menu.render(g.get());
+    drawn = widths(used);
+    for (int width : drawn)
+        EXPECT_NE(width, 44);
 }
 
 TEST_F(TDTowerMenuTest, TheLevelFrameRunsTheRingInRealTime)
