@@ -9,7 +9,7 @@ import math
 
 import cartoon as c
 import enemies
-from enemies import Kind, falling, limb
+from enemies import Kind, eyes, falling, lean, limb, walker
 
 DEATH_FRAMES = 6
 SPECIAL_FRAMES = 6
@@ -49,17 +49,6 @@ TOTEM = Kind("totem", 84, 132, (38, 92))
 HEXER = Kind("hexer", 76, 100, (36, 70))
 
 
-def eyes(ctx, x, y, dead, colour=c.WHITE, size=3.0, gap=0.0):
-    for dx in ((0.0,) if gap == 0 else (-gap / 2, gap / 2)):
-        ex = x + dx
-        if dead:
-            c.line(ctx, [(ex - size, y - size), (ex + size, y + size)], c.INK, 1.6)
-            c.line(ctx, [(ex + size, y - size), (ex - size, y + size)], c.INK, 1.6)
-        else:
-            c.flat(ctx, c.ellipse(ex, y, size, size * 1.1), colour, ink=1.4)
-            c.flat(ctx, c.ellipse(ex + size * 0.35, y + size * 0.1, size * 0.45, size * 0.55), c.INK)
-
-
 def glow(ctx, x, y, r, colour, core):
     c.flat(ctx, c.ellipse(x, y, r, r), colour)
     c.flat(ctx, c.ellipse(x, y, r * 0.45, r * 0.45), core, ink=1.4)
@@ -70,14 +59,8 @@ def draw_shaman(phase, fall=0.0, cast=0.0):
     """A tribal healer in a teal cloak with a leaf crown and a staff whose
     green orb blazes while it heals (cast 0 to 1)."""
     k = SHAMAN
-    s, ctx = c.surface(k.width, k.height)
-    fx, fy = k.feet
+    s, ctx, fx, fy = walker(k, phase, fall, 1.5, (14, 4), 28)
     swing = math.sin(phase * 2 * math.pi) * (1 - fall) * (1 - cast)
-    bob = -abs(math.cos(phase * 2 * math.pi)) * 1.5 * (1 - fall)
-    c.shadow(ctx, fx, fy, 14, 4)
-    ctx.save()
-    falling(ctx, k, fall, 28)
-    ctx.translate(0, bob)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 4, fy - 16, 12, sign * swing * 0.5, 6)
         c.toon(ctx, leg, SHAMAN_SKIN, ink=2.2, shade=1.6, light=1)
@@ -119,18 +102,10 @@ def draw_drummer(phase, fall=0.0):
     """A wiry orange imp with a red war drum on its belly, leaning into a
     quick march and beating the drum with both sticks."""
     k = DRUMMER
-    s, ctx = c.surface(k.width, k.height)
-    fx, fy = k.feet
+    s, ctx, fx, fy = walker(k, phase, fall, 2.0, (12, 3.5), 20)
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
     beat = math.sin(phase * 4 * math.pi) * (1 - fall)
-    bob = -abs(math.cos(phase * 2 * math.pi)) * 2.0 * (1 - fall)
-    c.shadow(ctx, fx, fy, 12, 3.5)
-    ctx.save()
-    falling(ctx, k, fall, 20)
-    ctx.translate(0, bob)
-    ctx.translate(fx, fy)
-    ctx.rotate(0.18 * (1 - fall))
-    ctx.translate(-fx, -fy)
+    lean(ctx, fx, fy, 0.18 * (1 - fall))
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 3, fy - 14, 11, sign * swing * 0.7, 5)
         c.toon(ctx, leg, DRUMMER_SKIN, ink=2.0, shade=1.4, light=0.8)
@@ -279,14 +254,8 @@ def draw_troll(phase, fall=0.0):
     """A big slate-blue troll with moss on its shoulders and a log for a
     club: wide, low and slow; its wounds close by themselves."""
     k = TROLL_KIND
-    s, ctx = c.surface(k.width, k.height)
-    fx, fy = k.feet
+    s, ctx, fx, fy = walker(k, phase, fall, 3, (28, 6), 40)
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
-    bob = -abs(math.cos(phase * 2 * math.pi)) * 3 * (1 - fall)
-    c.shadow(ctx, fx, fy, 28, 6)
-    ctx.save()
-    falling(ctx, k, fall, 40)
-    ctx.translate(0, bob)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 11, fy - 20, 15, sign * swing * 0.35, 13)
         c.toon(ctx, leg, TROLL, ink=2.6, shade=2.5, light=1.5)
@@ -318,14 +287,8 @@ def draw_totem(phase, fall=0.0):
     """A stocky bearer hauling a stone totem on its back; the rune on the
     totem glows cyan, the sign of the spell that seals towers near it."""
     k = TOTEM
-    s, ctx = c.surface(k.width, k.height)
-    fx, fy = k.feet
+    s, ctx, fx, fy = walker(k, phase, fall, 2, (20, 5), 52)
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
-    bob = -abs(math.cos(phase * 2 * math.pi)) * 2 * (1 - fall)
-    c.shadow(ctx, fx, fy, 20, 5)
-    ctx.save()
-    falling(ctx, k, fall, 52)
-    ctx.translate(0, bob)
     # The totem: a carved pillar on a wooden frame, strapped to the back.
     tx, ty = fx - 14, fy - 76
     c.toon(ctx, c.rounded(tx - 11, ty, 22, 62, 5), c.STONE, ink=2.8, shade=4, light=2)

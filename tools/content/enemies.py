@@ -51,13 +51,16 @@ def limb(x0, y0, length, angle, width):
     return path, (x1, y1)
 
 
-def eyes(ctx, x, y, dead, colour=c.WHITE, size=3.0):
-    if dead:
-        c.line(ctx, [(x - size, y - size), (x + size, y + size)], c.INK, 1.6)
-        c.line(ctx, [(x + size, y - size), (x - size, y + size)], c.INK, 1.6)
-    else:
-        c.flat(ctx, c.ellipse(x, y, size, size * 1.1), colour, ink=1.4)
-        c.flat(ctx, c.ellipse(x + size * 0.35, y + size * 0.1, size * 0.45, size * 0.55), c.INK)
+def eyes(ctx, x, y, dead, colour=c.WHITE, size=3.0, gap=0.0):
+    """An eye at (x, y), or two gap apart; crosses when dead."""
+    for dx in ((0.0,) if gap == 0 else (-gap / 2, gap / 2)):
+        ex = x + dx
+        if dead:
+            c.line(ctx, [(ex - size, y - size), (ex + size, y + size)], c.INK, 1.6)
+            c.line(ctx, [(ex + size, y - size), (ex - size, y + size)], c.INK, 1.6)
+        else:
+            c.flat(ctx, c.ellipse(ex, y, size, size * 1.1), colour, ink=1.4)
+            c.flat(ctx, c.ellipse(ex + size * 0.35, y + size * 0.1, size * 0.45, size * 0.55), c.INK)
 
 
 def falling(ctx, kind, fall, slide, backwards=True):
@@ -70,6 +73,26 @@ def falling(ctx, kind, fall, slide, backwards=True):
     ctx.translate(pivot, fy)
     ctx.rotate((-1 if backwards else 1) * fall * math.pi * 0.46)
     ctx.translate(-pivot, -fy + fall * 3)
+
+
+def walker(kind, phase, fall, bob, shadow, slide):
+    """The start of a walking figure's frame: its canvas and feet, its
+    shadow (width, height), and the context saved (the caller restores it),
+    tipping over as the figure dies and bobbing by bob with each step."""
+    s, ctx = c.surface(kind.width, kind.height)
+    fx, fy = kind.feet
+    c.shadow(ctx, fx, fy, *shadow)
+    ctx.save()
+    falling(ctx, kind, fall, slide)
+    ctx.translate(0, -abs(math.cos(phase * 2 * math.pi)) * bob * (1 - fall))
+    return s, ctx, fx, fy
+
+
+def lean(ctx, fx, fy, angle):
+    """Leans the figure forward by angle about its feet."""
+    ctx.translate(fx, fy)
+    ctx.rotate(angle)
+    ctx.translate(-fx, -fy)
 
 
 # ---------------------------------------------------------------- wyvern
@@ -119,14 +142,8 @@ def draw_ogre(phase, fall=0.0):
     """A heavy ogre with a wicker basket of imps on its back: wide and low,
     slow rolling steps."""
     k = OGRE
-    s, ctx = c.surface(k.width, k.height)
-    fx, fy = k.feet
+    s, ctx, fx, fy = walker(k, phase, fall, 2.5, (26, 6), 36)
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
-    bob = -abs(math.cos(phase * 2 * math.pi)) * 2.5 * (1 - fall)
-    c.shadow(ctx, fx, fy, 26, 6)
-    ctx.save()
-    falling(ctx, k, fall, 36)
-    ctx.translate(0, bob)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 9, fy - 18, 14, sign * swing * 0.4, 11)
         c.toon(ctx, leg, OGRE_SKIN, ink=2.6, shade=2.5, light=1.5)
@@ -161,17 +178,9 @@ def draw_imp(phase, fall=0.0):
     """A little yellow imp, the carrier's load: small, fast, leaning into
     its run."""
     k = IMP
-    s, ctx = c.surface(k.width, k.height)
-    fx, fy = k.feet
+    s, ctx, fx, fy = walker(k, phase, fall, 1.5, (9, 3), 10)
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
-    bob = -abs(math.cos(phase * 2 * math.pi)) * 1.5 * (1 - fall)
-    c.shadow(ctx, fx, fy, 9, 3)
-    ctx.save()
-    falling(ctx, k, fall, 10)
-    ctx.translate(0, bob)
-    ctx.translate(fx, fy)
-    ctx.rotate(0.25 * (1 - fall))
-    ctx.translate(-fx, -fy)
+    lean(ctx, fx, fy, 0.25 * (1 - fall))
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 2, fy - 9, 8, sign * swing * 0.7, 4.5)
         c.toon(ctx, leg, IMP_SKIN, ink=2.0, shade=1.2, light=0.8)
