@@ -10,8 +10,9 @@ so the tray's rings frame them. Counters are written in the window font (42
 px lines): each text place is as tall as a line and wide enough for its
 longest text ("100/100", "Wave 10/10", "99999", "9999"), so nothing wraps.
 
-Text places and spell slots carry a transparent picture of their size: the
-game reads only their rectangles. A slot's hole is a little smaller than
+Text places carry a transparent picture of their size: the game reads only
+their rectangles. Spell slots carry the dark socket an empty slot shows,
+drawn under the spell. A slot's hole is a little smaller than
 the 70 pixels the game draws every spell picture at, so the ring covers the
 picture's edge."""
 import math
@@ -193,6 +194,17 @@ def tray_ring():
     return c.to_image(s)
 
 
+def socket():
+    """What an empty slot shows through its ring: a dark recess, its shade
+    along the top left (the ring's lip over it) and a faint light at the
+    bottom right."""
+    s, ctx = c.surface(SLOT_HOLE, SLOT_HOLE)
+    c.flat(ctx, c.rounded(0, 0, SLOT_HOLE, SLOT_HOLE, 10), c.rgb("#2a2218"))
+    c.flat(ctx, c.rounded(9, 9, SLOT_HOLE - 11, SLOT_HOLE - 11, 9), c.rgb("#3a3024"))
+    c.flat(ctx, c.rounded(18, 18, SLOT_HOLE - 24, SLOT_HOLE - 24, 8), c.rgb("#45392b"))
+    return c.to_image(s)
+
+
 def transparent(width, height):
     return Image.new("RGBA", (int(width), int(height)), (0, 0, 0, 0))
 
@@ -239,8 +251,9 @@ def layout():
         ui.add("button/" + name, x, y, round_button(name, False))
         ui.add("button/" + name + "_ac", x, y, round_button(name, True))
     hole = (SLOT - SLOT_HOLE) // 2
+    empty = socket()
     for k in range(5):
-        ui.add("spell/s%d" % k, TRAY_X0 + k * SLOT + hole, TRAY_Y + hole, transparent(SLOT_HOLE, SLOT_HOLE))
+        ui.add("spell/s%d" % k, TRAY_X0 + k * SLOT + hole, TRAY_Y + hole, empty)
     for place, _, x, w in COUNTERS:
         ui.add("text/" + place, x + TEXT_INSET, BAR_TOP + (BAR_HEIGHT - WELL_HEIGHT) // 2,
                transparent(w - TEXT_INSET - 6, WELL_HEIGHT))

@@ -7,7 +7,9 @@ hide.
 A parchment sheet on a wooden frame in the middle of the 1024 x 768 design
 screen, a caption place over a message place, the name field, and two
 buttons in the "dlg" style: "button/dlg_cancel" left and "button/dlg_ok"
-right. The game addresses the buttons by their listing order (cancel first,
+right. The game dresses the cancel button in the wooden "back" style, and
+the ok button of a question whose yes cannot be undone in the red "danger"
+style. The game addresses the buttons by their listing order (cancel first,
 then ok) and moves the ok button 120 pixels to the right when it shows a
 message alone, so the sheet is wide enough for the ok button there too.
 Text places and the buttons' "pos" and "label" places carry a transparent
@@ -59,11 +61,20 @@ def name_field():
     return c.to_image(s)
 
 
-def button(pressed):
-    """The style's face: a green wooden-rimmed plank, darker and lower when
+# The styles' faces: green says yes, wood goes back, red says yes to what
+# cannot be undone; each a shade darker when pressed.
+FACES = {
+    "dlg": (c.BUTTON_GREEN, (c.BUTTON_GREEN[1], c.rgb("#2f7a1e"), c.BUTTON_GREEN[0])),
+    "back": (c.WOOD, (c.WOOD[1], c.rgb("#5e391c"), c.WOOD[0])),
+    "danger": (c.ROOF_RED, (c.ROOF_RED[1], c.rgb("#86261f"), c.ROOF_RED[0])),
+}
+
+
+def button(pressed, style="dlg"):
+    """A style's face: a coloured wooden-rimmed plank, darker and lower when
     pressed."""
     s, ctx = c.surface(BUTTON_W, BUTTON_H)
-    face = (c.BUTTON_GREEN[1], c.rgb("#2f7a1e"), c.BUTTON_GREEN[0]) if pressed else c.BUTTON_GREEN
+    face = FACES[style][1 if pressed else 0]
     drop = 2 if pressed else 0
     c.toon(ctx, c.rounded(3, 3 + drop, BUTTON_W - 6, BUTTON_H - 6 - drop, 16), c.WOOD, ink=2.6, shade=3, light=2)
     c.toon(ctx, c.rounded(9, 8 + drop, BUTTON_W - 18, BUTTON_H - 17 - drop, 11), face, ink=2, shade=4, light=3)
@@ -80,10 +91,11 @@ def layout():
     ui.add("input", INPUT[0], INPUT[1], name_field())
     ui.add("text/caption", CAPTION[0], CAPTION[1], transparent(CAPTION[2], CAPTION[3]))
     ui.add("text/message", MESSAGE[0], MESSAGE[1], transparent(MESSAGE[2], MESSAGE[3]))
-    ui.add("button/dlg_normal", CANCEL_X, BUTTON_Y, button(False))
-    ui.add("button/dlg_over", CANCEL_X, BUTTON_Y, button(True))
-    for name, x in (("cancel", CANCEL_X), ("ok", OK_X)):
-        folder = "button/dlg_" + name
+    for style in ("dlg", "back", "danger"):
+        ui.add("button/%s_normal" % style, CANCEL_X, BUTTON_Y, button(False, style))
+        ui.add("button/%s_over" % style, CANCEL_X, BUTTON_Y, button(True, style))
+    # Cancel first: the game takes the buttons in this order.
+    for folder, x in (("button/dlg_cancel", CANCEL_X), ("button/dlg_ok", OK_X)):
         ui.add(folder + "/pos", x, BUTTON_Y, transparent(BUTTON_W, BUTTON_H))
         ui.add(folder + "/label", x + LABEL_INSET, BUTTON_Y + 4, transparent(BUTTON_W - 2 * LABEL_INSET,
                                                                              BUTTON_H - 12))

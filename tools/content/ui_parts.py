@@ -378,11 +378,21 @@ def upgrade_button(stars):
 
 
 def sell_button():
+    """A coin going back: the coin, and a white arrow that bends over it
+    from the right and points back down to the left."""
     def icon(ctx, x, y):
-        coin(ctx, x - 2, y + 2, 13)
-        c.toon(ctx, c.poly([(x + 6, y - 16), (x + 20, y - 6), (x + 12, y - 6), (x + 12, y + 2), (x + 4, y + 2),
-                            (x + 4, y - 6), (x - 2, y - 6)]), PALE, ink=2, shade=2,
-               light=0)
+        coin(ctx, x + 3, y + 5, 12)
+        cx, cy, r = x + 1, y + 3, 16
+        start, end = math.radians(-10), math.radians(-165)
+        for width, colour in ((7.5, c.INK), (4.0, c.WHITE)):
+            ctx.new_path()
+            ctx.arc_negative(cx, cy, r, start, end)
+            ctx.set_source_rgba(*colour)
+            ctx.set_line_width(width)
+            ctx.stroke()
+        # The head at the arc's left end, pointing down.
+        hx, hy = cx + r * math.cos(end), cy + r * math.sin(end)
+        c.toon(ctx, c.poly([(hx - 7, hy - 1), (hx + 7, hy - 1), (hx, hy + 9)]), PALE, ink=2, shade=1, light=0)
     return button(c.BUTTON_RED, icon)
 
 

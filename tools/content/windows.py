@@ -434,12 +434,13 @@ HARDCORE_ICONS = {36: "life", 37: "upgrades", 38: "everything"}
 
 
 def unlock_icons():
-    """(id, picture) for every id the unlock table can open, and the
-    hardcore rules."""
+    """(id, picture) for what is new to the player: every tower family (its
+    first level), every spell and the hardcore rules. The message pages
+    only ids with a picture, so a family's higher levels, which the ring
+    shows as they open, get none and make no page."""
     icons = []
     for base_id, draw in sorted(TOWER_FAMILIES.items()):
-        for level in (1, 2, 3):
-            icons.append((base_id + level - 1, tower_icon(draw, level)))
+        icons.append((base_id, tower_icon(draw, 1)))
     for spell_id, name in sorted(SPELL_ICONS.items()):
         icons.append((spell_id, spell_icon(name)))
     for rule_id, kind in sorted(HARDCORE_ICONS.items()):

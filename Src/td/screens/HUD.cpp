@@ -13,15 +13,15 @@
 #include "td/screens/HUDConfirmDialogs.h"
 #include "td/screens/HUDEpisodeSelect.h"
 #include "td/screens/HUDLevelName.h"
+#include "td/screens/HUDLevelSelect.h"
 #include "td/screens/HUDMainMenu.h"
 #include "td/screens/HUDModalInput.h"
-#include "td/screens/HUDLevelSelect.h"
 #include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDProfiles.h"
 #include "td/screens/HUDShopWindow.h"
 #include "td/screens/HUDSpellButton.h"
-#include "td/screens/TDSplashScreens.h"
 #include "td/screens/HUDUnlockMessage.h"
+#include "td/screens/TDSplashScreens.h"
 #include "td/units/TDSpells.h"
 #include "td/units/TDWaves.h"
 
@@ -109,8 +109,9 @@ void HUD::readLayout(const wchar_t* layout)
         button->name = file::GetFileName(image.name);
         buttons.push_back(button);
     }
+    // A slot's picture is the socket an empty slot shows, under the spell.
     for (const td::LayoutImage& image : td::LayoutImages(*container, kSpellFolder)) {
-        TDFrameEntry* slot = td::NewLayoutEntry(*container, image, false);
+        TDFrameEntry* slot = td::NewLayoutEntry(*container, image, true);
         slot->name = file::GetFileName(image.name);
         spellSlots.push_back(slot);
     }
@@ -280,6 +281,9 @@ void HUD::render(render::Graphics* graphics)
                                             board != nullptr ? static_cast<float>(board->mLastMouseY) : 0.0f);
             castAnimation->render(graphics, mouse, 0.0f);
         }
+        for (const TDFrameEntry* slot : spellSlots)
+            if (slot->image != nullptr)
+                graphics->DrawImage(slot->image).Translate2D(slot->rect.x, slot->rect.y);
         for (HUDButton* button : spellButtons)
             button->render(graphics);
         HUDWindow::render(graphics);

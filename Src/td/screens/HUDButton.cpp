@@ -126,6 +126,20 @@ HUDButtonOver::~HUDButtonOver()
     delete overFrame;
 }
 
+void HUDButtonOver::restyle(file::ImageContainer* container, const std::wstring& style)
+{
+    const std::wstring normal = kButtonFolder + style + kNormalSuffix;
+    const std::wstring over = kButtonFolder + style + kOverSuffix;
+    if (container == nullptr || normalFrame == nullptr || overFrame == nullptr ||
+        !container->IsImageInfoExist(normal) || !container->IsImageInfoExist(over))
+        return;
+    const math::Rect<float> rect = normalFrame->rect;
+    delete normalFrame;
+    delete overFrame;
+    normalFrame = StyleFrame(container, normal, rect);
+    overFrame = StyleFrame(container, over, rect);
+}
+
 TDFrameEntry* HUDButtonOver::getFrame() const
 {
     return state == 0 ? normalFrame : overFrame;

@@ -94,6 +94,10 @@ public:
 
     // normalFrame for state 0, overFrame for 1.
     TDFrameEntry* getFrame() const;
+    // The pictures of another style of the container ("button/" + style +
+    // "_normal" and "_over") on the same rectangle; a style the container
+    // lacks keeps the button's own.
+    void restyle(file::ImageContainer* container, const std::wstring& style);
 
     // Owned.
     TDFrameEntry* normalFrame = nullptr;

@@ -11,7 +11,8 @@ const wchar_t* const HUDConfirmTutorialCancelDialog::kCaptionKey = L"tutorial_sk
 const wchar_t* const HUDConfirmTutorialCancelDialog::kMessageKey = L"tutorial_skip_message";
 
 HUDConfirmTutorialCancelDialog::HUDConfirmTutorialCancelDialog()
-    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey), LocalStrings::Instance()->getString(kMessageKey))
+    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey), LocalStrings::Instance()->getString(kMessageKey),
+                     true)
 {
 }
 
@@ -33,7 +34,8 @@ const wchar_t* const HUDConfirmProfileDeletionDialog::kCaptionKey = L"profile_de
 const wchar_t* const HUDConfirmProfileDeletionDialog::kMessageKey = L"profile_delete_message";
 
 HUDConfirmProfileDeletionDialog::HUDConfirmProfileDeletionDialog()
-    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey), LocalStrings::Instance()->getString(kMessageKey))
+    : HUDModalDialog(LocalStrings::Instance()->getString(kCaptionKey), LocalStrings::Instance()->getString(kMessageKey),
+                     true)
 {
 }
 

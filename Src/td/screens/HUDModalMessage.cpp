@@ -91,13 +91,21 @@ std::wstring HUDModalMessage::buttonClickStr(int x, int y)
     return td::ClickedButtonName(dialogButtons, x, y);
 }
 
-HUDModalDialog::HUDModalDialog(const std::wstring& caption, const std::wstring& message)
+const wchar_t* const HUDModalDialog::kCancelStyle = L"back";
+const wchar_t* const HUDModalDialog::kDestructiveStyle = L"danger";
+
+HUDModalDialog::HUDModalDialog(const std::wstring& caption, const std::wstring& message, bool destructive)
     : HUDModalMessage(caption, message, -1)
 {
-    if (HUDButtonOver* ok = okButton())
+    if (HUDButtonOver* ok = okButton()) {
         ok->xOffset = 0.0f;
-    if (HUDButtonOver* cancel = cancelButton())
+        if (destructive)
+            ok->restyle(layoutContainer, kDestructiveStyle);
+    }
+    if (HUDButtonOver* cancel = cancelButton()) {
         cancel->visible = true;
+        cancel->restyle(layoutContainer, kCancelStyle);
+    }
 }
 
 void HUDModalDialog::mouseUp(int x, int y)

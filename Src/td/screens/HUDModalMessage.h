@@ -53,8 +53,14 @@ public:
 class HUDModalDialog : public HUDModalMessage
 {
 public:
+    // The layout's styles of the cancel button (it goes back, in wood) and
+    // of the ok button of a question whose yes cannot be undone (red).
+    static const wchar_t* const kCancelStyle;
+    static const wchar_t* const kDestructiveStyle;
+
     // Both buttons in their layout places; the state is kept when it goes.
-    HUDModalDialog(const std::wstring& caption, const std::wstring& message);
+    // A destructive question's ok button is in kDestructiveStyle.
+    HUDModalDialog(const std::wstring& caption, const std::wstring& message, bool destructive = false);
 
     // onOk on the ok button, onCancel on the cancel button; the buttons
     // themselves get no release.

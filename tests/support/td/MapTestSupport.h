@@ -239,9 +239,11 @@ constexpr const char* kSampleLevel = R"(<map>
 
 // Every id the bundled unlock table opens, after the hardcore rules' ids:
 // what the unlock message can be asked to show.
-inline std::vector<int> EveryUnlockId()
+// The ids each line of the unlock table opens, in the table's order (lines
+// that open nothing left out).
+inline std::vector<std::vector<int>> UnlockIdsByLevel()
 {
-    std::vector<int> ids(std::begin(TDUnlocks::kHardcoreIds), std::end(TDUnlocks::kHardcoreIds));
+    std::vector<std::vector<int>> levels;
     base::basic_val_chain<char> lines(file::GetFileAsString(TDUnlocks::kUnlocksFile, nullptr), '\n');
     std::string line;
     while (lines.get(&line)) {
@@ -253,9 +255,19 @@ inline std::vector<int> EveryUnlockId()
             continue;
         base::basic_val_chain<char> pieces(field, ',', true);
         std::string piece;
+        std::vector<int> ids;
         while (pieces.get(&piece))
             ids.push_back(std::stoi(piece));
+        levels.push_back(ids);
     }
+    return levels;
+}
+
+inline std::vector<int> EveryUnlockId()
+{
+    std::vector<int> ids(std::begin(TDUnlocks::kHardcoreIds), std::end(TDUnlocks::kHardcoreIds));
+    for (const std::vector<int>& level : UnlockIdsByLevel())
+        ids.insert(ids.end(), level.begin(), level.end());
     return ids;
 }
 

@@ -111,9 +111,11 @@ TEST_F(BundledWindows, ThePauseMenuHasEveryButtonTheRouterKnowsWithItsLabel)
     EXPECT_EQ(names, (std::set<std::wstring>{L"resume", L"close", L"restart", L"mmenu", L"options", L"levels"}));
 }
 
-// Every id the unlock table opens, and the rules the first hardcore level
-// announces, has its page: an icon and a text.
-TEST_F(BundledWindows, TheUnlockMessageHasAPageForEveryIdTheLevelsOpen)
+// The unlock message pages the ids that have an icon: what is new to the
+// player (a tower family, a spell, the rules the first hardcore level
+// announces) has its icon and its text; a family's higher levels have
+// none, so that the first level tells three things and the second four.
+TEST_F(BundledWindows, TheUnlockMessageHasAPageForEveryNewThingTheLevelsOpen)
 {
     std::unique_ptr<file::ImageContainer> layout = Open(L"td/data/message");
     ASSERT_NE(layout, nullptr);
@@ -127,9 +129,24 @@ TEST_F(BundledWindows, TheUnlockMessageHasAPageForEveryIdTheLevelsOpen)
     const std::vector<int> ids = td_test::EveryUnlockId();
     ASSERT_GT(ids.size(), 10u);
     const std::set<std::wstring> icons = Listed(*layout, L"icons");
+    const auto page = [&](int id) { return Has(icons, L"id" + std::to_wstring(id)); };
     for (int id : ids) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(Has(icons, L"id" + std::to_wstring(id)));
-        EXPECT_TRUE(Known(L"unlock_" + std::to_wstring(id)));
+        // Towers are 10000 and up, a family per ten thousand, its level
+        // in the last digit.
+        const bool higherLevel = id >= 10000 && id % 10 != 0;
+        EXPECT_EQ(page(id), !higherLevel);
+        if (!higherLevel) {
+            EXPECT_TRUE(Known(L"unlock_" + std::to_wstring(id)));
+        }
+    }
+    const std::vector<std::vector<int>> levels = td_test::UnlockIdsByLevel();
+    ASSERT_GE(levels.size(), 2u);
+    const size_t most[] = {3, 4};
+    for (size_t level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level + 1);
+        const size_t pages = size_t(std::count_if(levels[level].begin(), levels[level].end(), page));
+        EXPECT_GT(pages, 0u);
+        EXPECT_LE(pages, most[level]);
     }
 }

@@ -64,15 +64,14 @@ TEST(TDBundledTutorial, TheFirstLevelTeachesBuildingCallingAWaveUpgradingAndASpe
     tutorial->postMessage(L"tower_built");
     EXPECT_EQ(g.map->highlightedSpot, -1);
     EXPECT_EQ(g.map->hud->uiBlocked, 0);
-    EXPECT_EQ(ShownText(tutorial),
-              L"Press the wave marker to call the next wave early for more gold.");
+    EXPECT_EQ(ShownText(tutorial), L"Press the wave marker to call the next wave early for more gold.");
     tutorial->postMessage(L"wave_forced");
     EXPECT_FALSE(tutorial->shown);
 
     const int money = g.map->scoreCounter->money;
     tutorial->postMessage(L"wave_1_spawned_10");
     EXPECT_EQ(g.map->scoreCounter->money, money + 100);
-    EXPECT_EQ(ShownText(tutorial), L"Press your tower and choose the arrow to make it stronger.");
+    EXPECT_EQ(ShownText(tutorial), L"Press your tower, then the green up arrow to make it stronger.");
     tutorial->postMessage(L"tower_upgraded");
     EXPECT_EQ(ShownText(tutorial), L"Pick a spell in the tray below, then press the road to cast it.");
     const int gems = g.map->profile->getGems();
