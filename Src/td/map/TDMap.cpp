@@ -178,6 +178,11 @@ void TDMap::markUISelected()
         }
         if (TDButtonFrame* options = hud->getButton(kOptionsActive))
             options->visible = false;
+        // While the level waits (after the pause menu or the crystals offer)
+        // the glow shows the way on: the play button.
+        if (gameSpeed == 0.0f)
+            if (const TDButtonFrame* play = hud->getButton(kSpeedButtons[1].normal))
+                active = play->rect;
     }
     if (buttonGlowEmitter != nullptr)
         buttonGlowEmitter->SetPosition(

@@ -32,6 +32,7 @@ namespace {
 const char* const kBuildEffect = "build";
 const wchar_t* const kOfferTitle = L"convertCristallToMoneyDialogTitle";
 const wchar_t* const kOfferText = L"convertCristallToMoneyDialogText";
+const wchar_t* const kOfferOk = L"convertCristallToMoneyDialogOk";
 
 // The offer's text with the crystal count in place of its first "%d"; the
 // text is data, so it is never used as a format.
@@ -70,7 +71,8 @@ float TDMap::upgradedCost(const TDUnitProto* proto) const
 void TDMap::offerCrystals(int crystals)
 {
     if (hud != nullptr)
-        hud->doModalDialog(LocalStrings::Instance()->getString(kOfferTitle), OfferText(crystals), -1);
+        hud->doModalDialog(LocalStrings::Instance()->getString(kOfferTitle), OfferText(crystals), -1,
+                           LocalStrings::Instance()->getString(kOfferOk));
     screenState = kScreenCrystalsForMoney;
     gameSpeed = 0.0f;
     markUISelected();

@@ -438,9 +438,13 @@ void HUD::doModalMessage(const std::wstring& caption, const std::wstring& messag
     }
 }
 
-void HUD::doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState)
+void HUD::doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState,
+                        const std::wstring& okLabel)
 {
-    addWindow(new HUDModalDialog(caption, message));
+    HUDModalDialog* dialog = new HUDModalDialog(caption, message);
+    if (HUDButtonOver* ok = dialog->okButton(); ok != nullptr && !okLabel.empty())
+        ok->label = okLabel;
+    addWindow(dialog);
     if (TDMap* map = td::CurrentMap()) {
         map->screenState = TDMap::kScreenModal;
         map->modalReturnState = returnState;

@@ -271,7 +271,8 @@ TEST_F(MapObjectTest, SpeedButtonsAndTheirGlowFollowTheSpeed)
     const Case cases[] = {
         {1.0f, true, false, false, true, true, false, 320.0f},
         {2.0f, true, false, true, false, false, true, 520.0f},
-        {0.0f, false, true, true, false, true, false, 120.0f},
+        // Paused: the glow on the play button, the way on.
+        {0.0f, false, true, true, false, true, false, 220.0f},
         // No active look: all three normal ones, the glow at the origin.
         {0.5f, true, false, true, false, true, false, 0.0f},
     };
