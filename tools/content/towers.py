@@ -45,11 +45,134 @@ def scaled_surface():
     return s, ctx
 
 
-def base(ctx, level, top, width):
-    """The tower's body from the ground up to top: planks on level 1, stone
-    courses on 2 and 3, a gold band on 3."""
+# Each family's stone from level 2 on, so that the bodies stay apart: the
+# cannon's warm sandstone, the mortar's dark mossy field stone, the frost
+# tower's blue-white ice stone.
+SANDSTONE = (c.rgb("#c9a978"), c.rgb("#9a7b4f"), c.rgb("#ead1a4"))
+FIELDSTONE = (c.rgb("#8d968f"), c.rgb("#5f6862"), c.rgb("#b9c2ba"))
+ICESTONE = (c.rgb("#a9c4dc"), c.rgb("#7593b3"), c.rgb("#dcebf7"))
+MOSS = c.rgb("#5f9a3a")
+SNOW = (c.rgb("#f4fbff"), c.rgb("#c6dcec"), c.WHITE)
+
+
+def courses(ctx, path, left, right, top, bottom, step, material, joints=3):
+    """Mortar lines of stone courses step apart, clipped to the body."""
+    ctx.save()
+    ctx.new_path()
+    path(ctx)
+    ctx.clip()
+    row = 0
+    y = bottom - step
+    while y > top + 3:
+        c.line(ctx, [(left, y), (right, y)], material[1], 2.0)
+        for k in range(joints):
+            x = left + (k + (0.5 if row % 2 else 0.0) + 0.5) * (right - left) / joints
+            c.line(ctx, [(x, y), (x, y + step)], material[1], 1.6)
+        y -= step
+        row += 1
+    ctx.restore()
+
+
+def body_bastion(ctx, level, top, width):
+    """The cannon's body: a squat drum of big sandstone blocks, wider at the
+    foot, with an iron band round its middle."""
+    bx, by = BASE
+    half = width / 2 + 4
+
+    def path(ctx):
+        ctx.move_to(bx - half - 4, by)
+        ctx.curve_to(bx - half - 2, by - 14, bx - half, (by + top) / 2, bx - half + 2, top + 8)
+        ctx.curve_to(bx - half + 3, top, bx + half - 3, top, bx + half - 2, top + 8)
+        ctx.curve_to(bx + half, (by + top) / 2, bx + half + 2, by - 14, bx + half + 4, by)
+        ctx.close_path()
+
+    c.toon(ctx, path, SANDSTONE, ink=3.0)
+    courses(ctx, path, bx - half - 4, bx + half + 4, top, by, 18, SANDSTONE, joints=2)
+    mid = (by + top) / 2
+    c.toon(ctx, c.rounded(bx - half - 1, mid - 4, 2 * half + 2, 8, 3), IRON, ink=2.2, shade=2, light=1)
+    for sign in (-1, 1):
+        c.toon(ctx, c.ellipse(bx + sign * (half - 6), mid, 2.4, 2.4), IRON, ink=1.4, shade=0.8, light=0.6)
+    # A loophole over the door.
+    c.flat(ctx, c.rounded(bx - 9, top + 14, 18, 6, 3), c.INK)
+    door(ctx)
+    if level == 3:
+        c.toon(ctx, c.rounded(bx - half + 3, top + 3, 2 * half - 6, 6, 2), c.GOLD, ink=2.0, shade=1.5, light=1)
+
+
+def body_emplacement(ctx, level, top, width):
+    """The mortar's body: a low, wide emplacement of two tiers of dark field
+    stone with moss along its ledges."""
+    bx, by = BASE
+    half = width / 2 + 6
+    ledge = top + (by - top) * 0.45
+
+    def lower(ctx):
+        ctx.move_to(bx - half, by)
+        ctx.line_to(bx - half + 3, ledge)
+        ctx.line_to(bx + half - 3, ledge)
+        ctx.line_to(bx + half, by)
+        ctx.close_path()
+
+    def upper(ctx):
+        c.rounded(bx - half * 0.72, top, half * 1.44, ledge - top + 4, 6)(ctx)
+
+    c.toon(ctx, lower, FIELDSTONE, ink=3.0)
+    courses(ctx, lower, bx - half, bx + half, ledge, by, 14, FIELDSTONE, joints=4)
+    c.toon(ctx, upper, FIELDSTONE, ink=3.0)
+    courses(ctx, upper, bx - half * 0.72, bx + half * 0.72, top, ledge + 4, 13, FIELDSTONE, joints=2)
+    for x0, x1 in ((bx - half + 4, bx - half * 0.72), (bx + half * 0.72, bx + half - 4)):
+        c.line(ctx, [(x0, ledge + 1), (x1, ledge + 1)], MOSS, 3.0)
+    door(ctx)
+    if level == 3:
+        c.toon(ctx, c.rounded(bx - half * 0.72 + 2, top + 3, half * 1.44 - 4, 6, 2), c.GOLD, ink=2.0, shade=1.5,
+               light=1)
+
+
+def body_spire(ctx, level, top, width):
+    """The frost tower's body: a slender spire of ice stone narrowing to its
+    top, snow on its shoulders and rime along its courses."""
     bx, by = BASE
     half = width / 2
+    head = half * 0.66
+
+    def path(ctx):
+        ctx.move_to(bx - half, by)
+        ctx.curve_to(bx - half + 2, by - 30, bx - head - 2, top + 30, bx - head, top + 6)
+        ctx.curve_to(bx - head + 1, top, bx + head - 1, top, bx + head, top + 6)
+        ctx.curve_to(bx + head + 2, top + 30, bx + half - 2, by - 30, bx + half, by)
+        ctx.close_path()
+
+    c.toon(ctx, path, ICESTONE, ink=3.0)
+    courses(ctx, path, bx - half, bx + half, top, by, 16, ICESTONE, joints=2)
+    # Snow on the head, with two icicles hanging from it.
+    c.toon(ctx, c.rounded(bx - head - 2, top - 1, 2 * head + 4, 9, 4), SNOW, ink=2.2, shade=1.5, light=1)
+    for dx in (-head * 0.5, head * 0.35):
+        c.toon(ctx, c.poly([(bx + dx - 3, top + 7), (bx + dx + 3, top + 7), (bx + dx, top + 16)]), c.ICE, ink=1.6,
+               shade=0.8, light=0.5)
+    door(ctx)
+    if level == 3:
+        c.toon(ctx, c.rounded(bx - head, top + 12, 2 * head, 6, 2), c.GOLD, ink=2.0, shade=1.5, light=1)
+
+
+def door(ctx):
+    bx, by = BASE
+    c.toon(ctx, c.rounded(bx - 8, by - 26, 16, 24, 7), (c.rgb("#4a3426"), c.rgb("#2f2018"), c.rgb("#6b4c36")),
+           ink=2.4, shade=2, light=1)
+
+
+BODIES = {"bastion": body_bastion, "emplacement": body_emplacement, "spire": body_spire}
+
+
+def base(ctx, level, top, width, body=None):
+    """The tower's body from the ground up to top: planks on level 1; from
+    level 2 the family's own stone body (body names one of BODIES), or
+    grey stone courses, with a gold band on 3. Stone gets the full shade
+    band of its size."""
+    bx, by = BASE
+    half = width / 2
+    if level > 1 and body is not None:
+        BODIES[body](ctx, level, top, width)
+        return
     if level == 1:
         c.toon(ctx, c.poly([(bx - half, by), (bx - half + 4, top), (bx + half - 4, top), (bx + half, by)]), c.WOOD,
                ink=2.8, shade=4, light=2)
@@ -59,7 +182,7 @@ def base(ctx, level, top, width):
         c.line(ctx, [(bx - half + 3, (by + top) / 2), (bx + half - 3, (by + top) / 2)], c.WOOD[1], 2.4)
         return
     c.toon(ctx, c.poly([(bx - half, by), (bx - half + 5, top), (bx + half - 5, top), (bx + half, by)]), c.STONE,
-           ink=3.0, shade=6, light=3)
+           ink=3.0, light=3)
     rows = int((by - top) / 15)
     for row in range(rows):
         y = by - 12 - row * 15
@@ -102,9 +225,9 @@ def draw_cannon(level, t, shot=None):
     bx, by = BASE
     top = by - HEIGHTS[level]
     width = {1: 62, 2: 68, 3: 74}[level]
-    c.shadow(ctx, bx, by - 2, width * 0.55, 9)
-    base(ctx, level, top, width)
-    trim = c.STONE if level > 1 else c.WOOD
+    c.shadow(ctx, bx, by - 2, width * 0.6, 9)
+    base(ctx, level, top, width, "bastion")
+    trim = SANDSTONE if level > 1 else c.WOOD
     crenels(ctx, top, width + 4, trim)
     c.toon(ctx, c.rounded(bx - width / 2 - 2, top - 2, width + 4, 8, 3), OCHRE, ink=2.4, shade=2, light=1)
     # The barrel on its carriage, aimed up and right; it kicks back when it
@@ -150,12 +273,15 @@ def draw_artillery(level, t, shot=None):
     pit; shot as for the cannon."""
     s, ctx = scaled_surface()
     bx, by = BASE
-    top = by - HEIGHTS[level] + 10
-    width = {1: 72, 2: 78, 3: 84}[level]
-    c.shadow(ctx, bx, by - 2, width * 0.55, 10)
-    base(ctx, level, top, width)
-    trim = c.STONE if level > 1 else c.WOOD
-    c.toon(ctx, c.rounded(bx - width / 2 - 2, top - 6, width + 4, 10, 3), TEAL, ink=2.4, shade=2, light=1)
+    # Low and wide from level 2: an emplacement, not a keep.
+    top = by - HEIGHTS[level] + (10 if level == 1 else 24)
+    width = {1: 72, 2: 84, 3: 92}[level]
+    c.shadow(ctx, bx, by - 2, width * 0.6, 10)
+    base(ctx, level, top, width, "emplacement")
+    trim = FIELDSTONE if level > 1 else c.WOOD
+    # The pit's rim spans the upper tier.
+    rim = width if level == 1 else (width / 2 + 6) * 1.44 - 4
+    c.toon(ctx, c.rounded(bx - rim / 2 - 2, top - 6, rim + 4, 10, 3), TEAL, ink=2.4, shade=2, light=1)
     # The mortar: a wide short pot pointing almost straight up.
     lift = {None: 0.0, 0: 1.0, 1: -3.0, 2: -4.0, 3: -1.0}[shot]
     radius = {1: 13, 2: 15, 3: 17}[level]
@@ -168,7 +294,7 @@ def draw_artillery(level, t, shot=None):
     band = c.GOLD if level == 3 else TEAL
     c.toon(ctx, c.rounded(bx - radius * 0.95, my - radius * 0.35, radius * 1.9, 5, 2), band, ink=1.8, shade=1,
            light=1)
-    crenels(ctx, top + 2, width + 4, trim)
+    crenels(ctx, top + 2, rim + 4, trim)
     if shot == 1:
         c.toon(ctx, c.poly([(bx - 8, my - radius - 2), (bx - 12, my - radius - 20), (bx - 2, my - radius - 12),
                             (bx, my - radius - 28), (bx + 2, my - radius - 12), (bx + 12, my - radius - 20),
@@ -224,11 +350,14 @@ def draw_frost(level, t, shot=None):
     top = by - HEIGHTS[level] + 6
     width = {1: 58, 2: 64, 3: 70}[level]
     c.shadow(ctx, bx, by - 2, width * 0.55, 9)
-    base(ctx, level, top, width)
-    trim = c.STONE if level > 1 else c.WOOD
-    crenels(ctx, top, width + 4, trim)
+    base(ctx, level, top, width, "spire")
+    trim = ICESTONE if level > 1 else c.WOOD
+    if level == 1:
+        crenels(ctx, top, width + 4, trim)
     band = c.GOLD if level == 3 else c.ICE
-    c.toon(ctx, c.rounded(bx - width / 2 - 2, top - 2, width + 4, 8, 3), band, ink=2.4, shade=2, light=1)
+    # The spire's head is narrower than its foot.
+    head = width if level == 1 else width * 0.66
+    c.toon(ctx, c.rounded(bx - head / 2 - 2, top - 2, head + 4, 8, 3), band, ink=2.4, shade=2, light=1)
     # The crystal's cradle: a short post with two prongs.
     c.toon(ctx, c.rounded(bx - 5, top - 20, 10, 20, 3), trim, ink=2.4, shade=2, light=1)
     c.toon(ctx, c.poly([(bx - 16, top - 26), (bx - 10, top - 18), (bx + 10, top - 18), (bx + 16, top - 26),

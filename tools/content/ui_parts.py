@@ -136,13 +136,27 @@ def icon_bow(variant):
 
 
 def icon_cannon(variant):
+    """An iron cannon on its wooden wheel, aimed up and right: a tapered
+    barrel with a breech knob and a muzzle ring, the bore dark."""
     def draw(ctx, x, y):
-        c.toon(ctx, c.rounded(x - 16, y - 9, 28, 14, 6), c.STONE if variant != 1 else c.GOLD, ink=2.4, shade=3,
-               light=1.5)
-        c.flat(ctx, c.ellipse(x + 12, y - 2, 3, 6), c.INK)
-        c.toon(ctx, c.ellipse(x - 6, y + 9, 7, 7), c.WOOD, ink=2.2, shade=2, light=1)
+        ctx.save()
+        ctx.translate(x - 2, y + 2)
+        ctx.rotate(-0.45)
+        c.toon(ctx, c.ellipse(-15, 0, 4.5, 4.5), IRON, ink=2.0, shade=1.2, light=1)
+        c.toon(ctx, c.poly([(-14, -8), (12, -5.5), (12, 5.5), (-14, 8)]), IRON, ink=2.4, shade=3, light=2)
+        c.toon(ctx, c.rounded(10, -8, 7, 16, 2.5), IRON, ink=2.2, shade=1.5, light=1)
+        c.flat(ctx, c.ellipse(17, 0, 1.8, 4.2), c.INK)
+        ring = c.GOLD if variant == 1 else c.STONE
+        c.toon(ctx, c.rounded(-6, -7.5, 4, 15, 1.5), ring, ink=1.6, shade=1, light=0.6)
+        ctx.restore()
+        c.toon(ctx, c.ellipse(x - 6, y + 10, 8, 8), c.WOOD, ink=2.2, shade=2, light=1)
+        for a in range(3):
+            ang = a * math.pi / 3
+            c.line(ctx, [(x - 6 - 6 * math.cos(ang), y + 10 - 6 * math.sin(ang)),
+                         (x - 6 + 6 * math.cos(ang), y + 10 + 6 * math.sin(ang))], c.WOOD[1], 1.6)
+        c.toon(ctx, c.ellipse(x - 6, y + 10, 2.2, 2.2), IRON, ink=1.2, shade=0.6, light=0.4)
         if variant == 2:
-            c.toon(ctx, c.ellipse(x + 16, y - 14, 5, 5), IRON, ink=1.8, shade=1.5, light=1)
+            c.toon(ctx, c.ellipse(x + 16, y - 15, 5, 5), IRON, ink=1.8, shade=1.5, light=1)
     return draw
 
 
@@ -162,10 +176,19 @@ def icon_mine(variant):
 def icon_mortar(variant):
     """A squat mortar lobbing its bomb up and over."""
     def draw(ctx, x, y):
-        c.toon(ctx, c.poly([(x - 15, y + 14), (x - 11, y - 2), (x + 7, y - 2), (x + 11, y + 14)]), IRON, ink=2.4,
-               shade=3, light=1.5)
-        c.toon(ctx, c.ellipse(x - 2, y - 2, 9, 3.5), IRON, ink=2.0, shade=1, light=0.8)
-        c.flat(ctx, c.ellipse(x - 2, y - 2, 6, 2), c.INK)
+        # A wooden bed under a bell-shaped iron pot, its mouth open to the sky.
+        c.toon(ctx, c.rounded(x - 17, y + 10, 30, 7, 2.5), c.WOOD, ink=2.2, shade=1.5, light=1)
+
+        def pot(ctx):
+            ctx.move_to(x - 14, y + 12)
+            ctx.curve_to(x - 17, y + 4, x - 13, y - 2, x - 11, y - 3)
+            ctx.line_to(x + 7, y - 3)
+            ctx.curve_to(x + 9, y - 2, x + 13, y + 4, x + 10, y + 12)
+            ctx.close_path()
+
+        c.toon(ctx, pot, IRON, ink=2.4, shade=3.5, light=2)
+        c.toon(ctx, c.ellipse(x - 2, y - 3, 10, 3.8), IRON, ink=2.0, shade=1, light=0.8)
+        c.flat(ctx, c.ellipse(x - 2, y - 3, 7, 2.2), c.INK)
         band = c.GOLD if variant == 1 else PALE
         c.toon(ctx, c.rounded(x - 13, y + 5, 22, 4, 2), band, ink=1.6, shade=1, light=0.6)
         c.line(ctx, [(x - 2, y - 8), (x + 6, y - 16), (x + 12, y - 14)], c.WHITE, 1.6)
