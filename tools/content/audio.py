@@ -155,6 +155,26 @@ def normalize(x, peak):
     return x if top == 0 else x * (peak / top)
 
 
+# Small speakers give little below this: loudness is compared above it.
+SPEAKER_HZ = 250.0
+
+
+def loudness_above(x, hz=SPEAKER_HZ):
+    """The rms level in dB of what a mono signal has above hz (its spectrum
+    cut below hz), over the part of it that sounds: the frames of 10 ms
+    whose level is within 30 dB of the loudest frame's."""
+    spectrum = np.fft.rfft(x)
+    spectrum[np.fft.rfftfreq(len(x), 1.0 / RATE) < hz] = 0.0
+    high = np.fft.irfft(spectrum, len(x))
+    frame = max(1, RATE // 100)
+    count = len(high) // frame
+    if count == 0:
+        return -120.0
+    power = np.mean(high[:count * frame].reshape(count, frame) ** 2, axis=1)
+    sounding = power[power >= np.max(power) * 1e-3]
+    return float(10 * np.log10(max(np.mean(sounding), 1e-12)))
+
+
 def trim_tail(x, threshold=0.0005, keep=0.02):
     """Drops the silent end, keeping a short ramp."""
     loud = np.nonzero(np.abs(x) > threshold)[0]

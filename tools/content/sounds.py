@@ -190,10 +190,12 @@ def spell_fire():
     roar = noise(n, 71) * adsr(n, 0.25, 0.3, 0.6, 0.5)
     roar = one_pole(roar, curve(300, 3000, n, 0.5)[::-1] * 0.4 + curve(300, 3000, n, 0.4) * 0.6)
     r = audio.rng(72)
-    crackles = [(r.random() * 1.0, (0.3 + 0.5 * r.random()) * filtered_noise(0.01, 73 + i, "highpass", 2000,
+    # Crackles in a band of their own, and the whole below 6 kHz: no raw
+    # white noise on top.
+    crackles = [(r.random() * 1.0, (0.3 + 0.5 * r.random()) * filtered_noise(0.01, 73 + i, "bandpass", 2600, "1.5q",
                                                                               life=0.002)) for i in range(40)]
     rumble = thump(70, 40, 1.2, 0.5) * adsr(n, 0.2, 0.2, 0.7, 0.5)
-    return sox(pad(mix((0, roar), (0, 0.6 * rumble), *crackles), 0.3), "reverb", 30, 50, 50)
+    return sox(pad(mix((0, roar), (0, 0.6 * rumble), *crackles), 0.3), "reverb", 30, 50, 50, "lowpass", 6000)
 
 
 def spell_frost():
@@ -210,10 +212,12 @@ def spell_frost():
 def spell_storm():
     n = samples(0.35)
     buzz = saw(glide(90, 55, n) * (1 + 0.3 * noise(n, 91))) * decay(n, 0.12)
-    crack = filtered_noise(0.35, 92, "highpass", 1500, life=0.05)
-    zap = sox(0.6 * buzz + crack, "overdrive", 10, 20)
+    # The crack is band-limited: white noise up to the top of the band
+    # hisses on small speakers.
+    crack = filtered_noise(0.35, 92, "highpass", 1500, "lowpass", 6000, life=0.05)
+    zap = sox(0.6 * buzz + crack, "overdrive", 10, 20, "lowpass", 7000)
     thunder = filtered_noise(1.6, 93, "lowpass", 250) * adsr(samples(1.6), 0.1, 0.5, 0.5, 0.8)
-    return sox(pad(mix((0, zap), (0.15, 1.3 * thunder)), 0.3), "reverb", 40, 70, 60)
+    return sox(pad(mix((0, zap), (0.15, 1.3 * thunder)), 0.3), "reverb", 40, 70, 60, "lowpass", 9000)
 
 
 def spell_boost():
@@ -257,12 +261,25 @@ def bow_twang():
     return sox(mix((0, string), (0.02, 0.5 * whoosh)), "highpass", 120)
 
 
+def heavy_crack(seed, duration=0.06, life=0.012):
+    """What carries a heavy blow on a small speaker: a sharp crack between
+    1 and 4 kHz."""
+    return filtered_noise(duration, seed, "highpass", 1000, "lowpass", 4000, life=life)
+
+
+def mid_body(start_hz, end_hz, duration, life):
+    """The blow's body in the middle range, above what small speakers drop:
+    a falling tone with its second partial."""
+    return thump(start_hz, end_hz, duration, life) + 0.4 * thump(2 * start_hz, 2 * end_hz, duration, life * 0.7)
+
+
 def cannon_boom():
     blast = thump(75, 32, 1.0, 0.22)
     n = samples(1.0)
     body = one_pole(noise(n, 121), curve(1200, 150, n, 0.4)) * decay(n, 0.2)
-    crack = filtered_noise(0.05, 122, "highpass", 1000, life=0.01)
-    out = sox(mix((0, blast), (0, 1.2 * body), (0, 0.5 * crack)), "overdrive", 6, 30)
+    crack = heavy_crack(122)
+    middle = mid_body(420, 260, 0.3, 0.06)
+    out = sox(mix((0, blast), (0, 1.2 * body), (0, 1.4 * crack), (0, 0.9 * middle)), "overdrive", 6, 30)
     return sox(pad(out, 0.4), "lowpass", 4000, "reverb", 40, 70, 60)
 
 
@@ -273,7 +290,10 @@ def mortar_thump():
     thud = thump(120, 55, 0.7, 0.1)
     tube = sine(glide(330, 300, n)) * decay(n, 0.05) * 0.35
     rush = filtered_noise(0.5, 125, "bandpass", 700, "0.7q") * adsr(samples(0.5), 0.03, 0.1, 0.5, 0.25)
-    return sox(pad(mix((0, thud), (0, tube), (0.04, 0.45 * rush)), 0.3), "lowpass", 3000, "reverb", 35, 60, 50)
+    crack = heavy_crack(126, 0.05, 0.01)
+    middle = mid_body(380, 300, 0.25, 0.05)
+    return sox(pad(mix((0, thud), (0, tube), (0.04, 0.45 * rush), (0, 1.1 * crack), (0, 0.8 * middle)), 0.3),
+               "lowpass", 4500, "reverb", 35, 60, 50)
 
 
 def magic_zap():
@@ -304,7 +324,10 @@ def shell_hit():
     blast = thump(90, 40, 0.6, 0.12)
     n = samples(0.6)
     body = one_pole(noise(n, 151), curve(2000, 200, n, 0.5)) * decay(n, 0.12)
-    return sox(pad(mix((0, blast), (0, body)), 0.2), "overdrive", 4, 20, "reverb", 30, 60, 40)
+    crack = heavy_crack(152)
+    middle = mid_body(360, 220, 0.3, 0.06)
+    return sox(pad(mix((0, blast), (0, body), (0, 1.3 * crack), (0, 0.9 * middle)), 0.2), "overdrive", 4, 20,
+               "reverb", 30, 60, 40)
 
 
 def soft_hit():
@@ -316,7 +339,9 @@ def soft_hit():
 def stone_hit():
     clack = filtered_noise(0.08, 171, "bandpass", 2200, "3q", life=0.015)
     body = thump(180, 150, 0.12, 0.03)
-    return fade(mix((0, 1.2 * clack), (0, 0.6 * body)), 0.0005, 0.02)
+    crack = heavy_crack(172, 0.05, 0.008)
+    middle = mid_body(520, 430, 0.12, 0.03)
+    return fade(mix((0, 1.2 * clack), (0, 0.6 * body), (0, 1.2 * crack), (0, 0.8 * middle)), 0.0005, 0.02)
 
 
 def poof():
@@ -337,7 +362,10 @@ def crumble():
         pebbles.append((at, (0.3 + 0.4 * r.random()) * filtered_noise(0.05, 192 + i, "bandpass", pitch, "4q",
                                                                        life=0.01)))
     slump = thump(95, 45, 0.5, 0.12) + 0.5 * filtered_noise(0.5, 220, "lowpass", 400, life=0.12)
-    return sox(pad(mix((0, slump), *pebbles), 0.2), "reverb", 25, 60, 30)
+    crack = heavy_crack(221, 0.08, 0.02)
+    middle = mid_body(330, 240, 0.35, 0.08)
+    return sox(pad(mix((0, slump), (0, 1.2 * crack), (0.02, 0.8 * middle), *[(at, 2.2 * p) for at, p in pebbles]),
+               0.2), "reverb", 25, 60, 30)
 
 
 def ice_hit():
@@ -376,6 +404,19 @@ def roar():
     growl = sox(saw(freq) * adsr(n, 0.05, 0.2, 0.7, 0.4), "overdrive", 12, 20, "lowpass", 1200)
     wings = filtered_noise(0.6, 211, "bandpass", 500, "0.8q") * adsr(samples(0.6), 0.05, 0.1, 0.5, 0.3) * 0.5
     return sox(pad(mix((0, growl), (0.3, wings)), 0.3), "reverb", 35, 60, 50)
+
+
+# No effect is louder than this above the small speakers' low end (see
+# audio.loudness_above): bright short sounds (coins, the sell, the upgrade)
+# that reach their peak level would otherwise stand out above the rest.
+BALANCE_DB = -14.0
+
+
+def balanced(signal):
+    """The signal, turned down where its loudness above 250 Hz passes
+    BALANCE_DB."""
+    over = audio.loudness_above(signal) - BALANCE_DB
+    return signal * 10 ** (-over / 20) if over > 0 else signal
 
 
 # File name, maker, peak level.
@@ -481,7 +522,7 @@ def write_sheet(out):
 def main(argv):
     out = contentlib.output_from_argv(argv)
     for name, make, peak in SOUNDS:
-        signal = normalize(trim_tail(fade(sox(make(), "highpass", DC_CUTOFF_HZ))), peak)
+        signal = balanced(normalize(trim_tail(fade(sox(make(), "highpass", DC_CUTOFF_HZ))), peak))
         audio.write_ogg(out.path("%s/%s" % (SOUND_FOLDER, name)), [signal])
     write_sheet(out)
     return 0

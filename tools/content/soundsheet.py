@@ -32,6 +32,7 @@ def stats(path):
         "seconds": data.shape[0] / audio.RATE,
         "peak_db": 20 * np.log10(max(peak, 1e-9)),
         "rms_db": 20 * np.log10(max(rms, 1e-9)),
+        "above_db": audio.loudness_above(mono),
         "clipped": int(np.sum(np.abs(data) >= CLIP)),
         "mono": mono,
     }
@@ -65,8 +66,9 @@ def main(argv=None):
         for path in sorted(glob.glob(os.path.join(args.root, folder, "*.ogg"))):
             info = stats(path)
             name = os.path.relpath(path, args.root)
-            print("%-40s %6.2f s  %d ch  peak %6.1f dB  rms %6.1f dB  clipped %d"
-                  % (name, info["seconds"], info["channels"], info["peak_db"], info["rms_db"], info["clipped"]))
+            print("%-40s %6.2f s  %d ch  peak %6.1f dB  rms %6.1f dB  above %d Hz %6.1f dB  clipped %d"
+                  % (name, info["seconds"], info["channels"], info["peak_db"], info["rms_db"], audio.SPEAKER_HZ,
+                     info["above_db"], info["clipped"]))
             rows.append(draw_row(name, info))
     sheet = Image.new("RGB", (WIDTH, ROW_HEIGHT * max(1, len(rows))), (0, 0, 0))
     for i, row in enumerate(rows):
