@@ -32,9 +32,7 @@ IDLE_FRAMES = 4
 BLAST_FRAMES = 4
 
 
-def anchor():
-    s, _ = c.surface(1, 1)
-    return c.to_image(s)
+anchor = towers.anchor
 
 
 # ---------------------------------------------------------------- enemies
@@ -209,9 +207,9 @@ def enemy(folder, unit, draw, death_keys):
 
 
 # ---------------------------------------------------------------- towers
-TOWER_W, TOWER_H = 110, 164
-BASE = (55, 156)          # the foot of the tower, on the spot's centre
-TOWER_SCALE = 0.8
+# The foot of the tower, on the spot's centre, and the towers' canvas.
+BASE = towers.BASE
+TOWER_SCALE = towers.TOWER_SCALE
 
 
 def archer_figure(ctx, x, y, draw, look=1.0):
@@ -255,13 +253,8 @@ def flag(ctx, x, y, wave, colour):
 def draw_archer(level, t, draw=0.0):
     """One frame of the archer tower of level 1, 2 or 3; t is the idle
     phase (0..1), draw the bow draw."""
-    s, ctx = c.surface(TOWER_W, TOWER_H)
+    s, ctx = towers.scaled_surface()
     bx, by = BASE
-    # The towers are drawn in their own units and shrunk about the foot to
-    # the size of docs/art-direction.md.
-    ctx.translate(bx, by)
-    ctx.scale(TOWER_SCALE, TOWER_SCALE)
-    ctx.translate(-bx, -by)
     wave = math.sin(t * 2 * math.pi) * 3
     if level == 1:
         # A wooden watchtower on four legs with a cloth roof.

@@ -9,29 +9,11 @@ a coin springs out of the cart; the shrine's hammer strikes."""
 import math
 
 import cartoon as c
+from towers import BASE, BLAST_FRAMES, IDLE_FRAMES, anchor, scaled_surface
 
-TOWER_W, TOWER_H = 110, 164
-BASE = (55, 156)
-SCALE = 0.8
-IDLE_FRAMES = 4
-BLAST_FRAMES = 4
 BANNER = c.ROOF_BLUE
 DARK = (c.rgb("#4a3426"), c.rgb("#2f2018"), c.rgb("#6b4c36"))
 IRON = (c.rgb("#6a6a76"), c.rgb("#44444e"), c.rgb("#9a9aa8"))
-
-
-def anchor():
-    s, _ = c.surface(1, 1)
-    return c.to_image(s)
-
-
-def canvas():
-    s, ctx = c.surface(TOWER_W, TOWER_H)
-    bx, by = BASE
-    ctx.translate(bx, by)
-    ctx.scale(SCALE, SCALE)
-    ctx.translate(-bx, -by)
-    return s, ctx
 
 
 def banner(ctx, x, y, wave, colour, length=30):
@@ -59,7 +41,7 @@ def draw_booster(level, t, strike=0.0):
     """The war shrine of level 1, 2 or 3: a drum of war on a platform with a
     golden hammer raised over it, blue banners at its sides. strike: 0 the
     hammer raised to 1 the hammer on the drum."""
-    s, ctx = canvas()
+    s, ctx = scaled_surface()
     bx, by = BASE
     wave = math.sin(t * 2 * math.pi) * 3
     if level == 1:
@@ -130,7 +112,7 @@ def draw_mine(level, t, payout=0.0):
     """The gold mine of level 1, 2 or 3: a timbered mine mouth in a hill,
     a cart of gold on rails before it and a pick; the payout (0 to 1)
     springs a coin out of the cart."""
-    s, ctx = canvas()
+    s, ctx = scaled_surface()
     bx, by = BASE
     glint = 0.5 + 0.5 * math.sin(t * 2 * math.pi)
     hill = (c.rgb("#9a8a6a"), c.rgb("#75684e"), c.rgb("#c2b28e"))

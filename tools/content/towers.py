@@ -37,6 +37,8 @@ def anchor():
 
 
 def scaled_surface():
+    """A tower's canvas, drawn in the towers' own units and shrunk about the
+    foot to the size of docs/art-direction.md."""
     s, ctx = c.surface(TOWER_W, TOWER_H)
     bx, by = BASE
     ctx.translate(bx, by)
