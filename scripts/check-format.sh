@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The commit before the check came in: every file changed after it is held
+# A commit just before the check came in: every file changed after it is held
 # to the format.
 base=${1:-83c5a673d605bc70592c109339c48f940e18bbd1}
 

@@ -40,6 +40,11 @@ MODULE_PACKAGES = {"PIL": "python3-pil", "yaml": "python3-yaml"}
 SHELL_PREFIXES = {"if", "then", "else", "elif", "while", "until", "do", "time", "!", "exec", "env", "sudo", "$SUDO"}
 
 
+def shown_path(path):
+    path = os.path.abspath(path)
+    return os.path.relpath(path, REPO) if path.startswith(REPO + os.sep) else path
+
+
 def read_list(path):
     names = []
     with open(path) as f:
@@ -229,7 +234,7 @@ def main():
     packages, provides = installed_packages()
     base = [name for name, (_, required) in packages.items() if required]
     reachable = closure(listed + base, packages, provides)
-    shown = ", ".join(os.path.relpath(p, REPO) for p in lists)
+    shown = ", ".join(shown_path(p) for p in lists)
 
     problems = []
     needs = []  # (what, path on this machine or None, why, package to name when missing)

@@ -172,9 +172,10 @@ TEST(Frame, AtFullSpeedTheLoopTakesItsTicksBackToBackWithTheSameStep)
     const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
         const TimedRun run = RunFrames("1", kFrames);
         EXPECT_TRUE(run.fullSpeed);
-        // Half the clock's time at most: a frame of the sanitized build on a
-        // crowded machine took 5 ms.
-        EXPECT_LT(run.seconds, (kFrames - 1) / 60.0 / 2.0);
+        // Well under the clock's time, which a loop kept to it cannot
+        // beat (the next test): with every core of the machine busy (load
+        // 70 on 15) a frame took 10 ms, more than half the clock's step.
+        EXPECT_LT(run.seconds, 0.9 * (kFrames - 2) * (app::kFrameIntervalNs / 1e9));
         // One frame per tick, each of the fixed step: the board saw every
         // frame but the first, in which it joins the frames.
         EXPECT_EQ(kFrames - 1, run.boardUpdates);
@@ -412,8 +413,8 @@ TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
     for (int i = 0; i < 750 && pixel <= 0; ++i) {
         SDL_Delay(20);
         if (i % 25 == 24)
-            shell_test::Xdotool(display.Name(), "mousemove --window " + id + " " + std::to_string(171 + 512) +
-                                                    " 320 click 1");
+            shell_test::Xdotool(display.Name(),
+                                "mousemove --window " + id + " " + std::to_string(171 + 512) + " 320 click 1");
         pixel = x.ReadPixel(std::stoul(id), 171 + 212, 32);
     }
     EXPECT_GT(pixel, 0);
