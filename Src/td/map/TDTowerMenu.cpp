@@ -14,6 +14,7 @@
 #include "td/map/TDSpots.h"
 #include "td/map/TDUnlocks.h"
 #include "td/progress/TDUpgrades.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDTower.h"
 #include "td/units/TDUnitProto.h"
@@ -275,8 +276,18 @@ bool TDTowerMenu::nearEdge() const
 math::Point2<float> TDTowerMenu::buttonCentre(const TDContextButton& b, float factor) const
 {
     const float a = Radians(b.angle);
-    const float r = radius * (nearEdge() ? kEdgeScale : 1.0f) * factor;
-    return math::Point2<float>(centre.x + std::sin(a) * r, centre.y + std::cos(a) * r);
+    // Before the first drawing: where the edges would put it.
+    const math::Point2<float>& from = laidOut ? ringCentre : centre;
+    const float r = (laidOut ? ringRadius : radius * (nearEdge() ? kEdgeScale : 1.0f)) * factor;
+    return math::Point2<float>(from.x + std::sin(a) * r, from.y + std::cos(a) * r);
+}
+
+math::Point2<float> TDTowerMenu::captionCentre(const TDContextButton& b, float factor) const
+{
+    const float a = Radians(b.angle);
+    const math::Point2<float>& from = laidOut ? ringCentre : centre;
+    const float r = (captionsOverButtons ? ringRadius : radius) * factor;
+    return math::Point2<float>(from.x + std::sin(a) * r, from.y + std::cos(a) * r - kCaptionLift);
 }
 
 int TDTowerMenu::mouseClick(int x, int y)
@@ -371,6 +382,150 @@ bool TDTowerMenu::everyButtonHasAFixedAngle() const
     return true;
 }
 
+namespace {
+
+// Overlapping by more than slack pixels both ways.
+bool Overlap(const math::Rect<float>& a, const math::Rect<float>& b, float slack = 0.0f)
+{
+    return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height &&
+           b.y + slack < a.y + a.height;
+}
+
+// A caption's box is a guess at its text: a corner of a neighbour's
+// picture this small over it hides nothing of the price.
+constexpr float kCaptionSlack = 6.0f;
+
+math::Rect<float> Around(const math::Point2<float>& at, float halfWidth, float halfHeight)
+{
+    return math::Rect<float>(at.x - halfWidth, at.y - halfHeight, 2.0f * halfWidth, 2.0f * halfHeight);
+}
+
+// The arcs a ring laid out anew tries, widest first, and how far it grows
+// and moves at a time.
+constexpr float kArcs[] = {360.0f, 180.0f, 120.0f};
+constexpr float kRadiusSteps[] = {TDTowerMenu::kRingRadius, TDTowerMenu::kRingRadius* TDTowerMenu::kEdgeScale, 128.0f,
+                                  152.0f};
+constexpr float kDirectionStep = 15.0f;
+constexpr float kMoveStep = 16.0f;
+constexpr int kMaxMoves = 48;
+// The ring moves towards this point, between the HUD's bars.
+const math::Point2<float> kScreenMiddle(512.0f, 384.0f);
+
+} // namespace
+
+std::vector<math::Rect<float>> TDTowerMenu::keepOut() const
+{
+    std::vector<math::Rect<float>> out;
+    const TDMap* map = td::CurrentMap();
+    if (map == nullptr || map->hud == nullptr)
+        return out;
+    for (const TDFrameEntry* frame : map->hud->frames)
+        if (frame->visible)
+            out.push_back(frame->rect);
+    return out;
+}
+
+bool TDTowerMenu::fits(const math::Point2<float>& at, float r, const std::vector<float>& angles, bool overButtons,
+                       const std::vector<math::Rect<float>>& what) const
+{
+    const math::Rect<float> screen(0.0f, 0.0f, kScreenWidth, kScreenHeight);
+    std::vector<math::Rect<float>> placed;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const float a = Radians(angles[i]);
+        const math::Point2<float> p(at.x + std::sin(a) * r, at.y + std::cos(a) * r);
+        std::vector<math::Rect<float>> own = {Around(p, kButtonHalf, kButtonHalf)};
+        const TDContextButton* b = buttons[i];
+        if (b->proto != nullptr || !b->captionText.empty()) {
+            const float cr = overButtons ? r : radius;
+            const math::Point2<float> c(at.x + std::sin(a) * cr, at.y + std::cos(a) * cr - kCaptionLift);
+            // The buy caption names two prices.
+            const float half = b->captionText.empty() ? kCaptionHalfWidth : 2.0f * kCaptionHalfWidth;
+            own.push_back(Around(c, half, kCaptionHalfHeight));
+        }
+        for (size_t k = 0; k < own.size(); ++k) {
+            const math::Rect<float>& box = own[k];
+            if (box.x < screen.x || box.y < screen.y || box.x + box.width > screen.width ||
+                box.y + box.height > screen.height)
+                return false;
+            for (const math::Rect<float>& hud : what)
+                if (Overlap(box, hud))
+                    return false;
+            // Pictures are the even entries, captions the odd ones.
+            for (size_t j = 0; j < placed.size(); ++j)
+                if (Overlap(box, placed[j], k == 0 && j % 2 == 0 ? 0.0f : kCaptionSlack))
+                    return false;
+        }
+        // A button's caption lies on its own picture.
+        own.resize(2, math::Rect<float>(-1.0e6f, -1.0e6f, 0.0f, 0.0f));
+        placed.insert(placed.end(), own.begin(), own.end());
+    }
+    return true;
+}
+
+void TDTowerMenu::layOut()
+{
+    float step = 0.0f;
+    float edgeRadius = radius;
+    layOutButtons(step, edgeRadius);
+    const bool fixedPlaces = !nearEdge() && everyButtonHasAFixedAngle();
+    std::vector<float> angles;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        angles.push_back(fixedPlaces ? FixedAngleOf(buttons[i]->proto->id) : startAngle + float(i) * step);
+    const std::vector<math::Rect<float>> what = keepOut();
+    ringCentre = centre;
+    ringRadius = edgeRadius;
+    captionsOverButtons = false;
+    laidOut = true;
+    if (!fits(centre, edgeRadius, angles, false, what)) {
+        // Away from what is nearest: towards the middle of the screen, the
+        // directions nearest that way first.
+        const math::Point2<float> toMiddle(kScreenMiddle.x - centre.x, kScreenMiddle.y - centre.y);
+        const float distance = std::sqrt(toMiddle.x * toMiddle.x + toMiddle.y * toMiddle.y);
+        const float away = distance > 0.0f ? std::atan2(toMiddle.x, toMiddle.y) * 180.0f / kPi : 0.0f;
+        std::vector<float> directions = {away};
+        for (float turn = kDirectionStep; turn < 180.0f; turn += kDirectionStep) {
+            directions.push_back(away + turn);
+            directions.push_back(away - turn);
+        }
+        directions.push_back(away + 180.0f);
+        const size_t n = buttons.size();
+        auto spread = [n](float dir, float arc) {
+            std::vector<float> out(n);
+            for (size_t i = 0; i < n; ++i)
+                out[i] = arc >= 360.0f ? dir + float(i) * arc / float(n)
+                         : n > 1       ? dir - arc / 2.0f + float(i) * arc / float(n - 1)
+                                       : dir;
+            return out;
+        };
+        auto tryAround = [&](const math::Point2<float>& at) {
+            for (float r : kRadiusSteps)
+                for (float arc : kArcs)
+                    for (float dir : directions) {
+                        std::vector<float> tried = spread(dir, arc);
+                        if (fits(at, r, tried, true, what)) {
+                            angles = tried;
+                            ringCentre = at;
+                            ringRadius = r;
+                            captionsOverButtons = true;
+                            return true;
+                        }
+                    }
+            return false;
+        };
+        for (int move = 0; move <= kMaxMoves; ++move) {
+            const float along = std::min(distance, float(move) * kMoveStep);
+            const math::Point2<float> at = distance > 0.0f
+                                               ? math::Point2<float>(centre.x + toMiddle.x / distance * along,
+                                                                     centre.y + toMiddle.y / distance * along)
+                                               : centre;
+            if (tryAround(at) || along >= distance)
+                break;
+        }
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->angle = angles[i];
+}
+
 void TDTowerMenu::render(render::Graphics* graphics)
 {
     if (!visible || graphics == nullptr)
@@ -385,28 +540,17 @@ void TDTowerMenu::render(render::Graphics* graphics)
         visible = false;
         return;
     }
-    float step = 0.0f;
-    float ringRadius = radius;
-    layOutButtons(step, ringRadius);
-    const bool fixedPlaces = !nearEdge() && everyButtonHasAFixedAngle();
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        TDContextButton* button = buttons[i];
-        float angle = startAngle + float(i) * step;
-        if (fixedPlaces)
-            angle = FixedAngleOf(button->proto->id);
-        button->angle = angle;
-        renderButton(graphics, *button, f, ringRadius);
-    }
+    layOut();
+    for (TDContextButton* button : buttons)
+        renderButton(graphics, *button, f);
     graphics->SetColor(render::Color::White);
 }
 
-void TDTowerMenu::renderButton(render::Graphics* graphics, TDContextButton& button, float f, float ringRadius)
+void TDTowerMenu::renderButton(render::Graphics* graphics, TDContextButton& button, float f)
 {
     TDMap* map = td::CurrentMap();
-    const float a = Radians(button.angle);
-    const math::Point2<float> at(centre.x + std::sin(a) * ringRadius * f, centre.y + std::cos(a) * ringRadius * f);
-    const math::Point2<float> captionAt(centre.x + std::sin(a) * radius * f,
-                                        centre.y + std::cos(a) * radius * f - kCaptionLift);
+    const math::Point2<float> at = buttonCentre(button, f);
+    const math::Point2<float> captionAt = captionCentre(button, f);
     const render::Color faded(1.0f, 1.0f, 1.0f, f);
     graphics->SetColor(faded);
 

@@ -12,6 +12,7 @@
 // answers hits once it has been open for kOpenSeconds.
 #include "Resource/ResPtr.h"
 #include "math/Point2.h"
+#include "math/Rect.h"
 
 #include <string>
 #include <vector>
@@ -99,6 +100,15 @@ public:
     // captions this far above the button's place at the plain radius.
     static constexpr float kIconRadius = 35.0f;
     static constexpr float kCaptionLift = 30.0f;
+    // What a laid-out ring keeps clear: a button's picture is this many
+    // pixels on each side of its centre, a price caption about this wide
+    // and high around its own; both stay on the design screen and off the
+    // HUD's pictures, and no two overlap.
+    static constexpr float kButtonHalf = 32.0f;
+    static constexpr float kCaptionHalfWidth = 36.0f;
+    static constexpr float kCaptionHalfHeight = 12.0f;
+    static constexpr float kScreenWidth = 1024.0f;
+    static constexpr float kScreenHeight = 768.0f;
 
     // An empty ring, opening; plays "context_in" and tells the tutorial
     // "tower_select".
@@ -139,8 +149,17 @@ public:
     // Near an edge of the design screen, where the ring is larger and
     // spreads its buttons over a half circle.
     bool nearEdge() const;
-    // Where button b sits at the ring's open factor.
+    // Where button b sits at the ring's open factor, and its caption.
     math::Point2<float> buttonCentre(const TDContextButton& b, float openFactor) const;
+    math::Point2<float> captionCentre(const TDContextButton& b, float openFactor) const;
+    // Gives every button its angle and the ring its drawn centre and
+    // radius (the drawing does it every frame). The ring as the edges lay it
+    // out when that keeps every button and caption on the screen, off the
+    // HUD and off one another; otherwise the first arc, radius and, at
+    // last, a centre moved towards the middle of the screen that does.
+    void layOut();
+    // The rectangles the ring keeps clear of: the HUD's visible pictures.
+    std::vector<math::Rect<float>> keepOut() const;
 
     // Owned, in ring order.
     std::vector<TDContextButton*> buttons;
@@ -164,6 +183,15 @@ public:
     float radius = kRingRadius;
     // Map coordinates, set by whoever opens the ring.
     math::Point2<float> centre{0.0f, 0.0f};
+    // Where the buttons spread from, and how far, as laid out: the centre
+    // and the plain or edge radius unless the ring had to move.
+    math::Point2<float> ringCentre{0.0f, 0.0f};
+    float ringRadius = kRingRadius;
+    // Captions sit at the plain radius (the edges' layout) or over their
+    // buttons (a ring laid out anew).
+    bool captionsOverButtons = false;
+    // The drawing has laid the ring out at least once.
+    bool laidOut = false;
     // False once a closing ring has faded out, or a ring had no buttons.
     bool visible = true;
 
@@ -172,7 +200,11 @@ private:
     float openFactor() const;
     void layOutButtons(float& step, float& ringRadius);
     bool everyButtonHasAFixedAngle() const;
-    void renderButton(render::Graphics* graphics, TDContextButton& button, float openFactor, float ringRadius);
+    // Whether the buttons at these angles around at, radius r apart from it,
+    // keep clear of the screen's edges, of what and of one another.
+    bool fits(const math::Point2<float>& at, float r, const std::vector<float>& angles, bool overButtons,
+              const std::vector<math::Rect<float>>& what) const;
+    void renderButton(render::Graphics* graphics, TDContextButton& button, float openFactor);
     void renderPreview(render::Graphics* graphics, const TDUnitProto* proto, float imageScale, float circleRadius);
 };
 

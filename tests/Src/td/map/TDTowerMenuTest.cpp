@@ -4,8 +4,11 @@
 
 #include "td/data/AttributedString.h"
 #include "td/data/UnitResource.h"
+#include "td/map/TDMapImage.h"
 #include "td/map/TDTowerMenu.h"
 #include "td/map/TDUnlocks.h"
+#include "td/screens/HUD.h"
+#include "td/units/TDDataLib.h"
 #include "td/units/TDUnitProto.h"
 
 #include "render/BufferCache.h"
@@ -15,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
+using td_test::LevelGame;
 using td_test::TowerGame;
 
 namespace {
@@ -107,6 +113,70 @@ protected:
 
 } // namespace
 
+namespace {
+
+// What a laid-out ring keeps: every button's picture and caption on the
+// design screen and off the HUD's pictures, no two pictures over one
+// another and no caption under another button's picture (a corner of a
+// few pixels aside). Empty when the ring keeps it, else what it breaks.
+std::string Clash(const TDTowerMenu& menu, const std::vector<math::Rect<float>>& hud)
+{
+    struct Box
+    {
+        math::Rect<float> r;
+        size_t button;
+        bool caption;
+    };
+    std::vector<Box> boxes;
+    for (size_t i = 0; i < menu.buttons.size(); ++i) {
+        const TDContextButton& b = *menu.buttons[i];
+        const math::Point2<float> p = menu.buttonCentre(b, 1.0f);
+        const float h = TDTowerMenu::kButtonHalf;
+        boxes.push_back({math::Rect<float>(p.x - h, p.y - h, 2 * h, 2 * h), i, false});
+        if (b.proto != nullptr || !b.captionText.empty()) {
+            const math::Point2<float> c = menu.captionCentre(b, 1.0f);
+            const float w = (b.captionText.empty() ? 1.0f : 2.0f) * TDTowerMenu::kCaptionHalfWidth;
+            const float ch = TDTowerMenu::kCaptionHalfHeight;
+            boxes.push_back({math::Rect<float>(c.x - w, c.y - ch, 2 * w, 2 * ch), i, true});
+        }
+    }
+    auto overlap = [](const math::Rect<float>& a, const math::Rect<float>& b, float slack) {
+        return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height &&
+               b.y + slack < a.y + a.height;
+    };
+    for (const Box& box : boxes) {
+        const std::string what = std::string(box.caption ? "caption " : "button ") + std::to_string(box.button);
+        if (box.r.x < 0.0f || box.r.y < 0.0f || box.r.x + box.r.width > TDTowerMenu::kScreenWidth ||
+            box.r.y + box.r.height > TDTowerMenu::kScreenHeight)
+            return what + " leaves the screen";
+        for (const math::Rect<float>& piece : hud)
+            if (overlap(box.r, piece, 0.0f))
+                return what + " lies on the HUD";
+        for (const Box& other : boxes)
+            if (other.button != box.button && (!box.caption || !other.caption) &&
+                overlap(box.r, other.r, box.caption || other.caption ? 6.0f : 0.0f))
+                return what + " meets button " + std::to_string(other.button);
+    }
+    return "";
+}
+
+// A ring at the point of the ids' working copies; 0 stands for the sell
+// button.
+std::unique_ptr<TDTowerMenu> RingOf(const TDMap& map, const math::Point2<float>& at, const std::vector<int>& ids)
+{
+    auto menu = std::make_unique<TDTowerMenu>();
+    menu->centre = at;
+    for (int id : ids) {
+        TDContextButton* button = new TDContextButton;
+        button->value = id;
+        button->proto = id != 0 ? TDUnitProto::getUpgraded(id, map.dataLib, nullptr) : nullptr;
+        menu->buttons.push_back(button);
+    }
+    return menu;
+}
+
+} // namespace
+
 TEST_F(TDTowerMenuTest, LayoutOfTheFullRingAndOfTheEdges)
 {
     struct Case
@@ -166,15 +236,6 @@ TEST_F(TDTowerMenuTest, LayoutOfTheFullRingAndOfTheEdges)
          270,
          450,
          104},
-        {"right edge wins in the corner, reversed once",
-         900,
-         700,
-         {10000, 20000, 30000},
-         {30000, 20000, 10000},
-         {180, 270, 360},
-         180,
-         360,
-         104},
         {"left edge, not reversed", 100, 400, {10000, 20000}, {10000, 20000}, {0, 180}, 0, 180, 104},
         {"one button at an edge sits at the start", 500, 700, {20100}, {20100}, {90}, 90, 270, 104},
         {"one button in the full ring sits below", 500, 400, {20100}, {20100}, {0}, 0, 360, 80},
@@ -195,7 +256,21 @@ TEST_F(TDTowerMenuTest, LayoutOfTheFullRingAndOfTheEdges)
         const float a = first.angle * 3.14f / 180.0f;
         EXPECT_NEAR(at.x, c.x + std::sin(a) * c.ringRadius, 1e-3f);
         EXPECT_NEAR(at.y, c.y + std::cos(a) * c.ringRadius, 1e-3f);
+        EXPECT_EQ(Clash(*menu, {}), "");
     }
+
+    // In the corner the right edge's half circle would put a button below
+    // the screen: the order is reversed once as there, and the ring laid out
+    // anew keeps every button and caption on the screen.
+    std::unique_ptr<TDTowerMenu> corner = Ring(900, 700, {10000, 20000, 30000});
+    Open(*corner);
+    corner->render(g.get());
+    EXPECT_EQ(Values(*corner), (std::vector<int>{30000, 20000, 10000}));
+    EXPECT_EQ(Clash(*corner, {}), "");
+    EXPECT_TRUE(corner->captionsOverButtons);
+    // A press on a button's new place hits it.
+    const math::Point2<float> second = corner->buttonCentre(*corner->buttons[1], 1.0f);
+    EXPECT_EQ(corner->mouseClick(int(second.x), int(second.y)), 20000);
 }
 
 TEST_F(TDTowerMenuTest, HitTestsUseTheStoredAnglesOnceOpen)
@@ -582,4 +657,86 @@ TEST_F(TDTowerMenuTest, TheLevelFrameRunsTheRingInRealTime)
     game->map->screenState = TDMap::kScreenPause;
     game->Frames(1);
     EXPECT_EQ(game->map->towerMenu, nullptr);
+}
+
+// Every spot of every bundled level, in both modes, with every build ring
+// the six families can give (each set of them), the upgrade rings (sell
+// and up to the most levels one level rises to) and the buy ring.
+TEST(TDTowerMenuBundled, EveryRingOnEveryBundledSpotStaysOnTheScreenOffTheHudAndClearOfItself)
+{
+    LevelGame g(LevelGame::kBundledData);
+    g.SwitchTutorialOff();
+    TDMap& map = *g.map;
+    std::vector<math::Rect<float>> hud;
+    for (const TDFrameEntry* frame : map.hud->frames)
+        if (frame->visible)
+            hud.push_back(frame->rect);
+    ASSERT_FALSE(hud.empty());
+
+    std::vector<int> families;
+    std::map<std::pair<int, int>, std::vector<int>> rises;
+    for (const TDUnitProto* proto : map.dataLib->protos) {
+        if (proto->type != 1)
+            continue;
+        if (proto->parent == -1)
+            families.push_back(proto->id);
+        for (const TDUnitProto* level : proto->levels)
+            rises[{proto->id, level->require}].push_back(level->id);
+    }
+    ASSERT_EQ(families.size(), 6u);
+    std::vector<int> mostRises;
+    for (const auto& r : rises)
+        if (r.second.size() > mostRises.size())
+            mostRises = r.second;
+    ASSERT_GE(mostRises.size(), 1u);
+
+    std::vector<std::vector<int>> rings;
+    for (unsigned set = 1; set < (1u << families.size()); ++set) {
+        std::vector<int> ids;
+        for (size_t k = 0; k < families.size(); ++k)
+            if (set & (1u << k))
+                ids.push_back(families[k]);
+        rings.push_back(ids);
+    }
+    for (size_t count = 0; count <= mostRises.size(); ++count) {
+        std::vector<int> ids = {0};
+        ids.insert(ids.end(), mostRises.begin(), mostRises.begin() + long(count));
+        rings.push_back(ids);
+    }
+
+    int spots = 0;
+    for (int episode = 0; episode < map.getEpisodeCount(); ++episode)
+        for (bool hardcore : {false, true}) {
+            const int count =
+                hardcore ? map.getEpisodeHardcoreLevelsCount(episode) : map.getEpisodeLevelsCount(episode);
+            for (int level = 0; level < count; ++level) {
+                map.gameMode = hardcore ? TDMap::kHardcoreMode : 1;
+                map.episodeIndex = episode;
+                map.levelIndex = level;
+                map.loadLevel();
+                td_test::AnswerUnlockMessage(map);
+                ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
+                ASSERT_NE(map.mapImage, nullptr);
+                for (TDFrameEntry* frame : map.mapImage->spots) {
+                    ++spots;
+                    const math::Point2<float> at(frame->rect.x + frame->rect.width / 2.0f,
+                                                 frame->rect.y + frame->rect.height / 2.0f);
+                    const std::string where = "level " + std::to_string(episode + 1) + "_" + std::to_string(level + 1) +
+                                              (hardcore ? " hardcore" : "") + " spot at " + std::to_string(int(at.x)) +
+                                              "," + std::to_string(int(at.y));
+                    for (const std::vector<int>& ids : rings) {
+                        std::unique_ptr<TDTowerMenu> menu = RingOf(map, at, ids);
+                        menu->layOut();
+                        const std::string clash = Clash(*menu, hud);
+                        ASSERT_EQ(clash, "") << where << ", " << ids.size() << " buttons from " << ids[0];
+                    }
+                    TDTowerMenu buy;
+                    buy.setupBuySpot(frame);
+                    buy.centre = at;
+                    buy.layOut();
+                    ASSERT_EQ(Clash(buy, hud), "") << where << ", the buy ring";
+                }
+            }
+        }
+    EXPECT_GT(spots, 100);
 }
