@@ -18,6 +18,7 @@
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDSpellButton.h"
+#include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
 #include "td/units/TDTower.h"
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -756,4 +759,55 @@ TEST(TDBundledLevelSet, ALevelPlaysTheSameTickByTickFromTheSameStart)
         EXPECT_EQ(first.run.upgrades, other.run.run.upgrades);
     }
     ForgetProfiles();
+}
+
+// The first wave of the first level, on a fresh profile with the tutorial
+// on, walks past the level's own archer and the tower the tutorial has the
+// player build: both fire at it, and every enemy of the wave is hit.
+TEST(TDBundledLevelSet, TheFirstWaveIsHitByTheLevelsArcherAndTheTutorialsTower)
+{
+    LevelGame g(LevelGame::kBundledData);
+    TDMap& map = *g.map;
+    map.profile->setTutorialEnabled(true);
+    TDTutorial::Instance()->onProfileChange();
+    map.gameMode = 1;
+    map.episodeIndex = 0;
+    map.levelIndex = 0;
+    map.loadLevel();
+    td_test::AnswerUnlockMessage(map);
+    ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
+    ASSERT_EQ(map.towers.size(), 1u);
+    const TDTower* archer = map.towers[0];
+    testing_draw::DrawRender screen;
+    ASSERT_EQ(screen.Init(), 0);
+    LevelRun run;
+    NewcomerPlayer player(g, screen);
+    const TDTower* tutorials = nullptr;
+    std::set<const TDTower*> fired;
+    // Each enemy's health when first seen, and whether it fell below it.
+    std::map<const TDEnemy*, std::pair<float, bool>> hit;
+    for (int frame = 0;
+         frame < kMaxFrames && map.screenState == TDMap::kScreenPlaying && map.waveSet->completedWaves < 1; ++frame) {
+        if (map.gameSpeed > 0.0f)
+            map.gameSpeed = 1.0f;
+        // Only what the tutorial asks for: no tower of the player's own.
+        if (frame % kFramesPerLook == 0 && tutorials == nullptr)
+            player.look(run);
+        if (tutorials == nullptr && map.towers.size() > 1)
+            tutorials = map.towers[1];
+        map.update(td_test::kFrameStep);
+        for (const TDBullet* bullet : map.bulletSet->bullets)
+            fired.insert(bullet->tower);
+        for (const TDEnemy* enemy : map.waveSet->enemies) {
+            auto seen = hit.emplace(enemy, std::make_pair(enemy->hp, false)).first;
+            seen->second.second = seen->second.second || enemy->hp < seen->second.first;
+        }
+    }
+    ASSERT_NE(tutorials, nullptr);
+    EXPECT_EQ(map.waveSet->completedWaves, 1);
+    EXPECT_EQ(fired.count(archer), 1u) << "the level's archer fires at the first wave";
+    EXPECT_EQ(fired.count(tutorials), 1u) << "the tutorial's tower fires at the first wave";
+    ASSERT_GE(hit.size(), 4u);
+    for (const auto& enemy : hit)
+        EXPECT_TRUE(enemy.second.second) << "an enemy of the first wave went unharmed";
 }
