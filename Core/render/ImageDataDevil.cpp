@@ -63,6 +63,13 @@ std::uint32_t U32At(const ByteReader& file, std::size_t at)
     return v;
 }
 
+unsigned U8At(const ByteReader& file, std::size_t at)
+{
+    std::uint8_t v = 0;
+    file.From(at).U8(v);
+    return v;
+}
+
 unsigned U16At(const ByteReader& file, std::size_t at)
 {
     std::uint16_t v = 0;
@@ -203,8 +210,18 @@ constexpr std::uint32_t kBmpRle8 = 1;
 constexpr std::uint32_t kBmpRle4 = 2;
 constexpr std::uint32_t kBmpBitFields = 3;
 constexpr std::uint32_t kBmpAlphaBitFields = 6;
-// TGA: width and height at 12 and 14.
+// TGA: the id's length at 0, the colour map's kind at 1, the image's type
+// at 2, the colour map's length and entry size at 5 and 7;
+// width and height at 12 and 14, the bits per pixel at 16.
+constexpr std::size_t kTgaIdLengthAt = 0;
+constexpr std::size_t kTgaMapKindAt = 1;
+constexpr std::size_t kTgaTypeAt = 2;
+constexpr std::size_t kTgaMapLengthAt = 5;
+constexpr std::size_t kTgaMapEntryBitsAt = 7;
 constexpr std::size_t kTgaWidthAt = 12;
+constexpr std::size_t kTgaPixelBitsAt = 16;
+constexpr unsigned char kTgaMapped = 1;
+constexpr unsigned char kTgaMappedRle = 9;
 constexpr std::size_t kTgaHeaderBytes = 18;
 constexpr unsigned char kTgaTrueColour = 2;
 constexpr unsigned char kTgaAlphaBits = 8;
@@ -276,6 +293,35 @@ const char* JpegProblem(const unsigned char* data, std::size_t size)
     return kCutShort;
 }
 
+// DevIL sizes a TGA's palette by the colour map's fields and converts a
+// mapped image through it: an empty or odd map made it ask for gigabytes.
+const char* TgaProblem(const ByteReader& le, std::size_t size)
+{
+    if (size < kTgaHeaderBytes)
+        return kCutShort;
+    const unsigned mapKind = U8At(le, kTgaMapKindAt);
+    const unsigned type = U8At(le, kTgaTypeAt);
+    const bool mapped = type == kTgaMapped || type == kTgaMappedRle;
+    if (mapKind > 1)
+        return "its colour map kind is unknown";
+    if (mapped && mapKind != 1)
+        return "its pixels index a colour map it does not have";
+    if (mapKind == 1) {
+        const unsigned length = U16At(le, kTgaMapLengthAt);
+        const unsigned entryBits = U8At(le, kTgaMapEntryBitsAt);
+        const unsigned pixelBits = U8At(le, kTgaPixelBitsAt);
+        if (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)
+            return "its colour map entries have an unknown size";
+        if (length == 0 || (mapped && pixelBits != 8 && pixelBits != 16))
+            return "its colour map is empty or does not fit its pixels";
+        const std::uint64_t mapEnd =
+            kTgaHeaderBytes + U8At(le, kTgaIdLengthAt) + std::uint64_t(length) * ((entryBits + 7) / 8);
+        if (mapEnd > size)
+            return "its colour map runs past the end of the file";
+    }
+    return SizeFits(U16At(le, kTgaWidthAt), U16At(le, kTgaWidthAt + 2)) ? nullptr : kTooLarge;
+}
+
 // Why the header of a file must not reach DevIL; null when it may.
 const char* DeclaredSizeProblem(ImageDataDevil::EFileType type, const unsigned char* data, std::size_t size)
 {
@@ -303,10 +349,7 @@ const char* DeclaredSizeProblem(ImageDataDevil::EFileType type, const unsigned c
         const bool fits = SizeFits(width < 0 ? 0 : std::uint64_t(width), std::uint64_t(height < 0 ? -height : height));
         return fits ? nullptr : kTooLarge;
     }
-    case ImageDataDevil::kFileTga:
-        if (size < kTgaWidthAt + 4)
-            return kCutShort;
-        return SizeFits(U16At(le, kTgaWidthAt), U16At(le, kTgaWidthAt + 2)) ? nullptr : kTooLarge;
+    case ImageDataDevil::kFileTga: return TgaProblem(le, size);
     case ImageDataDevil::kFileDds: {
         if (size < kDdsHeaderBytes)
             return kCutShort;

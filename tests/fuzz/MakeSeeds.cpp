@@ -223,6 +223,8 @@ void ImageSeeds()
     Put("image", "photo.jpg", std::string(1, '\1') + Jpeg(8, 8));
     Put("image", "top.tga", std::string(1, '\2') + testing_images::WriteTga(3, 3, Checker(3, 3), false));
     Put("image", "bottom.tga", std::string(1, '\2') + testing_images::WriteTga(2, 4, Checker(2, 4), true));
+    Put("image", "mapped.tga",
+        std::string(1, '\2') + testing_images::WriteMappedTga(3, 2, Checker(2, 1), {0, 1, 0, 1, 0, 1}));
     Put("image", "rows.bmp", std::string(1, '\3') + Bmp(3, 2));
     Put("image", "plain.dds", std::string(1, '\4') + Dds(4, 4));
     std::vector<unsigned char> indices;

@@ -1,5 +1,6 @@
 #pragma once
-// Writes small image files for tests: uncompressed TGA and PNG (stored
+// Writes small image files for tests: uncompressed TGA (true colour or
+// colour-mapped) and PNG (stored
 // deflate blocks, so no compressor is needed) and palette GIF. Pixels are
 // given as RGBA bytes, rows top to bottom.
 #include "ByteWriter.h"
@@ -43,6 +44,32 @@ inline std::string WriteTga(int width, int height, const std::vector<Rgba>& pixe
             out.push_back(static_cast<char>(p.a));
         }
     }
+    return out;
+}
+
+// Colour-mapped TGA, top row first: 24-bit map entries, 8-bit indices.
+inline std::string WriteMappedTga(int width, int height, const std::vector<Rgba>& map,
+                                  const std::vector<unsigned char>& indices)
+{
+    std::string out;
+    out.push_back(0); // no id
+    out.push_back(1); // a colour map
+    out.push_back(1); // uncompressed, colour-mapped
+    PutU16(out, 0);   // first entry
+    PutU16(out, static_cast<unsigned>(map.size()));
+    out.push_back(24);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU16(out, static_cast<unsigned>(width));
+    PutU16(out, static_cast<unsigned>(height));
+    out.push_back(8);
+    out.push_back(0x20);
+    for (const Rgba& p : map) {
+        out.push_back(static_cast<char>(p.b));
+        out.push_back(static_cast<char>(p.g));
+        out.push_back(static_cast<char>(p.r));
+    }
+    out.append(indices.begin(), indices.end());
     return out;
 }
 

@@ -228,6 +228,8 @@ TEST(ImageLoaderTest, HeadersDevilCannotBeTrustedWithFailBeforeItReadsThem)
     const std::string dds = Dds(1, 1, 32, one);
     const std::string bmp = Bmp(1, 1, one);
     const std::string gif = testing_images::WriteGif(2, 2, 0, 0, 2, 2, {}, {0, 1, 2, 3});
+    // Two map entries, 2 x 1 pixels.
+    const std::string mappedTga = testing_images::WriteMappedTga(2, 1, {{1, 2, 3, 255}, {4, 5, 6, 255}}, {1, 0});
     const std::string jpegFrame("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03", 12);
     struct Case
     {
@@ -236,8 +238,9 @@ TEST(ImageLoaderTest, HeadersDevilCannotBeTrustedWithFailBeforeItReadsThem)
         std::string bytes;
     };
     // Unpatched, each decodes.
-    for (const Case& c : {Case{"png", L".png", png}, Case{"tga", L".tga", tga}, Case{"dds", L".dds", dds},
-                          Case{"bmp", L".bmp", bmp}, Case{"gif", L".gif", gif}}) {
+    for (const Case& c :
+         {Case{"png", L".png", png}, Case{"tga", L".tga", tga}, Case{"colour-mapped tga", L".tga", mappedTga},
+          Case{"dds", L".dds", dds}, Case{"bmp", L".bmp", bmp}, Case{"gif", L".gif", gif}}) {
         Decoded d;
         EXPECT_TRUE(Decode(c.bytes, c.ext, d)) << c.name;
     }
@@ -245,6 +248,15 @@ TEST(ImageLoaderTest, HeadersDevilCannotBeTrustedWithFailBeforeItReadsThem)
         {"png wider than the side cap", L".png", patched(png, 16, {0, 1, 0, 0})},
         {"tga of 65535 x 65535", L".tga", patched(tga, 12, {0xFF, 0xFF, 0xFF, 0xFF})},
         {"tga of zero width", L".tga", patched(tga, 12, {0, 0})},
+        // Found by fuzzing: DevIL asked for 4 GiB for a 55-byte colour-mapped
+        // TGA; the colour map is checked as the image's size is.
+        {"tga indexing a colour map it lacks", L".tga", patched(mappedTga, 1, {0})},
+        {"tga of an empty colour map", L".tga", patched(mappedTga, 5, {0, 0})},
+        {"tga colour map of 8-bit entries", L".tga", patched(mappedTga, 7, {8})},
+        {"tga colour map past the end", L".tga", patched(mappedTga, 5, {0xFF, 0xFF, 32})},
+        {"tga of an unknown colour map kind", L".tga", patched(tga, 1, {2})},
+        {"tga true colour with an odd colour map", L".tga", patched(patched(tga, 1, {1}), 5, {0x10, 0, 13})},
+        {"tga mapped with 32-bit pixels", L".tga", patched(mappedTga, 16, {32})},
         {"dds of 16384 x 16384", L".dds", patched(dds, 12, {0, 0x40, 0, 0, 0, 0x40, 0, 0})},
         {"dds volume of 4096 x 4096 x 8", L".dds", patched(dds, 12, {0, 0x10, 0, 0, 0, 0x10, 0, 0, 4, 0, 0, 0, 8})},
         {"dds with a linear size of 4 GB", L".dds", patched(dds, 20, {0xFF, 0xFF, 0xFF, 0xFF})},
