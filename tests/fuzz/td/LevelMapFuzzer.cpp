@@ -64,6 +64,13 @@ void LoadGraph(TDMap& map, const char* xml)
     map.linkSet->loadFromXML(root ? root->FirstChildElement("links") : nullptr, map.mapScale);
 }
 
+// A float kept by its bits: converting one that is negative, huge or NaN to
+// an unsigned is undefined.
+unsigned FloatBits(float value)
+{
+    return fuzz_support::Checksum(&value, sizeof value);
+}
+
 // Walks every polyline of the cache as an enemy would.
 unsigned WalkLanes(TDMap& map)
 {
@@ -145,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::vector<TDPathPoint*> out;
                     map.pathCache->getRouteOrCut(link, lane, out);
                     sum += unsigned(out.size());
-                    sum += unsigned(map.findT2(link, 0.0f, 25.0f, 0.0f) * 100.0f);
+                    sum += FloatBits(map.findT2(link, 0.0f, 25.0f, 0.0f));
                 }
             sum += WalkLanes(map);
         }
@@ -162,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sum += unsigned(map.levelBudget) + unsigned(map.pointSet->points.size()) + unsigned(map.spotSet->spots.size()) +
                unsigned(map.waveSet->totalWaves());
         for (const TDFrameEntry* frame : map.mapImage->frames)
-            sum += unsigned(frame->rect.x) + unsigned(frame->order);
+            sum += FloatBits(frame->rect.x) + unsigned(frame->order);
         map.waveSet->restartWaves();
         map.waveSet->shiftTime(1.5f);
         std::set<int> lanes;
