@@ -69,4 +69,10 @@ int TruncToInt(double value)
     return static_cast<int>(v);
 }
 
+int SaturatedSum(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
+}
+
 } // namespace td

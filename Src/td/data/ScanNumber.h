@@ -14,4 +14,7 @@ bool ScanFloat(const char* text, float& out);
 // (a price too high to hold stays out of reach); NaN gives 0.
 int TruncToInt(double value);
 
+// a + b held to the int range: the game's sums saturate.
+int SaturatedSum(int a, int b);
+
 } // namespace td

@@ -1,6 +1,7 @@
 #include "td/progress/TDProfile.h"
 
 #include "td/Game.h"
+#include "td/data/ScanNumber.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDTutorial.h"
@@ -80,6 +81,11 @@ void SetFlag(tinyxml2::XMLElement* e, const char* name, bool value)
     e->SetAttribute(name, value ? 1 : 0);
 }
 
+int Held(int value, int low, int high)
+{
+    return std::min(std::max(value, low), high);
+}
+
 bool IsHardcoreRecord(const tinyxml2::XMLElement* record)
 {
     int mode = 0;
@@ -103,6 +109,7 @@ std::string Utf8(const std::wstring& text)
 TDProfile::TDProfile(const std::wstring&)
 {
     bind();
+    mendDocument();
     updateProfiles();
     setupProfile();
 }
@@ -254,14 +261,18 @@ void TDProfile::setLevelResult(int episode, int level, int mode, const TDLevelRe
     tinyxml2::XMLElement* record = getLevelNode(episode, level, mode);
     if (record == nullptr)
         return;
-    record->SetAttribute(kCombo, result.combo);
-    record->SetAttribute(kKills, result.kills);
-    record->SetAttribute(kHealthBonus, result.healthBonus);
-    record->SetAttribute(kGems, result.gems);
-    record->SetAttribute(kHigh, std::max(IntAttribute(record, kHigh), result.overall()));
-    record->SetAttribute(kStars, std::max(IntAttribute(record, kStars), result.stars));
+    // Held to the ranges a loaded profile is held to.
+    const int kills = Held(result.kills, 0, kMaxScore);
+    const int healthBonus = Held(result.healthBonus, 0, kMaxScore);
+    const int gems = Held(result.gems, 0, kMaxScore);
+    record->SetAttribute(kCombo, Held(result.combo, 0, kMaxScore));
+    record->SetAttribute(kKills, kills);
+    record->SetAttribute(kHealthBonus, healthBonus);
+    record->SetAttribute(kGems, gems);
+    record->SetAttribute(kHigh, std::max(IntAttribute(record, kHigh), kills + healthBonus));
+    record->SetAttribute(kStars, std::max(IntAttribute(record, kStars), Held(result.stars, 0, kMaxStars)));
     profile->SetAttribute(kLastEpisode, episode);
-    addGems(result.gems);
+    addGems(gems);
     save();
 }
 
@@ -269,8 +280,8 @@ int TDProfile::getAvailableLevel(int episode, int mode)
 {
     int count = -1;
     if (map != nullptr)
-        count = mode == kHardcoreMode ? map->getEpisodeHardcoreLevelsCount(episode)
-                                      : map->getEpisodeLevelsCount(episode);
+        count =
+            mode == kHardcoreMode ? map->getEpisodeHardcoreLevelsCount(episode) : map->getEpisodeLevelsCount(episode);
     for (int i = 0; i < count; ++i) {
         TDLevelResult* result = getLevelResult(episode, i, mode);
         const int stars = result->stars;
@@ -294,7 +305,7 @@ int TDProfile::getOverallStars(int episode)
     for (const tinyxml2::XMLElement* e = levels != nullptr ? levels->FirstChildElement() : nullptr; e != nullptr;
          e = e->NextSiblingElement()) {
         if (episode == -1 || IntAttribute(e, kEpisode) == episode)
-            stars += IntAttribute(e, kStars);
+            stars = td::SaturatedSum(stars, IntAttribute(e, kStars));
     }
     return stars;
 }
@@ -344,7 +355,7 @@ void TDProfile::setGems(int gems)
 {
     if (profile == nullptr)
         return;
-    childOrFirst(kGems)->SetAttribute(kAmount, gems);
+    childOrFirst(kGems)->SetAttribute(kAmount, Held(gems, 0, kMaxCrystals));
     save();
 }
 
@@ -353,7 +364,7 @@ void TDProfile::addGems(int gems)
     if (profile == nullptr)
         return;
     tinyxml2::XMLElement* e = childOrFirst(kGems);
-    e->SetAttribute(kAmount, IntAttribute(e, kAmount) + gems);
+    e->SetAttribute(kAmount, Held(td::SaturatedSum(IntAttribute(e, kAmount), gems), 0, kMaxCrystals));
     save();
 }
 
@@ -658,8 +669,8 @@ void TDProfile::setTutorialParam(const std::wstring& name, int value)
     getTutorialParam(name);
     const std::string utf8 = Utf8(name);
     tinyxml2::XMLElement* tutorial = child(kTutorial);
-    for (tinyxml2::XMLElement* e = tutorial != nullptr ? tutorial->FirstChildElement(kParam) : nullptr;
-         e != nullptr; e = e->NextSiblingElement(kParam)) {
+    for (tinyxml2::XMLElement* e = tutorial != nullptr ? tutorial->FirstChildElement(kParam) : nullptr; e != nullptr;
+         e = e->NextSiblingElement(kParam)) {
         const char* paramName = e->Attribute(kName);
         if (paramName != nullptr && utf8 == paramName) {
             e->SetAttribute(kValue, value);

@@ -35,6 +35,23 @@ public:
     // the profile has upgrade records but none of the id.
     static constexpr int kNoUpgrade = -1;
     static constexpr int kUnknownUpgrade = -2;
+    // The ranges the profile's numbers are held to (the whole table is in
+    // TDProfileMend.cpp): a level's score parts, its stars, the crystals
+    // held and an owned upgrade step.
+    static constexpr int kMaxScore = 100000000;
+    static constexpr int kMaxStars = 3;
+    static constexpr int kMaxCrystals = 1000000000;
+    static constexpr int kMaxUpgradeLevel = 99;
+    // A profile name as the name input takes it: at most this many
+    // characters, each printable and not a blank.
+    static constexpr size_t kMaxNameLength = 16;
+    static bool isNameCharacter(wchar_t c);
+
+    // Holds every number of every profile of the document to its range and
+    // every name to what the name input allows (unique still), logging each
+    // change with the file and the field; the next save writes them. Returns
+    // how many values were mended.
+    static unsigned mendDocument();
 
     // The name is not used: the view binds to the document's current
     // profile, loading the document when nothing is loaded yet, lists the

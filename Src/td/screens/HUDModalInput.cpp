@@ -35,16 +35,6 @@ const wchar_t* const kCancel = L"cancel";
 const wchar_t* const kFromMainMenu = L"mmenu";
 const wchar_t* const kFromShop = L"shop";
 
-// Blanks, invisible marks and characters that are no text: a name of them
-// would look empty or break the document that stores it.
-bool IsBlankOrControl(wchar_t c)
-{
-    const unsigned u = static_cast<unsigned>(c);
-    return u <= 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD || (u >= 0x2000 && u <= 0x200F) ||
-           (u >= 0x2028 && u <= 0x202F) || (u >= 0x205F && u <= 0x206F) || u == 0x3000 || u == 0xFEFF ||
-           (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xFDD0 && u <= 0xFDEF) || (u & 0xFFFE) == 0xFFFE || u > 0x10FFFF;
-}
-
 } // namespace
 
 HUDModalInput::HUDModalInput()
@@ -89,7 +79,7 @@ bool HUDModalInput::validate() const
 
 bool HUDModalInput::acceptsCharacter(wchar_t c)
 {
-    if (IsBlankOrControl(c))
+    if (!TDProfile::isNameCharacter(c))
         return false;
     const resource::ResPtr<render::Font> font = td::BoardFont(&GameWindow::mFont32_2);
     return font && font->IsCharacterAvail(c);

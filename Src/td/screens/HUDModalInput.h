@@ -12,6 +12,7 @@
 // shows only while the name is valid: not empty and no profile's name yet.
 // Names are kept as typed text only, never used to build a path; the
 // profiles document escapes them where it stores them.
+#include "td/progress/TDProfile.h"
 #include "td/screens/HUDWindow.h"
 
 #include <string>
@@ -26,7 +27,8 @@ public:
     static const wchar_t* const kInputLayer;
     static const wchar_t* const kCaptionKey;
     static const wchar_t* const kDefaultNameKey;
-    static constexpr size_t kMaxNameLength = 16;
+    // The profile's own rule, which a loaded profiles file is held to.
+    static constexpr size_t kMaxNameLength = TDProfile::kMaxNameLength;
     // The typed name's left edge inside the name field.
     static constexpr float kTextInset = 10.0f;
 

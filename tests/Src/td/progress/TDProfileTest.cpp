@@ -1,15 +1,19 @@
 #include "TdTestSupport.h"
 
+#include "LogCapture.h"
+
 #include "file/Profiles.h"
 #include "td/map/TDMap.h"
-#include "td/progress/TDProfile.h"
 #include "td/map/TDScoreCounter.h"
+#include "td/progress/TDProfile.h"
 #include "td/progress/TDUpgrades.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using td_test::U;
 using td_test::W;
@@ -147,17 +151,97 @@ TEST_F(TDProfileTest, HostileNamesSurviveASaveAndAReload)
 {
     TDProfile profile(L"");
     // Markup, a surrogate pair and a control character.
-    const std::wstring names[] = {L"<a href=\"x\">&amp;'\u00e9", std::wstring(L"smile") + wchar_t(0xD83D) + wchar_t(0xDE00),
-                                  L"bell\x07tab\tend"};
+    const std::wstring names[] = {L"<a href=\"x\">&amp;'\u00e9",
+                                  std::wstring(L"smile") + wchar_t(0xD83D) + wchar_t(0xDE00), L"bell\x07tab\tend"};
     for (const std::wstring& name : names)
         profile.createProfile(name);
-    // Every profile is still there after a reload.
+    // Every profile is still there after a reload, its name as the name
+    // input would have let it be typed: no blanks, controls or halves of a
+    // surrogate pair, at most 16 characters.
     file::Profiles::Instance()->Load();
     TDProfile reloaded(L"");
     ASSERT_EQ(reloaded.profileNames.size(), 3u) << Saved();
-    EXPECT_EQ(reloaded.profileNames[0], names[0]);
-    EXPECT_EQ(reloaded.profileNames[1], names[1]);
+    EXPECT_EQ(reloaded.profileNames[0], L"<ahref=\"x\">&amp;");
+    EXPECT_EQ(reloaded.profileNames[1], L"smile");
+    EXPECT_EQ(reloaded.profileNames[2], L"belltabend");
     EXPECT_EQ(reloaded.currentProfileName, reloaded.profileNames[2]);
+    // Mended names are written back and read the same the next time.
+    reloaded.save();
+    file::Profiles::Instance()->Load();
+    TDProfile again(L"");
+    EXPECT_EQ(again.profileNames, reloaded.profileNames);
+    EXPECT_EQ(again.currentProfileName, L"belltabend");
+}
+
+TEST_F(TDProfileTest, HostileValuesAreHeldToTheirRangesAndTheFileMendsOnItsNextSave)
+{
+    // What a damaged or edited file was seen to hold: values the game
+    // wrapped, kept and wrote back on every save.
+    const std::string longName(1 << 20, 'x');
+    WriteProfiles("<Profiles currentProfile=\"" + longName + "\"><Profile name=\"" + kDefaultName +
+                  "\"/><Profile name=\"Anna\"/><Profile name=\"" + longName +
+                  "\" lastEpisode=\"-3\"><levels><level n=\"0\" episode=\"0\" mode=\"-99\" stars=\"2000000000\" "
+                  "kills=\"-5\" high=\"99999999999\"/><level n=\"1\" episode=\"0\" stars=\"2000000000\"/>"
+                  "</levels><gems amount=\"1000000000000\"/><sound v=\"nan\"/><music v=\"1e308\"/>"
+                  "<mode v=\"-99\"/><upgrades><upgrade id=\"3\" level=\"1000\"/></upgrades>"
+                  "<episodeVisited episode0n=\"-1\" event1=\"1\"/><tutorial avail=\"1\"><step id=\"1\" "
+                  "state=\"9\"/></tutorial></Profile></Profiles>");
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
+    TDMap map;
+    TDProfile& profile = *map.profile;
+
+    // Crystals of 10^12 are not read as -727379968.
+    EXPECT_EQ(profile.getGems(), TDProfile::kMaxCrystals);
+    EXPECT_FLOAT_EQ(profile.getSoundVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(profile.getMusicVolume(), 1.0f);
+    EXPECT_EQ(profile.getGameMode(), 0);
+    // Two records of two billion stars each summed without overflow.
+    EXPECT_EQ(profile.getOverallStars(-1), 6);
+    std::unique_ptr<TDLevelResult> result(profile.getLevelResult(0, 0, 0));
+    EXPECT_EQ(result->stars, 3);
+    EXPECT_EQ(result->kills, 0);
+    EXPECT_EQ(result->high, 2 * TDProfile::kMaxScore);
+    EXPECT_EQ(result->mode, 0);
+    EXPECT_EQ(profile.getStoredUpgradeLevel(3), TDProfile::kMaxUpgradeLevel);
+    EXPECT_EQ(profile.getLevelViewed(0, 0), 0);
+    EXPECT_EQ(profile.getTutorialState(1), 2);
+    EXPECT_EQ(profile.getLastEpisode(), 0);
+    EXPECT_TRUE(profile.checkEvent(1));
+    // The name is cut to what the input takes; the profile is not lost.
+    EXPECT_EQ(profile.currentProfileName, std::wstring(TDProfile::kMaxNameLength, L'x'));
+    EXPECT_EQ(profile.profileNames.size(), 2u);
+
+    // Sums saturate at the crystals' top.
+    profile.addGems(2000000000);
+    EXPECT_EQ(profile.getGems(), TDProfile::kMaxCrystals);
+
+    // The next save writes the mended values, a small file.
+    ASSERT_EQ(profile.save(), 0);
+    const std::string saved = Saved();
+    EXPECT_LT(saved.size(), 4096u);
+    for (const char* part : {"amount=\"1000000000\"", "<sound v=\"1.000000\"", "<music v=\"1.000000\"", "<mode v=\"0\"",
+                             "stars=\"3\"", "level=\"99\"", "state=\"2\"", "currentProfile=\"xxxxxxxxxxxxxxxx\""})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+    for (const char* part : {"-99", "nan", "1e308", "2000000000", "-727379968"})
+        EXPECT_EQ(saved.find(part), std::string::npos) << part;
+
+    // Each mend is logged with the file and the field.
+    const auto logged = [&](const std::wstring& part) {
+        for (const std::wstring& line : log)
+            if (line.find(L"profiles.xml") != std::wstring::npos && line.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(L"gems amount: 1000000000000 is outside 0..1000000000, held to 1000000000"));
+    EXPECT_TRUE(logged(L"sound v: nan is outside 0..1, held to 1.000000"));
+    EXPECT_TRUE(logged(L"mode v: -99 is outside 0..3, held to 0"));
+    EXPECT_TRUE(logged(L"level stars: 2000000000 is outside 0..3"));
+    EXPECT_TRUE(logged(L"renamed \"xxxxxxxxxxxxxxxx\""));
+
+    // A mended file reads back the same, with nothing more to mend.
+    file::Profiles::Instance()->Load();
+    EXPECT_EQ(TDProfile::mendDocument(), 0u);
 }
 
 TEST_F(TDProfileTest, LevelRecordsKeepTheBestAndSeparateHardcore)
