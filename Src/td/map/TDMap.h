@@ -474,6 +474,10 @@ private:
     void loadPrototypes();
     // Why a level file is refused, or null when it can be played.
     const wchar_t* checkLevel() const;
+    // Holds the level file's numbers just read to their ranges, logging each
+    // one outside with the file and the field, and names links to missing
+    // points.
+    void holdLevelNumbers(const wchar_t* path);
     // Empties what a level left in the map.
     void clearLevel();
     void clearUnits();

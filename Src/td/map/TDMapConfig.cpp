@@ -6,6 +6,8 @@
 #include "td/units/TDDataLib.h"
 #include "td/units/TDUnitProto.h"
 
+#include "base/Log.h"
+#include "base/StringConvert.h"
 #include "base/ValChain.h"
 #include "file/FileUtils.h"
 
@@ -31,6 +33,27 @@ constexpr int kDefaultStartGems = 0;
 constexpr int kHardcoreStarsPerLevel = 3;
 // All episodes, for the profile's star count.
 constexpr int kAllEpisodes = -1;
+
+// The ranges of the setup sheet's fields: the game sums the level counts
+// over every episode and multiplies them by the stars a level gives, far
+// inside the int range. A value outside is logged and held to its range;
+// an episode id outside makes the line be passed over.
+struct SetupField
+{
+    const char* name;
+    int low;
+    int high;
+};
+constexpr int kMaxEpisodeId = 999;
+constexpr int kMaxLevelsPerEpisode = 999;
+constexpr int kMaxUnlockStars = 1000000;
+const SetupField kSetupRanges[kSetupFields] = {
+    {"episode id", kSkippedEpisodeId, kMaxEpisodeId},
+    {"levels", 0, kMaxLevelsPerEpisode},
+    {"hardcore levels", 0, kMaxLevelsPerEpisode},
+    {"unlock stars", 0, kMaxUnlockStars},
+    {"unused", INT_MIN, INT_MAX},
+};
 
 int ReadInt(const std::string& field)
 {
@@ -75,7 +98,9 @@ void TDMap::loadConfig()
     base::basic_val_chain<char>::trim(text);
     base::basic_val_chain<char> lines(text, '\n');
     std::string line;
+    int lineNumber = 0;
     while (lines.get(&line)) {
+        ++lineNumber;
         // Blanks go, tabs and carriage returns stay.
         line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
         if (std::count(line.begin(), line.end(), ';') != kSetupFields - 1)
@@ -83,11 +108,20 @@ void TDMap::loadConfig()
         base::basic_val_chain<char> fields(line, ';');
         int values[kSetupFields] = {};
         std::string field;
-        for (int& value : values) {
+        bool idHeld = false;
+        for (int i = 0; i < kSetupFields; ++i) {
             fields.get(&field);
-            value = ReadInt(field);
+            const int read = ReadInt(field);
+            const SetupField& range = kSetupRanges[i];
+            values[i] = std::min(std::max(read, range.low), range.high);
+            if (values[i] != read) {
+                LOG_LINE(L"%s: line %d: the %s %d is outside %d..%d, %s") % kSetupSheet % lineNumber %
+                    base::StringToWString(range.name, base::SE_UTF8) % read % range.low % range.high %
+                    (i == 0 ? L"the line is passed over" : L"held to the range");
+                idHeld = idHeld || i == 0;
+            }
         }
-        if (values[0] == kSkippedEpisodeId)
+        if (values[0] == kSkippedEpisodeId || idHeld)
             continue;
         TEpisodeInfo& info = episodes[values[0]];
         info.levelCount = values[1];

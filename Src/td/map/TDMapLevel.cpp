@@ -48,6 +48,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -146,6 +148,114 @@ void TDMap::releaseLevel()
     mapImage = nullptr;
 }
 
+namespace {
+
+// The ranges of a level file's numbers, all in this one place: positions in
+// game space (1366 x 768), the money a level starts with or pays and its
+// times, each way, far inside what the game adds and multiplies them in. A value outside, NaN
+// included, is logged with the file and the field and held to its range.
+constexpr float kMaxCoordinate = 100000.0f;
+constexpr int kMaxLevelMoney = 10000000;
+constexpr int kMaxWaveSeconds = 100000;
+constexpr float kMaxWaveScale = 1000.0f;
+
+// A hostile file can be all damage: the first lines name it, a count the rest.
+constexpr unsigned kMaxLoggedNumbers = 20;
+
+class LevelNumbers
+{
+public:
+    explicit LevelNumbers(const std::wstring& path) : file(path) {}
+    ~LevelNumbers()
+    {
+        if (held > kMaxLoggedNumbers)
+            LOG_LINE(L"level file %s: %u numbers held to their ranges in all, the first %u named above") % file % held %
+                kMaxLoggedNumbers;
+    }
+
+    void holdInt(int& value, int low, int high, const std::wstring& field)
+    {
+        if (value >= low && value <= high)
+            return;
+        const int to = value < low ? low : high;
+        note(field + L" " + std::to_wstring(value) + L" is outside " + std::to_wstring(low) + L".." +
+             std::to_wstring(high) + L", held to " + std::to_wstring(to));
+        value = to;
+    }
+
+    void holdFloat(float& value, float low, float high, const std::wstring& field)
+    {
+        if (value >= low && value <= high)
+            return;
+        const float to = std::isnan(value) ? 0.0f : (value < low ? low : high);
+        note(field + L" " + Shown(value) + L" is outside " + Shown(low) + L".." + Shown(high) + L", held to " +
+             Shown(to));
+        value = to;
+    }
+
+    void holdPosition(float& x, float& y, const std::wstring& field)
+    {
+        holdFloat(x, -kMaxCoordinate, kMaxCoordinate, field + L" x");
+        holdFloat(y, -kMaxCoordinate, kMaxCoordinate, field + L" y");
+    }
+
+    // One line naming the file and what is wrong with it.
+    void note(const std::wstring& what)
+    {
+        if (++held <= kMaxLoggedNumbers)
+            LOG_LINE(L"level file %s: %s") % file % what;
+    }
+
+    const std::wstring file;
+    unsigned held = 0;
+
+private:
+    static std::wstring Shown(float value)
+    {
+        wchar_t text[32];
+        std::swprintf(text, 32, L"%g", static_cast<double>(value));
+        return text;
+    }
+};
+
+std::wstring Nth(const wchar_t* what, size_t index)
+{
+    return std::wstring(what) + L" " + std::to_wstring(index + 1);
+}
+
+} // namespace
+
+void TDMap::holdLevelNumbers(const wchar_t* path)
+{
+    LevelNumbers numbers(path);
+    numbers.holdInt(levelBudget, -kMaxLevelMoney, kMaxLevelMoney, L"budget");
+    for (size_t i = 0; i < pointSet->points.size(); ++i)
+        numbers.holdPosition(pointSet->points[i]->x, pointSet->points[i]->y, Nth(L"point", i));
+    for (size_t i = 0; i < linkSet->links.size(); ++i) {
+        TDLink* link = linkSet->links[i];
+        numbers.holdPosition(link->anchorX, link->anchorY, Nth(L"link", i) + L" anchor");
+        // The game goes on without the link's route, as before; said once.
+        if (pointSet->getPoint(link->sid) == nullptr || pointSet->getPoint(link->eid) == nullptr)
+            numbers.note(Nth(L"link", i) + L" joins the points " + std::to_wstring(link->sid) + L" and " +
+                         std::to_wstring(link->eid) + L", and one of them is missing");
+    }
+    for (size_t i = 0; i < spotSet->spots.size(); ++i) {
+        TDMapSpot* spot = spotSet->spots[i];
+        numbers.holdPosition(spot->spotPos.x, spot->spotPos.y, Nth(L"spot", i));
+        numbers.holdInt(spot->costGold, -kMaxLevelMoney, kMaxLevelMoney, Nth(L"spot", i) + L" cost_gold");
+        numbers.holdInt(spot->costReal, -TDProfile::kMaxCrystals, TDProfile::kMaxCrystals,
+                        Nth(L"spot", i) + L" cost_real");
+    }
+    for (size_t i = 0; i < waveSet->waves.size(); ++i) {
+        TDWaveProto* wave = waveSet->waves[i];
+        numbers.holdInt(wave->wipeAward, -kMaxLevelMoney, kMaxLevelMoney, Nth(L"wave", i) + L" wipeAward");
+        numbers.holdInt(wave->timeout, -kMaxWaveSeconds, kMaxWaveSeconds, Nth(L"wave", i) + L" timeout");
+        numbers.holdFloat(wave->scale, -kMaxWaveScale, kMaxWaveScale, Nth(L"wave", i) + L" scale");
+        for (size_t m = 0; m < wave->mobs.size(); ++m)
+            numbers.holdPosition(wave->mobs[m]->x, wave->mobs[m]->y, Nth(L"wave", i) + L" " + Nth(L"mob", m));
+    }
+}
+
 const wchar_t* TDMap::checkLevel() const
 {
     // Either would be won at once, at full lives.
@@ -220,6 +330,7 @@ bool TDMap::loadMap(const wchar_t* path)
     linkSet->loadFromXML(root->FirstChildElement("links"), mapScale);
     spotSet->loadFromXML(spots);
     waveSet->parseData(waves);
+    holdLevelNumbers(path);
     if (const wchar_t* reason = checkLevel()) {
         refuseLevel(path, reason);
         return false;

@@ -1,5 +1,6 @@
 #include "td/map/TDScoreCounter.h"
 
+#include "td/data/ScanNumber.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
@@ -15,6 +16,12 @@ constexpr int kMinChain = 2;
 // Shown money per frame while at least this far from the money, else 1.
 constexpr int kFastMoneyStep = 4;
 constexpr float kHealthBonusPerLife = 100.0f;
+
+// -n, held to the int range.
+int Negated(int n)
+{
+    return n == INT_MIN ? INT_MAX : -n;
+}
 
 } // namespace
 
@@ -48,20 +55,20 @@ void TDScoreCounter::realsChanged()
 void TDScoreCounter::startBudget(int n)
 {
     budget = n;
-    money += n;
+    money = td::SaturatedSum(money, n);
     shownMoney = money;
 }
 
 void TDScoreCounter::addScore(int n)
 {
-    money += n;
+    money = td::SaturatedSum(money, n);
     moneyChanged();
 }
 
 void TDScoreCounter::spend(int n)
 {
-    spent += n;
-    money -= n;
+    spent = td::SaturatedSum(spent, n);
+    money = td::SaturatedSum(money, Negated(n));
     moneyChanged();
 }
 
@@ -69,8 +76,8 @@ void TDScoreCounter::payChain()
 {
     if (comboCount >= kMinChain) {
         const int bonus = comboPayout(comboCount);
-        comboBonus += bonus;
-        money += bonus;
+        comboBonus = td::SaturatedSum(comboBonus, bonus);
+        money = td::SaturatedSum(money, bonus);
     }
     comboCount = 0;
 }
@@ -85,36 +92,36 @@ void TDScoreCounter::killScore(int reward, point2f pos)
         payChain();
     }
     comboTimer = 0.0f;
-    killTotal += reward;
-    money += reward;
+    killTotal = td::SaturatedSum(killTotal, reward);
+    money = td::SaturatedSum(money, reward);
     moneyChanged();
 }
 
 void TDScoreCounter::hitTarget(int n)
 {
-    leakDamage += n;
+    leakDamage = td::SaturatedSum(leakDamage, n);
     leakCount += 1;
 }
 
 void TDScoreCounter::addReals(int n)
 {
-    reals += n;
-    levelReals += n;
+    reals = td::SaturatedSum(reals, n);
+    levelReals = td::SaturatedSum(levelReals, n);
     realsChanged();
 }
 
 void TDScoreCounter::spendReals(int n)
 {
-    if (reals - n >= 0)
-        reals -= n;
+    if (static_cast<long long>(reals) - n >= 0)
+        reals = td::SaturatedSum(reals, Negated(n));
     realsChanged();
 }
 
 void TDScoreCounter::update(float dt)
 {
     if (shownMoney != money) {
-        const int d = money - shownMoney;
-        const int step = std::abs(d) >= kFastMoneyStep ? kFastMoneyStep : 1;
+        const long long d = static_cast<long long>(money) - shownMoney;
+        const int step = std::llabs(d) >= kFastMoneyStep ? kFastMoneyStep : 1;
         shownMoney += d > 0 ? step : -step;
         moneyChanged();
     }

@@ -14,6 +14,8 @@
 
 #include "render/ParticleSystem.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -236,6 +238,45 @@ TEST_F(LevelFileTest, BudgetTexts)
             EXPECT_EQ(map->scoreCounter->money, c.budget);
         }();
     }
+}
+
+TEST_F(LevelFileTest, NumbersOutsideTheirRangesAreHeldAndNamedWithTheFileAndTheField)
+{
+    ASSERT_TRUE(wd.Write("td/levels_normal/hostile.xml",
+                         "<map><li>a/td/data/levels/l0102/layers.xml</li><budget>99999999999</budget>"
+                         "<points><p id=\"0\" x=\"nan\" y=\"1e30\"><a name=\"spawn\" value=\"1\"/></p>"
+                         "<p id=\"1\" x=\"9\"><a name=\"goal\" value=\"1\"/></p></points>"
+                         "<links><l sid=\"0\" eid=\"7\"/></links>"
+                         "<waves><wave wipeAward=\"2147483647\"><m x=\"-inf\"/></wave></waves></map>"));
+    std::vector<std::wstring>& lines = testing_support::LoggedLines();
+    lines.clear();
+    map->scoreCounter->resetScore();
+    ASSERT_TRUE(map->loadMap(L"td/levels_normal/hostile.xml"));
+    // The budget no longer reaches the counter at the top of the int range,
+    // where the first reward overflowed it.
+    EXPECT_EQ(map->levelBudget, 10000000);
+    EXPECT_EQ(map->scoreCounter->money, 10000000);
+    const TDPoint* spawn = map->pointSet->getPoint(0);
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->x, 0.0f);
+    EXPECT_EQ(spawn->y, 100000.0f);
+    ASSERT_EQ(map->waveSet->waves.size(), 1u);
+    EXPECT_EQ(map->waveSet->waves[0]->wipeAward, 10000000);
+    EXPECT_EQ(map->waveSet->waves[0]->mobs[0]->x, -100000.0f);
+
+    const auto logged = [&](const std::wstring& part) {
+        for (const std::wstring& line : lines)
+            if (line.find(L"td/levels_normal/hostile.xml") != std::wstring::npos &&
+                line.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(L"budget 2147483647 is outside -10000000..10000000, held to 10000000"));
+    EXPECT_TRUE(logged(L"point 1 x nan is outside"));
+    EXPECT_TRUE(logged(L"point 1 y 1e+30 is outside -100000..100000, held to 100000"));
+    EXPECT_TRUE(logged(L"link 1 joins the points 0 and 7, and one of them is missing"));
+    EXPECT_TRUE(logged(L"wave 1 wipeAward 2147483647 is outside"));
+    EXPECT_TRUE(logged(L"wave 1 mob 1 x -inf is outside"));
 }
 
 TEST_F(LevelFileTest, BrokenLevelFilesAreRefusedAndLeaveNothingBehind)

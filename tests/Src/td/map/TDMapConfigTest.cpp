@@ -1,6 +1,8 @@
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "LogCapture.h"
+
 #include "td/map/TDUnlocks.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDUnitProto.h"
@@ -154,16 +156,40 @@ TEST(TDMapConfig, BundledTablesOpenTheFirstEpisodeWithTowersAtOnce)
     EXPECT_FALSE(announced.empty());
 }
 
-TEST(TDMapConfig, CountsNoIntCanHoldAreHeldToItsRange)
+TEST(TDMapConfig, NumbersOutsideTheirRangesAreHeldToThemAndLogged)
 {
     MapFolder wd;
-    ASSERT_TRUE(wd.Write("td/setup_sheet.csv", "0;2147483647;5;0;0\n1;99999999999;0;0;0\n"));
+    ASSERT_TRUE(wd.Write("td/setup_sheet.csv",
+                         "0;1000000000;5;0;0\n1;99999999999;-4;2000000000;0\n5000;3;3;0;0\n-7;1;1;1;0\n"));
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
     TDMap map;
-    EXPECT_EQ(map.getEpisodeLevelsCount(1), 2147483647);
-    EXPECT_EQ(map.getTotalLevelsCount(), 2147483647);
-    // Three stars a level: no profile can hold enough.
+    // A billion levels: the first episode opens and the sums and the
+    // episode select's three stars a level stay far inside the int range.
+    EXPECT_EQ(map.getEpisodeLevelsCount(0), 999);
+    EXPECT_TRUE(map.isEpisodeUnlocked(0));
+    EXPECT_EQ(map.getEpisodeLevelsCount(1), 999);
+    EXPECT_EQ(map.getEpisodeHardcoreLevelsCount(1), 0);
+    EXPECT_EQ(map.getEpisodeUnlockStarsCount(1), 1000000);
+    EXPECT_EQ(map.getTotalLevelsCount(), 999 + 5 + 999);
+    EXPECT_LT(3LL * map.getTotalLevelsCount(), 1000000LL);
+    // Ids outside the range pass their lines over.
+    EXPECT_EQ(map.getEpisodeCount(), 2);
     GiveStars(map, 0, 0, 2147483647);
     EXPECT_FALSE(map.isHardcoreLevelsUnlockedForEpisode(0));
+
+    // Each value outside is named with the file, the line and the field.
+    const auto logged = [&](const std::wstring& part) {
+        for (const std::wstring& line : log)
+            if (line.find(L"td/setup_sheet.csv") != std::wstring::npos && line.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged(L"line 1: the levels 1000000000 is outside 0..999"));
+    EXPECT_TRUE(logged(L"line 2: the hardcore levels -4 is outside 0..999"));
+    EXPECT_TRUE(logged(L"line 2: the unlock stars 2000000000 is outside 0..1000000"));
+    EXPECT_TRUE(logged(L"line 3: the episode id 5000 is outside -1..999, the line is passed over"));
+    EXPECT_TRUE(logged(L"line 4: the episode id -7"));
 }
 
 TEST(TDMapConfig, PrototypeLibraryIsRebuiltNotDoubled)

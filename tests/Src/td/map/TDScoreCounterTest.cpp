@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using td_test::HudText;
@@ -133,6 +134,37 @@ TEST_F(ScoreCounterTest, MoneyOperations)
     counter.hitTarget(2);
     EXPECT_EQ(counter.leakDamage, 5);
     EXPECT_EQ(counter.leakCount, 2);
+}
+
+TEST_F(ScoreCounterTest, SumsSaturateAtTheEndsOfTheIntRange)
+{
+    // A budget held to the int range, then more money: it stays at the top
+    // instead of wrapping to a debt (undefined behaviour before).
+    counter.startBudget(INT_MAX);
+    counter.addScore(1);
+    EXPECT_EQ(counter.money, INT_MAX);
+    counter.killScore(INT_MAX, point2f(0.0f, 0.0f));
+    EXPECT_EQ(counter.money, INT_MAX);
+    EXPECT_EQ(counter.killTotal, INT_MAX);
+    counter.killScore(1, point2f(0.0f, 0.0f));
+    EXPECT_EQ(counter.killTotal, INT_MAX);
+    // The shown money runs towards it from far below without overflowing.
+    counter.shownMoney = INT_MIN + 1;
+    Frames(counter, 1);
+    EXPECT_EQ(counter.shownMoney, INT_MIN + 5);
+    counter.spend(INT_MIN);
+    EXPECT_EQ(counter.money, INT_MAX);
+    counter.money = INT_MIN;
+    counter.spend(1);
+    EXPECT_EQ(counter.money, INT_MIN);
+    counter.hitTarget(INT_MAX);
+    counter.hitTarget(INT_MAX);
+    EXPECT_EQ(counter.leakDamage, INT_MAX);
+    counter.reals = INT_MAX - 1;
+    counter.addReals(5);
+    EXPECT_EQ(counter.reals, INT_MAX);
+    counter.spendReals(INT_MIN);
+    EXPECT_EQ(counter.reals, INT_MAX);
 }
 
 TEST_F(ScoreCounterTest, CrystalsAreStoredInTheProfile)
