@@ -3,6 +3,7 @@
 // reports them; the frame drains the queue once, oldest first, into a
 // listener. Main thread only, no lock.
 // The OSX suffix is a name only: the events come from SDL through MacWindow.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -16,6 +17,8 @@ class InputOSX
 public:
     // Platform key codes are SDL scancodes; codes from here up are dropped.
     static constexpr unsigned kKeyTableSize = 256;
+    // Events held for the next frame at most; more are dropped and counted.
+    static constexpr size_t kMaxQueuedEvents = 8192;
 
     enum EEventType
     {
@@ -60,6 +63,7 @@ public:
 
 private:
     static short WheelUnits(float delta);
+    void Queue(const tInputEvent& e);
     void QueueKey(int type, unsigned short code);
     void QueueMouse(int type, const math::Point2<float>& point);
 
@@ -67,6 +71,7 @@ private:
     InputListener* mListener;
     CoordConverter* mConverter;
     int mKeyTable[kKeyTableSize];
+    unsigned mDropped = 0;
 };
 
 } // namespace input

@@ -12,7 +12,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using shell_test::AppConfig;
 using shell_test::Events;
@@ -209,7 +214,8 @@ TEST(Input, EveryMenuCommandHasItsKeys)
                 titles.push_back(command.mTitle);
                 EXPECT_EQ(command.mTitle == "About", command.mShortcuts.empty()) << command.mTitle;
             }
-            EXPECT_EQ((std::vector<std::string>{"About", "Toggle Fullscreen Mode", "Hide", "Minimize", "Quit"}), titles);
+            EXPECT_EQ((std::vector<std::string>{"About", "Toggle Fullscreen Mode", "Hide", "Minimize", "Quit"}),
+                      titles);
         });
     });
     ASSERT_TRUE(r.finished) << Failure(r);
@@ -246,4 +252,122 @@ TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
     EXPECT_EQ(wanted, std::vector<std::string>(first, first + std::min<long>(wanted.size(), events.end() - first)));
     // The quit shortcut reached no one.
     EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), "keydown 113"));
+}
+
+TEST(Input, AFloodOfEventsIsTakenAFramesShareAtATimeWithPressesInOrderAndMovesCoalesced)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp&) {
+            PumpAndTick(2);
+            Flush();
+            const int kClicks = 1500;
+            for (int i = 0; i < kClicks; ++i) {
+                // Moves between the presses: only the last of each run counts.
+                for (int m = 0; m < 5; ++m) {
+                    SDL_Event e;
+                    std::memset(&e, 0, sizeof e);
+                    e.type = SDL_MOUSEMOTION;
+                    e.motion.windowID = WindowID();
+                    e.motion.x = m;
+                    SDL_PushEvent(&e);
+                }
+                PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 171 + i % 1000, 0);
+                PushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 171 + i % 1000, 0);
+            }
+            // One frame takes its share and no more: the frames keep coming.
+            app::PlatformApplication::Shared().PumpEvents();
+            app::PlatformApplication::Shared().PumpEvents();
+            app::PlatformApplication::Shared().Tick();
+            const size_t first = Events().size();
+            EXPECT_GT(first, 0u);
+            EXPECT_LE(first, size_t(app::PlatformApplication::kMaxEventsPerFrame));
+            // The rest follows in later frames, every press, in order.
+            for (int frame = 0; frame < 100 && Events().size() < size_t(2 * kClicks); ++frame)
+                PumpAndTick();
+            ASSERT_EQ(Events().size(), size_t(2 * kClicks));
+            for (int i = 0; i < kClicks; ++i) {
+                const std::string at = " " + std::to_string(i % 1000) + " 0 1";
+                ASSERT_EQ(Events()[2 * i], "down" + at) << i;
+                ASSERT_EQ(Events()[2 * i + 1], "up" + at) << i;
+            }
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+namespace {
+
+// Three loops of clicks from outside, as fast as xdotool sends them, until
+// the flag says stop.
+struct ClickFlood
+{
+    explicit ClickFlood(const std::string& display)
+    {
+        for (int i = 0; i < 3; ++i)
+            loops.emplace_back([this, display] {
+                while (!stop)
+                    shell_test::Xdotool(display, "click --repeat 500 --delay 0 1");
+            });
+    }
+    ~ClickFlood()
+    {
+        stop = true;
+        for (std::thread& t : loops)
+            t.join();
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loops;
+};
+
+void StartRunningLoop(shell_test::PrivateDisplay& display, shell_test::Child& child)
+{
+    ASSERT_TRUE(child.Start(display.Name(), [] {
+        AppConfig config;
+        config.echoEvents = true;
+        return RunScenario(config, [](ShellTestApp&) { app::PlatformApplication::Shared().Run(); });
+    }));
+    const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
+    ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
+    ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
+    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+}
+
+} // namespace
+
+TEST(Input, SigtermIsServedDuringAFloodOfClicks)
+{
+    shell_test::PrivateDisplay display(1366, 768);
+    ASSERT_TRUE(display.IsRunning());
+    shell_test::Child child;
+    StartRunningLoop(display, child);
+    {
+        ClickFlood flood(display.Name());
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Before, SDL's quit event waited behind the flood for tens of seconds.
+        const auto asked = std::chrono::steady_clock::now();
+        child.Signal(SIGTERM);
+        ASSERT_TRUE(child.Wait(5000)) << child.Out() << child.Err();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+    }
+    EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
+    EXPECT_NE(std::string::npos, child.Out().find("termination requested")) << child.Out();
+}
+
+TEST(Input, TheGameEndsWhenTheXServerGoesAwayDuringAFlood)
+{
+    shell_test::PrivateDisplay display(1366, 768);
+    ASSERT_TRUE(display.IsRunning());
+    shell_test::Child child;
+    StartRunningLoop(display, child);
+    {
+        ClickFlood flood(display.Name());
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        display.Stop();
+        // Before, the exit's clean-up spun at full CPU for ever.
+        ASSERT_TRUE(child.Wait(10000)) << child.Out() << child.Err();
+    }
+    EXPECT_FALSE(child.Signalled());
+    EXPECT_EQ(1, child.ExitCode());
+    EXPECT_NE(std::string::npos, child.Err().find("the connection to the X server is lost")) << child.Err();
 }

@@ -81,11 +81,23 @@ PrivateDisplay::PrivateDisplay(int width, int height)
 
 PrivateDisplay::~PrivateDisplay()
 {
+    Stop();
+}
+
+void PrivateDisplay::Stop()
+{
     if (mPid > 0) {
         ::kill(mPid, SIGTERM);
         int status = 0;
         ::waitpid(mPid, &status, 0);
+        mPid = -1;
     }
+}
+
+void Child::Signal(int signal)
+{
+    if (mPid > 0)
+        ::kill(mPid, signal);
 }
 
 Child::~Child()
@@ -241,7 +253,8 @@ std::string Xdotool(const std::string& display, const std::string& arguments, in
 
 namespace {
 
-template <typename F> F Symbol(void* library, const char* name)
+template <typename F>
+F Symbol(void* library, const char* name)
 {
     return reinterpret_cast<F>(::dlsym(library, name));
 }
@@ -336,7 +349,7 @@ StandInUrlOpener::StandInUrlOpener()
     const char* path = std::getenv("PATH");
     mOldPath = path != nullptr ? path : "";
     testing_support::WriteFile(mFolder + "/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" +
-                                                         mFolder + "/opened\"; done\n");
+                                                          mFolder + "/opened\"; done\n");
     ::chmod((mFolder + "/xdg-open").c_str(), 0755);
     ::setenv("PATH", (mFolder + ":" + mOldPath).c_str(), 1);
 }
@@ -361,9 +374,8 @@ std::vector<unsigned long> XClient::ReadIcon(unsigned long window)
         return icon;
     Display* d = static_cast<Display*>(mDisplay);
     auto internAtom = Symbol<Atom (*)(Display*, const char*, Bool)>(mLibrary, "XInternAtom");
-    auto getProperty =
-        Symbol<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
-                       unsigned char**)>(mLibrary, "XGetWindowProperty");
+    auto getProperty = Symbol<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                      unsigned long*, unsigned char**)>(mLibrary, "XGetWindowProperty");
     auto release = Symbol<int (*)(void*)>(mLibrary, "XFree");
     if (internAtom == nullptr || getProperty == nullptr || release == nullptr)
         return icon;

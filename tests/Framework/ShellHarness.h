@@ -21,6 +21,8 @@ public:
     bool IsRunning() const { return !mName.empty(); }
     // ":N"
     const std::string& Name() const { return mName; }
+    // Ends the server, as when a display goes away under its clients.
+    void Stop();
 
 private:
     int mPid = -1;
@@ -52,6 +54,8 @@ public:
     bool Running();
     int ExitCode() const { return mExitCode; }
     bool Signalled() const { return mSignalled; }
+    // Sends a signal to the running child.
+    void Signal(int signal);
 
 private:
     bool Launch(const std::string& display, const std::function<void()>& run);
@@ -73,8 +77,7 @@ struct ChildResult
 };
 // Runs body in a child on a private display and waits for it (two minutes by
 // default: a sanitized child on a busy machine can take one).
-ChildResult RunOnDisplay(int screenWidth, int screenHeight, const std::function<int()>& body,
-                         int timeoutMs = 120000);
+ChildResult RunOnDisplay(int screenWidth, int screenHeight, const std::function<int()>& body, int timeoutMs = 120000);
 
 // Runs xdotool with the arguments on a display; its standard output.
 std::string Xdotool(const std::string& display, const std::string& arguments, int* exitCode = nullptr);

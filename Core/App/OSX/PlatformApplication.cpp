@@ -9,8 +9,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 
 namespace app {
 
@@ -39,6 +46,54 @@ std::int64_t SteadyNowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Set by a termination signal, served by the loop.
+volatile std::sig_atomic_t sTerminationAsked = 0;
+
+void OnTerminationSignal(int)
+{
+    sTerminationAsked = 1;
+}
+
+// SDL turns SIGTERM and SIGINT into a quit event at the back of its queue,
+// behind whatever a flood of input has put there (or nowhere, once the
+// queue is full): the loop looks at a flag of its own instead.
+void CatchTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // A write to the X server's closed socket ends in Xlib's error handler
+    // below, with a line saying why, rather than in a silent SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// When the X server goes away Xlib calls this and then exits the process;
+// the exit's clean-up then waited for replies from the dead server (SDL
+// hides the windows and waits for their unmapping), spinning for ever.
+// The profile is saved at every change, so nothing is lost by ending here.
+int OnDisplayConnectionLost(void*)
+{
+    const int error = errno;
+    std::fprintf(stderr, "the connection to the X server is lost (%s); the game ends\n", std::strerror(error));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Xlib is SDL's, loaded with it; nothing is linked against it here.
+void HandleLostDisplayConnection()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+        set(OnDisplayConnectionLost);
+    dlclose(xlib);
 }
 
 // SDL's video drivers that open no window anyone can see.
@@ -121,6 +176,10 @@ int PlatformApplication::InitVideo()
         return 0;
     if (mVideoFailed)
         return 1;
+    // SDL grabs the pointer at every press and release, a round trip to the
+    // X server during which Xlib queues whatever else arrives: under a flood
+    // of clicks its queue grew without end and SDL's pump never returned.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         mVideoFailed = true;
         ReportStartUpError(L"SDL video could not be started: " + base::StringToWString(SDL_GetError(), base::SE_UTF8));
@@ -150,11 +209,28 @@ void PlatformApplication::SetDelegate(AppDelegate* delegate)
     mDelegate.reset(delegate);
 }
 
+void PlatformApplication::RequestTermination()
+{
+    sTerminationAsked = 1;
+}
+
+void PlatformApplication::ServeTerminationRequest()
+{
+    if (sTerminationAsked) {
+        sTerminationAsked = 0;
+        LOG_LINE(L"termination requested; the game ends");
+        Terminate();
+    }
+}
+
 void PlatformApplication::Run()
 {
     FinishLaunching();
+    CatchTerminationSignals();
     while (!mTerminating) {
+        ServeTerminationRequest();
         FireDueTimers();
+        ServeTerminationRequest();
         if (mTerminating)
             break;
         if (mFullSpeed) {
@@ -162,17 +238,19 @@ void PlatformApplication::Run()
             PumpEvents();
             continue;
         }
-        SDL_Event event;
         const std::int64_t waitNs = TimeToNextTick();
         // Round up, so that a wait never ends just before the tick.
         const int waitMs = static_cast<int>((waitNs + kNsPerMs - 1) / kNsPerMs);
-        if (mVideoReady && SDL_WaitEventTimeout(&event, waitMs) == 1) {
-            DispatchEvent(event);
-            PumpEvents();
-        } else if (!mVideoReady) {
+        if (mVideoReady && mEventsThisFrame < kMaxEventsPerFrame) {
+            // Woken by the first event; the rest of the share follows.
+            if (SDL_WaitEventTimeout(nullptr, waitMs) == 1)
+                PumpEvents();
+        } else {
+            // The frame's share is taken: the rest waits for the next tick.
             SDL_Delay(static_cast<Uint32>(waitMs));
         }
     }
+    LOG_LINE(L"%s frames run, %s input events taken") % std::to_wstring(mTicks) % std::to_wstring(mEventsTaken);
 }
 
 void PlatformApplication::FinishLaunching()
@@ -183,17 +261,40 @@ void PlatformApplication::FinishLaunching()
     mFullSpeed = IsFullSpeedAskedFor();
     if (mFullSpeed)
         LOG_LINE(L"TD_FULL_SPEED=1: ticks run back to back, without waiting for the clock (for tests only)");
-    InitVideo();
+    const char* driver = InitVideo() == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr && Lower(driver) == "x11")
+        HandleLostDisplayConnection();
     if (mDelegate)
         mDelegate->applicationDidFinishLaunching();
+}
+
+bool PlatformApplication::TakeEvent(SDL_Event* event)
+{
+    while (mEventsThisFrame < kMaxEventsPerFrame) {
+        if (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+            return false;
+        ++mEventsThisFrame;
+        ++mEventsTaken;
+        if (event->type != SDL_MOUSEMOTION)
+            return true;
+        // A move is passed over when the next event is a move of the same
+        // window and buttons: only where the pointer ends up matters.
+        SDL_Event next;
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+            next.type != SDL_MOUSEMOTION || next.motion.windowID != event->motion.windowID ||
+            next.motion.state != event->motion.state)
+            return true;
+    }
+    return false;
 }
 
 void PlatformApplication::PumpEvents()
 {
     if (!mVideoReady)
         return;
+    SDL_PumpEvents();
     SDL_Event event;
-    while (!mTerminating && SDL_PollEvent(&event) == 1)
+    while (!mTerminating && !sTerminationAsked && TakeEvent(&event))
         DispatchEvent(event);
 }
 
@@ -281,6 +382,8 @@ void PlatformApplication::SetActive(bool active)
 
 void PlatformApplication::Tick()
 {
+    mEventsThisFrame = 0;
+    ++mTicks;
     for (size_t i = 0; i < mTimers.size(); ++i) {
         if (!mTimers[i]->mValid)
             continue;
@@ -303,6 +406,8 @@ void PlatformApplication::FireDueTimers()
                 continue;
             timer.mSchedule.Fire(now);
         }
+        mEventsThisFrame = 0;
+        ++mTicks;
         const std::function<void()> action = timer.mAction;
         if (action)
             action();

@@ -70,11 +70,22 @@ public:
 
     // Launches (the delegate's launch notification) and runs the loop until
     // the application terminates.
+    // Between two ticks at most kMaxEventsPerFrame events are taken, mouse
+    // moves coalesced (a move followed by another of the same buttons is
+    // passed over), presses and everything else in order; the rest waits
+    // in SDL's queue, which is bounded. A termination signal is served
+    // within the frame it comes in.
     void Run();
     // Reads TD_FULL_SPEED, then tells the delegate; only the first call acts.
     void FinishLaunching();
     // Handles every event already queued, without waiting.
+    // What is queued, within the frame's share of events.
     void PumpEvents();
+    static constexpr int kMaxEventsPerFrame = 1024;
+    // Asks for the end as SIGTERM or SIGINT does; safe in a signal handler.
+    static void RequestTermination();
+    // Ticks run since the launch.
+    std::uint64_t GetTickCount() const { return mTicks; }
     void DispatchEvent(const SDL_Event& event);
     // Runs the action of every valid timer once, whatever the time.
     void Tick();
@@ -130,6 +141,10 @@ private:
     bool HandleShortcut(const SDL_Event& event);
     MacWindow* TargetWindow(std::uint32_t windowID) const;
     void FireDueTimers();
+    // Takes one event off SDL's queue into *event, within the frame's share;
+    // false when none is left or the share is used up.
+    bool TakeEvent(SDL_Event* event);
+    void ServeTerminationRequest();
     std::int64_t TimeToNextTick() const;
 
     std::unique_ptr<AppDelegate> mDelegate;
@@ -152,6 +167,10 @@ private:
     bool mTerminating = false;
     bool mActive = false;
     bool mFullSpeed = false;
+    // Events taken since the last tick.
+    int mEventsThisFrame = 0;
+    std::uint64_t mTicks = 0;
+    std::uint64_t mEventsTaken = 0;
 };
 
 // Whether the environment asks for ticks at full speed: TD_FULL_SPEED is "1".
