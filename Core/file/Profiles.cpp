@@ -89,6 +89,28 @@ void SyncFolderOf(const std::string& path)
     }
 }
 
+// Makes the folder and every missing one above it; false, with the folder
+// that cannot be made and errno, when one cannot be.
+bool MakeFolders(const std::string& dir, std::string& failed)
+{
+    struct stat st = {};
+    if (dir.empty() || ::stat(dir.c_str(), &st) == 0)
+        return true;
+    const size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(dir.substr(0, slash), failed))
+        return false;
+    if (::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST)
+        return true;
+    failed = dir;
+    return false;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 } // namespace
 
 Profiles::~Profiles()
@@ -180,31 +202,65 @@ int Profiles::Save()
         return 1;
     const std::string path = ToUtf8(GetFilePath());
     if (mSaveBlocked) {
-        LOG_LINE(L"Profiles: not saved, %s is kept as it was") % FromUtf8(path.c_str());
-        return 1;
+        const wchar_t* cause = L"the damaged file could not be moved aside, so it is not written over";
+        return SaveFailed(path, cause, cause);
     }
     tinyxml2::XMLPrinter printer;
     mDocument->Print(&printer);
     const std::string temp = path + kTempSuffix;
     // A fresh file: a leftover or a link in its place is not written through.
     ::unlink(temp.c_str());
+    // The folder is made when the game starts; one that is gone (or could
+    // never be made) is made again here, and when it cannot be, that is the
+    // cause, not the file's "No such file or directory".
+    std::string unmade;
+    if (!MakeFolders(FolderOf(path), unmade)) {
+        const int error = errno;
+        const std::wstring why = L" cannot be made (" + FromUtf8(std::strerror(error)) + L")";
+        return SaveFailed(path, L"the folder" + why, L"the folder " + FromUtf8(unmade.c_str()) + why);
+    }
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    const wchar_t* step = L"the file cannot be made";
     bool ok = fd >= 0;
     if (ok) {
+        step = L"the file cannot be written";
         ok = WriteAll(fd, printer.CStr(), size_t(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
         ok = ::fsync(fd) == 0 && ok;
         ok = ::close(fd) == 0 && ok;
     }
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok) {
+        step = L"the file cannot replace the old one";
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    }
     if (!ok) {
         const int error = errno;
         ::unlink(temp.c_str());
-        LOG_LINE(L"Profiles: cannot save %s (%s); the file is kept as it was") % FromUtf8(path.c_str()) %
-            FromUtf8(std::strerror(error));
-        return 1;
+        const std::wstring cause = std::wstring(step) + L" (" + FromUtf8(std::strerror(error)) + L")";
+        return SaveFailed(path, cause, cause);
     }
     SyncFolderOf(path);
     return 0;
+}
+
+int Profiles::SaveFailed(const std::string& path, const std::wstring& cause, const std::wstring& detail)
+{
+    LOG_LINE(L"Profiles: cannot save %s: %s; the file is kept as it was") % FromUtf8(path.c_str()) % detail;
+    // Standard error hears of each new cause, the player of the first.
+    if (cause != mSaveFailure) {
+        std::fprintf(stderr, "the progress is not saved: %s: %s\n", path.c_str(), ToUtf8(detail).c_str());
+        std::fflush(stderr);
+    }
+    mSaveFailure = cause;
+    return 1;
+}
+
+bool Profiles::TakeUntoldSaveFailure(std::wstring& cause)
+{
+    if (mSaveFailure.empty() || mSaveFailureTold)
+        return false;
+    mSaveFailureTold = true;
+    cause = mSaveFailure;
+    return true;
 }
 
 void Profiles::SetCurrentProfile(const std::wstring& name)

@@ -58,6 +58,12 @@ public:
     // Where the document is written.
     std::wstring GetFilePath();
 
+    // The cause of the last failed save, once per session: true, with the
+    // cause, the first time it is asked after a save failed; false before
+    // and ever after. Each failure is logged, and each new cause also goes
+    // to standard error.
+    bool TakeUntoldSaveFailure(std::wstring& cause);
+
     tinyxml2::XMLDocument* mDocument = nullptr;
     tinyxml2::XMLElement* mRoot = nullptr;
     tinyxml2::XMLElement* mCurrentProfile = nullptr;
@@ -75,8 +81,16 @@ private:
     bool SetAsideDamagedFile(const std::wstring& reason);
     void StartFreshDocument();
 
+    // Logs the failure with its detail (the folder's path, say) and keeps
+    // its cause, short enough for a message box; returns Save's failure
+    // result.
+    int SaveFailed(const std::string& path, const std::wstring& cause, const std::wstring& detail);
+
     // Set when a damaged file could not be moved aside.
     bool mSaveBlocked = false;
+    // The cause of the last failed save; empty while none failed.
+    std::wstring mSaveFailure;
+    bool mSaveFailureTold = false;
 };
 
 } // namespace file

@@ -32,6 +32,7 @@
 #include "file/FileManager.h"
 #include "file/ImageContainer.h"
 #include "file/Path.h"
+#include "file/Profiles.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 
@@ -59,6 +60,23 @@ bool CoversTheBar(int screenState)
     return screenState == TDMap::kScreenEpisodeSelect || screenState == TDMap::kScreenLevelSelect ||
            screenState == TDMap::kScreenMainMenu || screenState == TDMap::kScreenSplashes;
 }
+
+// The menus a failed save is told on, over what they show; never over
+// play, another window or a screen on its way.
+bool TellsSaveFailure(int screenState)
+{
+    switch (screenState) {
+    case TDMap::kScreenEpisodeSelect:
+    case TDMap::kScreenLevelSelect:
+    case TDMap::kScreenMainMenu:
+    case TDMap::kScreenShop:
+    case TDMap::kScreenProfiles: return true;
+    default: return false;
+    }
+}
+
+const wchar_t* const kSaveFailedCaptionKey = L"save_failed_caption";
+const wchar_t* const kSaveFailedTextKey = L"save_failed_text";
 
 bool DrawsSideImages(int screenState)
 {
@@ -266,6 +284,21 @@ void HUD::update(float dt)
     kept.insert(kept.end(), pendingWindows.begin(), pendingWindows.end());
     pendingWindows.clear();
     windows.swap(kept);
+    tellSaveFailure();
+}
+
+void HUD::tellSaveFailure()
+{
+    TDMap* map = td::CurrentMap();
+    file::Profiles* profiles = file::Profiles::sm_pInstance;
+    if (map == nullptr || profiles == nullptr || !TellsSaveFailure(map->screenState))
+        return;
+    std::wstring cause;
+    if (!profiles->TakeUntoldSaveFailure(cause))
+        return;
+    LocalStrings* strings = LocalStrings::Instance();
+    doModalMessage(strings->getString(kSaveFailedCaptionKey), strings->getString(kSaveFailedTextKey) + L" " + cause,
+                   map->screenState);
 }
 
 void HUD::render(render::Graphics* graphics)

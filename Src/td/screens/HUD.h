@@ -110,6 +110,9 @@ public:
     // stack; both set the screen state to the modal one and remember the
     // state to return to (-1 keeps the state).
     void doModalMessage(const std::wstring& caption, const std::wstring& message, int returnState);
+    // Once per session, on the next menu after a save failed: a message
+    // with the cause over it.
+    void tellSaveFailure();
     // okLabel, when given, says on the ok button what it does.
     void doModalDialog(const std::wstring& caption, const std::wstring& message, int returnState,
                        const std::wstring& okLabel = std::wstring());

@@ -286,6 +286,38 @@ TEST_F(ProfilesDoc, AFailedSaveLeavesTheOldFile)
     EXPECT_NE(ReadFile(mFile).find("currentProfile=\"b\""), std::string::npos);
 }
 
+TEST_F(ProfilesDoc, AFailedSaveNamesItsRealCauseOnStandardErrorAndIsToldOncePerSession)
+{
+    Doc()->Load();
+    std::wstring cause;
+    EXPECT_FALSE(Doc()->TakeUntoldSaveFailure(cause));
+    // A file where the user-data folder belongs: the folder cannot be made,
+    // which is the cause, not the document's "No such file or directory".
+    const std::string folder = mWd / "xdg/Vandel/KR-PV";
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    ASSERT_EQ(::rmdir((mWd / "xdg/Vandel").c_str()), 0);
+    ASSERT_TRUE(WriteFile(mWd / "xdg/Vandel", "in the way"));
+    LogText().clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Doc()->Save(), 1);
+    EXPECT_EQ(Doc()->Save(), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::wstring expected = L"the folder " + W(folder) + L" cannot be made (Not a directory)";
+    EXPECT_NE(LogText().find(expected), std::wstring::npos) << U(LogText());
+    // Standard error hears of it once, not at every save.
+    EXPECT_EQ(err, "the progress is not saved: " + mFile + ": " + U(expected) + "\n");
+    // The player's message is told the cause without the path.
+    ASSERT_TRUE(Doc()->TakeUntoldSaveFailure(cause));
+    EXPECT_EQ(cause, L"the folder cannot be made (Not a directory)");
+    EXPECT_FALSE(Doc()->TakeUntoldSaveFailure(cause));
+
+    // Made again when it can be: the save goes through.
+    ASSERT_EQ(::unlink((mWd / "xdg/Vandel").c_str()), 0);
+    EXPECT_EQ(Doc()->Save(), 0);
+    EXPECT_TRUE(Exists(mFile));
+    EXPECT_FALSE(Doc()->TakeUntoldSaveFailure(cause));
+}
+
 TEST_F(ProfilesDoc, ASaveKilledMidwayLeavesTheOldFile)
 {
     const std::string old = "<Profiles currentProfile=\"a\"><Profile name=\"a\"/></Profiles>";

@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using td_test::LevelGame;
 using td_test::U;
@@ -94,7 +97,8 @@ protected:
     }
     void Click(const wchar_t* button) { Click(ButtonAt(button)); }
 
-    template <class T> T* Top() const
+    template <class T>
+    T* Top() const
     {
         return hud->windows.empty() ? nullptr : dynamic_cast<T*>(hud->windows.back());
     }
@@ -263,11 +267,18 @@ TEST_F(HUDProfilesTest, TheNameTakesSixteenPrintableCharactersWithGlyphsAndNoBla
         const char* what;
         wchar_t c;
     } refused[] = {
-        {"blank", L' '},          {"no-break space", wchar_t(0xA0)}, {"tab", L'\t'},
-        {"line feed", L'\n'},     {"delete", wchar_t(0x7F)},         {"C1 control", wchar_t(0x85)},
-        {"soft hyphen", wchar_t(0xAD)}, {"zero-width space", wchar_t(0x200B)},
-        {"high surrogate", wchar_t(0xD83D)}, {"low surrogate", wchar_t(0xDE00)},
-        {"no glyph", wchar_t(0x4E2D)}, {"not a character", wchar_t(0xFFFF)},
+        {"blank", L' '},
+        {"no-break space", wchar_t(0xA0)},
+        {"tab", L'\t'},
+        {"line feed", L'\n'},
+        {"delete", wchar_t(0x7F)},
+        {"C1 control", wchar_t(0x85)},
+        {"soft hyphen", wchar_t(0xAD)},
+        {"zero-width space", wchar_t(0x200B)},
+        {"high surrogate", wchar_t(0xD83D)},
+        {"low surrogate", wchar_t(0xDE00)},
+        {"no glyph", wchar_t(0x4E2D)},
+        {"not a character", wchar_t(0xFFFF)},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.what);
@@ -426,8 +437,10 @@ TEST(HUDModalInputDrawTest, TheNameIsWrittenFromTheFieldsLeftInTheNameFont)
     td_test::ScreenScene s;
     s.UseTestFonts();
     td_test::WriteLayout(s.wd, "td/data/mm",
-                         {{"sheet", 192, 234, 640, 300}, {"input", 272, 374, 480, 48, 1},
-                          {"button/dlg_normal", 0, 0, 160, 56}, {"button/dlg_over", 0, 0, 160, 56},
+                         {{"sheet", 192, 234, 640, 300},
+                          {"input", 272, 374, 480, 48, 1},
+                          {"button/dlg_normal", 0, 0, 160, 56},
+                          {"button/dlg_over", 0, 0, 160, 56},
                           {"button/dlg_cancel/pos", 332, 444, 160, 56, 0, false},
                           {"button/dlg_ok/pos", 532, 444, 160, 56, 0, false}});
     HUDModalInput input;
@@ -446,4 +459,32 @@ TEST(HUDModalInputDrawTest, TheNameIsWrittenFromTheFieldsLeftInTheNameFont)
     EXPECT_FLOAT_EQ(drawn->x, 272.0f + HUDModalInput::kTextInset);
     // The block's top: its middle on the field's.
     EXPECT_FLOAT_EQ(drawn->y, 374.0f + 24.0f - td_test::FixedFont::kLineHeight / 2.0f);
+}
+
+TEST_F(HUDProfilesTest, AFailedSaveIsToldOnceOnTheNextMenuWithItsCause)
+{
+    OpenWith({"A"});
+    // The temporary file's place is taken by a folder: no save goes through.
+    const std::string path = U(file::Profiles::Instance()->GetFilePath());
+    ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0700), 0);
+    map->profile->setGems(7);
+    // Asked for in one frame, on the stack in the next.
+    game->Frames(2);
+    HUDModalMessage* message = Top<HUDModalMessage>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(map->screenState, TDMap::kScreenModal);
+    std::wstring shown;
+    for (const auto& text : message->textValues)
+        if (text.first == L"message")
+            shown = text.second;
+    EXPECT_EQ(shown, Text(L"save_failed_text") + L" the file cannot be made (File exists)");
+    Click(L"ok");
+    EXPECT_EQ(map->screenState, TDMap::kScreenProfiles);
+    ASSERT_NE(Screen(), nullptr);
+    // Once per session: later failures go to the log and standard error only.
+    map->profile->setGems(8);
+    game->Frames(2);
+    EXPECT_NE(Screen(), nullptr);
+    EXPECT_EQ(Top<HUDModalMessage>(), nullptr);
+    ::rmdir((path + ".tmp").c_str());
 }
