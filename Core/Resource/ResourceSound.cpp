@@ -1,5 +1,7 @@
 #include "Resource/ResourceSound.h"
 
+#include "base/Log.h"
+
 #include "Resource/ResourceManager.h"
 #include "base/Stream.h"
 #include "file/FileInfo.h"
@@ -43,7 +45,12 @@ ZUResultEnum ResourceSound::DoLoad()
     if (!buffer)
         return ZU_FAIL;
     const unsigned read = stream->Read(buffer.get(), size);
-    mSampleHandle = sound::AudioDevice::Instance().SampleLoad(true, buffer.get(), 0, read, kMaxSampleChannels, 0);
+    sound::AudioDevice& device = sound::AudioDevice::Instance();
+    mSampleHandle = device.SampleLoad(true, buffer.get(), 0, read, kMaxSampleChannels, 0);
+    // Played silently as before; the file is named once.
+    if (mSampleHandle == 0 && device.IsOpen())
+        LOG_LINE(L"sound %s refused, it stays silent: %s") % info->mFilePath %
+            (read != size ? L"it cannot be read whole" : L"it is no Ogg Vorbis or WAV file the decoder takes");
     return ZU_OK;
 }
 

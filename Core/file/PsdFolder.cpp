@@ -78,16 +78,20 @@ void PsdFolder::ReadLayers()
         return;
     const unsigned size = stream->GetSize();
     std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(size) + 1]);
-    if (!text || stream->Read(text.get(), size) != size)
+    if (!text || stream->Read(text.get(), size) != size) {
+        LOG_LINE(L"layers.xml of %s cannot be read whole; the folder shows no pictures") % mName;
         return;
+    }
     text[size] = '\0';
     tinyxml2::XMLDocument doc(true);
-    if (doc.Parse(text.get(), size) != tinyxml2::XML_SUCCESS)
+    const tinyxml2::XMLElement* root =
+        doc.Parse(text.get(), size) == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(kRootElement) : nullptr;
+    if (!root) {
+        LOG_LINE(L"layers.xml of %s does not parse or has no Layers; the folder shows no pictures") % mName;
         return;
-    const tinyxml2::XMLElement* root = doc.FirstChildElement(kRootElement);
-    if (!root)
-        return;
+    }
 
+    std::set<std::wstring> checkedPages;
     const float layoutScale = FileManager::Instance()->mLayoutScale;
     const float imageScale = app::GetApplication()->mImageScale;
     for (const tinyxml2::XMLElement* layer = root->FirstChildElement(kLayerElement); layer;
@@ -117,6 +121,16 @@ void PsdFolder::ReadLayers()
             const double tv1 = DoubleAttribute(layer, "tv1", kDefaultTv1);
             const double tu2 = DoubleAttribute(layer, "tu2", kDefaultTu2);
             const double tv2 = DoubleAttribute(layer, "tv2", kDefaultTv2);
+            // A damaged listing draws a picture as nothing or as the page's
+            // neighbours: said once, with the file and the layer.
+            const std::wstring page = base::StringToWString(atlas, base::SE_UTF8);
+            if (checkedPages.insert(page).second && !mParent->IsFileExist(mName + L"/" + page, nullptr, 0, nullptr))
+                LOG_LINE(L"layers.xml of %s: the atlas page '%s' is missing; its pictures draw as nothing") % mName %
+                    page;
+            const bool inside = tu1 >= 0.0 && tv1 >= 0.0 && tu2 <= 1.0 && tv2 <= 1.0 && tu1 <= tu2 && tv1 <= tv2;
+            if (!inside)
+                LOG_LINE(L"layers.xml of %s: the layer '%s' reaches outside its atlas page '%s'") % mName % imageName %
+                    page;
             record.mInAtlas = true;
             record.mAtlasPath = GetAbsolutPath() + base::StringToWString(atlas, base::SE_UTF8);
             // The atlas's v runs upwards.

@@ -1,6 +1,8 @@
 // Bitmap fonts: the resource side and the ".fnt" reader.
 #include "render/BMFont.h"
 
+#include "base/Log.h"
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -80,9 +82,16 @@ ZUResultEnum BMFont::RemoveFromManager()
 ZUResultEnum BMFont::DoLoad()
 {
     std::unique_ptr<base::Stream> stream = file::OpenDataStream(mName + FONT_EXTENSION);
-    if (!stream)
+    if (!stream) {
+        LOG_LINE(L"font %s%s cannot be opened; its texts draw empty") % mName % FONT_EXTENSION;
         return 1;
-    return LoadFromStream(*stream);
+    }
+    const ZUResultEnum result = LoadFromStream(*stream);
+    // Text boxes of a refused font draw empty: the file is named once.
+    if (result != 0)
+        LOG_LINE(L"font %s%s refused, its texts draw empty: %s") % mName % FONT_EXTENSION %
+            base::StringToWString(mLoadStep, base::SE_UTF8);
+    return result;
 }
 
 ZUResultEnum BMFont::DoUnLoad()
@@ -112,11 +121,13 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     mFontScale = file::FileManager::Instance()->mFontScale;
     const float appScale = app::GetApplication()->mFontScale;
 
+    mLoadStep = "it cannot be read whole";
     const unsigned size = stream.GetSize();
     std::vector<char> text(static_cast<size_t>(size) + 1, '\0');
     if (stream.Read(text.data(), size) != size)
         return 1;
     tinyxml2::XMLDocument document(true);
+    mLoadStep = "it does not parse as XML, or has no \"font\"";
     if (document.Parse(text.data()) != tinyxml2::XML_SUCCESS)
         return 1;
 
@@ -125,6 +136,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
         return 1;
 
     // --- info
+    mLoadStep = "its \"info\" is missing or lacks an attribute";
     const tinyxml2::XMLElement* info = font->FirstChildElement("info");
     if (!info)
         return 1;
@@ -173,6 +185,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
         return 1;
 
     // --- common
+    mLoadStep = "its \"common\" is missing, lacks an attribute or names channels other than alpha glyphs";
     const tinyxml2::XMLElement* common = font->FirstChildElement("common");
     if (!common)
         return 1;
@@ -208,6 +221,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     };
 
     // --- pages
+    mLoadStep = "its \"pages\" are missing, or a page has a bad id, no file or a picture that cannot be made";
     const tinyxml2::XMLElement* pages = font->FirstChildElement("pages");
     if (!pages)
         return fail(1);
@@ -231,6 +245,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     }
 
     // --- chars
+    mLoadStep = "its \"chars\" are missing, or a char lacks an attribute";
     const tinyxml2::XMLElement* chars = font->FirstChildElement("chars");
     if (!chars)
         return fail(1);
@@ -265,6 +280,7 @@ ZUResultEnum BMFont::LoadFromStream(base::Stream& stream)
     }
 
     // --- kernings, optional
+    mLoadStep = "a kerning lacks an attribute or names a char the font lacks";
     const tinyxml2::XMLElement* kernings = font->FirstChildElement("kernings");
     if (!kernings)
         return 0;

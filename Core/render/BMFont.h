@@ -87,7 +87,7 @@ public:
     float mStretchH = 0.0f;
     bool mSmooth = false;
     unsigned mAA = 0;
-    int mPadding[4] = {0, 0, 0, 0}; // up, right, down, left
+    int mPadding[4] = {0, 0, 0, 0};   // up, right, down, left
     float mSpacing[2] = {0.0f, 0.0f}; // horizontal, vertical
     unsigned mOutline = 0;
     float mLineHeight = 0.0f;
@@ -95,7 +95,9 @@ public:
     float mScaleH = 0.0f;
     std::map<wchar_t, tagBMCharacter> mChars;
     std::vector<Image*> mPages; // by page id, owned
-    float mFontScale = 1.0f;    // the file manager's, taken at each load
+    // What the load was reading when it stopped: why a font is refused.
+    const char* mLoadStep = "";
+    float mFontScale = 1.0f; // the file manager's, taken at each load
 
 private:
     void DeletePages();

@@ -1,5 +1,7 @@
 #include "render/ParticleSystem.h"
 
+#include "base/Log.h"
+
 #include <vector>
 
 #include "base/MissRecorder.h"
@@ -33,20 +35,31 @@ void ParticleSystem::LoadPTCFile(const std::string& name, Render* render)
 {
     const std::wstring path = base::StringToWString(mPathPrefix + name, base::SE_UTF8);
     const wchar_t* extensions[EFFECTS_EXTENSION_COUNT] = {EFFECTS_EXTENSIONS[0], EFFECTS_EXTENSIONS[1]};
-    file::FileInfo* info = file::FileManager::Instance()->CreateFileInfo(path, extensions, EFFECTS_EXTENSION_COUNT,
-                                                                         nullptr);
-    if (!info)
+    file::FileInfo* info =
+        file::FileManager::Instance()->CreateFileInfo(path, extensions, EFFECTS_EXTENSION_COUNT, nullptr);
+    // Without the file every effect of the game is missing: it is named
+    // once here, not only effect by effect where they are asked for.
+    if (!info) {
+        LOG_LINE(L"effects file %s is missing; no effect is shown") % path;
         return;
+    }
     base::Stream* stream = info->CreateStream();
-    if (stream)
-    {
+    bool read = false;
+    if (stream) {
         const unsigned size = stream->GetSize();
         // The runtime reads up to a terminating zero byte.
         std::vector<char> data(static_cast<size_t>(size) + 1, '\0');
-        if (stream->Read(data.data(), size) == size)
-            LoadPTCFileFromMemory(data.data(), render);
+        read = stream->Read(data.data(), size) == size;
+        const particles::FileHandle file = read ? particles::GetRuntime().OpenFileInMemory(data.data()) : 0;
+        if (read && file < 1)
+            LOG_LINE(L"effects file %s refused, no effect is shown: it does not parse, is no \"effects\" file or "
+                     L"has another version") %
+                info->mFilePath;
+        PreparePTC(file, render);
         delete stream;
     }
+    if (!read)
+        LOG_LINE(L"effects file %s cannot be read whole; no effect is shown") % info->mFilePath;
     delete info;
 }
 
@@ -63,12 +76,10 @@ void ParticleSystem::PreparePTC(int file, Render* render)
     LoadFolder(file, ROOT_FOLDER);
     particles::Runtime& runtime = particles::GetRuntime();
     const int count = runtime.GetStaticAtlasCount(file);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         particles::StaticAtlas atlas;
         Image* image = nullptr;
-        if (render && runtime.GetStaticAtlas(file, i, &atlas) == 0 && atlas.file)
-        {
+        if (render && runtime.GetStaticAtlas(file, i, &atlas) == 0 && atlas.file) {
             const std::wstring path = base::StringToWString(mPathPrefix + atlas.file, base::SE_FAST);
             if (render->CreateImage(path, nullptr, image, nullptr) != 0)
                 image = nullptr;
@@ -83,8 +94,7 @@ void ParticleSystem::LoadFolder(int file, const char* folder)
     runtime.SetCurrentFolder(file, folder);
     particles::FindRecord record;
     for (const char* name = runtime.FindFirst(file, &record, particles::kFindFoldersAndEmitters); name;
-         name = runtime.FindNext(file, &record))
-    {
+         name = runtime.FindNext(file, &record)) {
         if (record.isEmitter != 0)
             LoadEmitter(file, name);
         else
@@ -126,8 +136,7 @@ ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name)
         return nullptr;
     }
     ParticleEmitter* emitter = new ParticleEmitter(it->second);
-    if (emitter->mHandle == 0)
-    {
+    if (emitter->mHandle == 0) {
         base::RecordMiss(base::MissKind::Effect, base::StringToWString(name, base::SE_UTF8));
         delete emitter;
         return nullptr;

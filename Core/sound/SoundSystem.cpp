@@ -2,6 +2,7 @@
 
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceSound.h"
+#include "base/Log.h"
 #include "base/Owned.h"
 #include "base/Stream.h"
 #include "base/StringConvert.h"
@@ -227,6 +228,9 @@ void SoundSystem::SwitchMusic(const std::string& name)
         FollowPlaylist(name);
     } else {
         // No device, or not a music file: nothing will ever read it.
+        if (Device().IsOpen())
+            LOG_LINE(L"music %s refused, it stays silent: it is no Ogg Vorbis file the decoder takes") %
+                base::StringToWString(name, base::SE_UTF8);
         delete mMusicFile;
         mMusicFile = nullptr;
     }

@@ -5,6 +5,8 @@
 #include "file/FileUtils.h"
 #include "td/data/ScanNumber.h"
 
+#include "base/Log.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -54,16 +56,26 @@ void CSVXMLAdaptor::loadFileElement(const std::string& path, tinyxml2::XMLElemen
     // A line holding only a carriage return is not blank: it becomes a row.
     Chain lines(text, '\n', true);
     std::string line;
-    if (!lines.get(&line))
+    if (!lines.get(&line)) {
+        LOG_LINE(L"sheet %s is missing or empty; it adds no rows") % base::StringToWString(path, base::SE_UTF8);
         return;
+    }
     RemoveTrailingCR(line);
     const std::vector<std::string> columns = SplitFields(line);
 
+    // A truncated sheet, or one that lost a column, is read as it stands
+    // and named once.
+    size_t rows = 0;
+    size_t shortRows = 0;
+    size_t firstShort = 0;
     while (lines.get(&line)) {
         // Decimal commas; the header keeps its commas.
         std::replace(line.begin(), line.end(), ',', '.');
         RemoveTrailingCR(line);
         const std::vector<std::string> fields = SplitFields(line);
+        ++rows;
+        if (fields.size() < columns.size() && shortRows++ == 0)
+            firstShort = rows;
 
         tinyxml2::XMLElement* row = document->NewElement("unit");
         const size_t count = std::min(fields.size(), columns.size());
@@ -86,4 +98,11 @@ void CSVXMLAdaptor::loadFileElement(const std::string& path, tinyxml2::XMLElemen
         else
             sheetElement->InsertFirstChild(row);
     }
+    if (shortRows > 0)
+        LOG_LINE(L"sheet %s: %s of its %s rows have fewer fields than its %s columns (the first is row %s); "
+                 L"their last columns read as missing") %
+            base::StringToWString(path, base::SE_UTF8) % std::to_wstring(shortRows) % std::to_wstring(rows) %
+            std::to_wstring(columns.size()) % std::to_wstring(firstShort);
+    else if (rows == 0)
+        LOG_LINE(L"sheet %s has a header and no rows") % base::StringToWString(path, base::SE_UTF8);
 }

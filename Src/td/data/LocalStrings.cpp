@@ -1,9 +1,9 @@
 #include "td/data/LocalStrings.h"
 
-#include "base/StringConvert.h"
-#include "base/ValChain.h"
 #include "base/Log.h"
 #include "base/MissRecorder.h"
+#include "base/StringConvert.h"
+#include "base/ValChain.h"
 #include "file/FileUtils.h"
 
 const wchar_t* const LocalStrings::kStringsFile = L"td/strings.csv";
@@ -24,7 +24,12 @@ void LocalStrings::parseFile(const std::wstring& path)
             std::wstring(kMissingText);
     Chain lines(text, '\n', true);
     std::string line;
+    // A truncated file ends in a key without its text: named once.
+    unsigned withoutText = 0;
+    std::string firstKey;
     while (lines.get(&line)) {
+        if (line.find(';') == std::string::npos && withoutText++ == 0)
+            firstKey = line;
         Chain fields(line, ';', false);
         std::string key;
         std::string value;
@@ -37,6 +42,10 @@ void LocalStrings::parseFile(const std::wstring& path)
             value.pop_back();
         strings[base::StringToWString(key, base::SE_UTF8)] = base::StringToWString(value, base::SE_UTF8);
     }
+    if (withoutText > 0)
+        LOG_LINE(L"strings file %s: %s lines have no \";\" and no text, the first \"%s\"; the file may be cut "
+                 L"short") %
+            path % std::to_wstring(withoutText) % base::StringToWString(firstKey.substr(0, 40), base::SE_UTF8);
 }
 
 std::wstring LocalStrings::getString(const std::wstring& key)

@@ -128,7 +128,10 @@ void TDSplashScreen::render(render::Graphics* graphics)
 
 TDSplashScreens::TDSplashScreens()
 {
-    for (const std::wstring& path : readList(GetFileAsString(kListFile))) {
+    const std::string list = GetFileAsString(kListFile);
+    if (list.empty())
+        LOG_LINE(L"Splash screens: %s is missing or empty; no splash is shown") % std::wstring(kListFile);
+    for (const std::wstring& path : readList(list)) {
         TDSplashScreen* splash = new TDSplashScreen(path);
         if (splash->image == nullptr) {
             LOG_LINE(L"Splash screens: \"%s\" cannot be loaded; it is left out") % path;
@@ -156,8 +159,14 @@ std::vector<std::wstring> TDSplashScreens::readList(const std::string& text)
             continue;
         line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
         const std::vector<std::string> fields = Split(line, ';');
-        if (fields.size() < 2)
+        if (fields.size() < 2) {
+            // "#" starts a comment.
+            if (line[0] == '#')
+                continue;
+            LOG_LINE(L"Splash screens: %s: the line \"%s\" has no \";\" and names no picture; it is passed over") %
+                std::wstring(kListFile) % base::StringToWString(line.substr(0, 40), base::SE_UTF8);
             continue;
+        }
         for (const std::string& rawItem : Split(fields[1], ',')) {
             const std::string item = Trimmed(rawItem, " \t\r");
             if (!StaysInLogoFolder(item)) {

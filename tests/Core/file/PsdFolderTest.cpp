@@ -6,6 +6,8 @@
 #include "file/Path.h"
 #include "file/PsdFolder.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -224,4 +226,29 @@ TEST(PsdFolder, MissingOrBrokenDescriptionsGiveEmptyContainers)
             EXPECT_FALSE(box->IsDirExist(L""));
         }();
     }
+}
+
+TEST(PsdFolder, AMissingAtlasPageOrARecordOutsideItsPageIsNamedWithTheFile)
+{
+    WorkingFolder wd;
+    ASSERT_TRUE(WriteFile(wd / "board/layers.xml",
+                          "<Layers><Layer name=\"a\" atlas=\"page.png\" tu1=\"0\" tv1=\"0\" tu2=\"0.5\" tv2=\"0.5\"/>"
+                          "<Layer name=\"b\" atlas=\"page.png\" tu1=\"0.5\" tv1=\"0\" tu2=\"1.5\" tv2=\"1\"/>"
+                          "<Layer name=\"c\" atlas=\"gone.png\"/></Layers>"));
+    ASSERT_TRUE(WriteFile(wd / "board/page.png", "png"));
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
+    std::unique_ptr<file::ImageContainer> box(file::FileManager::Instance()->CreateImageContainer(L"board"));
+    ASSERT_NE(box, nullptr);
+    // The pictures stay listed, as before.
+    EXPECT_EQ(box->GetImageInfoCount(), 3u);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], L"layers.xml of board: the layer 'b' reaches outside its atlas page 'page.png'");
+    EXPECT_EQ(log[1], L"layers.xml of board: the atlas page 'gone.png' is missing; its pictures draw as nothing");
+    // A broken listing is named too.
+    ASSERT_TRUE(WriteFile(wd / "cut/layers.xml", "<Layers><Layer name=\"a\""));
+    log.clear();
+    box.reset(file::FileManager::Instance()->CreateImageContainer(L"cut"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], L"layers.xml of cut does not parse or has no Layers; the folder shows no pictures");
 }

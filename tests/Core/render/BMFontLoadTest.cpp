@@ -4,8 +4,10 @@
 
 #include "App/Application.h"
 #include "FontTestSupport.h"
+#include "LogCapture.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceTexture.h"
+#include "base/StringConvert.h"
 #include "file/FileManager.h"
 #include "render/BMFont.h"
 #include "render/Image.h"
@@ -120,7 +122,7 @@ TEST_F(BMFontLoadTest, ScalesApplyToRectanglesAndMetrics)
     EXPECT_EQ(font.mLineHeight, 33.0f);
     EXPECT_EQ(font.mScaleW, 64.0f);
     const tagBMCharacter& b = font.mChars.at(L'b');
-    EXPECT_EQ(b.x, 24.0f);     // x 2 x 1.5
+    EXPECT_EQ(b.x, 24.0f); // x 2 x 1.5
     EXPECT_EQ(b.width, 24.0f);
     EXPECT_EQ(b.xoffset, 1.5f); // x 1.5 only
     EXPECT_EQ(b.xadvance, 15.0f);
@@ -166,12 +168,17 @@ TEST_F(BMFontLoadTest, MalformedDescriptionsFail)
         {"kerning without amount", "amount=\"-2\"", ""},
         {"kerning of an unknown glyph", "second=\"98\"", "second=\"122\""},
     };
-    for (const Case& c : cases)
-    {
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BMFont font;
+        log.clear();
         EXPECT_EQ(Load(font, "bad", Replaced(fixture, c.from, c.to)), 1);
         EXPECT_FALSE(font.IsLoaded());
+        // One line names the file and what is wrong with it.
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(L"font fonts/bad.fnt refused, its texts draw empty: "), std::wstring::npos)
+            << base::WStringToString(log[0], base::SE_UTF8);
         // The pages of a failed load are given back.
         for (Image* page : font.mPages)
             EXPECT_EQ(page, nullptr);

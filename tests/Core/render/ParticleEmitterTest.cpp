@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include <map>
 #include <sstream>
 #include <string>
@@ -6,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "DrawTestSupport.h"
+#include "Resource/ResourceTexture.h"
 #include "TempDir.h"
 #include "math/BBox.h"
 #include "math/Transform2D.h"
-#include "Resource/ResourceTexture.h"
 #include "particles/Runtime.h"
 #include "render/BufferCache.h"
 #include "render/Graphics.h"
@@ -223,8 +224,7 @@ private:
     void Fill(particles::RenderedList* list)
     {
         const std::vector<List>& lists = Of(list->emitter).lists;
-        if (list->next >= lists.size())
-        {
+        if (list->next >= lists.size()) {
             list->count = 0;
             return;
         }
@@ -264,8 +264,7 @@ protected:
     void TearDown() override
     {
         ParticleSystem* system = ParticleSystem::sm_pInstance;
-        if (system)
-        {
+        if (system) {
             system->Unload();
             delete system;
         }
@@ -301,33 +300,20 @@ TEST_F(ParticleTest, LoadingWalksTheFoldersDepthFirst)
     runtime.folders["sub"] = {{"spark", true}, {"broken", true}, {"fire", true}};
     runtime.loadable = {{"fire", 1}, {"spark", 2}, {"smoke", 3}};
     runtime.atlases = {"atlas0.png", "missing.png"};
-    testing_support::WriteFile("fx/atlas0.png", testing_images::WritePng(4, 4, std::vector<testing_images::Rgba>(
-                                                                                   16, {255, 255, 255, 255})));
+    testing_support::WriteFile(
+        "fx/atlas0.png", testing_images::WritePng(4, 4, std::vector<testing_images::Rgba>(16, {255, 255, 255, 255})));
     System().mPathPrefix = "fx/";
     System().mLoopMode = 2;
     System().LoadPTCFileFromMemory("effects", &r);
 
-    const Lines expected = {"OpenFileInMemory",
-                            "SetCurrentFolder ",
-                            "FindFirst 3",
-                            "LoadEmitter fire",
-                            "h1 SetInterpolationMode 1",
-                            "h1 SetLoopMode 2",
-                            "SetCurrentFolder sub",
-                            "FindFirst 3",
-                            "LoadEmitter spark",
-                            "h2 SetInterpolationMode 1",
-                            "h2 SetLoopMode 2",
-                            "LoadEmitter broken",
-                            "LoadEmitter fire",
-                            "h1 UnloadEmitter", // the later "fire" replaces the earlier
-                            "h1 SetInterpolationMode 1",
-                            "h1 SetLoopMode 2",
-                            "SetCurrentFolder ..",
-                            "LoadEmitter smoke",
-                            "h3 SetInterpolationMode 1",
-                            "h3 SetLoopMode 2",
-                            "SetCurrentFolder .."};
+    const Lines expected = {
+        "OpenFileInMemory",          "SetCurrentFolder ",         "FindFirst 3",          "LoadEmitter fire",
+        "h1 SetInterpolationMode 1", "h1 SetLoopMode 2",          "SetCurrentFolder sub", "FindFirst 3",
+        "LoadEmitter spark",         "h2 SetInterpolationMode 1", "h2 SetLoopMode 2",     "LoadEmitter broken",
+        "LoadEmitter fire",
+        "h1 UnloadEmitter", // the later "fire" replaces the earlier
+        "h1 SetInterpolationMode 1", "h1 SetLoopMode 2",          "SetCurrentFolder ..",  "LoadEmitter smoke",
+        "h3 SetInterpolationMode 1", "h3 SetLoopMode 2",          "SetCurrentFolder .."};
     EXPECT_EQ(runtime.log, expected);
     EXPECT_EQ(System().mEmitters.size(), 3u);
     EXPECT_EQ(System().mEmitters.count("broken"), 0u);
@@ -349,15 +335,14 @@ TEST_F(ParticleTest, InterpolationSettingAndTextureName)
     runtime.folders[""] = {{"a", true}};
     runtime.loadable = {{"a", 1}};
     runtime.hasTextures = false;
-    for (int setting : {0, 2})
-    {
+    for (int setting : {0, 2}) {
         SCOPED_TRACE(setting);
         runtime.log.clear();
         System().mInterpolation = setting;
         System().PreparePTC(5, &r);
         const Lines expected0 = {"SetCurrentFolder ", "FindFirst 3", "LoadEmitter a", "h1 SetLoopMode 0",
                                  "SetCurrentFolder .."};
-        const Lines expected2 = {"SetCurrentFolder ", "FindFirst 3", "LoadEmitter a",
+        const Lines expected2 = {"SetCurrentFolder ",         "FindFirst 3",      "LoadEmitter a",
                                  "h1 SetInterpolationMode 0", "h1 SetLoopMode 0", "SetCurrentFolder .."};
         Lines log;
         for (const std::string& line : runtime.log)
@@ -384,8 +369,13 @@ TEST_F(ParticleTest, EffectsFileFoundWithOrWithoutItsExtension)
     EXPECT_EQ(runtime.openedData, "<effects/>");
 
     runtime.log.clear();
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
     System().LoadPTCFile("missing", &r);
     EXPECT_TRUE(runtime.log.empty());
+    // Named once, not only effect by effect where they are asked for.
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], L"effects file fx/missing is missing; no effect is shown");
     EXPECT_EQ(System().CreateEmitter("anything"), nullptr);
 }
 
@@ -417,24 +407,51 @@ TEST_F(ParticleTest, StateMachineCallsTable)
         {"same state", S::STATE_PLAYING, S::STATE_PLAYING, false, true, {}},
         {"playing to stopped", S::STATE_PLAYING, S::STATE_STOPPED, false, true, {"Stop"}},
         {"interrupted to stopped", S::STATE_INTERRUPTED, S::STATE_STOPPED, true, true, {}},
-        {"stopped to playing", S::STATE_STOPPED, S::STATE_PLAYING, false, false,
+        {"stopped to playing",
+         S::STATE_STOPPED,
+         S::STATE_PLAYING,
+         false,
+         false,
          {"IsInterrupt", "EmitterToInterval1 1 null"}},
-        {"stopped to playing, interrupt set", S::STATE_STOPPED, S::STATE_PLAYING, true, true,
+        {"stopped to playing, interrupt set",
+         S::STATE_STOPPED,
+         S::STATE_PLAYING,
+         true,
+         true,
          {"IsInterrupt", "SetInterrupt 0", "EmitterToInterval1 1 null"}},
-        {"interrupted to playing inside the interval", S::STATE_INTERRUPTED, S::STATE_PLAYING, true, true,
+        {"interrupted to playing inside the interval",
+         S::STATE_INTERRUPTED,
+         S::STATE_PLAYING,
+         true,
+         true,
          {"IsInterrupt", "SetInterrupt 0", "InInterval"}},
-        {"interrupted to playing past the interval", S::STATE_INTERRUPTED, S::STATE_PLAYING, true, false,
+        {"interrupted to playing past the interval",
+         S::STATE_INTERRUPTED,
+         S::STATE_PLAYING,
+         true,
+         false,
          {"IsInterrupt", "SetInterrupt 0", "InInterval", "EmitterToInterval1 1 null"}},
-        {"stopped to interrupted", S::STATE_STOPPED, S::STATE_INTERRUPTED, false, true,
+        {"stopped to interrupted",
+         S::STATE_STOPPED,
+         S::STATE_INTERRUPTED,
+         false,
+         true,
          {"EmitterToInterval1 1 null", "SetInterrupt 1"}},
-        {"playing to interrupted inside the interval", S::STATE_PLAYING, S::STATE_INTERRUPTED, false, true,
+        {"playing to interrupted inside the interval",
+         S::STATE_PLAYING,
+         S::STATE_INTERRUPTED,
+         false,
+         true,
          {"InInterval", "SetInterrupt 1"}},
-        {"playing to interrupted past the interval", S::STATE_PLAYING, S::STATE_INTERRUPTED, false, false,
+        {"playing to interrupted past the interval",
+         S::STATE_PLAYING,
+         S::STATE_INTERRUPTED,
+         false,
+         false,
          {"InInterval", "EmitterToInterval1 1 null", "SetInterrupt 1"}},
     };
     ParticleEmitter* spark = Spark();
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         spark->mState = c.from;
         runtime.Of(spark->mHandle).interrupt = c.interrupt;
@@ -505,8 +522,8 @@ TEST_F(ParticleTest, RestartPositionLoopAndRandomMode)
     const math::Point2<float> at = spark->GetPosition();
     EXPECT_EQ(at, math::Point2<float>(12, 34));
     EXPECT_EQ(runtime.log, (Lines{"h101 SetLoopMode 0", "h101 SetLoopMode 2", "h101 SetEmitterPositionMode 1",
-                                  "h101 SetEmitterPosition 3,4", "h101 SetEmitterDirection 90",
-                                  "h101 SetRandomMode 0", "h101 GetEmitterPosition"}));
+                                  "h101 SetEmitterPosition 3,4", "h101 SetEmitterDirection 90", "h101 SetRandomMode 0",
+                                  "h101 GetEmitterPosition"}));
     delete spark;
 }
 
@@ -570,8 +587,7 @@ TEST_F(ParticleTest, UnderWhiteEveryColourByteComesOutAsTheFloatPathPacksIt)
     ParticleEmitter* spark = Spark();
     ScriptedRuntime::Emitter& script = runtime.Of(spark->mHandle);
     ScriptedRuntime::List list{0, false, {}};
-    for (std::uint32_t k = 0; k < 256; ++k)
-    {
+    for (std::uint32_t k = 0; k < 256; ++k) {
         const std::uint32_t argb = ((k + 3) & 0xFF) << 24 | k << 16 | ((k + 1) & 0xFF) << 8 | ((k + 2) & 0xFF);
         list.particles.push_back(Particle(0, 0, argb));
     }
@@ -587,8 +603,7 @@ TEST_F(ParticleTest, UnderWhiteEveryColourByteComesOutAsTheFloatPathPacksIt)
     r.EndScene();
     const SVertex2D* v = r.Vertices2D();
     auto unit = [](std::uint32_t byte) { return static_cast<float>(byte & 0xFF) / 255.0f; };
-    for (std::uint32_t k = 0; k < 256; ++k)
-    {
+    for (std::uint32_t k = 0; k < 256; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(v[4 * k].diff, PackVertexColor(unit(k), unit(k + 1), unit(k + 2), unit(k + 3)));
     }
@@ -608,8 +623,7 @@ TEST_F(ParticleTest, NothingDrawnOutsideTheInterval)
     };
     const Case cases[] = {{"stopped", ParticleEmitter::STATE_STOPPED, true},
                           {"past the interval", ParticleEmitter::STATE_PLAYING, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         spark->mState = c.state;
         script.inInterval = c.inInterval;

@@ -2,6 +2,7 @@
 // sound's channel: play, pause, volume slides, pan, notifications, and the
 // channel given back when the sound goes.
 #include "sound/Sound.h"
+#include "LogCapture.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceSound.h"
 
@@ -99,7 +100,13 @@ TEST_F(SoundTest, MissingFileIsTriedAgainAndUndecodableDataIsSilent)
     EXPECT_EQ(Length(dev, *later), 441u);
 
     ASSERT_TRUE(testing_support::WriteFile("snd/junk.ogg", std::string(500, 'x')));
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
     std::unique_ptr<Sound> junk = Make("snd/junk");
+    // Silent as before, and named once.
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(L"sound snd/junk.ogg refused, it stays silent: it is no Ogg Vorbis or WAV file"),
+              std::wstring::npos);
     EXPECT_EQ(junk->GetChannel(), 0u);
     ASSERT_EQ(table.count(L"snd/junk"), 1u);
     EXPECT_TRUE(table[L"snd/junk"].first->IsLoaded());

@@ -1,9 +1,14 @@
 #include "TdTestSupport.h"
 
+#include "LogCapture.h"
+
 #include "td/data/CSVXMLAdaptor.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
+
+#include <string>
+#include <vector>
 
 using td_test::WorkingFolder;
 
@@ -134,4 +139,31 @@ TEST(CSVXMLAdaptor, MissingFileOrNullTargetsAddNothing)
     adaptor.loadFileElement("td/s.csv", root, &doc);
     adaptor.loadFileElement("td/s.csv", root, &doc);
     EXPECT_EQ(Describe(root), "[unit id=1][unit id=1]");
+}
+
+TEST(CSVXMLAdaptor, ADamagedSheetIsReadAsItStandsAndNamedOnce)
+{
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    const auto lines = [&](const std::wstring& part) {
+        size_t n = 0;
+        for (const std::wstring& line : log)
+            n += line.find(part) != std::wstring::npos ? 1 : 0;
+        return n;
+    };
+    // Cut short in its last row, and a row that lost a column.
+    log.clear();
+    EXPECT_EQ(Convert("id;cost;name\n1;5;a\n2;6\n3;7;c\n4;"), "[unit id=4 cost=][unit id=3 cost=7 name=c]"
+                                                              "[unit id=2 cost=6][unit id=1 cost=5 name=a]");
+    EXPECT_EQ(lines(L"sheet td/sheet.csv: 2 of its 4 rows have fewer fields than its 3 columns (the first is row 2)"),
+              1u);
+    log.clear();
+    Convert("id;cost\n");
+    EXPECT_EQ(lines(L"sheet td/sheet.csv has a header and no rows"), 1u);
+    log.clear();
+    Convert("");
+    EXPECT_EQ(lines(L"sheet td/sheet.csv is missing or empty"), 1u);
+    // A whole sheet says nothing.
+    log.clear();
+    Convert("id;cost\n1;5\n");
+    EXPECT_TRUE(log.empty());
 }

@@ -3,6 +3,8 @@
 
 #include "td/data/LocalStrings.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -137,4 +139,22 @@ TEST(LocalStrings, BundledTableHasTheKeysTheGameAsksFor)
             EXPECT_FALSE(text.empty());
         }
     }
+}
+
+TEST(LocalStrings, ATruncatedFileIsNamedOnce)
+{
+    WorkingFolder wd;
+    ASSERT_TRUE(wd.Write("cut.csv", "game_caption;Hello\nok_button;O\nshop_capt"));
+    LocalStrings strings;
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
+    strings.parseFile(L"cut.csv");
+    EXPECT_EQ(strings.getString(L"ok_button"), L"O");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(L"strings file cut.csv: 1 lines have no \";\" and no text, the first \"shop_capt\""),
+              std::wstring::npos);
+    log.clear();
+    ASSERT_TRUE(wd.Write("whole.csv", "game_caption;Hello\n"));
+    strings.parseFile(L"whole.csv");
+    EXPECT_TRUE(log.empty());
 }
