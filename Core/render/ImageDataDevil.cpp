@@ -211,12 +211,14 @@ constexpr std::uint32_t kBmpRle4 = 2;
 constexpr std::uint32_t kBmpBitFields = 3;
 constexpr std::uint32_t kBmpAlphaBitFields = 6;
 // TGA: the id's length at 0, the colour map's kind at 1, the image's type
-// at 2, the colour map's length and entry size at 5 and 7;
+// at 2, the colour map's first index, length and entry size at 3, 5 and 7;
 // width and height at 12 and 14, the bits per pixel at 16.
 constexpr std::size_t kTgaIdLengthAt = 0;
 constexpr std::size_t kTgaMapKindAt = 1;
 constexpr std::size_t kTgaTypeAt = 2;
+constexpr std::size_t kTgaMapFirstAt = 3;
 constexpr std::size_t kTgaMapLengthAt = 5;
+constexpr unsigned kTgaMaxIndexedColours = 256;
 constexpr std::size_t kTgaMapEntryBitsAt = 7;
 constexpr std::size_t kTgaWidthAt = 12;
 constexpr std::size_t kTgaPixelBitsAt = 16;
@@ -312,8 +314,10 @@ const char* TgaProblem(const ByteReader& le, std::size_t size)
         const unsigned pixelBits = U8At(le, kTgaPixelBitsAt);
         if (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)
             return "its colour map entries have an unknown size";
-        if (length == 0 || (mapped && pixelBits != 8 && pixelBits != 16))
-            return "its colour map is empty or does not fit its pixels";
+        if (length == 0 || (mapped && pixelBits != 8))
+            return "its colour map is empty or its pixels are not 8-bit indices";
+        if (mapped && (U16At(le, kTgaMapFirstAt) != 0 || length > kTgaMaxIndexedColours))
+            return "its colour map does not start at the first index or is longer than 8-bit indices reach";
         const std::uint64_t mapEnd =
             kTgaHeaderBytes + U8At(le, kTgaIdLengthAt) + std::uint64_t(length) * ((entryBits + 7) / 8);
         if (mapEnd > size)
@@ -480,10 +484,29 @@ void CutGifAfterTheFirstFrame(std::vector<unsigned char>& bytes)
     bytes.push_back(kGifTrailer);
 }
 
+// DevIL looks an index up in the colour map unchecked: a map shorter than
+// 256 entries is padded with black ones, so that every 8-bit index lands
+// inside it. The header has been checked.
+void PadTgaColourMap(std::vector<unsigned char>& bytes)
+{
+    const ByteReader file = LittleEndian(bytes);
+    const unsigned type = U8At(file, kTgaTypeAt);
+    const unsigned length = U16At(file, kTgaMapLengthAt);
+    if ((type != kTgaMapped && type != kTgaMappedRle) || length >= kTgaMaxIndexedColours)
+        return;
+    const std::size_t entryBytes = (U8At(file, kTgaMapEntryBitsAt) + 7) / 8;
+    const std::size_t mapEnd = kTgaHeaderBytes + U8At(file, kTgaIdLengthAt) + length * entryBytes;
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(mapEnd), (kTgaMaxIndexedColours - length) * entryBytes, 0);
+    bytes[kTgaMapLengthAt] = static_cast<unsigned char>(kTgaMaxIndexedColours & 0xFF);
+    bytes[kTgaMapLengthAt + 1] = static_cast<unsigned char>(kTgaMaxIndexedColours >> 8);
+}
+
 // Forms of a file that DevIL does not read rewritten into ones it does, the
 // pixels unchanged; null, or why there is no such form.
 const char* NormaliseForDevil(std::vector<unsigned char>& bytes, ImageDataDevil::EFileType& type)
 {
+    if (type == ImageDataDevil::kFileTga)
+        PadTgaColourMap(bytes);
     if (type == ImageDataDevil::kFileBmp)
         return NormaliseBmp(bytes, type);
     if (type == ImageDataDevil::kFileGif)

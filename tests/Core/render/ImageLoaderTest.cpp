@@ -257,6 +257,8 @@ TEST(ImageLoaderTest, HeadersDevilCannotBeTrustedWithFailBeforeItReadsThem)
         {"tga of an unknown colour map kind", L".tga", patched(tga, 1, {2})},
         {"tga true colour with an odd colour map", L".tga", patched(patched(tga, 1, {1}), 5, {0x10, 0, 13})},
         {"tga mapped with 32-bit pixels", L".tga", patched(mappedTga, 16, {32})},
+        {"tga mapped with 16-bit indices", L".tga", patched(mappedTga, 16, {16})},
+        {"tga colour map from index 5", L".tga", patched(mappedTga, 3, {5})},
         {"dds of 16384 x 16384", L".dds", patched(dds, 12, {0, 0x40, 0, 0, 0, 0x40, 0, 0})},
         {"dds volume of 4096 x 4096 x 8", L".dds", patched(dds, 12, {0, 0x10, 0, 0, 0, 0x10, 0, 0, 4, 0, 0, 0, 8})},
         {"dds with a linear size of 4 GB", L".dds", patched(dds, 20, {0xFF, 0xFF, 0xFF, 0xFF})},
@@ -278,6 +280,19 @@ TEST(ImageLoaderTest, HeadersDevilCannotBeTrustedWithFailBeforeItReadsThem)
     // The caps leave room for any image of the game.
     EXPECT_GE(ImageDataDevil::kMaxDecodeSide, 8192u);
     EXPECT_GE(ImageDataDevil::kMaxDecodePixels, std::size_t(4096) * 4096);
+}
+
+TEST(ImageLoaderTest, AColourMappedTgaIndexingPastItsMapDecodesThoseIndicesAsBlack)
+{
+    // Found by fuzzing: DevIL looked index 200 up in a map of two entries
+    // and read past it.
+    const std::vector<Rgba> map = {{10, 20, 30, 255}, {40, 50, 60, 255}};
+    Decoded d;
+    ASSERT_TRUE(Decode(testing_images::WriteMappedTga(3, 1, map, {1, 200, 0}), L".tga", d));
+    ASSERT_EQ(d.width, 3);
+    EXPECT_EQ(d.pixels[0], Packed(map[1]));
+    EXPECT_EQ(d.pixels[1], Packed(Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(d.pixels[2], Packed(map[0]));
 }
 
 TEST(ImageLoaderTest, GifFramesReachingOutsideTheScreenNeverGetToTheDecoder)
