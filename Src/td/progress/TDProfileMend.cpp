@@ -97,6 +97,8 @@ std::wstring Where(const tinyxml2::XMLElement* profile, const tinyxml2::XMLEleme
 // Cuts a shown text short: a damaged value can be megabytes.
 std::wstring Shown(const char* text)
 {
+    if (text == nullptr)
+        return std::wstring();
     const size_t kShown = 24;
     const std::string s(text, strnlen(text, kShown + 1));
     return Wide(s.size() > kShown ? (s.substr(0, kShown) + "...").c_str() : s.c_str());
