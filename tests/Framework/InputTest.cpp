@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -320,8 +321,13 @@ struct ClickFlood
     std::vector<std::thread> loops;
 };
 
-void StartRunningLoop(shell_test::PrivateDisplay& display, shell_test::Child& child)
+// The running loop in a child on a private display, two seconds of the
+// flood, then what the test does to it while the flood goes on.
+void UnderAFlood(const std::function<void(shell_test::PrivateDisplay&, shell_test::Child&)>& then,
+                 shell_test::Child& child)
 {
+    shell_test::PrivateDisplay display(1366, 768);
+    ASSERT_TRUE(display.IsRunning());
     ASSERT_TRUE(child.Start(display.Name(), [] {
         AppConfig config;
         config.echoEvents = true;
@@ -331,42 +337,39 @@ void StartRunningLoop(shell_test::PrivateDisplay& display, shell_test::Child& ch
     ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
     ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
     shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+    ClickFlood flood(display.Name());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    then(display, child);
 }
 
 } // namespace
 
 TEST(Input, SigtermIsServedDuringAFloodOfClicks)
 {
-    shell_test::PrivateDisplay display(1366, 768);
-    ASSERT_TRUE(display.IsRunning());
     shell_test::Child child;
-    StartRunningLoop(display, child);
-    {
-        ClickFlood flood(display.Name());
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        // Before, SDL's quit event waited behind the flood for tens of seconds.
-        const auto asked = std::chrono::steady_clock::now();
-        child.Signal(SIGTERM);
-        ASSERT_TRUE(child.Wait(5000)) << child.Out() << child.Err();
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
-    }
+    UnderAFlood(
+        [](shell_test::PrivateDisplay&, shell_test::Child& c) {
+            // Before, SDL's quit event waited behind the flood for tens of seconds.
+            const auto asked = std::chrono::steady_clock::now();
+            c.Signal(SIGTERM);
+            ASSERT_TRUE(c.Wait(5000)) << c.Out() << c.Err();
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+        },
+        child);
     EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();
     EXPECT_NE(std::string::npos, child.Out().find("termination requested")) << child.Out();
 }
 
 TEST(Input, TheGameEndsWhenTheXServerGoesAwayDuringAFlood)
 {
-    shell_test::PrivateDisplay display(1366, 768);
-    ASSERT_TRUE(display.IsRunning());
     shell_test::Child child;
-    StartRunningLoop(display, child);
-    {
-        ClickFlood flood(display.Name());
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        display.Stop();
-        // Before, the exit's clean-up spun at full CPU for ever.
-        ASSERT_TRUE(child.Wait(10000)) << child.Out() << child.Err();
-    }
+    UnderAFlood(
+        [](shell_test::PrivateDisplay& display, shell_test::Child& c) {
+            display.Stop();
+            // Before, the exit's clean-up spun at full CPU for ever.
+            ASSERT_TRUE(c.Wait(10000)) << c.Out() << c.Err();
+        },
+        child);
     EXPECT_FALSE(child.Signalled());
     EXPECT_EQ(1, child.ExitCode());
     EXPECT_NE(std::string::npos, child.Err().find("the connection to the X server is lost")) << child.Err();

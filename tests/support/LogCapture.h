@@ -42,4 +42,14 @@ private:
     bool mWas;
 };
 
+// Whether a line logged since the last clear holds both parts (the file a
+// reader names and what it says of it, say).
+inline bool LoggedLineWith(const std::wstring& first, const std::wstring& second)
+{
+    for (const std::wstring& line : LoggedLines())
+        if (line.find(first) != std::wstring::npos && line.find(second) != std::wstring::npos)
+            return true;
+    return false;
+}
+
 } // namespace testing_support

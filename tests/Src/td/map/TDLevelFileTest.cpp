@@ -264,12 +264,8 @@ TEST_F(LevelFileTest, NumbersOutsideTheirRangesAreHeldAndNamedWithTheFileAndTheF
     EXPECT_EQ(map->waveSet->waves[0]->wipeAward, 10000000);
     EXPECT_EQ(map->waveSet->waves[0]->mobs[0]->x, -100000.0f);
 
-    const auto logged = [&](const std::wstring& part) {
-        for (const std::wstring& line : lines)
-            if (line.find(L"td/levels_normal/hostile.xml") != std::wstring::npos &&
-                line.find(part) != std::wstring::npos)
-                return true;
-        return false;
+    const auto logged = [](const std::wstring& part) {
+        return testing_support::LoggedLineWith(L"td/levels_normal/hostile.xml", part);
     };
     EXPECT_TRUE(logged(L"budget 2147483647 is outside -10000000..10000000, held to 10000000"));
     EXPECT_TRUE(logged(L"point 1 x nan is outside"));

@@ -179,11 +179,8 @@ TEST(TDMapConfig, NumbersOutsideTheirRangesAreHeldToThemAndLogged)
     EXPECT_FALSE(map.isHardcoreLevelsUnlockedForEpisode(0));
 
     // Each value outside is named with the file, the line and the field.
-    const auto logged = [&](const std::wstring& part) {
-        for (const std::wstring& line : log)
-            if (line.find(L"td/setup_sheet.csv") != std::wstring::npos && line.find(part) != std::wstring::npos)
-                return true;
-        return false;
+    const auto logged = [](const std::wstring& part) {
+        return testing_support::LoggedLineWith(L"td/setup_sheet.csv", part);
     };
     EXPECT_TRUE(logged(L"line 1: the levels 1000000000 is outside 0..999"));
     EXPECT_TRUE(logged(L"line 2: the hardcore levels -4 is outside 0..999"));

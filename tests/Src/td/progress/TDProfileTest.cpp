@@ -227,12 +227,7 @@ TEST_F(TDProfileTest, HostileValuesAreHeldToTheirRangesAndTheFileMendsOnItsNextS
         EXPECT_EQ(saved.find(part), std::string::npos) << part;
 
     // Each mend is logged with the file and the field.
-    const auto logged = [&](const std::wstring& part) {
-        for (const std::wstring& line : log)
-            if (line.find(L"profiles.xml") != std::wstring::npos && line.find(part) != std::wstring::npos)
-                return true;
-        return false;
-    };
+    const auto logged = [](const std::wstring& part) { return testing_support::LoggedLineWith(L"profiles.xml", part); };
     EXPECT_TRUE(logged(L"gems amount: 1000000000000 is outside 0..1000000000, held to 1000000000"));
     EXPECT_TRUE(logged(L"sound v: nan is outside 0..1, held to 1.000000"));
     EXPECT_TRUE(logged(L"mode v: -99 is outside 0..3, held to 0"));
