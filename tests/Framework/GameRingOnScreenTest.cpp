@@ -20,10 +20,12 @@
 namespace {
 
 // The first level's second build spot, free and away from the screen's
-// edges, in design pixels; the ring's base archer sits 80 pixels left of it.
+// edges, in design pixels. Its ring is laid out clear of what lies around
+// the spot, up the screen: the base archer sits up and to the left of it.
 constexpr int kSpotX = 246;
 constexpr int kSpotY = 163;
-constexpr int kArcherX = kSpotX - 80;
+constexpr int kArcherX = 185;
+constexpr int kArcherY = 115;
 // The money counter's place in the bar.
 constexpr int kMoneyX0 = 610, kMoneyX1 = 750, kMoneyY0 = 12, kMoneyY1 = 52;
 // The part of the screen the screenshot keeps.
@@ -108,7 +110,8 @@ bool WriteShot(const std::vector<long>& shot, int width, int height, const std::
     for (long p : shot)
         pixels.push_back({static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
                           static_cast<unsigned char>(p), 255});
-    return testing_support::WriteFile(std::string(folder) + "/" + name, testing_images::WritePng(width, height, pixels));
+    return testing_support::WriteFile(std::string(folder) + "/" + name,
+                                      testing_images::WritePng(width, height, pixels));
 }
 
 // Waits up to ten seconds for a lit pixel in the rectangle.
@@ -204,20 +207,20 @@ TEST_F(GameOnScreen, ThePlayButtonLeadsThroughTheEpisodesToTheFirstLevelWhereASp
     }
     ASSERT_FALSE(Blue(x.ReadPixel(window, kRibbonX, kRibbonY))) << "the unlock message stays";
     // The level's scene lies under the ring: the button shows as what changes.
-    const std::vector<long> ringBefore = Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20);
+    const std::vector<long> ringBefore = Read(x, window, kArcherX - 20, kArcherY - 20, kArcherX + 20, kArcherY + 20);
 
     Click(display, window, kSpotX, kSpotY);
     // Opening takes a fifth of a second.
     int ringOpen = 0;
     for (int i = 0; i < 500 && ringOpen <= 200; ++i) {
         SDL_Delay(20);
-        ringOpen = Changed(ringBefore, Read(x, window, kArcherX - 20, kSpotY - 20, kArcherX + 20, kSpotY + 20));
+        ringOpen = Changed(ringBefore, Read(x, window, kArcherX - 20, kArcherY - 20, kArcherX + 20, kArcherY + 20));
     }
-    EXPECT_GT(ringOpen, 200) << "no ring button left of the spot";
+    EXPECT_GT(ringOpen, 200) << "no ring button up and left of the spot";
     SDL_Delay(300);
     WriteShot(x.ReadRect(window, kShotX0, kShotY0, kShotSide, kShotSide), kShotSide, kShotSide, "tower-ring-open.png");
 
-    Click(display, window, kArcherX, kSpotY);
+    Click(display, window, kArcherX, kArcherY);
     bool paid = false;
     for (int i = 0; i < 500 && !paid; ++i) {
         SDL_Delay(20);
