@@ -612,13 +612,12 @@ TEST(TDBundledLevelSet, EveryLevelIsWonByTheScriptedPlayerAndLostWithoutTowers)
     }
 }
 
-// A first-time player who follows the tutorial of the first level, and
-// builds no more than three towers of its own, wins it in normal play and
-// keeps most of its lives.
-TEST(TDBundledLevelSet, TheFirstLevelIsWonByANewcomerWhoFollowsTheTutorial)
+namespace {
+
+// The first level in normal play, as a fresh player meets it: the tutorial
+// on, the unlock message paged through.
+void StartTheFirstLevelWithTheTutorial(TDMap& map)
 {
-    LevelGame g(LevelGame::kBundledData);
-    TDMap& map = *g.map;
     map.profile->setTutorialEnabled(true);
     TDTutorial::Instance()->onProfileChange();
     map.gameMode = 1;
@@ -626,6 +625,18 @@ TEST(TDBundledLevelSet, TheFirstLevelIsWonByANewcomerWhoFollowsTheTutorial)
     map.levelIndex = 0;
     map.loadLevel();
     td_test::AnswerUnlockMessage(map);
+}
+
+} // namespace
+
+// A first-time player who follows the tutorial of the first level, and
+// builds no more than three towers of its own, wins it in normal play and
+// keeps most of its lives.
+TEST(TDBundledLevelSet, TheFirstLevelIsWonByANewcomerWhoFollowsTheTutorial)
+{
+    LevelGame g(LevelGame::kBundledData);
+    TDMap& map = *g.map;
+    StartTheFirstLevelWithTheTutorial(map);
     ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
     ASSERT_TRUE(TDTutorial::Instance()->enabled);
     testing_draw::DrawRender screen;
@@ -768,13 +779,7 @@ TEST(TDBundledLevelSet, TheFirstWaveIsHitByTheLevelsArcherAndTheTutorialsTower)
 {
     LevelGame g(LevelGame::kBundledData);
     TDMap& map = *g.map;
-    map.profile->setTutorialEnabled(true);
-    TDTutorial::Instance()->onProfileChange();
-    map.gameMode = 1;
-    map.episodeIndex = 0;
-    map.levelIndex = 0;
-    map.loadLevel();
-    td_test::AnswerUnlockMessage(map);
+    StartTheFirstLevelWithTheTutorial(map);
     ASSERT_EQ(map.screenState, TDMap::kScreenPlaying);
     ASSERT_EQ(map.towers.size(), 1u);
     const TDTower* archer = map.towers[0];
