@@ -73,6 +73,24 @@ struct LevelRun
     int leaks = 0;
 };
 
+// Calls sample(x, y) at 101 points along every link curve of the road.
+template <typename Sample>
+void ForEachRoadSample(const TDMap& map, Sample sample)
+{
+    for (const TDLink* link : map.linkSet->links) {
+        const TDPoint* from = map.pointSet->getPoint(link->sid);
+        const TDPoint* to = map.pointSet->getPoint(link->eid);
+        if (from == nullptr || to == nullptr)
+            continue;
+        for (int i = 0; i <= 100; ++i) {
+            const float t = float(i) / 100.0f;
+            const float u = 1.0f - t;
+            sample(u * u * from->x + 2.0f * t * u * link->anchorX + t * t * to->x,
+                   u * u * from->y + 2.0f * t * u * link->anchorY + t * t * to->y);
+        }
+    }
+}
+
 // How much of the enemies' ways a tower on the spot would see: the number
 // of samples within reach along every link of the road and, each counted
 // flightWeight times, along the straight line that flyers take from each
@@ -92,20 +110,10 @@ int RoadInReach(const TDMap& map, const TDFrameEntry& frame, float reach, int fl
                 count += flightWeight;
         }
     }
-    for (const TDLink* link : map.linkSet->links) {
-        const TDPoint* from = map.pointSet->getPoint(link->sid);
-        const TDPoint* to = map.pointSet->getPoint(link->eid);
-        if (from == nullptr || to == nullptr)
-            continue;
-        for (int i = 0; i <= 100; ++i) {
-            const float t = float(i) / 100.0f;
-            const float u = 1.0f - t;
-            const float x = u * u * from->x + 2.0f * t * u * link->anchorX + t * t * to->x;
-            const float y = u * u * from->y + 2.0f * t * u * link->anchorY + t * t * to->y;
-            if (std::hypot(x - at.x, y - at.y) <= reach)
-                ++count;
-        }
-    }
+    ForEachRoadSample(map, [&](float x, float y) {
+        if (std::hypot(x - at.x, y - at.y) <= reach)
+            ++count;
+    });
     return count;
 }
 
@@ -311,19 +319,7 @@ private:
 float RoadDistance(const TDMap& map, const point2f& at)
 {
     float best = 1e9f;
-    for (const TDLink* link : map.linkSet->links) {
-        const TDPoint* from = map.pointSet->getPoint(link->sid);
-        const TDPoint* to = map.pointSet->getPoint(link->eid);
-        if (from == nullptr || to == nullptr)
-            continue;
-        for (int i = 0; i <= 100; ++i) {
-            const float t = float(i) / 100.0f;
-            const float u = 1.0f - t;
-            const float x = u * u * from->x + 2.0f * t * u * link->anchorX + t * t * to->x;
-            const float y = u * u * from->y + 2.0f * t * u * link->anchorY + t * t * to->y;
-            best = std::min(best, std::hypot(x - at.x, y - at.y));
-        }
-    }
+    ForEachRoadSample(map, [&](float x, float y) { best = std::min(best, std::hypot(x - at.x, y - at.y)); });
     return best;
 }
 
