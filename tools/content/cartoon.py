@@ -43,6 +43,15 @@ SHADOW = (0.10, 0.16, 0.05, 0.28)    # cast shadows on grass, down and right of 
 
 LIGHT = (-1.0, -1.0)                 # light from the top left
 
+# Outline and band widths of the recurring part sizes of a unit or a tower
+# (toon's ink, shade and light): toon(ctx, arm, SKIN, **LIMB).
+BODY = dict(ink=2.8, shade=4, light=2)      # robes, bodies, a tower's block
+LIMB = dict(ink=2.6, shade=2.5, light=1.5)  # a heavy figure's arms and legs, beams
+ARM = dict(ink=2.2, shade=1.6, light=1)     # a small figure's arms and legs
+PART = dict(ink=2.2, shade=2, light=1)      # bands, wheels, belts, posts
+KNOB = dict(ink=2.2, shade=1.5, light=1)    # feet, knobs, caps
+TINY = dict(ink=2.0, shade=1.2, light=0.8)  # hands, tiny feet, beads
+
 
 def surface(width, height):
     s = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(width), int(height))

@@ -63,7 +63,7 @@ def draw_shaman(phase, fall=0.0, cast=0.0):
     swing = math.sin(phase * 2 * math.pi) * (1 - fall) * (1 - cast)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 4, fy - 16, 12, sign * swing * 0.5, 6)
-        c.toon(ctx, leg, SHAMAN_SKIN, ink=2.2, shade=1.6, light=1)
+        c.toon(ctx, leg, SHAMAN_SKIN, **c.ARM)
         c.toon(ctx, c.ellipse(foot[0] + 2, foot[1] + 1, 4.5, 2.4), LEATHER, ink=2.0, shade=1, light=0.6)
     # The cloak: a short cape over a grass skirt.
     c.toon(ctx, c.poly([(fx - 10, fy - 40), (fx + 9, fy - 40), (fx + 13, fy - 14), (fx - 15, fy - 12)]), TEAL,
@@ -169,7 +169,7 @@ def draw_ghost(phase, fall=0.0):
         for ex in (cx + 2, cx + 6.5):
             c.flat(ctx, c.ellipse(ex, cy - 11 + sink, 1.3, 1.6), c.rgb("#8ff3ff"))
         arm, hand = limb(cx + 4, cy + 4 + sink * 0.5, 13, 0.9 + wave * 0.15 - fall, 5)
-        c.toon(ctx, arm, GHOST, ink=2.0, shade=1.2, light=0.8)
+        c.toon(ctx, arm, GHOST, **c.TINY)
         for k in range(3):
             c.line(ctx, [hand, (hand[0] + 4, hand[1] + 2 + k * 2 - 2)], c.INK, 1.4)
     ctx.restore()
@@ -190,7 +190,7 @@ def draw_summoner(phase, fall=0.0, cast=0.0):
     for sign in (-1, 1):
         c.flat(ctx, c.ellipse(fx + sign * 6 + sway * sign * 3, fy - 1, 5, 2.6), c.INK)
     robe = c.poly([(fx - 9, fy - 44), (fx + 9, fy - 44), (fx + 17 + sway * 2, fy - 2), (fx - 16 + sway * 2, fy - 2)])
-    c.toon(ctx, robe, CRIMSON, ink=2.8, shade=4, light=2)
+    c.toon(ctx, robe, CRIMSON, **c.BODY)
     for y in (fy - 9, fy - 30):
         c.line(ctx, [(fx - 13 + sway * 2 + (fy - y) * 0.1, y), (fx + 14 + sway * 2 - (fy - y) * 0.1, y)],
                c.GOLD[1], 2.0)
@@ -202,14 +202,14 @@ def draw_summoner(phase, fall=0.0, cast=0.0):
         target = (ox - sx, oy - (fy - 38))
         ang = math.atan2(target[0], target[1])
         arm, _ = limb(sx, fy - 38, 13, ang if cast > 0 else (0.8 + sway * 0.2 if sign > 0 else -0.3), 6)
-        c.toon(ctx, arm, CRIMSON, ink=2.2, shade=1.6, light=1)
+        c.toon(ctx, arm, CRIMSON, **c.ARM)
     # Hood with two curling horns and glowing eyes.
     hx, hy = fx + 2, fy - 50
     for sign in (-1, 1):
         c.toon(ctx, c.poly([(hx + sign * 5, hy - 6), (hx + sign * 14, hy - 20), (hx + sign * 9, hy - 4)]), BONE,
                ink=2.0, shade=1, light=0.8)
     c.toon(ctx, c.poly([(hx - 11, hy + 6), (hx - 7, hy - 9), (hx + 4, hy - 12), (hx + 12, hy + 2), (hx + 6, hy + 8)]),
-           CRIMSON, ink=2.6, shade=2.5, light=1.5)
+           CRIMSON, **c.LIMB)
     c.flat(ctx, c.ellipse(hx + 4, hy - 1, 6, 5.5), c.INK)
     if fall < 0.6:
         for ex in (hx + 2.5, hx + 6.5):
@@ -258,12 +258,12 @@ def draw_troll(phase, fall=0.0):
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 11, fy - 20, 15, sign * swing * 0.35, 13)
-        c.toon(ctx, leg, TROLL, ink=2.6, shade=2.5, light=1.5)
-        c.toon(ctx, c.ellipse(foot[0] + 3, foot[1] + 2, 9, 4), TROLL, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, leg, TROLL, **c.LIMB)
+        c.toon(ctx, c.ellipse(foot[0] + 3, foot[1] + 2, 9, 4), TROLL, **c.KNOB)
     back, _ = limb(fx - 18, fy - 56, 24, -swing * 0.3 - fall, 12)
-    c.toon(ctx, back, TROLL, ink=2.6, shade=2.5, light=1.5)
+    c.toon(ctx, back, TROLL, **c.LIMB)
     c.toon(ctx, c.blob(fx, fy - 46, 26, 7, 11, 0.08), TROLL, ink=3.0, shade=6, light=3)
-    c.toon(ctx, c.rounded(fx - 18, fy - 34, 36, 12, 5), LEATHER, ink=2.2, shade=2, light=1)
+    c.toon(ctx, c.rounded(fx - 18, fy - 34, 36, 12, 5), LEATHER, **c.PART)
     for x, y, r in ((fx - 14, fy - 66, 9), (fx - 2, fy - 70, 8), (fx - 22, fy - 58, 6)):
         c.toon(ctx, c.blob(x, y, r, 6, int(x), 0.2), MOSS, ink=2.0, shade=2, light=1)
     hx, hy = fx + 18, fy - 64
@@ -273,11 +273,11 @@ def draw_troll(phase, fall=0.0):
         c.flat(ctx, c.poly([(hx + dx, hy + 6), (hx + dx + 2, hy + 1), (hx + dx + 4, hy + 6)]), BONE[0], ink=1.0)
     eyes(ctx, hx + 4, hy - 3, fall > 0.6, c.rgb("#ffe27a"), 2.4)
     arm, hand = limb(fx + 20, fy - 52, 24, 0.4 + swing * 0.35 - fall * 1.2, 12)
-    c.toon(ctx, arm, TROLL, ink=2.6, shade=2.5, light=1.5)
+    c.toon(ctx, arm, TROLL, **c.LIMB)
     club_end = (hand[0] + 12, hand[1] + 18)
     c.line(ctx, [hand, club_end], c.INK, 13)
     c.line(ctx, [hand, club_end], c.WOOD[0], 9)
-    c.toon(ctx, c.ellipse(club_end[0], club_end[1], 6, 6), c.WOOD, ink=2.2, shade=1.5, light=1)
+    c.toon(ctx, c.ellipse(club_end[0], club_end[1], 6, 6), c.WOOD, **c.KNOB)
     ctx.restore()
     return s
 
@@ -291,7 +291,7 @@ def draw_totem(phase, fall=0.0):
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
     # The totem: a carved pillar on a wooden frame, strapped to the back.
     tx, ty = fx - 14, fy - 76
-    c.toon(ctx, c.rounded(tx - 11, ty, 22, 62, 5), c.STONE, ink=2.8, shade=4, light=2)
+    c.toon(ctx, c.rounded(tx - 11, ty, 22, 62, 5), c.STONE, **c.BODY)
     for y in (ty + 20, ty + 40):
         c.line(ctx, [(tx - 10, y), (tx + 10, y)], c.STONE[1], 2.0)
     c.flat(ctx, c.ellipse(tx, ty + 11, 9, 9), RUNE_GLOW)
@@ -302,7 +302,7 @@ def draw_totem(phase, fall=0.0):
         leg, foot = limb(fx + sign * 6, fy - 16, 12, sign * swing * 0.45, 9)
         c.toon(ctx, leg, TOTEM_SKIN, ink=2.4, shade=2, light=1)
         c.toon(ctx, c.ellipse(foot[0] + 3, foot[1] + 1, 6, 3), LEATHER, ink=2.0, shade=1, light=0.6)
-    c.toon(ctx, c.blob(fx + 2, fy - 30, 15, 6, 4, 0.08), TOTEM_SKIN, ink=2.8, shade=4, light=2)
+    c.toon(ctx, c.blob(fx + 2, fy - 30, 15, 6, 4, 0.08), TOTEM_SKIN, **c.BODY)
     c.line(ctx, [(fx - 10, fy - 42), (fx + 10, fy - 22)], LEATHER[1], 3.4)
     hx, hy = fx + 10, fy - 44
     c.toon(ctx, c.ellipse(hx, hy, 9, 8.5), TOTEM_SKIN, ink=2.4, shade=2, light=1.2)
@@ -332,7 +332,7 @@ def draw_hexer(phase, fall=0.0):
     ctx.rotate(0.12)
     ctx.translate(-fx, -fy)
     robe = c.poly([(fx - 7, fy - 38), (fx + 8, fy - 36), (fx + 14 + sway * 2, fy - 2), (fx - 14 + sway * 2, fy - 2)])
-    c.toon(ctx, robe, HEX, ink=2.8, shade=4, light=2)
+    c.toon(ctx, robe, HEX, **c.BODY)
     c.line(ctx, [(fx - 12 + sway * 2, fy - 7), (fx + 12 + sway * 2, fy - 7)], c.rgb("#5a1a56"), 2.2)
     hand = (fx + 14, fy - 28)
     tip = (hand[0] + 12, hand[1] - 8 + sway * 2)
@@ -343,7 +343,7 @@ def draw_hexer(phase, fall=0.0):
         for i, (dx, dy, r) in enumerate(((0, 0, 2.6), (3, -6, 1.8), (-2, -10, 1.3))):
             c.flat(ctx, c.ellipse(tip[0] + dx, tip[1] + dy - (phase * 6) % 4, r, r), CURSE, ink=1.0)
     arm, _ = limb(fx + 3, fy - 34, 12, 1.2 + sway * 0.15, 5.5)
-    c.toon(ctx, arm, HEX, ink=2.2, shade=1.6, light=1)
+    c.toon(ctx, arm, HEX, **c.ARM)
     hx, hy = fx + 4, fy - 44
     c.toon(ctx, c.ellipse(hx, hy, 8, 8), HEX_SKIN, ink=2.4, shade=2, light=1.2)
     c.toon(ctx, c.ellipse(hx + 8, hy + 2, 4, 2.6, 0.4), HEX_SKIN, ink=1.8, shade=1, light=0.6)

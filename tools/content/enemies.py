@@ -116,17 +116,17 @@ def draw_wyvern(phase, fall=0.0):
         tip = (cx - 8 + dx, cy - 22 - lift * sign)
         return c.poly([(cx - 2 + dx, cy - 4), tip, (cx - 20 + dx, cy - 8 - lift * 0.5 * sign),
                        (cx - 26 + dx, cy + 2 - lift * 0.2 * sign), (cx - 8 + dx, cy + 4)])
-    c.toon(ctx, wing(1, 6), WYVERN_WING, ink=2.2, shade=2, light=1)
+    c.toon(ctx, wing(1, 6), WYVERN_WING, **c.PART)
     tail = c.poly([(cx - 10, cy), (cx - 34, cy + 6 + beat * 3), (cx - 40, cy + 2 + beat * 4),
                    (cx - 30, cy + 10 + beat * 2), (cx - 8, cy + 7)])
-    c.toon(ctx, tail, WYVERN_BODY, ink=2.2, shade=2, light=1)
+    c.toon(ctx, tail, WYVERN_BODY, **c.PART)
     c.toon(ctx, c.ellipse(cx, cy + 2, 15, 9, -0.15), WYVERN_BODY, ink=2.6, shade=3, light=2)
     # Belly plates and the little hind claws.
     c.line(ctx, [(cx - 6, cy + 8), (cx + 8, cy + 6)], WYVERN_WING[1], 2.0)
     for dx in (-4, 4):
         c.line(ctx, [(cx + dx, cy + 10), (cx + dx + 2, cy + 15)], c.INK, 2.4)
     hx, hy = cx + 18, cy - 8
-    c.toon(ctx, c.ellipse(cx + 11, cy - 3, 6, 8, 0.6), WYVERN_BODY, ink=2.2, shade=1.5, light=1)
+    c.toon(ctx, c.ellipse(cx + 11, cy - 3, 6, 8, 0.6), WYVERN_BODY, **c.KNOB)
     c.toon(ctx, c.poly([(hx - 8, hy - 4), (hx + 10, hy - 1), (hx + 11, hy + 5), (hx - 6, hy + 6)]), WYVERN_BODY,
            ink=2.4, shade=2, light=1.2)
     c.toon(ctx, c.poly([(hx - 6, hy - 4), (hx - 12, hy - 12), (hx - 2, hy - 5)]), WYVERN_WING, ink=2.0, shade=1,
@@ -146,8 +146,8 @@ def draw_ogre(phase, fall=0.0):
     swing = math.sin(phase * 2 * math.pi) * (1 - fall)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 9, fy - 18, 14, sign * swing * 0.4, 11)
-        c.toon(ctx, leg, OGRE_SKIN, ink=2.6, shade=2.5, light=1.5)
-        c.toon(ctx, c.ellipse(foot[0] + 3, foot[1] + 2, 8, 4), c.WOOD, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, leg, OGRE_SKIN, **c.LIMB)
+        c.toon(ctx, c.ellipse(foot[0] + 3, foot[1] + 2, 8, 4), c.WOOD, **c.KNOB)
     # The basket and the imps peering out of it.
     bx, by = fx - 20, fy - 62
     for i, dx in enumerate((4, 14, 24)):
@@ -158,15 +158,15 @@ def draw_ogre(phase, fall=0.0):
         c.line(ctx, [(bx + 1, y), (bx + 27, y)], c.WOOD[1], 1.8)
     # Belly, back arm, head, front arm with a club.
     c.toon(ctx, c.blob(fx + 4, fy - 36, 20, 7, 3, 0.08), OGRE_SKIN, ink=3.0, shade=5, light=3)
-    c.toon(ctx, c.rounded(fx - 14, fy - 30, 34, 10, 4), c.CLOTH_RED, ink=2.2, shade=2, light=1)
+    c.toon(ctx, c.rounded(fx - 14, fy - 30, 34, 10, 4), c.CLOTH_RED, **c.PART)
     hx, hy = fx + 14, fy - 58
     c.toon(ctx, c.ellipse(hx, hy, 11, 10), OGRE_SKIN, ink=2.6, shade=3, light=2)
-    c.toon(ctx, c.ellipse(hx + 10, hy + 3, 4, 3.5), OGRE_SKIN, ink=2.0, shade=1.2, light=0.8)
+    c.toon(ctx, c.ellipse(hx + 10, hy + 3, 4, 3.5), OGRE_SKIN, **c.TINY)
     eyes(ctx, hx + 4, hy - 2, fall > 0.6, size=2.6)
     c.line(ctx, [(hx + 1, hy + 6), (hx + 9, hy + 6)], c.INK, 1.8)
     c.flat(ctx, c.poly([(hx + 3, hy + 6), (hx + 4.5, hy + 3), (hx + 6, hy + 6)]), c.WHITE, ink=1.0)
     arm, hand = limb(fx + 16, fy - 46, 20, 0.5 + swing * 0.35 - fall * 1.2, 10)
-    c.toon(ctx, arm, OGRE_SKIN, ink=2.6, shade=2.5, light=1.5)
+    c.toon(ctx, arm, OGRE_SKIN, **c.LIMB)
     c.line(ctx, [hand, (hand[0] + 10, hand[1] - 14)], c.INK, 9)
     c.line(ctx, [hand, (hand[0] + 10, hand[1] - 14)], c.WOOD[0], 5.5)
     ctx.restore()
@@ -183,7 +183,7 @@ def draw_imp(phase, fall=0.0):
     lean(ctx, fx, fy, 0.25 * (1 - fall))
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 2, fy - 9, 8, sign * swing * 0.7, 4.5)
-        c.toon(ctx, leg, IMP_SKIN, ink=2.0, shade=1.2, light=0.8)
+        c.toon(ctx, leg, IMP_SKIN, **c.TINY)
     c.toon(ctx, c.ellipse(fx, fy - 14, 7, 7), IMP_SKIN, ink=2.2, shade=2, light=1.2)
     hx, hy = fx + 2, fy - 24
     c.toon(ctx, c.ellipse(hx, hy, 8, 7.5), IMP_SKIN, ink=2.2, shade=2, light=1.2)
@@ -212,7 +212,7 @@ def draw_necromancer(phase, fall=0.0, raise_=0.0):
     for sign in (-1, 1):
         c.flat(ctx, c.ellipse(fx + sign * 6 + sway * sign * 3, fy - 1, 5, 2.6), c.INK)
     robe = c.poly([(fx - 8, fy - 42), (fx + 8, fy - 42), (fx + 15 + sway * 2, fy - 2), (fx - 15 + sway * 2, fy - 2)])
-    c.toon(ctx, robe, ROBE, ink=2.8, shade=4, light=2)
+    c.toon(ctx, robe, ROBE, **c.BODY)
     c.line(ctx, [(fx - 13 + sway * 2, fy - 8), (fx + 13 + sway * 2, fy - 8)], c.GOLD[1], 2.0)
     # The staff, held forward or raised high.
     hand = (fx + 12 + raise_ * 2, fy - 28 - raise_ * 8)
@@ -221,14 +221,14 @@ def draw_necromancer(phase, fall=0.0, raise_=0.0):
     c.line(ctx, [(hand[0] - 1, hand[1] + 20 - raise_ * 6), top], c.WOOD[0], 2.6)
     if raise_ > 0:
         c.flat(ctx, c.ellipse(top[0], top[1] - 4, 5 + 5 * raise_, 5 + 5 * raise_), SOUL_GLOW)
-    c.toon(ctx, c.ellipse(top[0], top[1] - 4, 5, 5), BONE, ink=2.0, shade=1.2, light=0.8)
+    c.toon(ctx, c.ellipse(top[0], top[1] - 4, 5, 5), BONE, **c.TINY)
     c.flat(ctx, c.ellipse(top[0] + 1.5, top[1] - 4, 1.5, 1.5), SOUL if raise_ > 0 else c.INK)
     arm, _ = limb(fx + 4, fy - 38, 12, 0.9 + raise_ * 0.8 + sway * 0.2, 6)
-    c.toon(ctx, arm, ROBE, ink=2.2, shade=1.6, light=1)
+    c.toon(ctx, arm, ROBE, **c.ARM)
     # The hood with two glowing eyes in its shadow.
     hx, hy = fx + 2, fy - 48
     c.toon(ctx, c.poly([(hx - 11, hy + 6), (hx - 6, hy - 10), (hx + 3, hy - 14), (hx + 12, hy + 2),
-                        (hx + 6, hy + 8)]), ROBE, ink=2.6, shade=2.5, light=1.5)
+                        (hx + 6, hy + 8)]), ROBE, **c.LIMB)
     c.flat(ctx, c.ellipse(hx + 4, hy - 1, 6, 5.5), c.INK)
     if fall < 0.6:
         for ex in (hx + 2.5, hx + 6.5):
@@ -247,7 +247,7 @@ def draw_skeleton(phase, fall=0.0, rise=1.0):
     swing = math.sin(phase * 2 * math.pi) * (1 - fall) * rise
     if rise < 1:
         # The ground it climbs out of: a mound of earth at the feet.
-        c.toon(ctx, c.ellipse(fx, fy - 1, 14 + 4 * (1 - rise), 5), c.EARTH, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, c.ellipse(fx, fy - 1, 14 + 4 * (1 - rise), 5), c.EARTH, **c.KNOB)
     ctx.save()
     if rise < 1:
         ctx.rectangle(0, 0, k.width, fy - 2)

@@ -154,7 +154,7 @@ def switch_shadow():
 
 def speaker(ctx, x, y):
     c.toon(ctx, c.poly([(x - 12, y - 6), (x - 4, y - 6), (x + 6, y - 14), (x + 6, y + 14), (x - 4, y + 6),
-                        (x - 12, y + 6)]), c.STONE, ink=2.2, shade=2, light=1)
+                        (x - 12, y + 6)]), c.STONE, **c.PART)
     for r in (9, 15):
         ctx.save()
         ctx.new_path()

@@ -76,7 +76,7 @@ def draw_dragon(phase, fall=0.0):
         c.line(ctx, [(cx + dx, cy + 7), (cx + dx + 1, cy + 16)], DRAGON_BELLY[1], 1.6)
     for dx in (-10, 6):
         leg, foot = limb(cx + dx, cy + 12, 10, 0.5 + 0.2 * beat + fall * 0.6, 6)
-        c.toon(ctx, leg, DRAGON_BODY, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, leg, DRAGON_BODY, **c.KNOB)
         c.line(ctx, [foot, (foot[0] + 4, foot[1] + 3)], c.INK, 2.4)
     # Neck and head with horns, forward and a little up.
     neck = c.poly([(cx + 14, cy - 6), (cx + 28, cy - 20), (cx + 36, cy - 14), (cx + 22, cy + 6)])
@@ -86,12 +86,12 @@ def draw_dragon(phase, fall=0.0):
         c.toon(ctx, c.poly([(hx + dx - 3, hy - 5), (hx + dx - 10, hy - 5 - length), (hx + dx + 3, hy - 6)]),
                DRAGON_BELLY, ink=2.0, shade=1, light=0.8)
     c.toon(ctx, c.poly([(hx - 10, hy - 6), (hx + 6, hy - 8), (hx + 20, hy - 2), (hx + 20, hy + 5), (hx + 4, hy + 8),
-                        (hx - 8, hy + 6)]), DRAGON_BODY, ink=2.6, shade=2.5, light=1.5)
+                        (hx - 8, hy + 6)]), DRAGON_BODY, **c.LIMB)
     c.line(ctx, [(hx + 6, hy + 3), (hx + 19, hy + 2)], c.INK, 1.8)
     c.flat(ctx, c.ellipse(hx + 17, hy - 3, 1.4, 1.2), c.INK)
     eyes(ctx, hx + 3, hy - 2, fall > 0.6, c.rgb("#ffe27a"), 3.0)
     near, shoulder, tips = wing(0, 1.3)
-    c.toon(ctx, near, DRAGON_WING, ink=2.8, shade=4, light=2)
+    c.toon(ctx, near, DRAGON_WING, **c.BODY)
     # The finger bones, from the shoulder to each tip.
     for tip in tips:
         c.line(ctx, [shoulder, tip], DRAGON_BODY[0], 2.4)
@@ -121,7 +121,7 @@ def draw_bomber(phase, fall=0.0):
     ctx.translate(-fx, -fy)
     for sign in (-1, 1):
         leg, foot = limb(fx + sign * 3, fy - 12, 10, sign * swing * 0.6, 5.5)
-        c.toon(ctx, leg, KOBOLD, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, leg, KOBOLD, **c.KNOB)
         c.toon(ctx, c.ellipse(foot[0] + 2, foot[1] + 1, 4.5, 2.5), c.WOOD, ink=2.0, shade=1, light=0.6)
     # The keg on its back: a round black bomb in a rope sling.
     kx, ky = fx - 11, fy - 31
@@ -145,11 +145,11 @@ def draw_bomber(phase, fall=0.0):
            shade=1.5, light=1)
     c.toon(ctx, c.ellipse(hx, hy, 8, 7.5), KOBOLD, ink=2.4, shade=2, light=1.2)
     c.toon(ctx, c.poly([(hx - 9, hy - 2), (hx - 7, hy - 9), (hx + 1, hy - 12), (hx + 8, hy - 8), (hx + 9, hy - 2)]),
-           c.STONE, ink=2.2, shade=1.5, light=1)
+           c.STONE, **c.KNOB)
     c.flat(ctx, c.ellipse(hx + 15, hy + 1.5, 1.4, 1.2), c.INK)
     eyes(ctx, hx + 4, hy, False, c.rgb("#ffe27a"), 2.3)
     arm, hand = limb(fx + 3, fy - 27, 10, 0.9 + swing * 0.3, 4.5)
-    c.toon(ctx, arm, KOBOLD, ink=2.0, shade=1.2, light=0.8)
+    c.toon(ctx, arm, KOBOLD, **c.TINY)
     ctx.restore()
     return s
 
@@ -230,8 +230,8 @@ def draw_wolf(phase, fall=0.0):
     def leg(x, y, angle, material):
         upper, knee = limb(x, y, 12, angle, 7)
         lower, paw = limb(knee[0], knee[1], 11, angle * 0.4 - 0.1 * (1 if angle > 0 else -1), 5)
-        c.toon(ctx, upper, material, ink=2.2, shade=1.5, light=1)
-        c.toon(ctx, lower, material, ink=2.0, shade=1.2, light=0.8)
+        c.toon(ctx, upper, material, **c.KNOB)
+        c.toon(ctx, lower, material, **c.TINY)
         c.toon(ctx, c.ellipse(paw[0] + 1.5, paw[1], 3.5, 2.2), material, ink=1.6, shade=0.8, light=0.5)
 
     spread = 0.9 * stretch - fall * 1.2
@@ -260,7 +260,7 @@ def draw_wolf(phase, fall=0.0):
     c.flat(ctx, c.ellipse(hx + 19, hy + 1.5, 2.2, 1.8), c.INK)
     eyes(ctx, hx + 3, hy - 1, fall > 0.6, c.rgb("#ffd84a"), 2.2)
     scarf = c.poly([(hx - 12, hy + 2), (hx - 4, hy + 4), (hx - 6, hy + 12), (hx - 14, hy + 10)])
-    c.toon(ctx, scarf, SCARF, ink=2.0, shade=1.2, light=0.8)
+    c.toon(ctx, scarf, SCARF, **c.TINY)
     c.toon(ctx, c.poly([(hx - 13, hy + 6), (hx - 26, hy + 2 + swing * 3), (hx - 24, hy + 8 + swing * 3),
                         (hx - 12, hy + 10)]), SCARF, ink=2.0, shade=1, light=0.6)
     ctx.restore()

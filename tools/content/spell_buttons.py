@@ -45,7 +45,7 @@ def frost(ctx, x, y):
         a = k * math.pi / 3
         dx, dy = math.cos(a) * 18, math.sin(a) * 18
         c.line(ctx, [(x - dx, y - dy), (x + dx, y + dy)], FROST[0], 3.2)
-    c.toon(ctx, c.ellipse(x, y, 5, 5), FROST, ink=2.0, shade=1.2, light=0.8)
+    c.toon(ctx, c.ellipse(x, y, 5, 5), FROST, **c.TINY)
 
 
 def acid(ctx, x, y):

@@ -89,18 +89,18 @@ def draw_walker(phase, fall=0.0):
         legs.append((path, foot, sign))
     for path, foot, sign in legs:
         if sign < 0:
-            c.toon(ctx, path, c.GOBLIN, ink=2.2, shade=2, light=1)
-            c.toon(ctx, c.ellipse(foot[0] + 2, foot[1] + 1, 4.5, 2.6), c.WOOD, ink=2.0, shade=1.2, light=0.8)
+            c.toon(ctx, path, c.GOBLIN, **c.PART)
+            c.toon(ctx, c.ellipse(foot[0] + 2, foot[1] + 1, 4.5, 2.6), c.WOOD, **c.TINY)
     back_arm, _ = limb(fx - 6, fy - 24, 11, -swing * 0.6 * (1 - fall) - fall * 1.2, 5)
-    c.toon(ctx, back_arm, c.GOBLIN, ink=2.2, shade=1.6, light=1)
+    c.toon(ctx, back_arm, c.GOBLIN, **c.ARM)
     # Tunic (the body).
     c.toon(ctx, c.poly([(fx - 9, fy - 28), (fx + 8, fy - 28), (fx + 11, fy - 11), (fx - 12, fy - 11)]),
            c.CLOTH_RED, ink=2.4, shade=3, light=2)
     c.line(ctx, [(fx - 11, fy - 16), (fx + 10, fy - 16)], c.WOOD[1], 2.2)
     for path, foot, sign in legs:
         if sign > 0:
-            c.toon(ctx, path, c.GOBLIN, ink=2.2, shade=2, light=1)
-            c.toon(ctx, c.ellipse(foot[0] + 2, foot[1] + 1, 4.5, 2.6), c.WOOD, ink=2.0, shade=1.2, light=0.8)
+            c.toon(ctx, path, c.GOBLIN, **c.PART)
+            c.toon(ctx, c.ellipse(foot[0] + 2, foot[1] + 1, 4.5, 2.6), c.WOOD, **c.TINY)
     # Head: round skull, long ear swept back, big nose forward.
     hx, hy = fx + 2, fy - 36
     c.toon(ctx, c.poly([(hx - 6, hy - 2), (hx - 24, hy - 10 + swing * 1.5), (hx - 8, hy + 5)]), c.GOBLIN,
@@ -115,7 +115,7 @@ def draw_walker(phase, fall=0.0):
         c.line(ctx, [(hx + 6, hy - 4), (hx + 2, hy)], c.INK, 1.6)
     c.line(ctx, [(hx + 2, hy + 6), (hx + 8, hy + 5)], c.INK, 1.6)
     front_arm, hand = limb(fx + 4, fy - 25, 11, swing * 0.6 * (1 - fall) - fall * 1.3, 5)
-    c.toon(ctx, front_arm, c.GOBLIN, ink=2.2, shade=1.6, light=1)
+    c.toon(ctx, front_arm, c.GOBLIN, **c.ARM)
     # A little knife in the front hand.
     c.line(ctx, [(hand[0], hand[1]), (hand[0] + 7, hand[1] - 5)], c.INK, 4.2)
     c.line(ctx, [(hand[0] + 1, hand[1] - 1), (hand[0] + 7, hand[1] - 5)], c.STONE[2], 2.0)
@@ -181,7 +181,7 @@ def draw_golem(phase, crumble=0.0):
         # Front arm.
         arm, hand = limb(fx + 20, fy - 44 + sink, 24, swing * 0.35 * (1 - crumble), 13)
         c.toon(ctx, arm, c.ICE_STONE, ink=2.6, shade=3, light=2)
-        c.toon(ctx, c.ellipse(hand[0] + 1, hand[1] + 2, 8, 7), c.ICE_STONE, ink=2.6, shade=2.5, light=1.5)
+        c.toon(ctx, c.ellipse(hand[0] + 1, hand[1] + 2, 8, 7), c.ICE_STONE, **c.LIMB)
     else:
         # The heap: boulders and ice shards where the golem stood.
         for k in range(7):
@@ -220,7 +220,7 @@ def archer_figure(ctx, x, y, draw, look=1.0):
     c.toon(ctx, c.ellipse(x, y - 10, 7, 7), (c.rgb("#f2c49a"), c.rgb("#d39a6c"), c.rgb("#ffe1c4")), ink=2.2,
            shade=2, light=1.2)
     c.toon(ctx, c.poly([(x - 8, y - 12), (x, y - 24), (x + 9, y - 12)]),
-           (c.rgb("#3f8f3a"), c.rgb("#2d6a2b"), c.rgb("#6cc05a")), ink=2.2, shade=2, light=1)
+           (c.rgb("#3f8f3a"), c.rgb("#2d6a2b"), c.rgb("#6cc05a")), **c.PART)
     c.flat(ctx, c.ellipse(x + 3 * look, y - 10, 1.2, 1.5), c.INK)
     # The bow, held out in front.
     bx = x + 10 * look
@@ -259,15 +259,15 @@ def draw_archer(level, t, draw=0.0):
     if level == 1:
         # A wooden watchtower on four legs with a cloth roof.
         for lx in (-22, -8, 8, 22):
-            c.toon(ctx, c.rounded(bx + lx - 4, by - 58, 8, 58, 3), c.WOOD, ink=2.6, shade=2.5, light=1.5)
+            c.toon(ctx, c.rounded(bx + lx - 4, by - 58, 8, 58, 3), c.WOOD, **c.LIMB)
         c.line(ctx, [(bx - 22, by - 14), (bx + 22, by - 44)], c.WOOD[1], 3.0)
         c.line(ctx, [(bx - 22, by - 44), (bx + 22, by - 14)], c.WOOD[1], 3.0)
         platform_y = by - 62
         c.toon(ctx, c.rounded(bx - 30, platform_y, 60, 12, 3), c.WOOD, ink=2.8, shade=3, light=2)
         archer_figure(ctx, bx + 2, platform_y - 6, draw)
-        c.toon(ctx, c.rounded(bx - 32, platform_y - 8, 64, 10, 2), c.WOOD, ink=2.6, shade=2.5, light=1.5)
+        c.toon(ctx, c.rounded(bx - 32, platform_y - 8, 64, 10, 2), c.WOOD, **c.LIMB)
         for x in (-28, 28):
-            c.toon(ctx, c.rounded(bx + x - 3, platform_y - 40, 6, 34, 2), c.WOOD, ink=2.2, shade=2, light=1)
+            c.toon(ctx, c.rounded(bx + x - 3, platform_y - 40, 6, 34, 2), c.WOOD, **c.PART)
         c.toon(ctx, c.poly([(bx - 38, platform_y - 34), (bx, platform_y - 56), (bx + 38, platform_y - 34)]),
                c.ROOF_RED, ink=2.8, shade=5, light=3)
         return s
@@ -283,9 +283,9 @@ def draw_archer(level, t, draw=0.0):
         platform_y = by - 72
         c.toon(ctx, c.rounded(bx - 34, platform_y, 68, 16, 3), c.WOOD, ink=2.8, shade=3, light=2)
         archer_figure(ctx, bx + 2, platform_y - 6, draw)
-        c.toon(ctx, c.rounded(bx - 36, platform_y - 8, 72, 11, 2), c.WOOD, ink=2.6, shade=2.5, light=1.5)
+        c.toon(ctx, c.rounded(bx - 36, platform_y - 8, 72, 11, 2), c.WOOD, **c.LIMB)
         for x in (-32, 32):
-            c.toon(ctx, c.rounded(bx + x - 3, platform_y - 42, 6, 36, 2), c.WOOD, ink=2.2, shade=2, light=1)
+            c.toon(ctx, c.rounded(bx + x - 3, platform_y - 42, 6, 36, 2), c.WOOD, **c.PART)
         c.toon(ctx, c.poly([(bx - 44, platform_y - 36), (bx, platform_y - 64), (bx + 44, platform_y - 36)]),
                c.ROOF_RED, ink=3.0, shade=6, light=3)
         flag(ctx, bx, platform_y - 64, wave, c.GOLD)
@@ -315,10 +315,10 @@ def draw_archer(level, t, draw=0.0):
         c.toon(ctx, c.rounded(x, platform_y - 9, 10, 12, 2), c.STONE, ink=2.4, shade=2, light=1)
     c.toon(ctx, c.rounded(bx - 38, platform_y + 2, 76, 5, 2), c.GOLD, ink=2.0, shade=1.5, light=1)
     for x in (-34, 34):
-        c.toon(ctx, c.rounded(bx + x - 3, platform_y - 40, 6, 32, 2), c.STONE, ink=2.2, shade=2, light=1)
+        c.toon(ctx, c.rounded(bx + x - 3, platform_y - 40, 6, 32, 2), c.STONE, **c.PART)
     c.toon(ctx, c.poly([(bx - 46, platform_y - 34), (bx, platform_y - 70), (bx + 46, platform_y - 34)]),
            c.ROOF_BLUE, ink=3.0, shade=6, light=3)
-    c.toon(ctx, c.ellipse(bx, platform_y - 70, 5, 5), c.GOLD, ink=2.2, shade=1.5, light=1)
+    c.toon(ctx, c.ellipse(bx, platform_y - 70, 5, 5), c.GOLD, **c.KNOB)
     flag(ctx, bx, platform_y - 74, wave, c.ROOF_RED)
     return s
 

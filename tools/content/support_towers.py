@@ -46,7 +46,7 @@ def draw_booster(level, t, strike=0.0):
     wave = math.sin(t * 2 * math.pi) * 3
     if level == 1:
         for lx in (-24, 24):
-            c.toon(ctx, c.rounded(bx + lx - 5, by - 48, 10, 48, 3), c.WOOD, ink=2.6, shade=2.5, light=1.5)
+            c.toon(ctx, c.rounded(bx + lx - 5, by - 48, 10, 48, 3), c.WOOD, **c.LIMB)
         top = by - 52
         c.toon(ctx, c.rounded(bx - 34, top, 68, 14, 3), c.WOOD, ink=2.8, shade=3, light=2)
         for x in (-28, 28):
@@ -67,7 +67,7 @@ def draw_booster(level, t, strike=0.0):
         for row in range(4):
             y = by - 14 - row * 16
             c.line(ctx, [(bx - 34 + row, y), (bx + 34 - row, y)], c.STONE[1], 2.0)
-        c.toon(ctx, c.rounded(bx - 40, by - 76, 80, 8, 2), c.GOLD, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, c.rounded(bx - 40, by - 76, 80, 8, 2), c.GOLD, **c.KNOB)
         top = by - 86
         c.toon(ctx, c.rounded(bx - 40, top, 80, 14, 3), c.STONE, ink=2.8, shade=3, light=2)
         for x in (-36, 36):

@@ -91,7 +91,7 @@ def body_bastion(ctx, level, top, width):
     c.toon(ctx, path, SANDSTONE, ink=3.0)
     courses(ctx, path, bx - half - 4, bx + half + 4, top, by, 18, SANDSTONE, joints=2)
     mid = (by + top) / 2
-    c.toon(ctx, c.rounded(bx - half - 1, mid - 4, 2 * half + 2, 8, 3), IRON, ink=2.2, shade=2, light=1)
+    c.toon(ctx, c.rounded(bx - half - 1, mid - 4, 2 * half + 2, 8, 3), IRON, **c.PART)
     for sign in (-1, 1):
         c.toon(ctx, c.ellipse(bx + sign * (half - 6), mid, 2.4, 2.4), IRON, ink=1.4, shade=0.8, light=0.6)
     # A loophole over the door.
@@ -147,7 +147,7 @@ def body_spire(ctx, level, top, width):
     c.toon(ctx, path, ICESTONE, ink=3.0)
     courses(ctx, path, bx - half, bx + half, top, by, 16, ICESTONE, joints=2)
     # Snow on the head, with two icicles hanging from it.
-    c.toon(ctx, c.rounded(bx - head - 2, top - 1, 2 * head + 4, 9, 4), SNOW, ink=2.2, shade=1.5, light=1)
+    c.toon(ctx, c.rounded(bx - head - 2, top - 1, 2 * head + 4, 9, 4), SNOW, **c.KNOB)
     for dx in (-head * 0.5, head * 0.35):
         c.toon(ctx, c.poly([(bx + dx - 3, top + 7), (bx + dx + 3, top + 7), (bx + dx, top + 16)]), c.ICE, ink=1.6,
                shade=0.8, light=0.5)
@@ -177,7 +177,7 @@ def base(ctx, level, top, width, body=None):
         return
     if level == 1:
         c.toon(ctx, c.poly([(bx - half, by), (bx - half + 4, top), (bx + half - 4, top), (bx + half, by)]), c.WOOD,
-               ink=2.8, shade=4, light=2)
+               **c.BODY)
         for k in range(1, 5):
             x = bx - half + k * width / 5
             c.line(ctx, [(x, by - 2), (x + (2 if x < bx else -2), top + 2)], c.WOOD[1], 2.0)
@@ -243,7 +243,7 @@ def draw_cannon(level, t, shot=None):
     ctx.translate(cx, cy)
     ctx.rotate(angle)
     c.toon(ctx, c.rounded(-10, -8, length, 16, 7), IRON, ink=2.6, shade=3, light=2)
-    c.toon(ctx, c.rounded(length - 14, -10, 8, 20, 3), IRON, ink=2.2, shade=2, light=1)
+    c.toon(ctx, c.rounded(length - 14, -10, 8, 20, 3), IRON, **c.PART)
     if level == 3:
         c.toon(ctx, c.rounded(4, -9, 5, 18, 2), c.GOLD, ink=1.8, shade=1, light=1)
     mouth = length - 6
@@ -252,7 +252,7 @@ def draw_cannon(level, t, shot=None):
                             (mouth + 18, 14), (mouth, 6)]), FLASH, ink=2.0, shade=2, light=1)
     ctx.restore()
     for sign in (-1, 1):
-        c.toon(ctx, c.ellipse(bx + sign * 12, top - 4, 7, 7), c.WOOD, ink=2.2, shade=2, light=1)
+        c.toon(ctx, c.ellipse(bx + sign * 12, top - 4, 7, 7), c.WOOD, **c.PART)
     mx = cx + (length - 6) * math.cos(angle)
     my = cy + (length - 6) * math.sin(angle)
     if shot in (2, 3):
@@ -291,7 +291,7 @@ def draw_artillery(level, t, shot=None):
     c.toon(ctx, c.rounded(bx - radius - 4, top - 10, 2 * radius + 8, 12, 4), c.WOOD, ink=2.4, shade=2, light=1)
     c.toon(ctx, c.poly([(bx - radius, my + 6), (bx - radius * 0.8, my - radius), (bx + radius * 0.8, my - radius),
                         (bx + radius, my + 6)]), IRON, ink=2.6, shade=3, light=2)
-    c.toon(ctx, c.ellipse(bx, my - radius, radius * 0.85, 4.5), IRON, ink=2.2, shade=1.5, light=1)
+    c.toon(ctx, c.ellipse(bx, my - radius, radius * 0.85, 4.5), IRON, **c.KNOB)
     c.flat(ctx, c.ellipse(bx, my - radius, radius * 0.6, 2.6), c.INK)
     band = c.GOLD if level == 3 else TEAL
     c.toon(ctx, c.rounded(bx - radius * 0.95, my - radius * 0.35, radius * 1.9, 5, 2), band, ink=1.8, shade=1,
@@ -363,7 +363,7 @@ def draw_frost(level, t, shot=None):
     # The crystal's cradle: a short post with two prongs.
     c.toon(ctx, c.rounded(bx - 5, top - 20, 10, 20, 3), trim, ink=2.4, shade=2, light=1)
     c.toon(ctx, c.poly([(bx - 16, top - 26), (bx - 10, top - 18), (bx + 10, top - 18), (bx + 16, top - 26),
-                        (bx + 10, top - 14), (bx - 10, top - 14)]), IRON, ink=2.2, shade=1.5, light=1)
+                        (bx + 10, top - 14), (bx - 10, top - 14)]), IRON, **c.KNOB)
     hover = math.sin(t * 2 * math.pi) * 2 if shot is None else 0.0
     glow = {None: 0.2 + 0.2 * math.sin(t * 2 * math.pi), 0: 0.6, 1: 1.0, 2: 0.7, 3: 0.3}[shot]
     height = {1: 32, 2: 40, 3: 48}[level]

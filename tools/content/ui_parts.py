@@ -144,12 +144,12 @@ def icon_cannon(variant):
         ctx.rotate(-0.45)
         c.toon(ctx, c.ellipse(-15, 0, 4.5, 4.5), IRON, ink=2.0, shade=1.2, light=1)
         c.toon(ctx, c.poly([(-14, -8), (12, -5.5), (12, 5.5), (-14, 8)]), IRON, ink=2.4, shade=3, light=2)
-        c.toon(ctx, c.rounded(10, -8, 7, 16, 2.5), IRON, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, c.rounded(10, -8, 7, 16, 2.5), IRON, **c.KNOB)
         c.flat(ctx, c.ellipse(17, 0, 1.8, 4.2), c.INK)
         ring = c.GOLD if variant == 1 else c.STONE
         c.toon(ctx, c.rounded(-6, -7.5, 4, 15, 1.5), ring, ink=1.6, shade=1, light=0.6)
         ctx.restore()
-        c.toon(ctx, c.ellipse(x - 6, y + 10, 8, 8), c.WOOD, ink=2.2, shade=2, light=1)
+        c.toon(ctx, c.ellipse(x - 6, y + 10, 8, 8), c.WOOD, **c.PART)
         for a in range(3):
             ang = a * math.pi / 3
             c.line(ctx, [(x - 6 - 6 * math.cos(ang), y + 10 - 6 * math.sin(ang)),
@@ -177,7 +177,7 @@ def icon_mortar(variant):
     """A squat mortar lobbing its bomb up and over."""
     def draw(ctx, x, y):
         # A wooden bed under a bell-shaped iron pot, its mouth open to the sky.
-        c.toon(ctx, c.rounded(x - 17, y + 10, 30, 7, 2.5), c.WOOD, ink=2.2, shade=1.5, light=1)
+        c.toon(ctx, c.rounded(x - 17, y + 10, 30, 7, 2.5), c.WOOD, **c.KNOB)
 
         def pot(ctx):
             ctx.move_to(x - 14, y + 12)
@@ -215,7 +215,7 @@ def icon_frost(variant):
 def icon_support(variant):
     def draw(ctx, x, y):
         if variant == 0:
-            c.toon(ctx, c.rounded(x - 14, y - 14, 20, 12, 3), c.STONE, ink=2.2, shade=2, light=1)
+            c.toon(ctx, c.rounded(x - 14, y - 14, 20, 12, 3), c.STONE, **c.PART)
             c.line(ctx, [(x - 4, y - 4), (x + 12, y + 14)], c.INK, 5)
             c.line(ctx, [(x - 4, y - 4), (x + 12, y + 14)], c.WOOD[2], 2.6)
         elif variant == 1:
