@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 namespace td {
@@ -55,18 +54,6 @@ bool ScanFloat(const char* text, float& out)
         return false;
     out = value;
     return true;
-}
-
-int TruncToInt(double value)
-{
-    const double v = std::trunc(value);
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
 }
 
 int SaturatedSum(int a, int b)

@@ -10,10 +10,6 @@ bool ScanInt(const char* text, int& out);
 // False, with out unchanged, when the text starts with no number.
 bool ScanFloat(const char* text, float& out);
 
-// Towards zero, held to the int range like every whole number the game reads
-// (a price too high to hold stays out of reach); NaN gives 0.
-int TruncToInt(double value);
-
 // a + b held to the int range: the game's sums saturate.
 int SaturatedSum(int a, int b);
 

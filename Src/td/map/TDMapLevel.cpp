@@ -41,6 +41,7 @@
 #include "GameApplication.h"
 #include "base/Log.h"
 #include "base/Owned.h"
+#include "math/Truncate.h"
 
 #include <tinyxml2.h>
 
@@ -83,7 +84,7 @@ void LogLine(const std::wstring& text)
 int StartMoney(int budget, float bonus)
 {
     const float product = static_cast<float>(budget) * bonus;
-    const long long sum = static_cast<long long>(budget) + td::TruncToInt(product);
+    const long long sum = static_cast<long long>(budget) + math::TruncToIntClamped(product);
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum)));
 }
 
@@ -415,7 +416,7 @@ void TDMap::addSpotFrames()
             badge->sortY = corner.y + td::kBadgeSortYOffset;
         }
 
-        const int towerId = td::TruncToInt(spot->spotAttributes->getFloat("tower_id"));
+        const int towerId = math::TruncToIntClamped(spot->spotAttributes->getFloat("tower_id"));
         if (towerId != 0) {
             TDUnitProto* prototype = dataLib != nullptr ? dataLib->getProto(towerId) : nullptr;
             if (prototype != nullptr)

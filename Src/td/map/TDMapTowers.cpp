@@ -4,7 +4,6 @@
 #include "td/map/TDMap.h"
 
 #include "td/data/LocalStrings.h"
-#include "td/data/ScanNumber.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDSprite.h"
@@ -21,6 +20,7 @@
 #include "td/units/TDUnitProto.h"
 #include "td/units/TDWaves.h"
 
+#include "math/Truncate.h"
 #include "render/ParticleEmitter.h"
 #include "render/ParticleSystem.h"
 
@@ -84,7 +84,7 @@ TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
         return nullptr;
     const float cost = upgradedCost(proto);
     if (cost > float(scoreCounter->money)) {
-        const int crystals = td::TruncToInt(std::ceil(cost / kMoneyPerCrystal));
+        const int crystals = math::TruncToIntClamped(std::ceil(cost / kMoneyPerCrystal));
         if (scoreCounter->reals >= crystals) {
             // The build waits for the answer to the crystals offer, and the
             // game with it.
@@ -95,7 +95,7 @@ TDTower* TDMap::spawnTower2(TDUnitProto* proto, TDFrameEntry* spot)
         }
         return nullptr;
     }
-    scoreCounter->spend(td::TruncToInt(cost));
+    scoreCounter->spend(math::TruncToIntClamped(cost));
     return placeTower(proto, spot);
 }
 
@@ -123,8 +123,8 @@ void TDMap::buildPrebuiltTower(TDUnitProto* prototype, TDFrameEntry* spotFrame)
     // The level pays for its own tower: its price is credited, then the
     // tower is paid for like any other. Loading never offers crystals, and
     // upgrades that raise the price beyond the money take what there is.
-    scoreCounter->addScore(td::TruncToInt(prototype->cost));
-    const int price = td::TruncToInt(upgradedCost(prototype));
+    scoreCounter->addScore(math::TruncToIntClamped(prototype->cost));
+    const int price = math::TruncToIntClamped(upgradedCost(prototype));
     scoreCounter->spend(std::max(0, std::min(price, scoreCounter->money)));
     placeTower(prototype, spotFrame);
 }
@@ -136,15 +136,16 @@ void TDMap::sellTower(TDTower* tower)
     const TDUnitProto* level = tower->getCurrentUpgrade(-1);
     int value = 0;
     if (level != nullptr) {
-        value = td::TruncToInt(level->cost);
+        value = math::TruncToIntClamped(level->cost);
         // An upgrade level is worth its own price and its parent's; a parent
         // the library lacks counts as none.
         const TDUnitProto* parent =
             level->parent != -1 && dataLib != nullptr ? dataLib->getProto(level->parent) : nullptr;
         if (parent != nullptr)
-            value = td::TruncToInt(double(td::TruncToInt(parent->cost)) + double(td::TruncToInt(level->cost)));
+            value = math::TruncToIntClamped(double(math::TruncToIntClamped(parent->cost)) +
+                                            double(math::TruncToIntClamped(level->cost)));
     }
-    scoreCounter->addScore(td::TruncToInt(std::floor(float(value) * sellRatio)));
+    scoreCounter->addScore(math::TruncToIntClamped(std::floor(float(value) * sellRatio)));
 
     // A tower the list does not hold is paid for and left alone.
     if (std::find(towers.begin(), towers.end(), tower) == towers.end())

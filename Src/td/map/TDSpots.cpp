@@ -1,6 +1,7 @@
 #include "td/map/TDSpots.h"
 
 #include "base/Owned.h"
+#include "math/Truncate.h"
 #include "td/data/ScanNumber.h"
 #include "td/data/TDAttributes.h"
 
@@ -22,9 +23,9 @@ float FloatAttribute(const tinyxml2::XMLElement* element, const char* name)
 
 TDMapSpot::TDMapSpot(const tinyxml2::XMLElement* spot) : spotAttributes(new TDAttributes(spot))
 {
-    costGold = td::TruncToInt(spotAttributes->getFloat("cost_gold"));
-    costReal = td::TruncToInt(spotAttributes->getFloat("cost_real"));
-    spotType = td::TruncToInt(spotAttributes->getFloat("type"));
+    costGold = math::TruncToIntClamped(spotAttributes->getFloat("cost_gold"));
+    costReal = math::TruncToIntClamped(spotAttributes->getFloat("cost_real"));
+    spotType = math::TruncToIntClamped(spotAttributes->getFloat("type"));
     spotPos = math::Point2<float>(FloatAttribute(spot, "x"), FloatAttribute(spot, "y"));
     isFree = costGold == 0 && costReal == 0;
 }

@@ -2,7 +2,6 @@
 
 #include "td/CurrentGame.h"
 #include "td/data/LocalStrings.h"
-#include "td/data/ScanNumber.h"
 #include "td/data/SoundTags.h"
 #include "td/data/TDAnimatedFrame.h"
 #include "td/data/TDAttributes.h"
@@ -31,6 +30,7 @@
 #include "base/Format.h"
 #include "math/MathLib.h"
 #include "math/Random.h"
+#include "math/Truncate.h"
 #include "render/ParticleEmitter.h"
 #include "render/ParticleSystem.h"
 
@@ -154,7 +154,7 @@ std::wstring GainLine(const wchar_t* key, float before, float after, bool invers
     if (!(base > 0.0f))
         return std::wstring();
     const float ratio = inverse ? before / after : after / before;
-    const int percent = td::TruncToInt((ratio - 1.0f) * 100.0f);
+    const int percent = math::TruncToIntClamped((ratio - 1.0f) * 100.0f);
     const std::wstring format = LocalStrings::Instance()->getString(key);
     return base::str_format<wchar_t>(format.c_str()) % percent;
 }
@@ -623,7 +623,7 @@ void TDTower::nextUpgrade(int levelId, float cost)
         return;
     TDScoreCounter* counter = m->scoreCounter;
     if (cost > float(counter->money)) {
-        const int crystals = td::TruncToInt(std::ceil(cost / TDMap::kMoneyPerCrystal));
+        const int crystals = math::TruncToIntClamped(std::ceil(cost / TDMap::kMoneyPerCrystal));
         if (counter->reals >= crystals) {
             // The upgrade waits for the answer to the crystals offer, and
             // the game with it.
@@ -634,7 +634,7 @@ void TDTower::nextUpgrade(int levelId, float cost)
         }
         return;
     }
-    counter->spend(td::TruncToInt(std::floor(cost)));
+    counter->spend(math::TruncToIntClamped(std::floor(cost)));
 
     const TDUnitProto* before = upgradeLevel != 0 ? getCurrentUpgrade(upgradeLevel)
                                                   : (m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr);
@@ -676,7 +676,7 @@ void TDTower::tierUpgrade()
         return;
     if (float(m->tierPoints) < level->tierCost)
         return;
-    m->tierPoints -= td::TruncToInt(level->tierCost);
+    m->tierPoints -= math::TruncToIntClamped(level->tierCost);
     tierCount += 1;
     if (tierCount > base->tierUpdates) {
         tierCount = 0;
@@ -698,7 +698,7 @@ void TDTower::doSpecial()
     TDUnitProto* upgraded = TDUnitProto::getUpgraded(level->id);
     if (upgraded != nullptr) {
         // "income_mult" as read: a spot without it earns nothing.
-        const int income = td::TruncToInt(float(upgraded->goldIncome) * SpotValue(spotEntry, "income_mult"));
+        const int income = math::TruncToIntClamped(float(upgraded->goldIncome) * SpotValue(spotEntry, "income_mult"));
         if (m->popups != nullptr)
             m->popups->addPopup(towerPos, HUDPopups::kMoneyKind)->text = L"+" + std::to_wstring(income);
         if (m->scoreCounter != nullptr)

@@ -12,6 +12,7 @@
 #include "td/units/TDModifier.h"
 
 #include "base/Log.h"
+#include "math/Truncate.h"
 
 #include <tinyxml2.h>
 
@@ -58,7 +59,7 @@ TDWaveProto* ReadWave(const tinyxml2::XMLElement* element, int commonTimeout)
     // Present but no number joins the group of the first wave.
     if (element->Attribute("linked") != nullptr)
         wave->linked = IntAttribute(element, "linked", 0);
-    wave->timeout = td::TruncToInt(static_cast<double>(ownTimeout) + commonTimeout);
+    wave->timeout = math::TruncToIntClamped(static_cast<double>(ownTimeout) + commonTimeout);
     LOG_DEBUG(L"LOADED ENEMY WAVE=(timeout=%d, spawner=%d)") % ownTimeout % wave->spawn;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement())
@@ -123,7 +124,7 @@ void TDWaves::parseData(const tinyxml2::XMLElement* wavesElement)
     if (wavesElement == nullptr)
         return;
     wavesTimeout = FloatAttribute(wavesElement, "timeout", 0.0f);
-    const int commonTimeout = td::TruncToInt(std::floor(static_cast<double>(wavesTimeout)));
+    const int commonTimeout = math::TruncToIntClamped(std::floor(static_cast<double>(wavesTimeout)));
     for (const tinyxml2::XMLElement* element = wavesElement->FirstChildElement("wave"); element != nullptr;
          element = element->NextSiblingElement()) {
         if (TDWaveProto* wave = ReadWave(element, commonTimeout))
