@@ -30,6 +30,13 @@ void CountingRender::Inspect()
     mLast = now;
 }
 
+void CountingRender::CountTriangles(render::EPrimitiveType type, unsigned primitiveCount)
+{
+    if (type == render::PRIMITIVE_TRIANGLE_LIST || type == render::PRIMITIVE_TRIANGLE_STRIP ||
+        type == render::PRIMITIVE_TRIANGLE_FAN)
+        mCounts.triangles += primitiveCount;
+}
+
 void CountingRender::BeginFragments()
 {
     if (mQuery == 0)
@@ -60,6 +67,7 @@ ZUResultEnum CountingRender::DoDraw(render::EPrimitiveType type, unsigned startV
     if (!mInspect)
         return RenderOSX::DoDraw(type, startVertex, primitiveCount);
     Inspect();
+    CountTriangles(type, primitiveCount);
     mCounts.vertices += GetElementsCount(type, primitiveCount);
     BeginFragments();
     const ZUResultEnum result = RenderOSX::DoDraw(type, startVertex, primitiveCount);
@@ -74,6 +82,7 @@ ZUResultEnum CountingRender::DoDrawIndexed(render::EPrimitiveType type, unsigned
     if (!mInspect)
         return RenderOSX::DoDrawIndexed(type, indexSize, startIndex, primitiveCount, minVertex, vertexCount);
     Inspect();
+    CountTriangles(type, primitiveCount);
     mCounts.vertices += vertexCount;
     BeginFragments();
     const ZUResultEnum result =

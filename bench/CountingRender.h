@@ -18,9 +18,10 @@ struct DrawCounts
     unsigned textureChanges = 0;
     // Program, vertex buffer or index buffer, blend.
     unsigned stateChanges = 0;
-    // With inspection: vertices drawn (indexed draws: the vertex range), and
-    // fragments filled, all and those of additive draws.
+    // With inspection: vertices drawn (indexed draws: the vertex range),
+    // triangles, and fragments filled, all and those of additive draws.
     unsigned long long vertices = 0;
+    unsigned long long triangles = 0;
     unsigned long long fragments = 0;
     unsigned long long additiveFragments = 0;
 };
@@ -50,6 +51,7 @@ private:
         int blend = 0;
     };
     void Inspect();
+    void CountTriangles(render::EPrimitiveType type, unsigned primitiveCount);
     // The fragments of one draw: a query begun before it and read after.
     void BeginFragments();
     void EndFragments();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace render {
 
@@ -77,6 +78,28 @@ void DrawWindow::Clear()
     mDraws = 0;
     mStart = 0;
     mEnd = 0;
+}
+
+void DrawWindow::KeepLastBatch(unsigned start, unsigned minVertex, unsigned vertexCount)
+{
+    if (mBatchCount == 0 || start > mEnd) {
+        Clear();
+        return;
+    }
+    std::swap(mBatches[0], mBatches[mBatchCount - 1]);
+    Batch& kept = mBatches[0];
+    Draw whole;
+    whole.start = start;
+    whole.count = mEnd - start;
+    whole.minVertex = minVertex;
+    whole.vertexCount = vertexCount;
+    whole.box = kept.box;
+    whole.order = 0;
+    kept.draws.clear();
+    kept.draws.push_back(whole);
+    mBatchCount = 1;
+    mDraws = 1;
+    mStart = start;
 }
 
 } // namespace render

@@ -54,7 +54,8 @@ public:
         std::vector<Draw> draws;              // in recorded order
     };
 
-    // Most draws held at once: a draw is compared with at most these.
+    // Most draws held at once: a draw is compared with at most these. A
+    // full window writes its batches but keeps the last one open.
     static constexpr size_t kMaxDraws = 512;
 
     bool IsEmpty() const { return mDraws == 0; }
@@ -70,6 +71,11 @@ public:
     void Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size, const Draw& draw);
     // Empties the window; the batches keep their memory for the next frame.
     void Clear();
+    // Once every batch but the last has been written and the last one's
+    // indices lie together from start to the window's end: the window
+    // holds that batch alone, as one draw over them with its box, so that
+    // the draws after a full window still join it.
+    void KeepLastBatch(unsigned start, unsigned minVertex, unsigned vertexCount);
 
     // What every draw in the window shares (target, buffers, scissor, depth).
     RenderState mState;

@@ -42,7 +42,8 @@ class Window;
 }
 
 namespace resource {
-template <typename T> class ResPtr;
+template <typename T>
+class ResPtr;
 }
 
 namespace base {
@@ -67,9 +68,12 @@ class RenderTargetImage;
 class DynamicImage;
 class BufferDoubleCacheBase;
 class BufferDoubleCacheCreatorCont;
-template <typename B> class BufferDoubleCache;
-template <typename T> class VertexBuffer;
-template <typename I> class IndexBuffer;
+template <typename B>
+class BufferDoubleCache;
+template <typename T>
+class VertexBuffer;
+template <typename I>
+class IndexBuffer;
 struct tagVertexTypeInfo;
 
 // Index cache sizes, in indices: as many quads (six indices each) as the 2D
@@ -147,7 +151,8 @@ public:
     ZUResultEnum GetDefaultShaderTexMult(resource::ResPtr<ShaderTextured>& out);
     ZUResultEnum GetDefaultShaderTexTint(resource::ResPtr<ShaderTextured>& out);
     // Get, bind and load a shader resource (defined in render/Shader.h).
-    template <typename T> ZUResultEnum GetShader(const std::wstring& name, resource::ResPtr<T>& out);
+    template <typename T>
+    ZUResultEnum GetShader(const std::wstring& name, resource::ResPtr<T>& out);
 
     // False when the device cannot be drawn to; what was recorded is dropped.
     bool CheckDevice();
@@ -158,8 +163,7 @@ public:
     ZUResultEnum CreateImage(const std::wstring& path, file::ImageContainer* container, Image*& out,
                              base::ImageInfo* info);
     // With ownProjection the image gets the y-up projection of its size.
-    ZUResultEnum CreateRenderTargetImage(unsigned width, unsigned height, RenderTargetImage*& out,
-                                         bool ownProjection);
+    ZUResultEnum CreateRenderTargetImage(unsigned width, unsigned height, RenderTargetImage*& out, bool ownProjection);
     ZUResultEnum CreateDynamicImage(unsigned width, unsigned height, DynamicImage*& out);
 
     // --- state setters: they record nothing and mark dirty only on a change
@@ -216,19 +220,22 @@ public:
     // recorded it. Owners delete through this: at once when nothing is
     // waiting for a replay, else after ExecuteCommandsBuffer (or after the
     // recording is dropped).
-    template <typename T> void DeleteAfterReplay(T* object);
+    template <typename T>
+    void DeleteAfterReplay(T* object);
     bool HasUnreplayedCommands();
     void FlushDeferredDeletes();
 
     // --- vertex format registry, complete before main runs
     static std::vector<tagVertexTypeInfo>& GetVertexTypeInfoVec();
     static BufferDoubleCacheCreatorCont& GetBufferDoubleCacheCreatorCont();
-    template <typename T> static void RegisterVertexType(tagVertexTypeInfo& info);
+    template <typename T>
+    static void RegisterVertexType(tagVertexTypeInfo& info);
 
     // --- caches (render/BufferCache.h)
-    template <typename B> ZUResultEnum CreateBufferDoubleCache(unsigned count, unsigned piece,
-                                                              BufferDoubleCache<B>*& out);
-    template <typename T> BufferDoubleCache<VertexBuffer<T>>* GetVertexCache() const;
+    template <typename B>
+    ZUResultEnum CreateBufferDoubleCache(unsigned count, unsigned piece, BufferDoubleCache<B>*& out);
+    template <typename T>
+    BufferDoubleCache<VertexBuffer<T>>* GetVertexCache() const;
     BufferDoubleCache<IndexBuffer<unsigned short>>* GetIndexCache16() const { return mIndexCache16; }
     BufferDoubleCache<IndexBuffer<unsigned int>>* GetIndexCache32() const { return mIndexCache32; }
 
@@ -262,8 +269,10 @@ protected:
     // cannot be held (its buffers are not mapped).
     bool HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned minVertex, unsigned vertexCount,
                   ZUResultEnum& result);
-    // Writes the window's batches, each one draw, and empties it.
-    ZUResultEnum FlushWindow();
+    // Writes the window's batches, each one draw, and empties it; with
+    // keepLast the last batch stays in the window, when its buffers are
+    // still mapped.
+    ZUResultEnum FlushWindow(bool keepLast = false);
     ZUResultEnum WriteWindowBatch(const DrawWindow::Batch& batch, unsigned start, unsigned indexCount,
                                   unsigned minVertex, unsigned vertexCount);
     // A GPU object is going away: forget every state that refers to it.
@@ -296,7 +305,7 @@ protected:
     bool mReorderDraws = false;
     bool mWritingWindow = false;
     DrawWindow mWindow;
-    CommandBuffer mVariableBlock;        // the last variable block taken
+    CommandBuffer mVariableBlock;               // the last variable block taken
     ShaderImpl* mVariableBlockShader = nullptr; // whose it is
     std::vector<unsigned char> mWindowIndices;  // scratch for the reordering
 
@@ -324,16 +333,20 @@ private:
         void* object;
         void (*destroy)(void*);
     };
-    template <typename T> static void DestroyAs(void* object) { delete static_cast<T*>(object); }
+    template <typename T>
+    static void DestroyAs(void* object)
+    {
+        delete static_cast<T*>(object);
+    }
     std::vector<DeferredDelete> mDeferredDeletes;
 };
 
-template <typename T> void Render::DeleteAfterReplay(T* object)
+template <typename T>
+void Render::DeleteAfterReplay(T* object)
 {
     if (!object)
         return;
-    if (!HasUnreplayedCommands())
-    {
+    if (!HasUnreplayedCommands()) {
         delete object;
         return;
     }

@@ -105,8 +105,8 @@ DrawWindow::Box VertexBox(const VertexBufferImpl& buffer, unsigned first, unsign
 {
     DrawWindow::Box box;
     const std::vector<tagVertexTypeInfo>& types = Render::GetVertexTypeInfoVec();
-    if (buffer.mVertexTypeId >= types.size() || !IsMapped(&buffer) || count == 0 ||
-        first > buffer.mElementCount || count > buffer.mElementCount - first)
+    if (buffer.mVertexTypeId >= types.size() || !IsMapped(&buffer) || count == 0 || first > buffer.mElementCount ||
+        count > buffer.mElementCount - first)
         return box;
     const tagVertexTypeInfo& type = types[buffer.mVertexTypeId];
     const tagVertexVarInfo& position = type.mPosition;
@@ -339,8 +339,15 @@ bool Render::HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned min
 {
     const RenderState& next = mNewState;
     result = 0;
-    const bool fits = !mWindow.IsEmpty() && mWindow.GetDrawCount() < DrawWindow::kMaxDraws &&
-                      startIndex == mWindow.GetEnd() && SameWindowState(mWindow.mState, next);
+    bool fits = !mWindow.IsEmpty() && startIndex == mWindow.GetEnd() && SameWindowState(mWindow.mState, next);
+    if (fits && mWindow.GetDrawCount() >= DrawWindow::kMaxDraws) {
+        // A full window goes out but for its last batch, which the draws
+        // after it may still join: a long run of one state stays one draw.
+        result = FlushWindow(true);
+        if (result != 0)
+            return true;
+        fits = !mWindow.IsEmpty();
+    }
     if (!fits) {
         result = FlushWindow();
         if (result != 0)
@@ -387,7 +394,8 @@ ZUResultEnum Render::WriteWindowBatch(const DrawWindow::Batch& batch, unsigned s
     ZUResultEnum result = ApplyRenderStateChanges();
     if (result != 0)
         return result;
-    if (WriteCommandType(mCommandBuffer, detail::RC_SHADER_VARIABLES) != 0 || WritePtr(mCommandBuffer, batch.shader) != 0)
+    if (WriteCommandType(mCommandBuffer, detail::RC_SHADER_VARIABLES) != 0 ||
+        WritePtr(mCommandBuffer, batch.shader) != 0)
         return 1;
     const size_t size = batch.variables.size();
     if (size != 0 && mCommandBuffer.Write(batch.variables.data(), static_cast<unsigned>(size)) != size)
@@ -396,13 +404,14 @@ ZUResultEnum Render::WriteWindowBatch(const DrawWindow::Batch& batch, unsigned s
     const unsigned indexSize = mCurState.mIndexBuffer->mElementSize;
     const unsigned primitives = indexCount / 3;
     if (WriteCommandType(mCommandBuffer, detail::RC_DRAW_INDEXED) != 0 || Put(mCommandBuffer, type) != 0 ||
-        Put(mCommandBuffer, indexSize) != 0 || Put(mCommandBuffer, start) != 0 || Put(mCommandBuffer, primitives) != 0 ||
-        Put(mCommandBuffer, minVertex) != 0 || Put(mCommandBuffer, vertexCount) != 0)
+        Put(mCommandBuffer, indexSize) != 0 || Put(mCommandBuffer, start) != 0 ||
+        Put(mCommandBuffer, primitives) != 0 || Put(mCommandBuffer, minVertex) != 0 ||
+        Put(mCommandBuffer, vertexCount) != 0)
         return 1;
     return 0;
 }
 
-ZUResultEnum Render::FlushWindow()
+ZUResultEnum Render::FlushWindow(bool keepLast)
 {
     if (mWindow.IsEmpty() || mWritingWindow)
         return 0;
@@ -410,29 +419,44 @@ ZUResultEnum Render::FlushWindow()
     const RenderState saved = mNewState;
     Buffer* indexBuffer = mWindow.mState.mIndexBuffer;
     ZUResultEnum result = 0;
+    bool kept = false;
     if (IsMapped(indexBuffer)) {
         // Each batch's indices are put together, batches in their order:
         // every batch becomes one draw.
         const unsigned size = indexBuffer->mElementSize;
         unsigned char* indices = static_cast<unsigned char*>(indexBuffer->mData);
-        const unsigned first = mWindow.GetStart();
-        mWindowIndices.assign(indices + static_cast<size_t>(first) * size,
+        // The first batch's draws that follow one another from the window's
+        // start are in place already; only what comes after them moves.
+        unsigned settled = mWindow.GetStart();
+        for (const DrawWindow::Draw& draw : mWindow.GetBatch(0).draws) {
+            if (draw.start != settled)
+                break;
+            settled += draw.count;
+        }
+        mWindowIndices.assign(indices + static_cast<size_t>(settled) * size,
                               indices + static_cast<size_t>(mWindow.GetEnd()) * size);
-        unsigned at = first;
-        for (size_t b = 0; b < mWindow.GetBatchCount() && result == 0; ++b) {
+        unsigned at = mWindow.GetStart();
+        const size_t batches = mWindow.GetBatchCount();
+        for (size_t b = 0; b < batches && result == 0; ++b) {
             const DrawWindow::Batch& batch = mWindow.GetBatch(b);
             const unsigned batchStart = at;
             unsigned low = batch.draws.front().minVertex;
             unsigned high = low;
             for (const DrawWindow::Draw& draw : batch.draws) {
-                std::memcpy(indices + static_cast<size_t>(at) * size,
-                            mWindowIndices.data() + static_cast<size_t>(draw.start - first) * size,
-                            static_cast<size_t>(draw.count) * size);
+                if (draw.start >= settled)
+                    std::memcpy(indices + static_cast<size_t>(at) * size,
+                                mWindowIndices.data() + static_cast<size_t>(draw.start - settled) * size,
+                                static_cast<size_t>(draw.count) * size);
                 at += draw.count;
                 low = std::min(low, draw.minVertex);
                 high = std::max(high, draw.minVertex + draw.vertexCount);
             }
-            result = WriteWindowBatch(batch, batchStart, at - batchStart, low, high - low);
+            if (keepLast && b + 1 == batches) {
+                mWindow.KeepLastBatch(batchStart, low, high - low);
+                kept = true;
+            } else {
+                result = WriteWindowBatch(batch, batchStart, at - batchStart, low, high - low);
+            }
         }
     } else {
         // Unmapped under the window (its owner unlocked it): the draws as
@@ -447,8 +471,8 @@ ZUResultEnum Render::FlushWindow()
         std::sort(inOrder.begin(), inOrder.end());
         for (size_t k = 0; k < inOrder.size() && result == 0; ++k) {
             const DrawWindow::Draw& draw = *inOrder[k].second;
-            result = WriteWindowBatch(*batchOf[inOrder[k].first], draw.start, draw.count, draw.minVertex,
-                                      draw.vertexCount);
+            result =
+                WriteWindowBatch(*batchOf[inOrder[k].first], draw.start, draw.count, draw.minVertex, draw.vertexCount);
         }
     }
     // What the caller set last is the state again; every program used here
@@ -460,7 +484,8 @@ ZUResultEnum Render::FlushWindow()
         mNewState.mShader->mChanged = true;
     mStateDirty = true;
     mVariableBlockShader = nullptr;
-    mWindow.Clear();
+    if (!kept || result != 0)
+        mWindow.Clear();
     mWritingWindow = false;
     return result;
 }

@@ -9,6 +9,7 @@
 // for the test command, so that the program keeps working.
 #include "CountingRender.h"
 #include "ToolWindow.h"
+#include "sim/Floors.h"
 
 #include "td/Game.h"
 #include "td/MainBoard.h"
@@ -53,6 +54,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -332,6 +334,47 @@ bool ParseOptions(int argc, char** argv, Options& o)
     return true;
 }
 
+// The frame against this machine's floors, measured after it (the peak
+// memory above is the game's): the fill floor for its fragments and the
+// one-draw reference for its quads.
+constexpr double kFillTarget = 1.5;
+constexpr double kReferenceTarget = 1.2;
+constexpr int kFloorFrames = 9;
+
+bool PrintFloors(render::Render& renderer, const DrawCounts& counts, const Spread& cpu, const Spread& wall, int ticks)
+{
+    const int frames = std::clamp(ticks, 1, kFloorFrames);
+    const double screen = double(kWidth) * double(kHeight);
+    const unsigned layers = unsigned(std::max(1.0, std::ceil(double(counts.fragments) / screen)));
+    const unsigned quads = unsigned(std::max<unsigned long long>(1, counts.triangles / 2));
+    // Square quads of the frame's mean area.
+    const float side = float(std::clamp(std::sqrt(double(counts.fragments) / double(quads)), 1.0, 256.0));
+    FloorFrames floors(renderer, kWidth, kHeight);
+    QuadFrameTimes fill, reference;
+    if (!floors.Measure(layers, float(kWidth), float(kHeight), false, frames, fill) ||
+        !floors.Measure(quads, side, side, true, frames, reference)) {
+        std::fprintf(stderr, "td-simbench: the floors' frames failed\n");
+        return false;
+    }
+    const double nsPerFragment = fill.wall * 1e6 / (double(layers) * screen);
+    const double floorMs = nsPerFragment * double(counts.fragments) * 1e-6;
+    const double fillRatio = floorMs > 0.0 ? wall.median / floorMs : 0.0;
+    const double cpuRatio = reference.cpu > 0.0 ? cpu.median / reference.cpu : 0.0;
+    std::printf("  floors, measured after the frames (medians of %d frames):\n", frames);
+    std::printf("  %-28s %u full-screen layers of one blended texture: %.3f ms, %.3f ns per fragment; the frame's "
+                "%.1f M fragments: %.3f ms\n",
+                "fill floor", layers, fill.wall, nsPerFragment, double(counts.fragments) * 1e-6, floorMs);
+    std::printf("  %-28s %u quads of %.0fx%.0f in one draw: cpu %.3f ms (recording %.3f), wall %.3f ms\n",
+                "one-draw reference", quads, double(side), double(side), reference.cpu, reference.recordCpu,
+                reference.wall);
+    std::printf("  %-28s elapsed / fill floor %.2f (target %.1f: %s); cpu / one-draw reference %.2f (target %.1f: "
+                "%s)\n",
+                "whole frame against them", fillRatio, kFillTarget, fillRatio <= kFillTarget ? "met" : "MISSED",
+                cpuRatio, kReferenceTarget, cpuRatio <= kReferenceTarget ? "met" : "MISSED");
+    std::fflush(stdout);
+    return true;
+}
+
 // The board started, the main menu, the first level made heavy and played;
 // 0, or 1 when something on the way fails.
 int Play(const Options& o, double start, double windowReady, double windowMiB, CountingRender& renderer)
@@ -470,6 +513,8 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
                 "peak memory", peak, kPeakTargetBytes / 1048576.0,
                 peak * 1048576.0 <= kPeakTargetBytes ? "met" : "MISSED", firstScreenPeak, windowMiB);
     std::fflush(stdout);
+    if (o.draw && result == 0 && !PrintFloors(renderer, counts, SpreadOf(frameCpu), SpreadOf(frameWall), o.ticks))
+        result = 1;
     return result;
 }
 

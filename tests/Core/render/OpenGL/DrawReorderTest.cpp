@@ -57,9 +57,11 @@ std::unique_ptr<render::RenderTargetImage> MakeSource(render::RenderOSX& r, cons
 
 enum class Placement
 {
-    kApart,   // side by side on a grid, none touching another
-    kStacked, // all over the same spot
-    kMixed,   // apart, with every fifth over the middle
+    kApart,    // side by side on a grid, none touching another
+    kStacked,  // all over the same spot
+    kMixed,    // apart, with every fifth over the middle
+    kOneState, // one texture and blend, over one another on the grid
+    kHalves,   // the two textures in turn, each on its own half, alpha blended
 };
 
 struct Frame
@@ -83,7 +85,7 @@ protected:
 
     CountingRenderOSX& Render() { return static_cast<CountingRenderOSX&>(mGL.Render()); }
 
-    Frame Draw(Placement placement, bool reorder)
+    Frame Draw(Placement placement, bool reorder, int quads = kQuads)
     {
         Frame frame;
         CountingRenderOSX& r = Render();
@@ -98,15 +100,19 @@ protected:
         if (r.Clear(render::CLEAR_COLOR, render::Color(0.1f, 0.1f, 0.1f, 1.0f), 1.0f, 0) != 0)
             return frame;
         const unsigned before = r.mDraws;
-        for (int k = 0; k < kQuads; ++k) {
+        for (int k = 0; k < quads; ++k) {
             float x = static_cast<float>((k % 8) * 8);
-            float y = static_cast<float>((k / 8) * 8);
+            float y = static_cast<float>((k / 8 % 8) * 8);
             if (placement == Placement::kStacked || (placement == Placement::kMixed && k % 5 == 0)) {
                 x = 20.0f + static_cast<float>(k % 3);
                 y = 24.0f;
             }
-            state.mBlend = k % 3 == 0 ? render::BLEND_ADDITIVE : render::BLEND_ALPHA;
-            render::Texture* texture = (k % 2 == 0 ? mRed : mBlue)->GetTexture();
+            if (placement == Placement::kHalves)
+                x = static_cast<float>((k % 2) * 32 + (k / 2) % 4 * 7);
+            const bool oneBlend = placement == Placement::kOneState || placement == Placement::kHalves;
+            state.mBlend = k % 3 == 0 && !oneBlend ? render::BLEND_ADDITIVE : render::BLEND_ALPHA;
+            const bool red = placement == Placement::kOneState || k % 2 == 0;
+            render::Texture* texture = (red ? mRed : mBlue)->GetTexture();
             const unsigned colour = 0x80000000u + 0x00030507u * static_cast<unsigned>(k) + 0x00404040u;
             if (mGL.DrawQuad(state, mGL.TexMultShader(), &target->mProjection, texture, x, y, x + 6.0f, y + 6.0f,
                              colour) != 0)
@@ -167,6 +173,34 @@ TEST_F(DrawReorderTest, DrawsApartAreDrawnOnePerStateWithTheSamePixels)
     }
     const Frame stacked = Draw(Placement::kStacked, true);
     EXPECT_EQ(stacked.draws, static_cast<unsigned>(kQuads)) << "overlapping draws keep their order";
+}
+
+TEST_F(DrawReorderTest, DrawsPastAFullWindowStillJoinItsLastBatch)
+{
+    // More than three windows' worth.
+    const int quads = 3 * static_cast<int>(render::DrawWindow::kMaxDraws) + 100;
+    const unsigned windows = 4;
+    struct Case
+    {
+        Placement placement;
+        unsigned reorderedDraws; // at most
+        const char* what;
+    };
+    // One state is one draw however many windows it fills; with two
+    // textures apart each full window writes one batch and keeps the other.
+    const Case cases[] = {
+        {Placement::kOneState, 1, "one state"},
+        {Placement::kHalves, windows + 1, "two textures apart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Frame plain = Draw(c.placement, false, quads);
+        const Frame reordered = Draw(c.placement, true, quads);
+        ASSERT_EQ(plain.pixels.size(), static_cast<size_t>(kSide * kSide));
+        ASSERT_EQ(reordered.pixels.size(), plain.pixels.size());
+        EXPECT_LE(reordered.draws, c.reorderedDraws);
+        EXPECT_EQ(Differing(plain, reordered), 0u);
+    }
 }
 
 } // namespace
