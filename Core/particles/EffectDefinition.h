@@ -31,7 +31,7 @@ enum class EmissionShape : std::uint8_t
 // start of the emission interval, k = 0 .. `repeat`.
 struct BurstDefinition
 {
-    double at = 0.0;         // ms
+    double at = 0.0; // ms
     std::uint32_t count = 0;
     double repeat = 0.0;     // further bursts; infinity: without end
     double interval = 100.0; // ms, at least 1
@@ -48,11 +48,11 @@ struct ParticleTypeDefinition
     double lifeVariation = 0.0; // ms, +/-
     double speed = 0.0;         // pixels per second
     double speedVariation = 0.0;
-    double direction = 0.0;     // degrees, clockwise on screen from +x
-    double spread = 0.0;        // degrees, full width of the cone
-    Curve size;                 // one component: the quad's side in pixels
-    Curve color;                // four components: r, g, b, a in 0..255
-    std::uint32_t group = 0;    // index of its (atlas, intense) rendered list
+    double direction = 0.0;  // degrees, clockwise on screen from +x
+    double spread = 0.0;     // degrees, full width of the cone
+    Curve size;              // one component: the quad's side in pixels
+    Curve color;             // four components: r, g, b, a in 0..255
+    std::uint32_t group = 0; // index of its (atlas, intense) rendered list
 
     // Motion.
     double accelerationX = 0.0, accelerationY = 0.0; // pixels per ms per ms
@@ -75,22 +75,22 @@ struct ParticleTypeDefinition
     bool radial = false;
 
     // Per-particle variation of the look.
-    float sizeVariation = 0.0f;                          // fraction, +/-
+    float sizeVariation = 0.0f;                         // fraction, +/-
     float colorVariation[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // r, g, b, a, +/-
 
     // Frame animation over a grid of frames the size of frame 0.
     std::uint32_t frames = 1;
     std::uint32_t frameColumns = 1;
-    double frameRate = 0.0;               // frames per second; 0: once over the life
+    double frameRate = 0.0; // frames per second; 0: once over the life
     bool randomFrame = false;
     float frameWidth = 1.0f, frameHeight = 1.0f; // one grid cell in texture coordinates
 
     std::vector<BurstDefinition> bursts;
 
     // Derived when read: which of the costlier steps the type needs.
-    bool moves = false; // acceleration, drag or a speed scale
-    bool turns = false; // any rotation
-    bool varies = false; // size or colour variation
+    bool moves = false;      // acceleration, drag or a speed scale
+    bool turns = false;      // any rotation
+    bool varies = false;     // size or colour variation
     bool individual = false; // turns, varies or starts on a random frame: each particle keeps its own look
 };
 
@@ -106,6 +106,8 @@ struct EmitterDefinition
     double warmup = 0.0; // ms run through at the first update after a start
     std::vector<ParticleTypeDefinition> types;
     std::uint32_t groupCount = 0;
+    // Per rendered list, the types in it in type order.
+    std::vector<std::vector<std::uint32_t>> groupTypes;
     std::uint64_t seed = 0; // the fixed seed used with random mode off
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace particles {
@@ -16,17 +17,17 @@ namespace particles {
 namespace {
 
 constexpr int kFormatVersion = 1;
-constexpr double kMinLife = 1.0;            // ms; a particle lives at least this long
-constexpr double kMinStep = 1.0;            // ms
-constexpr double kMaxTime = 24.0 * 3600e3;  // ms; longer times are clamped
-constexpr double kMaxRate = 1e6;            // particles per second
-constexpr double kMaxWarmup = 60e3;         // ms
-constexpr double kMaxMagnitude = 1e6;       // speeds, accelerations, angles, spins, shape sizes
-constexpr double kMaxDrag = 1000.0;         // per second
+constexpr double kMinLife = 1.0;           // ms; a particle lives at least this long
+constexpr double kMinStep = 1.0;           // ms
+constexpr double kMaxTime = 24.0 * 3600e3; // ms; longer times are clamped
+constexpr double kMaxRate = 1e6;           // particles per second
+constexpr double kMaxWarmup = 60e3;        // ms
+constexpr double kMaxMagnitude = 1e6;      // speeds, accelerations, angles, spins, shape sizes
+constexpr double kMaxDrag = 1000.0;        // per second
 constexpr double kMaxFrames = 4096.0;
-constexpr double kMinBurstInterval = 1.0;   // ms
+constexpr double kMinBurstInterval = 1.0; // ms
 constexpr std::size_t kMaxBurstsPerType = 64;
-constexpr float kDefaultSize = 16.0f;       // pixels
+constexpr float kDefaultSize = 16.0f; // pixels
 constexpr float kWhite[4] = {255.0f, 255.0f, 255.0f, 255.0f};
 
 double ReadDouble(const tinyxml2::XMLElement* e, const char* name, double fallback, double lo, double hi)
@@ -103,8 +104,8 @@ int ReadList(const char* text, double* out, int n)
     return -1;
 }
 
-Curve ReadCurve(const tinyxml2::XMLElement* parent, const char* element, int components,
-                const float* fallback, double lo, double hi)
+Curve ReadCurve(const tinyxml2::XMLElement* parent, const char* element, int components, const float* fallback,
+                double lo, double hi)
 {
     Curve curve;
     for (auto* k = parent->FirstChildElement(element); k; k = k->NextSiblingElement(element)) {
@@ -119,8 +120,7 @@ Curve ReadCurve(const tinyxml2::XMLElement* parent, const char* element, int com
             key.value[i] = static_cast<float>(std::clamp(v[i], lo, hi));
         curve.push_back(key);
     }
-    std::stable_sort(curve.begin(), curve.end(),
-                     [](const CurveKey& a, const CurveKey& b) { return a.at < b.at; });
+    std::stable_sort(curve.begin(), curve.end(), [](const CurveKey& a, const CurveKey& b) { return a.at < b.at; });
     if (curve.empty() && fallback) {
         CurveKey key;
         std::copy(fallback, fallback + components, key.value);
@@ -245,14 +245,15 @@ std::shared_ptr<EmitterDefinition> ReadEmitter(const tinyxml2::XMLElement* e, co
     def->warmup = ReadDouble(e, "warmup", 0.0, 0.0, kMaxWarmup);
     def->seed = NameSeed(def->name);
     // One rendered list per distinct (atlas, intense), in order of first use.
-    std::vector<std::pair<std::uint32_t, bool>> groups;
+    std::map<std::pair<std::uint32_t, bool>, std::uint32_t> groups;
     for (auto* p = e->FirstChildElement("particles"); p; p = p->NextSiblingElement("particles")) {
         ParticleTypeDefinition t = ReadParticles(p, file);
-        const std::pair<std::uint32_t, bool> key(t.atlas, t.intense);
-        auto it = std::find(groups.begin(), groups.end(), key);
-        t.group = static_cast<std::uint32_t>(it - groups.begin());
-        if (it == groups.end())
-            groups.push_back(key);
+        const auto group =
+            groups.emplace(std::make_pair(t.atlas, t.intense), static_cast<std::uint32_t>(groups.size())).first;
+        t.group = group->second;
+        if (t.group == def->groupTypes.size())
+            def->groupTypes.emplace_back();
+        def->groupTypes[t.group].push_back(static_cast<std::uint32_t>(def->types.size()));
         def->types.push_back(std::move(t));
     }
     def->groupCount = static_cast<std::uint32_t>(groups.size());

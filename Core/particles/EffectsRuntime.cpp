@@ -320,18 +320,14 @@ void EffectsRuntime::CreateNextRenderedParticlesList(RenderedList* list)
         const std::uint32_t n = e->CountInGroup(g);
         if (n == 0)
             continue;
-        for (const ParticleTypeDefinition& t : def.types) {
-            if (t.group == g) {
-                list->atlas = t.atlas;
-                list->intense = t.intense;
-                break;
-            }
-        }
+        const ParticleTypeDefinition& first = def.types[def.groupTypes[g].front()];
+        list->atlas = first.atlas;
+        list->intense = first.intense;
         list->count = n;
         list->next = g + 1;
         mListEmitter = list->emitter;
         mListGroup = g;
-        mListType = 0;
+        mListPlace = 0;
         mListIndex = 0;
         return;
     }
@@ -343,7 +339,7 @@ void EffectsRuntime::GetNextParticleVertexes(ParticleVertexes* vertexes)
     if (!vertexes)
         return;
     const Emitter* e = FindEmitter(mListEmitter);
-    if (e && e->NextInGroup(mListGroup, mListType, mListIndex, vertexes))
+    if (e && e->NextInGroup(mListGroup, mListPlace, mListIndex, vertexes))
         return;
     *vertexes = ParticleVertexes{};
 }
@@ -355,7 +351,7 @@ void EffectsRuntime::FillNextParticleVertexes(ParticleVertexes* vertexes, std::u
     // The emitter looked up once for the whole run.
     std::uint32_t filled = 0;
     if (const Emitter* e = FindEmitter(mListEmitter))
-        filled = e->FillFromGroup(mListGroup, mListType, mListIndex, vertexes, count);
+        filled = e->FillFromGroup(mListGroup, mListPlace, mListIndex, vertexes, count);
     for (; filled < count; ++filled)
         vertexes[filled] = ParticleVertexes{};
 }

@@ -95,7 +95,7 @@ private:
     // The list that GetNextParticleVertexes walks.
     EmitterHandle mListEmitter = 0;
     std::uint32_t mListGroup = 0;
-    std::uint32_t mListType = 0;
+    std::uint32_t mListPlace = 0;
     std::uint32_t mListIndex = 0;
 };
 

@@ -82,12 +82,12 @@ void Turn(double degrees, double& c, double& s)
 }
 
 Emitter::Emitter(std::shared_ptr<const EmitterDefinition> definition)
-    : mDef(std::move(definition))
-    , mTypes(mDef->types.size())
-    , mBursts(mDef->types.size())
-    , mInterpolation(mDef->interpolation)
-    , mRandom(mDef->random)
-    , mLoop(mDef->loop)
+    : mDef(std::move(definition)),
+      mTypes(mDef->types.size()),
+      mBursts(mDef->types.size()),
+      mInterpolation(mDef->interpolation),
+      mRandom(mDef->random),
+      mLoop(mDef->loop)
 {
     for (const ParticleTypeDefinition& type : mDef->types)
         mHasBursts = mHasBursts || !type.bursts.empty();
@@ -161,8 +161,8 @@ std::uint32_t Emitter::LiveCount() const
 std::uint32_t Emitter::CountInGroup(std::uint32_t group) const
 {
     std::size_t n = 0;
-    for (std::size_t t = 0; t < mTypes.size(); ++t)
-        if (mDef->types[t].group == group)
+    if (group < mDef->groupTypes.size())
+        for (std::uint32_t t : mDef->groupTypes[group])
             n += mTypes[t].end - Begin(t);
     return static_cast<std::uint32_t>(n);
 }
@@ -175,11 +175,8 @@ void Emitter::StartPoint(const ParticleTypeDefinition& t, double r4, double r5, 
     double lx = 0.0;
     double ly = 0.0;
     switch (t.shape) {
-    case EmissionShape::Point:
-        break;
-    case EmissionShape::Line:
-        lx = t.shapeEdge ? (r4 < 0.5 ? -0.5 * w : 0.5 * w) : (r4 - 0.5) * w;
-        break;
+    case EmissionShape::Point: break;
+    case EmissionShape::Line: lx = t.shapeEdge ? (r4 < 0.5 ? -0.5 * w : 0.5 * w) : (r4 - 0.5) * w; break;
     case EmissionShape::Circle:
     case EmissionShape::Ring: {
         const double outer = t.shapeRadius;
@@ -224,25 +221,46 @@ void Emitter::StartPoint(const ParticleTypeDefinition& t, double r4, double r5, 
     y = lx * s + ly * c;
 }
 
-void Emitter::Emit(std::uint32_t type, std::uint32_t count)
+void Emitter::EmitPending(std::size_t added, std::size_t addedLooks)
 {
-    const std::uint32_t live = LiveCount();
-    count = std::min(count, kMaxLiveParticles - std::min(live, kMaxLiveParticles));
-    if (count == 0)
-        return;
-    const ParticleTypeDefinition& t = mDef->types[type];
-    // The new particles go at the end of the type's group, the later groups
-    // move up.
-    const std::size_t at = mTypes[type].end;
-    const std::size_t lookAt = mTypes[type].lookEnd;
-    mParticles.insert(mParticles.begin() + static_cast<std::ptrdiff_t>(at), count, Particle{});
-    if (t.individual)
-        mLooks.insert(mLooks.begin() + static_cast<std::ptrdiff_t>(lookAt), count, Look{});
-    for (std::size_t later = type; later < mTypes.size(); ++later) {
-        mTypes[later].end += count;
-        if (t.individual)
-            mTypes[later].lookEnd += count;
+    // Each type's new particles go at the end of its group. The groups move
+    // up once, from the last one down, by the new particles of the groups
+    // before them: one insert per type moved the later groups once for every
+    // type that emitted, which an emitter of many types paid for at length.
+    mParticles.resize(mParticles.size() + added);
+    mLooks.resize(mLooks.size() + addedLooks);
+    std::size_t shift = added;
+    std::size_t lookShift = addedLooks;
+    for (std::size_t t = mTypes.size(); t-- > 0 && (shift > 0 || lookShift > 0);) {
+        TypeState& state = mTypes[t];
+        const bool individual = mDef->types[t].individual;
+        shift -= state.pending;
+        if (individual)
+            lookShift -= state.pending;
+        const auto particles = mParticles.begin();
+        std::move_backward(particles + static_cast<std::ptrdiff_t>(Begin(t)),
+                           particles + static_cast<std::ptrdiff_t>(state.end),
+                           particles + static_cast<std::ptrdiff_t>(state.end + shift));
+        const auto looks = mLooks.begin();
+        std::move_backward(looks + static_cast<std::ptrdiff_t>(LookBegin(t)),
+                           looks + static_cast<std::ptrdiff_t>(state.lookEnd),
+                           looks + static_cast<std::ptrdiff_t>(state.lookEnd + lookShift));
+        state.end += static_cast<std::uint32_t>(shift + state.pending);
+        state.lookEnd += static_cast<std::uint32_t>(lookShift + (individual ? state.pending : 0));
     }
+    // Then the new particles are made type by type, in type order.
+    for (std::uint32_t t = 0; t < mTypes.size(); ++t) {
+        const std::uint32_t count = mTypes[t].pending;
+        if (count == 0)
+            continue;
+        mTypes[t].pending = 0;
+        Emit(t, mTypes[t].end - count, mTypes[t].lookEnd - (mDef->types[t].individual ? count : 0), count);
+    }
+}
+
+void Emitter::Emit(std::uint32_t type, std::size_t at, std::size_t lookAt, std::uint32_t count)
+{
+    const ParticleTypeDefinition& t = mDef->types[type];
     // The emitter's direction, turning the start points of shaped types.
     double turnC = 1.0;
     double turnS = 0.0;
@@ -305,8 +323,9 @@ void Emitter::Emit(std::uint32_t type, std::uint32_t count)
 // Inlined: called once per type, its entry and exit would otherwise cost
 // as much as moving a few particles.
 template <bool kIndividual, bool kMoves, bool kScaled>
-[[gnu::always_inline]] inline void Emitter::MoveType(const ParticleTypeDefinition& type, double step, double damping, std::size_t end,
-                       std::size_t& at, std::size_t& lookAt, std::size_t& keptAt, std::size_t& keptLooksAt)
+[[gnu::always_inline]] inline void Emitter::MoveType(const ParticleTypeDefinition& type, double step, double damping,
+                                                     std::size_t end, std::size_t& at, std::size_t& lookAt,
+                                                     std::size_t& keptAt, std::size_t& keptLooksAt)
 {
     const double dvx = type.accelerationX * step;
     const double dvy = type.accelerationY * step;
@@ -499,6 +518,9 @@ bool Emitter::Advance(double milliseconds)
     // still come due (most effects, once their first update is past).
     const bool emitting = burst || hi > lo;
     const std::uint32_t types = (emitting || mHasBursts) ? static_cast<std::uint32_t>(mDef->types.size()) : 0;
+    // New particles beyond the live cap are dropped, the earlier types first served.
+    std::size_t added = 0;
+    std::size_t addedLooks = 0;
     for (std::uint32_t t = 0; t < types; ++t) {
         const ParticleTypeDefinition& type = mDef->types[t];
         if (!emitting && type.bursts.empty())
@@ -517,9 +539,16 @@ bool Emitter::Advance(double milliseconds)
             n += std::min(whole, static_cast<double>(kMaxLiveParticles));
         }
         n = std::min(n + due, static_cast<double>(kMaxLiveParticles));
-        if (n > 0.0)
-            Emit(t, static_cast<std::uint32_t>(n));
+        const std::size_t live = mParticles.size() + added;
+        const std::size_t room = kMaxLiveParticles - std::min<std::size_t>(live, kMaxLiveParticles);
+        const auto count = static_cast<std::uint32_t>(std::min(static_cast<std::size_t>(n), room));
+        mTypes[t].pending = count;
+        added += count;
+        if (type.individual)
+            addedLooks += count;
     }
+    if (added > 0)
+        EmitPending(added, addedLooks);
     mTime = t1;
 
     const bool emissionOver = mInterrupt || (once && t1 >= end && mNextBurst == kNever);
@@ -617,13 +646,14 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
     out->color = ColorByte(rgba[3]) << 24 | ColorByte(rgba[0]) << 16 | ColorByte(rgba[1]) << 8 | ColorByte(rgba[2]);
 }
 
-bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
-                          ParticleVertexes* out) const
+bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& place, std::uint32_t& index, ParticleVertexes* out) const
 {
-    for (; type < mTypes.size(); ++type, index = 0) {
+    if (group >= mDef->groupTypes.size())
+        return false;
+    const std::vector<std::uint32_t>& types = mDef->groupTypes[group];
+    for (; place < types.size(); ++place, index = 0) {
+        const std::uint32_t type = types[place];
         const ParticleTypeDefinition& def = mDef->types[type];
-        if (def.group != group)
-            continue;
         if (index < mTypes[type].end - Begin(type)) {
             const Look* look = def.individual ? &mLooks[LookBegin(type) + index] : nullptr;
             FillVertexes(def, mParticles[Begin(type) + index], look, out);
@@ -634,14 +664,16 @@ bool Emitter::NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_
     return false;
 }
 
-std::uint32_t Emitter::FillFromGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
+std::uint32_t Emitter::FillFromGroup(std::uint32_t group, std::uint32_t& place, std::uint32_t& index,
                                      ParticleVertexes* out, std::uint32_t count) const
 {
     std::uint32_t filled = 0;
-    for (; type < mTypes.size(); ++type, index = 0) {
+    if (group >= mDef->groupTypes.size())
+        return 0;
+    const std::vector<std::uint32_t>& types = mDef->groupTypes[group];
+    for (; place < types.size(); ++place, index = 0) {
+        const std::uint32_t type = types[place];
         const ParticleTypeDefinition& def = mDef->types[type];
-        if (def.group != group)
-            continue;
         const std::size_t begin = Begin(type);
         const std::uint32_t live = static_cast<std::uint32_t>(mTypes[type].end - begin);
         const Particle* particles = mParticles.data() + begin;

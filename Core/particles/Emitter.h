@@ -73,14 +73,13 @@ public:
     // Live particles in rendered list `group`.
     std::uint32_t CountInGroup(std::uint32_t group) const;
     std::uint32_t LiveCount() const;
-    // The particle after (type, index) in `group`; false when there is none.
-    // Start with type = 0, index = 0.
-    bool NextInGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
-                     ParticleVertexes* out) const;
-    // Up to `count` particles from (type, index) on, as NextInGroup hands
+    // The particle after (place, index) in `group`, where place counts the
+    // group's types; false when there is none. Start with place = 0, index = 0.
+    bool NextInGroup(std::uint32_t group, std::uint32_t& place, std::uint32_t& index, ParticleVertexes* out) const;
+    // Up to `count` particles from (place, index) on, as NextInGroup hands
     // them out one by one; how many were filled.
-    std::uint32_t FillFromGroup(std::uint32_t group, std::uint32_t& type, std::uint32_t& index,
-                                ParticleVertexes* out, std::uint32_t count) const;
+    std::uint32_t FillFromGroup(std::uint32_t group, std::uint32_t& place, std::uint32_t& index, ParticleVertexes* out,
+                                std::uint32_t count) const;
 
 private:
     struct Particle
@@ -119,10 +118,15 @@ private:
     // `kept`; a template per kind of type keeps the loop free of tests that
     // are the same for every particle.
     template <bool kIndividual, bool kMoves, bool kScaled>
-    void MoveType(const ParticleTypeDefinition& type, double step, double damping, std::size_t end,
-                  std::size_t& at, std::size_t& lookAt, std::size_t& keptAt, std::size_t& keptLooksAt);
+    void MoveType(const ParticleTypeDefinition& type, double step, double damping, std::size_t end, std::size_t& at,
+                  std::size_t& lookAt, std::size_t& keptAt, std::size_t& keptLooksAt);
     double DueBursts(const BurstDefinition& burst, BurstState& state, double t1) const;
-    void Emit(std::uint32_t type, std::uint32_t count);
+    // Makes the types' pending particles, `added` in all, `addedLooks` of
+    // them of individual types.
+    void EmitPending(std::size_t added, std::size_t addedLooks);
+    // Fills `count` new particles of `type` at `at` in the list (and its
+    // looks at `lookAt`).
+    void Emit(std::uint32_t type, std::size_t at, std::size_t lookAt, std::uint32_t count);
     // Where a particle of a shaped type starts, turned by (c, s), the cos
     // and sin of the emitter's direction.
     void StartPoint(const ParticleTypeDefinition& type, double r4, double r5, double c, double s, double& x,
@@ -140,6 +144,7 @@ private:
         double emitCarry = 0.0;
         double dampingStep = -1.0;
         double damping = 1.0;
+        std::uint32_t pending = 0; // new particles of this update, not made yet
     };
 
     std::shared_ptr<const EmitterDefinition> mDef;
@@ -150,7 +155,7 @@ private:
     std::vector<Look> mLooks;
     std::vector<TypeState> mTypes;
     std::vector<std::vector<BurstState>> mBursts; // per type, per burst element
-    double mTime = 0.0;                            // ms since the emitter's start
+    double mTime = 0.0;                           // ms since the emitter's start
     double mNextBurst = 0.0;
     bool mAlive = true;
     bool mInterrupt = false;

@@ -4,10 +4,12 @@
 // frame animation, burst elements, warm-up, and the reading of their keys.
 #include "particles/EffectsFileReader.h"
 #include "particles/EffectsRuntime.h"
+#include "particles/Emitter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -132,27 +134,45 @@ TEST(ParticleFeatures, MotionTable)
     {
         const char* name;
         const char* particles;
-        float direction; // the emitter's
+        float direction;  // the emitter's
         float x[4], y[4]; // offsets from the emitter
     } table[] = {
-        {"gravity", "<particles burst=\"1\" life=\"5000\" acceleration=\"1000\"/>", 0.0f, {0, 0, 0, 0}, {10, 30, 60, 100}},
+        {"gravity",
+         "<particles burst=\"1\" life=\"5000\" acceleration=\"1000\"/>",
+         0.0f,
+         {0, 0, 0, 0},
+         {10, 30, 60, 100}},
         {"gravity is not turned by the emitter",
-         "<particles burst=\"1\" life=\"5000\" acceleration=\"1000\"/>", 90.0f, {0, 0, 0, 0}, {10, 30, 60, 100}},
+         "<particles burst=\"1\" life=\"5000\" acceleration=\"1000\"/>",
+         90.0f,
+         {0, 0, 0, 0},
+         {10, 30, 60, 100}},
         {"acceleration against the motion",
          "<particles burst=\"1\" life=\"5000\" speed=\"300\" acceleration=\"1000\" accelerationDirection=\"180\"/>",
-         0.0f, {20, 30, 30, 20}, {0, 0, 0, 0}},
-        {"drag halving each update", "<particles burst=\"1\" life=\"5000\" speed=\"1000\" drag=\"6.931471805599453\"/>",
-         0.0f, {50, 75, 87.5f, 93.75f}, {0, 0, 0, 0}},
+         0.0f,
+         {20, 30, 30, 20},
+         {0, 0, 0, 0}},
+        {"drag halving each update",
+         "<particles burst=\"1\" life=\"5000\" speed=\"1000\" drag=\"6.931471805599453\"/>",
+         0.0f,
+         {50, 75, 87.5f, 93.75f},
+         {0, 0, 0, 0}},
         {"acceleration then drag",
-         "<particles burst=\"1\" life=\"5000\" acceleration=\"1000\" drag=\"6.931471805599453\"/>", 0.0f,
-         {0, 0, 0, 0}, {5, 12.5f, 21.25f, 30.625f}},
+         "<particles burst=\"1\" life=\"5000\" acceleration=\"1000\" drag=\"6.931471805599453\"/>",
+         0.0f,
+         {0, 0, 0, 0},
+         {5, 12.5f, 21.25f, 30.625f}},
         {"speed scale over life",
          "<particles burst=\"1\" life=\"1000\" speed=\"100\"><speedScale at=\"0\" value=\"1\"/>"
          "<speedScale at=\"1\" value=\"0\"/></particles>",
-         0.0f, {9, 17, 24, 30}, {0, 0, 0, 0}},
+         0.0f,
+         {9, 17, 24, 30},
+         {0, 0, 0, 0}},
         {"speed scale turned with the emitter",
-         "<particles burst=\"1\" life=\"1000\" speed=\"100\"><speedScale at=\"0\" value=\"2\"/></particles>", 90.0f,
-         {0, 0, 0, 0}, {20, 40, 60, 80}},
+         "<particles burst=\"1\" life=\"1000\" speed=\"100\"><speedScale at=\"0\" value=\"2\"/></particles>",
+         90.0f,
+         {0, 0, 0, 0},
+         {20, 40, 60, 80}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -179,9 +199,8 @@ TEST(ParticleFeatures, MoveWithEmitterOverridesThePositionMode)
         bool positionMode;
         bool moves;
     } table[] = {
-        {nullptr, false, false}, {nullptr, true, true}, {"1", false, true},
-        {"1", true, true},       {"0", true, false},    {"0", false, false},
-        {"maybe", true, true}, // junk reads as left out
+        {nullptr, false, false}, {nullptr, true, true}, {"1", false, true},    {"1", true, true},
+        {"0", true, false},      {"0", false, false},   {"maybe", true, true}, // junk reads as left out
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.follow ? row.follow : "(none)") + (row.positionMode ? " mode on" : " mode off"));
@@ -267,7 +286,7 @@ TEST(ParticleFeatures, ShapeTable)
         float direction; // the emitter's
         bool (*inside)(float x, float y);
         bool (*onEdge)(float x, float y); // null: not an edge shape
-        float innerShare; // share expected inside the half-area test, or -1
+        float innerShare;                 // share expected inside the half-area test, or -1
         bool (*innerHalf)(float x, float y);
     };
     static const auto near = [](float a, float b) { return std::fabs(a - b) <= kTol; };
@@ -285,8 +304,8 @@ TEST(ParticleFeatures, ShapeTable)
          [](float x, float y) { return std::hypot(x, y) <= 30.0f + kTol; }, nullptr, 0.5f,
          [](float x, float y) { return std::hypot(x, y) < 30.0f / std::sqrt(2.0f); }},
         {"circle edge", "shape=\"circle\" shapeRadius=\"30\" shapeEdge=\"1\"", 0.0f,
-         [](float x, float y) { return near(std::hypot(x, y), 30.0f); }, [](float x, float) { return x < 0.0f; },
-         -1.0f, nullptr},
+         [](float x, float y) { return near(std::hypot(x, y), 30.0f); }, [](float x, float) { return x < 0.0f; }, -1.0f,
+         nullptr},
         {"ring", "shape=\"ring\" shapeRadius=\"40\" shapeInnerRadius=\"20\"", 0.0f,
          [](float x, float y) {
              const float d = std::hypot(x, y);
@@ -305,8 +324,8 @@ TEST(ParticleFeatures, ShapeTable)
          [](float x, float y) { return std::fabs(x) <= 30.0f && std::fabs(y) <= 10.0f; }, nullptr, 0.5f,
          [](float x, float) { return std::fabs(x) < 15.0f; }},
         {"rectangle turned", "shape=\"rectangle\" shapeWidth=\"60\" shapeHeight=\"20\"", 90.0f,
-         [](float x, float y) { return std::fabs(x) <= 10.0f + kTol && std::fabs(y) <= 30.0f + kTol; }, nullptr,
-         -1.0f, nullptr},
+         [](float x, float y) { return std::fabs(x) <= 10.0f + kTol && std::fabs(y) <= 30.0f + kTol; }, nullptr, -1.0f,
+         nullptr},
         // Perimeter 160: the long sides take 120 of it.
         {"rectangle sides", "shape=\"rectangle\" shapeWidth=\"60\" shapeHeight=\"20\" shapeEdge=\"1\"", 0.0f,
          [](float x, float y) {
@@ -438,15 +457,16 @@ TEST(ParticleFeatures, FrameTable)
         int frames[10]; // after 0, 1, ... 9 updates of 100 ms
     } table[] = {
         {"once over the life", "frames=\"8\" frameColumns=\"4\"", {0, 0, 1, 2, 3, 4, 4, 5, 6, 7}},
-        {"ten a second, starting over", "frames=\"8\" frameColumns=\"4\" frameRate=\"10\"",
+        {"ten a second, starting over",
+         "frames=\"8\" frameColumns=\"4\" frameRate=\"10\"",
          {0, 1, 2, 3, 4, 5, 6, 7, 0, 1}},
         {"five a second", "frames=\"8\" frameColumns=\"4\" frameRate=\"5\"", {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}},
         {"three frames once", "frames=\"3\" frameColumns=\"4\"", {0, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
-        OneEmitter fx("", std::string("<particles burst=\"1\" life=\"1000\" frame=\"0,0,32,16\" ") + row.attributes +
-                              "/>");
+        OneEmitter fx("",
+                      std::string("<particles burst=\"1\" life=\"1000\" frame=\"0,0,32,16\" ") + row.attributes + "/>");
         fx.Run(1, 0.0);
         for (int n = 0; n < 10; ++n) {
             if (n > 0)
@@ -507,31 +527,63 @@ TEST(ParticleFeatures, BurstTable)
         std::uint32_t live[4];
     } table[] = {
         {"at the start", "duration=\"1000\"", "<burst count=\"5\"/>", 10, {10, 100, 1000, 2000}, {5, 5, 5, 5}},
-        {"later, repeated", "duration=\"1000\"", "<burst at=\"50\" count=\"3\" repeat=\"2\" interval=\"100\"/>", 10,
-         {40, 50, 150, 1000}, {0, 3, 6, 9}},
-        {"until the end of the interval", "duration=\"200\"", "<burst count=\"2\" repeat=\"-1\" interval=\"100\"/>", 10,
-         {100, 190, 200, 1000}, {4, 4, 6, 6}},
-        {"again each repetition", "duration=\"300\" loop=\"1\"",
-         "<burst count=\"1\" repeat=\"5\" interval=\"120\"/>", 10, {100, 290, 590, 600}, {1, 3, 6, 7}},
-        {"forever", "duration=\"100\" loop=\"2\"", "<burst count=\"1\" repeat=\"-1\" interval=\"100\"/>", 50,
-         {50, 100, 1000, 1050}, {1, 2, 11, 11}},
-        {"every burst an update reaches", "duration=\"1000\"",
-         "<burst count=\"1\" repeat=\"-1\" interval=\"100\"/>", 1000, {1000, 2000, 3000, 4000}, {11, 11, 11, 11}},
+        {"later, repeated",
+         "duration=\"1000\"",
+         "<burst at=\"50\" count=\"3\" repeat=\"2\" interval=\"100\"/>",
+         10,
+         {40, 50, 150, 1000},
+         {0, 3, 6, 9}},
+        {"until the end of the interval",
+         "duration=\"200\"",
+         "<burst count=\"2\" repeat=\"-1\" interval=\"100\"/>",
+         10,
+         {100, 190, 200, 1000},
+         {4, 4, 6, 6}},
+        {"again each repetition",
+         "duration=\"300\" loop=\"1\"",
+         "<burst count=\"1\" repeat=\"5\" interval=\"120\"/>",
+         10,
+         {100, 290, 590, 600},
+         {1, 3, 6, 7}},
+        {"forever",
+         "duration=\"100\" loop=\"2\"",
+         "<burst count=\"1\" repeat=\"-1\" interval=\"100\"/>",
+         50,
+         {50, 100, 1000, 1050},
+         {1, 2, 11, 11}},
+        {"every burst an update reaches",
+         "duration=\"1000\"",
+         "<burst count=\"1\" repeat=\"-1\" interval=\"100\"/>",
+         1000,
+         {1000, 2000, 3000, 4000},
+         {11, 11, 11, 11}},
         // Updates of 350 ms fire the bursts of the repetitions they start
         // and end in: 0..350 those at 50 and 350; 350..700 none (350 has
         // fired, 750 is not reached); 700..1050 those at 750 and 1050.
-        {"an update over repetitions", "duration=\"100\" loop=\"1\"", "<burst at=\"50\" count=\"1\"/>", 350,
-         {350, 700, 1050, 1400}, {2, 2, 4, 4}},
-        {"two elements", "duration=\"1000\"", "<burst count=\"1\"/><burst at=\"20\" count=\"10\"/>", 10,
-         {10, 20, 30, 1000}, {1, 11, 11, 11}},
-        {"with the burst attribute", "duration=\"1000\"", "<burst at=\"0\" count=\"2\"/>", 10, {10, 20, 30, 1000},
+        {"an update over repetitions",
+         "duration=\"100\" loop=\"1\"",
+         "<burst at=\"50\" count=\"1\"/>",
+         350,
+         {350, 700, 1050, 1400},
+         {2, 2, 4, 4}},
+        {"two elements",
+         "duration=\"1000\"",
+         "<burst count=\"1\"/><burst at=\"20\" count=\"10\"/>",
+         10,
+         {10, 20, 30, 1000},
+         {1, 11, 11, 11}},
+        {"with the burst attribute",
+         "duration=\"1000\"",
+         "<burst at=\"0\" count=\"2\"/>",
+         10,
+         {10, 20, 30, 1000},
          {9, 9, 9, 9}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         const std::string attribute = std::string(row.name) == "with the burst attribute" ? " burst=\"7\"" : "";
-        OneEmitter fx(row.emitter, std::string("<particles life=\"100000\"") + attribute + ">" + row.bursts +
-                                       "</particles>");
+        OneEmitter fx(row.emitter,
+                      std::string("<particles life=\"100000\"") + attribute + ">" + row.bursts + "</particles>");
         double t = 0.0;
         for (int c = 0; c < 4; ++c) {
             while (t < row.times[c] - 1e-9) {
@@ -631,6 +683,47 @@ TEST(ParticleFeatures, EveryFeatureTogetherRepeatsExactlyWithRandomModeOff)
     EXPECT_TRUE(SameVertexes(first, a.Vertexes()));
 }
 
+TEST(ParticleFeatures, ManyTypesEmittingAtOnceKeepTheirOrderAndTheirLooksInLinearTime)
+{
+    // Found by fuzzing: each type's new particles went into the shared list
+    // with an insert that moved every later type's particles, once for every
+    // type that emitted, and an emitter of a few dozen types warming up
+    // near the live cap took 17 to 41 s.
+    constexpr int kTypes = 3000;
+    std::string particles;
+    for (int t = 0; t < kTypes; ++t) {
+        // Its own red; every other type turned by its number, so that it
+        // keeps a look per particle beside the plain ones.
+        particles += "<particles rate=\"4.5\" life=\"500\"" +
+                     (t % 2 ? " angle=\"" + std::to_string(t) + "\"" : std::string()) + "><color value=\"" +
+                     std::to_string(t % 256) + "," + std::to_string(t / 256) + ",0,255\"/></particles>";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    OneEmitter many("loop=\"2\" warmup=\"60000\"", particles);
+    many.Run(30, 1000.0 / 60.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Before, about 4 s in the release build.
+    EXPECT_LT(seconds, 1.5);
+
+    const std::vector<Seen> seen = many.Particles();
+    ASSERT_FALSE(seen.empty());
+    ASSERT_LT(seen.size(), Emitter::kMaxLiveParticles);
+    // Type by type in type order, every type as many as the others, each
+    // particle with its own type's look.
+    std::vector<int> counts(kTypes, 0);
+    int previous = 0;
+    for (const Seen& p : seen) {
+        const int type = static_cast<int>((p.color >> 16) & 0xFF) + 256 * static_cast<int>((p.color >> 8) & 0xFF);
+        ASSERT_LT(type, kTypes);
+        ASSERT_GE(type, previous);
+        previous = type;
+        ++counts[type];
+        ASSERT_TRUE(SameAngle(p.angle, type % 2 ? static_cast<float>(type) : 0.0f)) << type;
+    }
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), counts[0]), kTypes);
+    EXPECT_GE(counts[0], 1);
+}
+
 // The new keys as read: defaults, clamps and junk.
 TEST(ParticleFeatures, ReadingTheNewKeys)
 {
@@ -653,12 +746,12 @@ TEST(ParticleFeatures, ReadingTheNewKeys)
     EXPECT_EQ(t.frames, 1u);
     EXPECT_TRUE(t.bursts.empty());
 
-    const auto odd = read("warmup=\"1e9\"",
-                          "shape=\"triangle\" frames=\"0\" frameColumns=\"9\" shapeRadius=\"10\" "
-                          "shapeInnerRadius=\"50\" colorVariation=\"1,2\" sizeVariation=\"3\" drag=\"-1\" "
-                          "accelerationDirection=\"0\" acceleration=\"2000\">"
-                          "<burst repeat=\"-5\" interval=\"0\" count=\"1e9\"/><burst at=\"x\" repeat=\"2.7\"/>"
-                          "<speedScale at=\"0\" value=\"-3\"/>");
+    const auto odd =
+        read("warmup=\"1e9\"", "shape=\"triangle\" frames=\"0\" frameColumns=\"9\" shapeRadius=\"10\" "
+                               "shapeInnerRadius=\"50\" colorVariation=\"1,2\" sizeVariation=\"3\" drag=\"-1\" "
+                               "accelerationDirection=\"0\" acceleration=\"2000\">"
+                               "<burst repeat=\"-5\" interval=\"0\" count=\"1e9\"/><burst at=\"x\" repeat=\"2.7\"/>"
+                               "<speedScale at=\"0\" value=\"-3\"/>");
     ASSERT_TRUE(odd);
     const EmitterDefinition& d = *odd->folders[0].emitters[0];
     const ParticleTypeDefinition& o = d.types[0];
