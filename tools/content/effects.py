@@ -613,13 +613,19 @@ def menus_folder():
 
     # The main menu's: a slow fog over its art and the glints on its title
     # ribbon and its board, in loops until the menu closes.
-    fog = emitter("fog_01", "Morning fog drifting slowly over the meadow in front of the board.", [
+    # The menu starts the fog in the middle of its board, on the Play
+    # button: each puff is born unseen, is carried down onto the meadow at
+    # the board's foot within its first tenth of life, and only then fades
+    # in and drifts on slowly, so no fog lies over the buttons.
+    fog = emitter("fog_01", "Morning fog lying on the meadow at the foot of the board, drifting slowly.", [
         particles("smoke", [("size", "0", "150"), ("size", "1", "230"),
-                            ("color", "0", "255,255,255,0"), ("color", "0.3", "255,255,255,42"),
-                            ("color", "0.7", "255,255,255,42"), ("color", "1", "255,255,255,0")],
-                  rate=1.6, life=9000, lifeVariation=1500, speed=14, speedVariation=5, direction=180,
-                  spread=20, shape="rectangle", shapeWidth=700, shapeHeight=160, frames=4, randomFrame=1,
-                  angleVariation=180, spinVariation=6, sizeVariation=0.2),
+                            ("color", "0", "255,255,255,0"), ("color", "0.12", "255,255,255,0"),
+                            ("color", "0.35", "255,255,255,46"), ("color", "0.75", "255,255,255,46"),
+                            ("color", "1", "255,255,255,0"),
+                            ("speedScale", "0", "1"), ("speedScale", "0.09", "1"), ("speedScale", "0.1", "0.01")],
+                  rate=2.2, life=9000, speed=480, direction=90, shape="rectangle", shapeWidth=1500,
+                  shapeHeight=40, frames=4, randomFrame=1, angleVariation=180, spinVariation=6,
+                  sizeVariation=0.2),
     ], duration=1000, loop=1, warmup=9000)
 
     def glint(name, comment, wait, duration=3000, loop=1):

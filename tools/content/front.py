@@ -6,13 +6,16 @@ Splashes: the game's emblem (a blue shield with a little keep, its name
 "Tower Keep" on a red ribbon) and its title ("Tower Keep" over the keep),
 each on transparent ground: the game shows them centred on black.
 
-Main menu (1024 x 768 design pixels): a meadow under a morning sky with the
-keep on the left and the forest on the right, a wooden board in the middle
+Main menu (1024 x 768 design pixels, its art 1366 wide from x = -171, so
+that a wide screen shows scenery, not black bars, beside it): a meadow under
+a morning sky with the keep and its wall on the left and the forest on the
+right, a wooden board in the middle
 that carries the buttons, the title ribbon at the top in one frame per
 language ("en", "de", "ru"; the game shows the one of its language), and a
 plank along the bottom where the greeting stands: any click in that band
 opens the profiles. The game plays four effects over the art: fog at
-(401, 263), glints at (335, 28) and (509, 100) on the title ribbon and at
+(401, 263) (it settles on the meadow at the board's foot, clear of the
+buttons), glints at (335, 28) and (509, 100) on the title ribbon and at
 (380, 615) on the board's left gold boss.
 
 Buttons are hover-button folders: "button/b2_play" (the big green one) and
@@ -38,6 +41,8 @@ TITLE_FILE = "tower_keep.png"
 LAYOUT = "td/main_menu"
 
 W, H = 1024, 768
+# A wide screen shows 1366 x 768 of the design space, x from -171.
+WIDE_X, WIDE_W = -171, 1366
 TITLE_FACE = "Leckerli One"
 LABEL_FACE = "Cabin"
 
@@ -219,22 +224,28 @@ def logo_list():
 # --- main menu ------------------------------------------------------------------
 
 def menu_art():
-    s, ctx = c.surface(W, H)
+    """The scene as wide as a wide screen shows it (x from WIDE_X): the
+    design screen in the middle, more meadow, forest and sky in the margins."""
+    s, ctx = c.surface(WIDE_W, H)
+    ctx.translate(-WIDE_X, 0)
     sky = cairo.LinearGradient(0, 0, 0, 420)
     sky.add_color_stop_rgba(0, *SKY_TOP)
     sky.add_color_stop_rgba(1, *SKY_BOTTOM)
-    ctx.rectangle(0, 0, W, H)
+    ctx.rectangle(WIDE_X, 0, WIDE_W, H)
     ctx.set_source(sky)
     ctx.fill()
-    for x, y, r, seed in ((120, 110, 46, 1), (210, 90, 34, 2), (860, 140, 52, 5), (760, 210, 30, 7)):
+    for x, y, r, seed in ((120, 110, 46, 1), (210, 90, 34, 2), (860, 140, 52, 5), (760, 210, 30, 7),
+                          (-90, 180, 38, 9), (1120, 70, 40, 11)):
         cloud(ctx, x, y, r, seed)
     # Far and near hills, then the meadow.
+    c.toon(ctx, c.ellipse(-120, 480, 260, 150), HILL_FAR, shade=18, light=8)
+    c.toon(ctx, c.ellipse(1180, 470, 300, 160), HILL_FAR, shade=18, light=8)
     c.toon(ctx, c.ellipse(200, 470, 420, 170), HILL_FAR, shade=18, light=8)
     c.toon(ctx, c.ellipse(860, 460, 380, 150), HILL_FAR, shade=18, light=8)
-    c.toon(ctx, c.ellipse(512, 700, 760, 330), c.GRASS, shade=26, light=12)
+    c.toon(ctx, c.ellipse(512, 720, 900, 340), c.GRASS, shade=26, light=12)
     rnd = random.Random(17)
-    for _ in range(140):
-        x, y = rnd.uniform(0, W), rnd.uniform(420, BAND_TOP - 6)
+    for _ in range(190):
+        x, y = rnd.uniform(WIDE_X, WIDE_X + WIDE_W), rnd.uniform(430, BAND_TOP - 6)
         c.line(ctx, [(x - 5, y), (x, y - 5), (x + 5, y)], c.GRASS_DARK, 2.0)
     # The road from the bottom to the keep's door.
     ctx.save()
@@ -248,17 +259,34 @@ def menu_art():
     ctx.set_source_rgba(*c.EARTH[0])
     ctx.stroke()
     ctx.restore()
-    # The forest on the right, the keep on the left.
-    for k, (x, base, r) in enumerate(((960, 520, 70), (880, 560, 60), (1010, 600, 64), (820, 640, 52),
+    # The forest on the right running on into the right margin, a grove and
+    # the keep on the left; the keep's wall runs off into the left margin.
+    for k, (x, base, r) in enumerate(((1150, 500, 62), (1080, 540, 70), (960, 520, 70), (1170, 610, 58),
+                                      (880, 560, 60), (1010, 600, 64), (1100, 660, 60), (820, 640, 52),
                                       (940, 690, 58))):
         tree(ctx, x, base, r, 20 + k)
-    for k, (x, base, r) in enumerate(((40, 600, 48), (300, 640, 40))):
+    wall(ctx, WIDE_X - 10, 110, 548)
+    for k, (x, base, r) in enumerate(((-140, 640, 46), (-60, 700, 40), (40, 600, 48), (300, 640, 40))):
         tree(ctx, x, base, r, 40 + k)
     c.shadow(ctx, 190, 570, 110, 22)
     keep(ctx, 180, 570, scale=1.05)
     board(ctx)
     band(ctx)
     return c.to_image(s).convert("RGB")
+
+
+def wall(ctx, x0, x1, base):
+    """A low stone curtain wall with merlons, from x0 to the keep at x1."""
+    top = base - 86
+    c.shadow(ctx, (x0 + x1) / 2, base + 6, (x1 - x0) / 2, 12)
+    c.toon(ctx, c.rounded(x0, top, x1 - x0, base - top, 4), c.STONE, shade=12, light=6)
+    for k in range(1, 4):
+        yy = top + k * (base - top) / 4
+        c.line(ctx, [(x0 + 6, yy), (x1 - 6, yy)], c.STONE[1], 2.0)
+        for xx in range(int(x0) + (18 if k % 2 else 40), int(x1) - 10, 46):
+            c.line(ctx, [(xx, yy), (xx, yy - (base - top) / 4)], c.STONE[1], 2.0)
+    for xx in range(int(x0) + 8, int(x1) - 20, 40):
+        c.toon(ctx, c.rounded(xx, top - 20, 24, 24, 3), c.STONE, ink=2.4, shade=4, light=2)
 
 
 def board(ctx):
@@ -278,8 +306,9 @@ def board(ctx):
 
 def band(ctx):
     """The plank along the bottom that holds the greeting."""
-    c.toon(ctx, c.rounded(-10, BAND_TOP, W + 20, H - BAND_TOP + 10, 6), c.WOOD, ink=3, shade=6, light=3)
-    for x in range(90, W, 210):
+    c.toon(ctx, c.rounded(WIDE_X - 10, BAND_TOP, WIDE_W + 20, H - BAND_TOP + 10, 6), c.WOOD, ink=3, shade=6,
+           light=3)
+    for x in range(90 - 210, WIDE_X + WIDE_W, 210):
         c.line(ctx, [(x, BAND_TOP + 8), (x, H)], c.WOOD[1], 2.0)
     # A little player figure at the left end: head and shoulders.
     c.toon(ctx, c.ellipse(34, H - 10, 18, 14), c.ROOF_BLUE, ink=2.4, shade=3, light=2)
@@ -312,7 +341,7 @@ def transparent(width, height):
 
 def layout():
     ui = layerfolder.LayerFolder()
-    ui.add("art", 0, 0, menu_art(), own_file=True)
+    ui.add("art", WIDE_X, 0, menu_art(), own_file=True)
     x, y, _, _ = TITLE_RIBBON
     for name, text in TITLES:
         ui.add(name, x, y, title(text), ind=1)
