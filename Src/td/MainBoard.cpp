@@ -17,6 +17,7 @@
 #include "render/ParticleSystem.h"
 #include "sound/AudioDevice.h"
 #include "sound/SampleDecodeAhead.h"
+#include "widget/FrameManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -233,9 +234,24 @@ ZUResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
     // over the pause menu or the result, which are drawn with the map.
     if (mOverlayWindow != nullptr && (mMap == nullptr || mMap->screenState == TDMap::kScreenPlaying))
         mOverlayWindow->render(graphics);
-    if (mModalWindow != nullptr)
+    if (mModalWindow != nullptr) {
+        HUDWindow::drawDim(graphics);
         mModalWindow->render(graphics);
+    }
+    if (underModalFrame())
+        HUDWindow::drawDim(graphics);
     return 0;
+}
+
+bool GameWindow::underModalFrame()
+{
+    const framework::GameApplication* app = framework::GameApplication::mInstance;
+    if (app == nullptr || app->mFrameManager == nullptr)
+        return false;
+    for (const widget::FrameManager::FrameEntry& entry : app->mFrameManager->GetFrames())
+        if (entry.mType == widget::FrameTypeModal)
+            return true;
+    return false;
 }
 
 ZUResultEnum GameWindow::OnWidgetMouseDown(const math::Point3& point, input::MouseButton button)

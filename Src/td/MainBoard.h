@@ -42,7 +42,8 @@ public:
     // The map with its screens, over alpha blending.
     ZUResultEnum PreDraw(render::Graphics* graphics, layer::Layer* layer) override;
     // The overlay slot's window (only while the level is played), then the
-    // modal slot's over it.
+    // modal slot's over it, behind a dim; a dim over everything while a
+    // modal frame is above the board.
     ZUResultEnum PostDraw(render::Graphics* graphics, layer::Layer* layer) override;
     // The HUD gets every key; the developer keys act only in developer
     // mode while a level is played.
@@ -62,6 +63,9 @@ public:
     // already there goes at once.
     void setModalWindow(HUDWindow* window);
     void setOverlayWindow(HUDWindow* window);
+    // A modal frame of the application's frame manager (the options, their
+    // message box) stands over the board.
+    static bool underModalFrame();
 
     // Owned.
     TDMap* mMap = nullptr;

@@ -31,9 +31,12 @@ import layerfolder
 LAYOUT = "td/options"
 ANIM_FOLDER = "data/dialogs"
 
-PANEL = (192, 118, 640, 552)          # x, y, width, height of the wooden frame
+# The dialog sits low enough that its ribbon clears the main menu's title
+# ribbon (down to y = 128), which it is opened over.
+DY = 50
+PANEL = (192, 118 + DY, 640, 552)     # x, y, width, height of the wooden frame
 FRAME = 14                            # wood round the parchment
-RIBBON = (292, 84, 440, 86)           # the title ribbon, over the frame's top
+RIBBON = (292, 84 + DY, 440, 86)      # the title ribbon, over the frame's top
 TITLE_IMAGE = (PANEL[0] - 6, RIBBON[1], PANEL[2] + 12, PANEL[1] + PANEL[3] + 8 - RIBBON[1])
 
 STEP = 52                             # round step buttons
@@ -41,20 +44,20 @@ TROUGH_W, TROUGH_H = 400, 60
 BAR_W, BAR_H = 324, 22
 THUMB_W, THUMB_H = 30, 46
 ROW_X = 512 - (STEP + 12 + TROUGH_W + 12 + STEP) // 2
-SOUND_Y, MUSIC_Y = 262, 336           # row centres
+SOUND_Y, MUSIC_Y = 262 + DY, 336 + DY   # row centres
 SWITCH_W, SWITCH_H = 226, 72
-SWITCH_Y = 446
+SWITCH_Y = 446 + DY
 SWITCH_GAP = 24
 MENU = 64
 OK_W, OK_H = 230, 84
-BOTTOM_Y = 576
+BOTTOM_Y = 576 + DY
 CHEAT = 26
 
 CAPTIONS = {
     "main_options/options_title": (RIBBON[0] + 30, RIBBON[1] + 2, RIBBON[2] - 60, 74),
-    "main_options/sounds_and_music": (252, 196, 520, 40),
-    "main_options/game_type": (252, 376, 520, 40),
-    "main_options/window_type": (252, 528, 520, 36),
+    "main_options/sounds_and_music": (252, 196 + DY, 520, 40),
+    "main_options/game_type": (252, 376 + DY, 520, 40),
+    "main_options/window_type": (252, 528 + DY, 520, 36),
 }
 
 
@@ -67,7 +70,7 @@ def panel():
     c.toon(ctx, c.rounded(px + FRAME, py + FRAME, PANEL[2] - 2 * FRAME, PANEL[3] - 2 * FRAME, 12), c.PARCHMENT,
            ink=2.4, shade=6, light=3)
     # Rules under the two section captions, in the parchment's shade.
-    for rule_y in (244, 422):
+    for rule_y in (244 + DY, 422 + DY):
         c.line(ctx, [(252 - x0, rule_y - y0), (772 - x0, rule_y - y0)], c.PARCHMENT[1], 2.0)
     for cx in (px + 12, px + PANEL[2] - 12):
         for cy in (py + 12, py + PANEL[3] - 12):

@@ -241,9 +241,20 @@ void HUD::updateTopView()
 
 void HUD::renderWindows(render::Graphics* graphics, int group)
 {
-    for (HUDWindow* window : windows)
-        if (window->drawGroup == group)
-            window->render(graphics);
+    // Under a modal frame the board dims everything, and the modal windows
+    // give way to it: the options opened from the pause menu stand alone.
+    const bool covered = GameWindow::underModalFrame();
+    const HUDWindow* dimmed = nullptr;
+    for (const HUDWindow* window : windows)
+        if (window->dimsBehind)
+            dimmed = window;
+    for (HUDWindow* window : windows) {
+        if (window->drawGroup != group || (covered && window->dimsBehind))
+            continue;
+        if (window == dimmed)
+            drawDim(graphics);
+        window->render(graphics);
+    }
 }
 
 void HUD::onKeyChar(wchar_t c)

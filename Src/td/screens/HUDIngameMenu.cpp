@@ -38,6 +38,7 @@ resource::ResPtr<render::Font> MenuFont(const std::wstring&)
 
 HUDIngameMenu::HUDIngameMenu()
 {
+    dimsBehind = true;
     parseXML2(kLayout);
     setFont(td::BoardFont(&GameWindow::mFont80));
     setText(kCaptionText, LocalStrings::Instance()->getString(kCaptionKey));

@@ -74,6 +74,7 @@ int HUDLevelResultWindow::starCrystals(int stars, int storedStars)
 
 HUDLevelResultWindow::HUDLevelResultWindow() : HUDWindow(std::wstring(kLayout))
 {
+    dimsBehind = true;
     offsetX = 0.0f;
     offsetY = 0.0f;
     scale = 0.0f;

@@ -40,6 +40,7 @@ const wchar_t* const kFromShop = L"shop";
 HUDModalInput::HUDModalInput()
 {
     drawGroup = 1;
+    dimsBehind = true;
     if (!td::ReadHoverLayout(*this, kLayout, inputButtons, td::StandardLabelFont))
         LOG_LINE(L"Name input: the layout \"%s\" cannot be opened; the input has no buttons") % std::wstring(kLayout);
     const TDMap* map = td::CurrentMap();

@@ -26,6 +26,7 @@ const wchar_t* const kMessageText = L"message";
 HUDModalMessage::HUDModalMessage(const std::wstring& caption, const std::wstring& message, int state)
 {
     drawGroup = 1;
+    dimsBehind = true;
     if (!td::ReadHoverLayout(*this, kLayout, dialogButtons, td::StandardLabelFont))
         LOG_LINE(L"Message: the layout \"%s\" cannot be opened; the message has no buttons") % std::wstring(kLayout);
     returnState = state;

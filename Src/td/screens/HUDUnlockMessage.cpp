@@ -32,6 +32,7 @@ std::wstring Text(const std::wstring& key)
 
 HUDUnlockMessage::HUDUnlockMessage(const std::vector<int>& ids)
 {
+    dimsBehind = true;
     parseXML(kLayout);
     if (layoutContainer != nullptr) {
         for (const td::LayoutImage& image : td::LayoutImages(*layoutContainer, kIconFolder)) {

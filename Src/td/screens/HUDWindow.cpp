@@ -159,6 +159,22 @@ bool HUDWindow::rectHolds(const TDFrameEntry& entry, int x, int y)
     return fx >= r.x && fx <= r.x + r.width && fy >= r.y && fy <= r.y + r.height;
 }
 
+void HUDWindow::drawDim(render::Graphics* graphics)
+{
+    // Dark enough that a window behind the top one no longer competes with
+    // it, light enough that the level still reads.
+    constexpr float kDimAlpha = 0.45f;
+    // Far past the widest screen in the design space.
+    const math::Rect<float> everywhere(-4096.0f, -4096.0f, 8192.0f, 8192.0f);
+    if (graphics == nullptr)
+        return;
+    const render::Color previous = graphics->mColor;
+    graphics->SetBlend(render::BLEND_ALPHA);
+    graphics->SetColor(0.0f, 0.0f, 0.0f, kDimAlpha);
+    graphics->FillRect(everywhere);
+    graphics->SetColor(previous);
+}
+
 void HUDWindow::render(render::Graphics* graphics)
 {
     if (graphics == nullptr)

@@ -97,10 +97,17 @@ public:
     static math::Point2<float> viewCentre();
     // Inclusive on all four edges.
     static bool rectHolds(const TDFrameEntry& entry, int x, int y);
+    // Darkens everything drawn so far, on any screen shape: what a modal
+    // window stands in front of.
+    static void drawDim(render::Graphics* graphics);
 
     // Drawing pass: 0 right after the in-game bar, 1 above the tower menu,
     // the effects and the armed-spell markers.
     int drawGroup = 0;
+    // A modal window: what lies behind it is dimmed while it is the top
+    // one, and it hides under a modal dialog of the frame manager (the
+    // options) whose dim stands for its own.
+    bool dimsBehind = false;
     // The layout's container while a caller of parseXML keeps it.
     file::ImageContainer* layoutContainer = nullptr;
     // The layout parseXML read, for the names of missing layers.
