@@ -23,6 +23,7 @@ from 1), a painted landscape of the episode's world; "plates/lock" is a veil
 with a padlock over the upper part, leaving the middle for the text with the
 stars that open the episode."""
 import math
+import random
 import sys
 
 import cairo
@@ -31,6 +32,7 @@ from PIL import Image
 import cartoon as c
 import contentlib
 import layerfolder
+import scenery
 import ui_parts
 
 LEVEL_LAYOUT = "td/level_select"
@@ -69,11 +71,11 @@ def transparent(width, height):
 
 
 # ---------------------------------------------------------------- the board
-def board_art(counters, plates_band=None):
+def board_art(counters, plates_band=None, land=False):
     """The full-screen board: wood round parchment, the title ribbon and
     the counter boards with their icons (counters: of "star", "gem").
     plates_band, (y0, y1), darkens a band of the parchment for the
-    carousel."""
+    carousel; land paints the level select's map on the parchment."""
     s, ctx = c.surface(W, H)
     c.toon(ctx, c.rounded(2, 2, W - 4, H - 4, 26), c.WOOD, ink=3, shade=8, light=4)
     # Planks of the frame.
@@ -97,6 +99,8 @@ def board_art(counters, plates_band=None):
         ctx.rectangle(FRAME + 2, y0, W - 2 * FRAME - 4, y1 - y0)
         ctx.set_source(band)
         ctx.fill()
+    if land:
+        level_map(ctx)
     ribbon(ctx)
     for (x, y, w), icon in ((STARS_BOARD, "star"), (GEMS_BOARD, "gem")):
         if icon in counters:
@@ -298,7 +302,7 @@ def skull_frame():
 
 def level_layout():
     ui = layerfolder.LayerFolder()
-    ui.add("art", 0, 0, board_art(("star", "gem")), own_file=True)
+    ui.add("art", 0, 0, board_art(("star", "gem"), land=True), own_file=True)
     ui.add("skulls", 0, 0, skull_frame())
     ui.add("button/back", FRAME + 16, CORNER_Y, round_button(c.BUTTON_RED, back_arrow))
     ui.add("button/upgrade", W - FRAME - 16 - ROUND, CORNER_Y, round_button(c.ROOF_BLUE, hammer_up))
@@ -313,6 +317,167 @@ def level_layout():
     ui.add("stars_plate/plate", 0, 0, stars_plate())
     ui.add("stars_plate/star", 0, 0, star_picture())
     return ui
+
+
+# ---------------------------------------------------------------- the map
+# Where the game puts the plates (seven a row from (77, 188), 130 apart) and
+# the hardcore switch; the map's road runs through their middles.
+PLATE_FIRST, PLATE_PITCH, PLATE_COLUMNS = (77, 188), 130, 7
+MAP_LEVELS = 5                       # plates in a row of the bundled episodes
+SWITCH_AT = (857, 448)
+MAP = (FRAME + 12, FRAME + 12, W - 2 * FRAME - 24, H - 2 * FRAME - 24)
+RIVER = (c.rgb("#5fbde8"), c.rgb("#3a92c8"), c.rgb("#b4e8ff"))
+CRAG = (c.rgb("#6e6780"), c.rgb("#4b4558"), c.rgb("#948ca6"))
+
+
+def plate_centre(level):
+    x = PLATE_FIRST[0] + (level % PLATE_COLUMNS) * PLATE_PITCH + PLATE // 2
+    y = PLATE_FIRST[1] + (level // PLATE_COLUMNS) * PLATE_PITCH + PLATE // 2
+    return x, y
+
+
+def smooth_path(ctx, points):
+    """A Catmull-Rom curve through the points, as cubic Bezier pieces."""
+    ctx.move_to(*points[0])
+    for i in range(len(points) - 1):
+        p0 = points[max(0, i - 1)]
+        p1, p2 = points[i], points[i + 1]
+        p3 = points[min(len(points) - 1, i + 2)]
+        ctx.curve_to(p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6,
+                     p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6, p2[0], p2[1])
+
+
+def stroke_road(ctx, points, width):
+    """An earth road with its dark rim, a lit middle and wheel ruts."""
+    for w, colour in ((width + 8, c.INK), (width + 4, c.EARTH_EDGE), (width, c.EARTH[0]),
+                      (width * 0.45, c.EARTH[2][:3] + (0.6,))):
+        ctx.new_path()
+        smooth_path(ctx, points)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.set_line_width(w)
+        ctx.set_source_rgba(*colour)
+        ctx.stroke()
+    ctx.new_path()
+    smooth_path(ctx, points)
+    ctx.set_dash([10, 14])
+    ctx.set_line_width(3)
+    ctx.set_source_rgba(*c.EARTH[1])
+    ctx.stroke()
+    ctx.set_dash([])
+
+
+def stamp(ctx, piece, x, base, scale):
+    """A scenery piece drawn small, its bottom middle at (x, base)."""
+    w, h = piece.get_width(), piece.get_height()
+    ctx.save()
+    ctx.translate(x, base)
+    ctx.scale(scale, scale)
+    ctx.set_source_surface(piece, -w / 2, -h)
+    ctx.paint()
+    ctx.restore()
+
+
+def level_map(ctx):
+    """The land the episode's levels lie in, painted on the parchment: a
+    meadow with woods, fields and a lake, a river under a bridge, the road
+    from the village on the left through the level plates to the keep on
+    the right, and a side road up a dark crag to the hardcore switch."""
+    x0, y0, w, h = MAP
+    rnd = random.Random(23)
+    ctx.save()
+    ctx.new_path()
+    c.rounded(x0, y0, w, h, 14)(ctx)
+    ctx.clip()
+    c.flat(ctx, c.rounded(x0, y0, w, h, 0), c.GRASS[0])
+    # Lighter and darker patches of meadow, then tufts.
+    for k in range(18):
+        px, py = rnd.uniform(x0, x0 + w), rnd.uniform(y0, y0 + h)
+        tone = c.GRASS[2] if k % 2 else c.GRASS[1]
+        c.flat(ctx, c.blob(px, py, rnd.uniform(50, 90), 9, k + 5, 0.25), tone[:3] + (0.35,))
+    for _ in range(260):
+        px, py = rnd.uniform(x0, x0 + w), rnd.uniform(y0, y0 + h)
+        c.line(ctx, [(px - 4, py), (px, py - 4), (px + 4, py)], c.GRASS_DARK, 1.6)
+    # Fields of wheat in rows, below the plates on the left.
+    for fx, fy, fw, fh, angle in ((270, 470, 130, 80, -0.12), (150, 560, 140, 76, 0.06), (310, 570, 110, 64, 0.1)):
+        ctx.save()
+        ctx.translate(fx, fy)
+        ctx.rotate(angle)
+        c.toon(ctx, c.rounded(-fw / 2, -fh / 2, fw, fh, 10), scenery.WHEAT, ink=2.2, shade=4, light=2)
+        for row in range(1, int(fh // 12)):
+            ry = -fh / 2 + row * 12
+            c.line(ctx, [(-fw / 2 + 6, ry), (fw / 2 - 6, ry)], scenery.WHEAT[1], 1.8)
+        ctx.restore()
+    # The river from the top down under the road's bridge to the lake.
+    river = [(470, y0 - 20), (452, 160), (457, 243), (430, 360), (500, 470), (520, 600)]
+    for width, colour in ((34, c.INK), (30, RIVER[1]), (24, RIVER[0]), (8, RIVER[2][:3] + (0.7,))):
+        ctx.new_path()
+        smooth_path(ctx, river)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_width(width)
+        ctx.set_source_rgba(*colour)
+        ctx.stroke()
+    lake = c.blob(540, 640, 110, 11, 7, 0.15)
+    ctx.save()
+    ctx.translate(540, 640)
+    ctx.scale(1.0, 0.55)
+    ctx.translate(-540, -640)
+    c.toon(ctx, c.blob(540, 640, 124, 11, 7, 0.15), c.EARTH, ink=2.4, shade=6, light=3)
+    c.toon(ctx, lake, RIVER, ink=2.0, shade=12, light=6)
+    for k in range(3):
+        lx = 500 + k * 40
+        c.line(ctx, [(lx, 610 + k * 18), (lx + 30, 610 + k * 18)], c.rgb("#ffffff", 0.75), 3.0)
+    ctx.restore()
+    # The dark crag of the hardcore levels.
+    sx, sy = SWITCH_AT[0] + SWITCH // 2, SWITCH_AT[1] + SWITCH // 2
+    crag = c.poly([(sx - 130, sy + 120), (sx - 110, sy + 20), (sx - 70, sy - 40), (sx - 20, sy - 70),
+                   (sx + 40, sy - 60), (sx + 90, sy - 20), (sx + 120, sy + 50), (sx + 130, sy + 120)])
+    c.toon(ctx, crag, CRAG, ink=2.6, shade=26, light=10)
+    for crack in ([(sx - 70, sy + 10), (sx - 56, sy + 40), (sx - 60, sy + 70)],
+                  [(sx + 70, sy - 4), (sx + 84, sy + 30)]):
+        c.line(ctx, crack, CRAG[1], 2.4)
+    # Woods, haystacks and the village, drawn small from the level scenery.
+    tree = [scenery.piece_tree(v, rnd) for v in range(3)]
+    groves = [(70, 680, 6), (300, 680, 4), (700, 560, 7), (760, 700, 5), (330, 360, 2), (640, 380, 4),
+              (980, 660, 3), (60, 300, 2)]
+    stamps = []
+    for gx, gy, count in groves:
+        for k in range(count):
+            stamps.append((tree[(gx + k) % 3], gx + rnd.uniform(-50, 50), gy + rnd.uniform(-30, 30), 0.42))
+    hay = scenery.piece_haystack(0, rnd)
+    for hx, hy in ((340, 430), (365, 446), (230, 610)):
+        stamps.append((hay, hx, hy, 0.5))
+    house = [scenery.piece_house(v, rnd) for v in range(2)]
+    for k, (hx, hy) in enumerate(((165, 372), (215, 390), (158, 420))):
+        stamps.append((house[k % 2], hx, hy, 0.42))
+    # The road: in from the village, through every plate, to the keep; the
+    # side road leaves it after the last plate for the crag.
+    plates = [plate_centre(k) for k in range(MAP_LEVELS)]
+    road = [(x0 - 20, 520), (70, 470), (96, 330)] + [(x, y + (6 if k % 2 else -6)) for k, (x, y) in
+                                                     enumerate(plates)]
+    fork = (760, 262)
+    road += [fork, (860, 300)]
+    stroke_road(ctx, [fork, (800, 340), (850, 400), (sx - 6, sy - 40)], 22)
+    stroke_road(ctx, road, 30)
+    # The bridge where the road crosses the river.
+    bx, by = 457, 243
+    c.toon(ctx, c.rounded(bx - 22, by - 26, 44, 52, 6), c.WOOD, ink=2.4, shade=4, light=2)
+    for k in range(1, 5):
+        c.line(ctx, [(bx - 20 + k * 8, by - 24), (bx - 20 + k * 8, by + 24)], c.WOOD[1], 1.6)
+    for side in (-1, 1):
+        c.toon(ctx, c.rounded(bx - 26, by + side * 26 - 4, 52, 8, 3), c.WOOD, ink=2, shade=2, light=1)
+    for piece, px, py, scale in sorted(stamps, key=lambda t: t[2]):
+        stamp(ctx, piece, px, py, scale)
+    # The keep at the road's end.
+    gate = scenery.piece_gate(0, rnd)
+    stamp(ctx, gate, 890, 330, 0.62)
+    ctx.restore()
+    # The map's edge: a thin ink line and a parchment margin inside the frame.
+    ctx.new_path()
+    c.rounded(x0, y0, w, h, 14)(ctx)
+    ctx.set_source_rgba(*c.INK)
+    ctx.set_line_width(2.4)
+    ctx.stroke()
 
 
 # ---------------------------------------------------------------- episode plates

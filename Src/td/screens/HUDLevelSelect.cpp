@@ -37,6 +37,7 @@ const wchar_t* const HUDLevelPlate::kNewImage = L"plate/new";
 const wchar_t* const HUDLevelPlate::kStarsPlateImage = L"stars_plate/plate";
 const wchar_t* const HUDLevelPlate::kStarImage = L"stars_plate/star";
 const char* const HUDLevelPlate::kActiveEffect = "active_lvl";
+const render::Color HUDLevelPlate::kNextNumberColour(0.6f, 1.0f, 0.6f, 1.0f);
 
 const wchar_t* const HUDLevelSelect::kLayout = L"td/level_select";
 const wchar_t* const HUDLevelSelect::kMusic = L"td/data/music/main_menu.ogg";
@@ -70,7 +71,6 @@ constexpr float kStarsRowDrop = 16.0f;
 constexpr int kStarsPerLevel = 3;
 
 const render::Color kNumberColour(1.0f, 1.0f, 1.0f, 1.0f);
-const render::Color kNextNumberColour(0.0f, 1.0f, 0.0f, 1.0f);
 
 layer::Layer* BoardRoot()
 {

@@ -40,6 +40,9 @@ public:
     static const wchar_t* const kStarImage;
     // The effect on the level to play next.
     static const char* const kActiveEffect;
+    // The tint of the next level's number: it turns the gold number into
+    // the green of the game's buttons.
+    static const render::Color kNextNumberColour;
     // The grid: seven plates a row, 130 pixels apart both ways.
     static constexpr int kColumns = 7;
     static constexpr int kPitch = 130;

@@ -22,7 +22,7 @@ using td_test::kSuperWidth;
 
 namespace {
 
-const render::Color kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const render::Color kGreen = HUDLevelPlate::kNextNumberColour;
 
 int StarsShown(const HUDLevelPlate& plate)
 {
@@ -41,8 +41,7 @@ bool InBoardRoot(const td_test::ScreenScene& s, const layer::Layer* layer)
 }
 
 class HUDLevelSelectTest : public td_test::SelectScreensTest
-{
-};
+{};
 
 } // namespace
 
@@ -100,8 +99,8 @@ TEST_F(HUDLevelSelectTest, WonPlatesShowTheirStarsTheNextLevelIsMarkedAndNewLeve
         int width, stars;
         bool number, next, badge;
     } rows[] = {
-        {kSuperWidth, 3, false, false, false},     {kCompleteWidth, 2, true, false, false},
-        {kCompleteWidth, 1, true, false, true},    {kIncompleteWidth, 0, true, true, true},
+        {kSuperWidth, 3, false, false, false},  {kCompleteWidth, 2, true, false, false},
+        {kCompleteWidth, 1, true, false, true}, {kIncompleteWidth, 0, true, true, true},
         {kLockedWidth, 0, false, false, false},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -139,11 +138,16 @@ TEST_F(HUDLevelSelectTest, PlatesStandSevenARowAndAClickReportsThePlateStrictlyI
     {
         int x, y, level;
     } clicks[] = {
-        {100, 200, 0}, {77 + 130 + 5, 190, 1}, {90, 330, 7},
+        {100, 200, 0},
+        {77 + 130 + 5, 190, 1},
+        {90, 330, 7},
         // A locked plate is reported too; the router decides.
         {77 + 3 * 130 + 50, 188 + 50, 3},
         // Between plates, on a left or top edge: nothing.
-        {77 + kLockedWidth + 5, 200, -1}, {77, 200, -1}, {100, 188, -1}, {500, 700, -1},
+        {77 + kLockedWidth + 5, 200, -1},
+        {77, 200, -1},
+        {100, 188, -1},
+        {500, 700, -1},
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(std::to_string(click.x) + "," + std::to_string(click.y));
