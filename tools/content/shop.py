@@ -173,10 +173,14 @@ def arrow(direction, size):
 
 
 def buy_button(lit):
-    def plus(ctx, x, y):
-        ui_parts.coin(ctx, x - 14, y + 2, 11, mark="")
-        arrow("up", 13)(ctx, x + 12, y + 1)
-    return pill(BUY_W, BUY_H, c.BUTTON_GREEN, plus, lit)
+    """Crystals for a star: a crystal, a white arrow and the gold star the
+    upgrade's row gains, on the green of the buy buttons."""
+    def trade(ctx, x, y):
+        ui_parts.gem(ctx, x - 22, y + 1, 10)
+        c.toon(ctx, c.poly([(x - 8, y - 3), (x + 1, y - 3), (x + 1, y - 8), (x + 9, y), (x + 1, y + 8),
+                            (x + 1, y + 3), (x - 8, y + 3)]), WHITE, ink=1.8, shade=1, light=0)
+        c.toon(ctx, ui_parts.star(x + 23, y + 1, 12), c.GOLD, ink=2.0, shade=2.5, light=1.5)
+    return pill(BUY_W, BUY_H, c.BUTTON_GREEN, trade, lit)
 
 
 def round_arrow(direction, lit):
