@@ -11,6 +11,8 @@ cast at), so each anchor sits where its picture must stand."""
 import math
 import random
 
+import cairo
+
 import cartoon as c
 
 POISON = (c.rgb("#8fe03a"), c.rgb("#5fa82a"), c.rgb("#d4ff8a"))
@@ -20,7 +22,7 @@ RUNE = c.rgb("#5ff0ff")
 CURSE = (c.rgb("#c63fb8"), c.rgb("#8f2a86"), c.rgb("#ee86e2"))
 FIRE = (c.rgb("#ff8a2a"), c.rgb("#d9501a"), c.rgb("#ffd36a"))
 FROST = (c.rgb("#9ee4ff"), c.rgb("#5bb5e2"), c.rgb("#e8fbff"))
-ACID = (c.rgb("#b8f03a"), c.rgb("#7fb82a"), c.rgb("#eaff9a"))
+ACID = (c.rgb("#d2f53a"), c.rgb("#8cb01e"), c.rgb("#f6ffa8"))
 
 
 def anchor():
@@ -206,38 +208,127 @@ SPELL_FRAMES = 14
 SPELL_GROUND = (56, 84)   # where the spell's point is on the picture
 
 
+FIRE_W, FIRE_H = 150, 160
+FIRE_FRAMES = 20
+FIRE_GROUND = (75, 124)
+# The layers of a flame, outside in: deep red, orange, yellow, a white-hot
+# core.
+FLAME_OUTER = (c.rgb("#e8452a"), c.rgb("#b82a1a"), c.rgb("#ff7a4a"))
+FLAME_MID = (c.rgb("#ff9a2a"), c.rgb("#e86a1a"), c.rgb("#ffc05a"))
+FLAME_CORE = (c.rgb("#ffe27a"), c.rgb("#ffc83a"), c.rgb("#fff8d0"))
+SCORCH = c.rgb("#2a140a")
+
+
+def flame(x, base, w, h, lean):
+    """A tongue of flame: round at its foot, licking up to a tip that
+    leans by `lean` pixels."""
+    def path(ctx):
+        ctx.move_to(x - w, base)
+        ctx.curve_to(x - w * 1.05, base - h * 0.45, x - w * 0.2 + lean * 0.4, base - h * 0.7, x + lean, base - h)
+        ctx.curve_to(x + w * 0.35 + lean * 0.5, base - h * 0.62, x + w * 1.05, base - h * 0.42, x + w, base)
+        ctx.curve_to(x + w * 0.9, base + w * 0.55, x - w * 0.9, base + w * 0.55, x - w, base)
+        ctx.close_path()
+    return path
+
+
+def glow_disc(ctx, x, y, rx, ry, colour, alpha):
+    """A soft round glow of light, strongest in the middle."""
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(1.0, ry / rx)
+    g = cairo.RadialGradient(0, 0, 0, 0, 0, rx)
+    g.add_color_stop_rgba(0, colour[0], colour[1], colour[2], alpha)
+    g.add_color_stop_rgba(0.5, colour[0], colour[1], colour[2], alpha * 0.45)
+    g.add_color_stop_rgba(1, colour[0], colour[1], colour[2], 0)
+    ctx.set_source(g)
+    ctx.arc(0, 0, rx, 0, 2 * math.pi)
+    ctx.fill()
+    ctx.restore()
+
+
+def layered_flame(ctx, x, base, w, h, lean):
+    """Three nested flames, each inside the one before, the outer outlined."""
+    c.toon(ctx, flame(x, base, w, h, lean), FLAME_OUTER, ink=2.0, shade=w * 0.3, light=w * 0.15)
+    c.toon(ctx, flame(x + lean * 0.1, base, w * 0.68, h * 0.74, lean * 0.75), FLAME_MID, outline=False,
+           shade=w * 0.2, light=w * 0.1)
+    c.toon(ctx, flame(x + lean * 0.15, base + w * 0.05, w * 0.38, h * 0.46, lean * 0.5), FLAME_CORE,
+           outline=False, shade=w * 0.1, light=w * 0.08)
+
+
 def draw_fire(t):
-    """A fireball dropping from above and bursting into flames on the
-    ground, which then die down to embers."""
-    s, ctx = c.surface(SPELL_W, SPELL_H)
-    gx, gy = SPELL_GROUND
-    if t < 0.2:
-        k = t / 0.2
-        y = gy - 64 + k * 64
-        x = gx + 24 - k * 24
-        c.line(ctx, [(x + 12, y - 16), (x, y)], FIRE[2][:3] + (0.6,), 6)
-        c.toon(ctx, c.ellipse(x, y, 9, 9), FIRE, ink=2.0, shade=2, light=1.5)
+    """A fireball drops from above and bursts on the ground into a fire of
+    layered flames over a hot glow, throwing embers up; it dies down to
+    glowing coals and a wisp of smoke."""
+    s, ctx = c.surface(FIRE_W, FIRE_H)
+    gx, gy = FIRE_GROUND
+    if t < 0.15:
+        k = t / 0.15
+        y = gy - 96 + k * 96
+        x = gx + 34 - k * 34
+        glow_disc(ctx, x, y, 24, 24, FLAME_MID[0], 0.55)
+        for i, (dx, dy, r) in enumerate(((16, -22, 5), (11, -15, 7), (6, -8, 8))):
+            c.flat(ctx, c.ellipse(x + dx, y + dy, r, r), FLAME_OUTER[0][:3] + (0.35 + 0.15 * i,))
+        c.toon(ctx, c.ellipse(x, y, 11, 11), FLAME_OUTER, ink=2.0, shade=3, light=1.5)
+        c.flat(ctx, c.ellipse(x - 1, y - 1, 6.5, 6.5), FLAME_MID[0])
+        c.flat(ctx, c.ellipse(x - 2, y - 2, 3.5, 3.5), FLAME_CORE[2])
         return c.to_image(s)
-    k = (t - 0.2) / 0.8
-    c.flat(ctx, c.ellipse(gx, gy, 38 * (0.6 + 0.4 * k), 13 * (0.6 + 0.4 * k)), c.rgb("#3a1a0a", 0.45 * (1 - k * 0.5)))
+    k = (t - 0.15) / 0.85
     # Up at once, burning high, dying down over the last third.
-    envelope = min(1.0, k / 0.12) * (1 - max(0.0, (k - 0.6) / 0.4))
-    rnd = random.Random(3)
-    for i in range(8):
-        x = gx + rnd.uniform(-30, 30)
-        height = (22 + rnd.uniform(0, 26)) * envelope * (0.85 + 0.15 * math.sin(k * 20 + i * 2))
-        if height < 2:
+    envelope = min(1.0, k / 0.1) * (1 - max(0.0, (k - 0.6) / 0.4)) ** 1.3
+    c.flat(ctx, c.ellipse(gx, gy + 2, 46, 15), SCORCH[:3] + (0.55 * (1 - k * 0.4),))
+    glow_disc(ctx, gx, gy - 14, 74, 56, FLAME_MID[0], 0.95 * envelope + 0.2 * (1 - k))
+    glow_disc(ctx, gx, gy - 8, 40, 26, FLAME_CORE[0], 0.7 * envelope)
+    if k < 0.2:
+        # The burst: a flash ring on the ground.
+        q = k / 0.2
+        ctx.save()
+        ctx.translate(gx, gy)
+        ctx.scale(1.0, 0.36)
+        ctx.arc(0, 0, 20 + q * 52, 0, 2 * math.pi)
+        ctx.set_line_width(8 * (1 - q) + 1)
+        ctx.set_source_rgba(*(FLAME_CORE[2][:3] + (0.9 * (1 - q),)))
+        ctx.stroke()
+        ctx.restore()
+    # Glowing coals on the scorched ground.
+    rnd = random.Random(5)
+    for i in range(9):
+        cx, cy = gx + rnd.uniform(-36, 36), gy + rnd.uniform(-6, 8)
+        r = rnd.uniform(2.5, 4.5)
+        heat = 0.5 + 0.5 * math.sin(k * 18 + i * 1.7)
+        c.flat(ctx, c.ellipse(cx, cy, r, r * 0.7), (1.0, 0.45 + 0.35 * heat, 0.15, 0.9 * (1 - k * 0.5)),
+               ink=1.2)
+    # The flames, back row first.
+    tongues = []
+    for i in range(7):
+        x = gx + (i - 3) * 11 + rnd.uniform(-4, 4)
+        tall = (34 + rnd.uniform(0, 20)) * (1.35 - abs(i - 3) * 0.17)
+        tongues.append((gy - 4 + abs(i - 3) * 2 + rnd.uniform(-3, 3), x, tall, 12 + rnd.uniform(0, 4), i))
+    for base_y, x, tall, w, i in sorted(tongues, key=lambda f: (abs(f[4] - 3) == 0, f[0])):
+        flicker = 0.82 + 0.18 * math.sin(k * 26 + i * 2.1)
+        height = tall * envelope * flicker
+        if height < 4:
             continue
-        w = 6 + rnd.uniform(0, 5)
-        base_y = gy + rnd.uniform(-6, 6)
-        wob = math.sin(k * 12 + i) * 3
-        flame = c.poly([(x - w, base_y), (x - w * 0.4, base_y - height * 0.6), (x + wob, base_y - height),
-                        (x + w * 0.5, base_y - height * 0.5), (x + w, base_y)])
-        c.toon(ctx, flame, FIRE, ink=1.8, shade=2, light=1.5)
-    for i in range(5):
-        x = gx + rnd.uniform(-30, 30)
-        y = gy - 10 - k * 50 - rnd.uniform(0, 20)
-        alpha_ctx(ctx, 1 - k, lambda ctx, x=x, y=y: c.flat(ctx, c.ellipse(x, y, 2, 2), FIRE[2]))
+        lean = math.sin(k * 14 + i * 1.3) * 6 + (i - 3) * 1.5
+        layered_flame(ctx, x, base_y, w * (0.6 + 0.4 * envelope), height, lean)
+    # Embers thrown up, glowing, fading as they rise.
+    for i in range(10):
+        start = rnd.uniform(0.0, 0.6)
+        q = (k - start) / 0.4
+        if not 0 < q < 1:
+            continue
+        x = gx + rnd.uniform(-30, 30) + math.sin(q * 6 + i) * 6
+        y = gy - 30 - q * rnd.uniform(50, 80)
+        r = 2.4 * (1 - q * 0.5)
+        alpha_ctx(ctx, 1 - q, lambda ctx, x=x, y=y, r=r: (
+            glow_disc(ctx, x, y, r * 3, r * 3, FLAME_MID[0], 0.6),
+            c.flat(ctx, c.ellipse(x, y, r, r), FLAME_CORE[2])))
+    # A wisp of smoke once the fire is low.
+    if k > 0.55:
+        q = (k - 0.55) / 0.45
+        for i in range(3):
+            x, y = gx - 10 + i * 10 + math.sin(q * 4 + i) * 5, gy - 30 - q * 50 - i * 10
+            alpha_ctx(ctx, 0.55 * (1 - q), lambda ctx, x=x, y=y, i=i: c.flat(
+                ctx, c.blob(x, y, 8 + q * 8, 7, i + 61, 0.2), c.rgb("#6a5a52")))
     return c.to_image(s)
 
 
@@ -269,36 +360,55 @@ def draw_frost(t):
     return c.to_image(s)
 
 
+ACID_FUME = (c.rgb("#8fae2a"), c.rgb("#5f7a18"), c.rgb("#c4e05a"))
+
+
 def draw_acid(t):
-    """A splash of acid that spreads into a bubbling puddle."""
+    """A splash of acid spreads into a bubbling puddle with a dark rim, and
+    a sickly cloud of fumes boils up from it and thins away."""
     s, ctx = c.surface(SPELL_W, SPELL_H)
     gx, gy = SPELL_GROUND
     spread = min(1.0, t / 0.3)
     dry = max(0.0, (t - 0.7) / 0.3)
 
     def puddle(ctx):
-        c.toon(ctx, c.blob(gx, gy, 30 * spread + 4, 9, 12, 0.2), ACID, ink=2.0, shade=3, light=1.5)
+        c.toon(ctx, c.blob(gx, gy, 32 * spread + 4, 9, 12, 0.2), ACID, ink=2.4, shade=5, light=2)
+        for i, (dx, dy, r) in enumerate(((-12, 2, 7), (10, -3, 6), (2, 6, 5))):
+            c.flat(ctx, c.ellipse(gx + dx * spread, gy + dy * spread, r * spread, r * spread),
+                   ACID[1][:3] + (0.6,))
     ctx.save()
     ctx.translate(gx, gy)
     ctx.scale(1, 0.42)
     ctx.translate(-gx, -gy)
+    c.flat(ctx, c.blob(gx + 3, gy + 6, 34 * spread + 6, 9, 12, 0.2), c.rgb("#1d2a08", 0.35 * (1 - dry)))
     alpha_ctx(ctx, 1 - dry, puddle)
     ctx.restore()
     rnd = random.Random(21)
+    # Fumes: round puffs that rise, swell and thin.
     for i in range(6):
-        start = rnd.uniform(0.1, 0.7)
-        k = (t - start) / 0.25
+        start = 0.12 + i * 0.1
+        k = (t - start) / 0.45
+        if 0 < k < 1:
+            x = gx + (i % 3 - 1) * 14 + math.sin(k * 5 + i) * 5
+            y = gy - 8 - k * 46
+            r = 8 + k * 10
+            alpha_ctx(ctx, 0.85 * (1 - k) ** 0.7, lambda ctx, x=x, y=y, r=r, i=i: c.toon(
+                ctx, c.blob(x, y, r, 7, i + 81, 0.2), ACID_FUME, ink=1.6, shade=r * 0.3, light=r * 0.15))
+    for i in range(7):
+        start = rnd.uniform(0.1, 0.75)
+        k = (t - start) / 0.22
         if 0 < k < 1:
             x, y = gx + rnd.uniform(-24, 24), gy + rnd.uniform(-6, 6)
             r = 2 + 4 * k
-            alpha_ctx(ctx, 1 - k, lambda ctx, x=x, y=y, r=r: c.flat(ctx, c.ellipse(x, y - r, r, r), ACID[2][:3] + (0.8,),
-                                                                     ink=1.2))
+            alpha_ctx(ctx, 1 - k * 0.6, lambda ctx, x=x, y=y, r=r: (
+                c.flat(ctx, c.ellipse(x, y - r, r, r), ACID[2][:3] + (0.9,), ink=1.4),
+                c.flat(ctx, c.ellipse(x - r * 0.35, y - r * 1.35, r * 0.3, r * 0.3), c.WHITE)))
     if t < 0.3:
         for i in range(7):
             a = math.pi + i * math.pi / 6
             d = 8 + t * 80
             x, y = gx + math.cos(a) * d, gy + math.sin(a) * d * 0.9 - 10
-            c.flat(ctx, c.ellipse(x, y, 3, 3), ACID[0], ink=1.2)
+            c.flat(ctx, c.ellipse(x, y, 3.5, 3.5), ACID[0], ink=1.6)
     return c.to_image(s)
 
 
@@ -369,7 +479,7 @@ def add_all(folder):
     sprite(folder, "disabletower", SEAL_FRAMES, draw_seal, (SEAL_W // 2, SEAL_H // 2 + SEAL_ABOVE), loop=True)
     sprite(folder, "tower_debuff", CURSE_FRAMES, draw_curse,
            (CURSE_W // 2, 22 + CURSE_ABOVE), loop=True)
-    sprite(folder, "spell_fire", SPELL_FRAMES, draw_fire, SPELL_GROUND)
+    sprite(folder, "spell_fire", FIRE_FRAMES, draw_fire, FIRE_GROUND)
     sprite(folder, "spell_frost", SPELL_FRAMES, draw_frost, SPELL_GROUND)
     sprite(folder, "spell_acid", SPELL_FRAMES, draw_acid, SPELL_GROUND)
     sprite(folder, "spell_storm", SPELL_FRAMES, draw_storm, SPELL_GROUND)

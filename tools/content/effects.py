@@ -653,7 +653,8 @@ def spells_folder():
     """The effects of the spells and of the summoners' portals. A spell's
     effect plays once when it is cast, a burst shorter than the spell that
     its sprites and zones outlast; the portal's loops while it is open."""
-    fire = emitter("fire_rain", "Fire rain: embers stream down onto the point and burst in a hot glow.", [
+    fire = emitter("fire_rain", "Fire rain: fire streams down onto the point and bursts in a hot glow; embers "
+                   "fly up.", [
         particles("glow", [("size", "0", "60"), ("size", "1", "150"),
                            ("color", "0", "255,170,60,0"), ("color", "0.2", "255,150,50,170"),
                            ("color", "1", "255,90,30,0")],
@@ -666,6 +667,11 @@ def spells_folder():
                             ("color", "0", "120,80,60,150"), ("color", "1", "90,70,60,0")],
                   rate=8, life=900, lifeVariation=200, speed=30, direction=270, spread=60,
                   shape="circle", shapeRadius=40, frames=4, randomFrame=1, angleVariation=180),
+        particles("dot", [("size", "0", "7"), ("size", "1", "3"),
+                          ("color", "0", "255,236,150,255"), ("color", "0.5", "255,160,50,230"),
+                          ("color", "1", "230,80,30,0")],
+                  intense=1, rate=26, life=900, lifeVariation=250, speed=70, speedVariation=30, direction=270,
+                  spread=50, drag=1.5, shape="circle", shapeRadius=50),
     ], duration=1600, loop=0)
 
     frost = emitter("frost_burst", "Frost: a cold ring spreads and shards of ice glitter up.", [
@@ -678,15 +684,23 @@ def spells_folder():
                   spread=80, shape="circle", shapeRadius=50, angleVariation=45),
     ], duration=900, loop=0)
 
-    acid = emitter("acid_cloud", "Acid: a sickly green cloud bubbles up from the ground and drifts apart.", [
-        particles("smoke", [("size", "0", "26"), ("size", "1", "60"),
-                            ("color", "0", "170,240,60,0"), ("color", "0.3", "150,220,50,160"),
-                            ("color", "1", "110,170,40,0")],
-                  rate=14, life=1100, lifeVariation=250, speed=20, speedVariation=10, direction=270, spread=360,
+    # Darker than the grass below it, with lit rims: a cloud that reads on
+    # the meadow and on snow alike.
+    acid = emitter("acid_cloud", "Acid: a sickly green cloud boils up from the ground, bubbles rise through it and "
+                   "it drifts apart.", [
+        particles("smoke", [("size", "0", "30"), ("size", "1", "74"),
+                            ("color", "0", "96,128,24,0"), ("color", "0.25", "96,128,24,210"),
+                            ("color", "0.7", "110,140,30,150"), ("color", "1", "120,150,40,0")],
+                  rate=14, life=1200, lifeVariation=250, speed=22, speedVariation=10, direction=270, spread=360,
                   shape="circle", shapeRadius=45, frames=4, randomFrame=1, angleVariation=180, spinVariation=40),
-        particles("bubble", [("size", "0", "6"), ("size", "0.8", "14"), ("size", "1", "16"),
-                             ("color", "0", "220,255,160,220"), ("color", "1", "200,255,120,0")],
-                  rate=16, life=700, lifeVariation=200, speed=40, speedVariation=15, direction=270, spread=40,
+        particles("smoke", [("size", "0", "20"), ("size", "1", "50"),
+                            ("color", "0", "200,240,70,0"), ("color", "0.3", "200,240,70,170"),
+                            ("color", "1", "180,220,60,0")],
+                  rate=10, life=900, lifeVariation=200, speed=30, speedVariation=10, direction=270, spread=80,
+                  shape="circle", shapeRadius=35, frames=4, randomFrame=1, angleVariation=180, spinVariation=60),
+        particles("bubble", [("size", "0", "8"), ("size", "0.8", "16"), ("size", "1", "18"),
+                             ("color", "0", "236,255,150,240"), ("color", "1", "220,255,120,0")],
+                  rate=18, life=700, lifeVariation=200, speed=45, speedVariation=15, direction=270, spread=40,
                   shape="circle", shapeRadius=40, sizeVariation=0.4),
     ], duration=1500, loop=0)
 
