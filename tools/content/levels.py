@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes every level described in tools/content/levels/level_EE_LL.py:
 the level files td/levels_normal/level_EE_LL.xml and
-td/levels_hardcore/level_EE_LL.xml, and the level's scenery folder
-td/data/levels/<scenery>/ (painted by scenery.py from the same road), so the
-road drawn is the road walked. Beside each level file goes its path cache
+td/levels_hardcore/level_EE_LL.xml, and the level's scenery folders
+td/data/levels/<scenery>/ and, for hardcore play, td/data/levels/<scenery>h/
+(the same land at a red dusk), painted by scenery.py from the same road, so
+the road drawn is the road walked. Beside each level file goes its path cache
 file level_EE_LL.cache: the lanes the game would cut at the level's start,
 cut by the game's own code (the tool td-pathcache of the build in
 $BUILD_DIR, default build/, which this generator brings up to date first),
@@ -149,11 +150,16 @@ def scatter(name, level, road):
     return fixed + strewn
 
 
+def scenery_folder(level, mode):
+    """Hardcore play has scenery of its own: the same land at a red dusk."""
+    return level.SCENERY + ("h" if mode == "hardcore" else "")
+
+
 def level_xml(level, mode):
     first_spawn = min(level.__road.role("spawn"))
     data = level.MODES[mode]
     out = ['<?xml version="1.0" encoding="UTF-8"?>', "<map>"]
-    out.append("  <li>art/td/data/levels/%s/layers.xml</li>" % level.SCENERY)
+    out.append("  <li>art/td/data/levels/%s/layers.xml</li>" % scenery_folder(level, mode))
     out.append("  <budget>%d</budget>" % data["budget"])
     out.append("  <points>")
     for pid in sorted(level.POINTS):
@@ -219,7 +225,9 @@ def main(argv):
             xml = "td/levels_%s/%s" % (mode, name)
             out.write_text(xml + ".xml", level_xml(level, mode))
             caches += [out.path(xml + ".xml"), out.path(xml + ".cache")]
-        scenery.paint(level, road, out, "td/data/levels/%s" % level.SCENERY)
+        for mode in ("normal", "hardcore"):
+            scenery.paint(level, road, out, "td/data/levels/%s" % scenery_folder(level, mode),
+                          dusk=mode == "hardcore")
     subprocess.run([pathcache_tool()] + caches, check=True)
 
 

@@ -10,7 +10,8 @@ import math
 import random
 
 import cairo
-from PIL import ImageOps
+import numpy as np
+from PIL import Image, ImageOps
 
 import cartoon as c
 import layerfolder
@@ -105,18 +106,41 @@ def paint_pond(ctx, x, y, rx, ry, rnd):
 
 
 def paint_field(ctx, x, y, w, h, rnd):
-    """A ploughed field of ripe wheat in rows (or its stubble under snow)."""
+    """A field of ripe wheat in ridged rows inside a border of ploughed
+    earth: each row lit along its top and shaded below, ears standing on it
+    (under snow, the rows show as white ridges)."""
     frozen = THEME is THEMES["winter"]
     vx, vy = to_view(x, y)
     colour = SNOW if frozen else WHEAT
-    c.toon(ctx, c.rounded(vx - w / 2, vy - h / 2, w, h, 14), colour, shade=5, light=3)
-    for row in range(int(h // 14)):
-        ry = vy - h / 2 + 10 + row * 14
-        c.line(ctx, [(vx - w / 2 + 10, ry), (vx + w / 2 - 10, ry)], colour[1], 2.5)
-        if not frozen:
-            for k in range(int(w // 16)):
-                sx = vx - w / 2 + 14 + k * 16 + rnd.uniform(-3, 3)
-                c.line(ctx, [(sx, ry), (sx + 1, ry - 7)], WHEAT[2], 1.8)
+    c.toon(ctx, c.rounded(vx - w / 2 - 6, vy - h / 2 - 6, w + 12, h + 12, 16), THEME["earth"], ink=2.4,
+           shade=4, light=2)
+    ctx.save()
+    ctx.new_path()
+    c.rounded(vx - w / 2, vy - h / 2, w, h, 12)(ctx)
+    ctx.clip()
+    c.flat(ctx, c.rounded(vx - w / 2, vy - h / 2, w, h, 12), THEME["earth"][1])
+    pitch = 16
+    for row in range(int(h // pitch) + 1):
+        top = vy - h / 2 + row * pitch - 2
+        c.flat(ctx, c.rounded(vx - w / 2 - 4, top, w + 8, pitch - 2, 5), colour[0])
+        c.flat(ctx, c.rounded(vx - w / 2 - 4, top + pitch - 6, w + 8, 4, 2), colour[1])
+        c.flat(ctx, c.rounded(vx - w / 2 - 4, top + 1, w + 8, 3, 1.5), colour[2][:3] + (0.8,))
+        if frozen:
+            continue
+        for k in range(int(w // 12)):
+            sx = vx - w / 2 + 6 + k * 12 + (row % 2) * 6 + rnd.uniform(-2, 2)
+            sy = top + pitch - 5
+            lean = rnd.uniform(-1.5, 2.5)
+            c.line(ctx, [(sx, sy), (sx + lean, sy - 9)], WHEAT[1], 1.4)
+            c.flat(ctx, c.ellipse(sx + lean, sy - 10, 1.6, 3.2, 0.2), WHEAT[2])
+            if rnd.random() < 0.03:
+                c.flat(ctx, c.ellipse(sx + 2, sy - 6, 2.4, 2.4), c.ROOF_RED[0])
+    ctx.restore()
+    ctx.new_path()
+    c.rounded(vx - w / 2, vy - h / 2, w, h, 12)(ctx)
+    ctx.set_source_rgba(*c.INK[:3], 0.5)
+    ctx.set_line_width(1.6)
+    ctx.stroke()
 
 
 GROUND_FEATURES = {"pond", "field"}
@@ -415,31 +439,110 @@ def piece_pine(variant, rnd):
     return s
 
 
+PLASTER = (c.rgb("#f3e2bc"), c.rgb("#d2b98a"), c.rgb("#fff4da"))
+TIMBER = (c.rgb("#6e4424"), c.rgb("#4d2f17"), c.rgb("#8a5a30"))
+BRICK = (c.rgb("#b8543c"), c.rgb("#8a3a2a"), c.rgb("#dc7a5a"))
+ROOF_BROWN = (c.rgb("#8a5a3a"), c.rgb("#64402a"), c.rgb("#b07a52"))
+
+
 def piece_house(variant, rnd):
-    """A cottage: timber walls, a red roof, a door towards the viewer; in
-    winter a log cabin under a thick roof of snow with a lit window."""
-    w, h = 170, 160
+    """A cottage seen from the front and its right: a lit gable end with its
+    timber frame, door and window, a side wall in shade, the roof's right
+    slope in shingle rows, a brick chimney and a stone footing; in winter a
+    log cabin under a thick roof of snow with lit windows."""
+    w, h = 184, 172
     s, ctx = c.surface(w, h)
-    walls = c.WOOD if winter() else c.PARCHMENT
-    c.toon(ctx, c.poly([(22, 154), (22, 84), (148, 84), (148, 154)]), walls, shade=12, light=6)
-    if winter():
-        for y in range(94, 150, 12):
-            c.line(ctx, [(24, y), (146, y)], c.WOOD[1], 2.0)
+    cold = winter()
+    base = h - 6
+    wall = c.WOOD if cold else PLASTER
+    side = (wall[1], TIMBER[1] if cold else c.rgb("#b89a6a"), wall[0])
+    roof = c.ROOF_RED if variant % 2 == 0 else ROOF_BROWN
+    # Corners: the gable end from x 18 to 104, the side wall back to 166.
+    fl, fr, eave_y, apex = 18, 104, 100, (61, 44)
+    back_dy = -12
+    # The side wall in shade, with its window.
+    c.toon(ctx, c.poly([(fr, base), (fr, eave_y), (166, eave_y + back_dy), (166, base + back_dy)]), side, shade=5,
+           light=2)
+    side_glass = ((c.rgb("#ffd85a"), c.rgb("#e0a830"), c.rgb("#fff2b0")) if cold else
+                  (c.rgb("#4a78b8"), c.rgb("#2b5aa6"), c.rgb("#8fbef0")))
+    c.toon(ctx, c.poly([(124, 118), (146, 114), (146, 136), (124, 140)]), side_glass, ink=2.2, shade=2, light=1)
+    c.line(ctx, [(135, 116), (135, 138)], TIMBER[0], 2.0)
+    # The gable end, lit.
+    gable = [(fl, base), (fl, eave_y), apex, (fr, eave_y), (fr, base)]
+    c.toon(ctx, c.poly(gable), wall, shade=8, light=5)
+    if cold:
+        for y in range(eave_y + 8, base - 4, 11):
+            c.line(ctx, [(fl + 2, y), (fr - 2, y)], c.WOOD[1], 2.0)
+            for x in (fl + 3, fr - 3):
+                c.flat(ctx, c.ellipse(x, y - 5, 3, 4.5), c.rgb("#d9a66e"), ink=1.2)
     else:
-        for x in (22, 85, 148):
-            c.line(ctx, [(x, 86), (x, 152)], c.WOOD[1], 5.0)
-        c.line(ctx, [(24, 118), (146, 118)], c.WOOD[1], 4.0)
-    c.toon(ctx, c.rounded(70, 112, 30, 42, 12), (c.rgb("#7a4a25"), c.rgb("#5a3418"), c.rgb("#a5693a")))
-    window = (c.rgb("#ffd85a"), c.rgb("#e0a830"), c.rgb("#fff2b0")) if winter() else c.ROOF_BLUE
-    for wx in (36, 114):
-        c.toon(ctx, c.rounded(wx, 100, 22, 20, 4), window, ink=2.5, shade=2, light=1.5)
-    roof = [(8, 92), (48, 28), (122, 28), (162, 92)]
-    c.toon(ctx, c.poly(roof), c.ROOF_RED if variant % 2 == 0 else (c.rgb("#8a5a3a"), c.rgb("#64402a"),
-                                                                    c.rgb("#b07a52")), shade=12, light=6)
-    c.toon(ctx, c.rounded(112, 6, 18, 30, 3), c.STONE, ink=2.5, shade=3, light=2)
-    if winter():
-        snow_cap(ctx, [(6, 90), (48, 24), (122, 24), (164, 90)], variant + 51)
-        c.toon(ctx, c.ellipse(121, 6, 12, 5), SNOW, ink=2, shade=1, light=1)
+        # Plaster grain, then the timber frame: posts, a rail and braces.
+        for _ in range(14):
+            px, py = rnd.uniform(fl + 6, fr - 6), rnd.uniform(eave_y + 6, base - 8)
+            c.flat(ctx, c.ellipse(px, py, 2.2, 1.2), PLASTER[1][:3] + (0.6,))
+        for a, b in (((fl + 2, eave_y), (fl + 2, base)), ((fr - 2, eave_y), (fr - 2, base)),
+                     ((fl, eave_y + 2), (fr, eave_y + 2)), ((fl, 128), (fr, 128)),
+                     ((fl + 4, 128), (fl + 20, eave_y + 4)), ((fr - 4, 128), (fr - 20, eave_y + 4)),
+                     ((apex[0], apex[1] + 6), (apex[0], eave_y))):
+            c.line(ctx, [a, b], TIMBER[0], 4.0)
+    # Stone footing along both walls.
+    c.toon(ctx, c.poly([(fl - 2, base + 2), (fl - 2, base - 8), (fr, base - 8), (166, base - 8 + back_dy),
+                        (166, base + 2 + back_dy), (fr, base + 2)]), c.STONE, ink=2.2, shade=3, light=1.5)
+    for x in (30, 52, 76, 96, 122, 146):
+        c.line(ctx, [(x, base - 7 + (back_dy if x > fr else 0) * (x - fr) / 62), (x, base + 1)], c.STONE[1], 1.4)
+    # The door: planks, a lit frame, an iron ring; the window with its cross
+    # and a box of flowers.
+    c.toon(ctx, c.rounded(68, 126, 26, base - 126 - 6, 10), (c.rgb("#7a4a25"), c.rgb("#5a3418"), c.rgb("#a5693a")),
+           ink=2.4, shade=3, light=1.5)
+    for x in (76, 84):
+        c.line(ctx, [(x, 130), (x, base - 8)], c.rgb("#5a3418"), 1.4)
+    c.flat(ctx, c.ellipse(88, 146, 2, 2), c.GOLD[1], ink=1.0)
+    glass = (c.rgb("#ffd85a"), c.rgb("#e0a830"), c.rgb("#fff2b0")) if cold else c.ROOF_BLUE
+    c.toon(ctx, c.rounded(30, 134, 24, 20, 3), glass, ink=2.4, shade=2, light=1.5)
+    c.line(ctx, [(42, 135), (42, 153)], TIMBER[0], 2.0)
+    c.line(ctx, [(31, 144), (53, 144)], TIMBER[0], 2.0)
+    if not cold:
+        c.toon(ctx, c.rounded(27, 154, 30, 7, 2), c.WOOD, ink=1.8, shade=1.5, light=1)
+        for k, colour in enumerate((c.ROOF_RED, c.GOLD, c.GEM, c.ROOF_RED)):
+            c.flat(ctx, c.ellipse(31 + k * 7, 153, 2.6, 2.6), colour[0], ink=1.0)
+    # The roof's right slope, shingle rows along its eave; the gable's
+    # barge boards over its edges.
+    ridge_end = (136, apex[1] + back_dy - 2)
+    eave_front, eave_back = (fr + 6, eave_y + 4), (176, eave_y + back_dy + 2)
+    slope = [apex, ridge_end, eave_back, eave_front]
+    c.toon(ctx, c.poly(slope), roof, shade=10, light=5)
+    for k in range(1, 5):
+        t = k / 5
+        a = (apex[0] + (eave_front[0] - apex[0]) * t, apex[1] + (eave_front[1] - apex[1]) * t)
+        b = (ridge_end[0] + (eave_back[0] - ridge_end[0]) * t, ridge_end[1] + (eave_back[1] - ridge_end[1]) * t)
+        c.line(ctx, [a, b], roof[1], 2.0)
+        for j in range(1, 6):
+            u = (j + (0.5 if k % 2 else 0)) / 6.5
+            x, y = a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u
+            c.line(ctx, [(x, y), (x - 3, y + 8)], roof[1][:3] + (0.7,), 1.4)
+    c.toon(ctx, c.poly([(apex[0] - 2, apex[1] - 4), (apex[0] + 3, apex[1] + 2), (eave_front[0] + 2, eave_front[1] + 2),
+                        (eave_front[0] - 4, eave_front[1] + 4)]), roof, ink=2.2, shade=1.5, light=1)
+    c.toon(ctx, c.poly([(apex[0] + 2, apex[1] - 4), (apex[0] - 3, apex[1] + 2), (fl - 8, eave_y + 4),
+                        (fl - 12, eave_y)]), roof, ink=2.2, shade=1.5, light=1)
+    # The chimney on the slope: bricks, a lit left face and a cap.
+    cx0, cy0 = 118, 36
+    c.toon(ctx, c.poly([(cx0, cy0 + 26), (cx0, cy0), (cx0 + 14, cy0 - 2), (cx0 + 14, cy0 + 22)]), BRICK, ink=2.2,
+           shade=2, light=2)
+    c.toon(ctx, c.poly([(cx0 + 14, cy0 + 22), (cx0 + 14, cy0 - 2), (cx0 + 22, cy0), (cx0 + 22, cy0 + 20)]),
+           (BRICK[1], c.rgb("#6a2a1e"), BRICK[0]), ink=2.2, shade=1, light=0.5)
+    for k in range(1, 4):
+        y = cy0 + k * 6
+        c.line(ctx, [(cx0 + 1, y), (cx0 + 13, y - 1)], BRICK[1], 1.2)
+        c.line(ctx, [(cx0 + 6 + (k % 2) * 4, y - 6), (cx0 + 6 + (k % 2) * 4, y)], BRICK[1], 1.0)
+    c.toon(ctx, c.poly([(cx0 - 3, cy0 + 1), (cx0 - 3, cy0 - 5), (cx0 + 24, cy0 - 5), (cx0 + 24, cy0 + 1)]),
+           c.STONE, ink=2.0, shade=1.5, light=1)
+    c.flat(ctx, c.ellipse(cx0 + 10, cy0 - 5, 8, 2.5), c.rgb("#2b1d14"))
+    if cold:
+        snow_cap(ctx, [apex, ridge_end, (ridge_end[0] + 14, ridge_end[1] + 8), (apex[0] + 12, apex[1] + 10)],
+                 variant + 51)
+        snow_cap(ctx, [(fl - 12, eave_y - 2), (apex[0], apex[1] - 4), (eave_front[0] + 2, eave_front[1])],
+                 variant + 53)
+        c.toon(ctx, c.ellipse(cx0 + 10, cy0 - 6, 14, 5), SNOW, ink=2, shade=1, light=1)
     return s
 
 
@@ -472,14 +575,38 @@ def piece_crystal(variant, rnd):
 
 
 def piece_haystack(variant, rnd):
-    w, h = 80, 70
+    """A round stack of hay: a dome lit from the top left, straw laid in
+    curved strokes of shade and light, a rope round its waist and loose
+    straw at its foot."""
+    w, h = 90, 80
     s, ctx = c.surface(w, h)
-    c.toon(ctx, c.poly([(6, 66), (14, 34), (40, 10), (66, 34), (74, 66)]), WHEAT, shade=7, light=4)
-    for k in range(5):
-        x = 18 + k * 11
-        c.line(ctx, [(x, 62), (x + 3, 40)], WHEAT[1], 1.8)
+    base = h - 6
+
+    def dome(ctx):
+        ctx.move_to(8, base)
+        ctx.curve_to(4, base - 30, 22, 10, 45, 8)
+        ctx.curve_to(68, 10, 86, base - 30, 82, base)
+        ctx.curve_to(62, base + 5, 28, base + 5, 8, base)
+        ctx.close_path()
+    c.toon(ctx, dome, WHEAT, shade=12, light=6)
+    ctx.save()
+    ctx.new_path()
+    dome(ctx)
+    ctx.clip()
+    for k in range(16):
+        x = 12 + k * 4.4 + rnd.uniform(-1.5, 1.5)
+        bend = (x - 45) * 0.35
+        colour = WHEAT[1] if k % 3 else WHEAT[2]
+        for y0 in (base - 4 - rnd.uniform(0, 6), base - 30 - rnd.uniform(0, 8)):
+            c.line(ctx, [(x, y0), (x + bend * 0.3, y0 - 12), (x + bend * 0.6, y0 - 22)], colour, 1.5)
+    ctx.restore()
+    c.line(ctx, [(12, 48), (30, 52), (60, 52), (78, 48)], c.WOOD[1], 3.0)
+    c.line(ctx, [(12, 47), (30, 51), (60, 51), (78, 47)], c.WOOD[2][:3] + (0.7,), 1.2)
+    for k in range(6):
+        x = 10 + k * 14 + rnd.uniform(-3, 3)
+        c.line(ctx, [(x, base + 2), (x + rnd.uniform(-8, 8), base - 1)], WHEAT[1], 1.6)
     if winter():
-        snow_cap(ctx, [(16, 34), (40, 8), (64, 34)], variant + 61)
+        snow_cap(ctx, [(16, 30), (30, 14), (45, 10), (60, 14), (74, 30)], variant + 61)
     return s
 
 
@@ -529,7 +656,31 @@ def paint_overlay_leaves():
     return s
 
 
-def paint(level, road, out, folder):
+# Hardcore's light: a grim dusk with a dark rim round the view. Colours lose
+# a third of their saturation, then each channel is scaled (a warm red
+# cast); the vignette darkens the ground's edges.
+DUSK_GREY = 0.35
+DUSK_SCALE = (0.92, 0.78, 0.78)
+DUSK_RIM = 0.38
+
+
+def at_dusk(image, vignette=False):
+    """The picture in hardcore's light (its alpha kept)."""
+    rgba = np.asarray(image.convert("RGBA")).astype(np.float32)
+    grey = rgba[..., 0] * 0.3 + rgba[..., 1] * 0.59 + rgba[..., 2] * 0.11
+    for k in range(3):
+        rgba[..., k] = (rgba[..., k] * (1 - DUSK_GREY) + grey * DUSK_GREY) * DUSK_SCALE[k]
+    if vignette:
+        h, w = rgba.shape[:2]
+        y, x = np.mgrid[0:h, 0:w]
+        r = np.hypot((x - w / 2) / (w / 2), (y - h / 2) / (h / 2)) / math.sqrt(2)
+        dark = 1 - DUSK_RIM * np.clip((r - 0.45) / 0.55, 0, 1) ** 1.5
+        rgba[..., :3] *= dark[..., None]
+    out = Image.fromarray(np.clip(np.round(rgba), 0, 255).astype(np.uint8), "RGBA")
+    return out.convert(image.mode) if image.mode != "RGBA" else out
+
+
+def paint(level, road, out, folder, dusk=False):
     global THEME
     THEME = THEMES[getattr(level, "THEME", "meadow")]
     rnd = random.Random(level.SCENERY)
@@ -548,13 +699,14 @@ def paint(level, road, out, folder):
     layers = layerfolder.LayerFolder()
     ground = paint_ground(level, road, rnd, [(kind, left, top, image.width, mirrored)
                                              for kind, left, top, image, mirrored in pieces])
-    layers.add("ground", VIEW_X, 0, c.to_image(ground).convert("RGB"), ind=GROUND_IND)
+    light = (lambda image, vignette=False: at_dusk(image, vignette)) if dusk else (lambda image, vignette=False: image)
+    layers.add("ground", VIEW_X, 0, light(c.to_image(ground).convert("RGB"), True), ind=GROUND_IND)
     counts = {}
     for index, (kind, left, top, image, _) in enumerate(pieces):
         counts[kind] = counts.get(kind, 0) + 1
-        layers.add("$%s_%02d" % (kind, counts[kind]), left, top, image, ind=PIECE_IND + index)
+        layers.add("$%s_%02d" % (kind, counts[kind]), left, top, light(image), ind=PIECE_IND + index)
 
-    leaves = c.to_image(paint_overlay_leaves())
+    leaves = light(c.to_image(paint_overlay_leaves()))
     layers.add("^leaves_left", VIEW_X - 20, -20, leaves, ind=OVERLAY_IND)
     layers.add("^leaves_right", VIEW_X + VIEW_W - leaves.width + 20, -20, ImageOps.mirror(leaves),
                ind=OVERLAY_IND + 1)

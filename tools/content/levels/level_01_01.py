@@ -51,7 +51,7 @@ SPOTS = [
 # Scenery: (kind, x, y, variant). x, y is where the piece stands on the
 # ground (its foot); kinds are drawn by tools/content/scenery.py.
 DECOR = [
-    ("cave", -60, 250, 0),
+    ("cave", 0, 250, 0),
     ("gate", 1120, 476, 0),
     ("tree", -120, 420, 0), ("tree", -40, 640, 1), ("tree", 40, 470, 2),
     ("tree", 60, 720, 0), ("tree", 150, 600, 1), ("tree", 250, 740, 2),
