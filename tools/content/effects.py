@@ -614,19 +614,26 @@ def menus_folder():
     # The main menu's: a slow fog over its art and the glints on its title
     # ribbon and its board, in loops until the menu closes.
     # The menu starts the fog in the middle of its board, on the Play
-    # button: each puff is born unseen, is carried down onto the meadow at
-    # the board's foot within its first tenth of life, and only then fades
-    # in and drifts on slowly, so no fog lies over the buttons.
-    fog = emitter("fog_01", "Morning fog lying on the meadow at the foot of the board, drifting slowly.", [
-        particles("smoke", [("size", "0", "150"), ("size", "1", "230"),
-                            ("color", "0", "255,255,255,0"), ("color", "0.12", "255,255,255,0"),
-                            ("color", "0.35", "255,255,255,46"), ("color", "0.75", "255,255,255,46"),
-                            ("color", "1", "255,255,255,0"),
-                            ("speedScale", "0", "1"), ("speedScale", "0.09", "1"), ("speedScale", "0.1", "0.01")],
-                  rate=2.2, life=9000, speed=480, direction=90, shape="rectangle", shapeWidth=1500,
-                  shapeHeight=40, frames=4, randomFrame=1, angleVariation=180, spinVariation=6,
-                  sizeVariation=0.2),
-    ], duration=1000, loop=1, warmup=9000)
+    # button: each puff is born unseen and carried within its first tenth of
+    # life to the meadow beside the board, left or right of it (above the
+    # greeting's band), and only then fades in and drifts on slowly, so no
+    # fog lies over the buttons or the greeting. A jump of speed S is
+    # 0.8555 S pixels over the 9 s life (speed scale 1 to 0.09, down to 0.01
+    # at 0.1), the drift after it 0.081 S.
+    def fog_bank(landing, rate):
+        dx, dy = landing[0] - 401, landing[1] - 263
+        return particles("smoke", [("size", "0", "100"), ("size", "1", "150"),
+                                   ("color", "0", "255,255,255,0"), ("color", "0.12", "255,255,255,0"),
+                                   ("color", "0.35", "255,255,255,52"), ("color", "0.75", "255,255,255,52"),
+                                   ("color", "1", "255,255,255,0"),
+                                   ("speedScale", "0", "1"), ("speedScale", "0.09", "1"),
+                                   ("speedScale", "0.1", "0.01")],
+                         rate=rate, life=9000, speed=round(math.hypot(dx, dy) / 0.8555),
+                         direction=round(math.degrees(math.atan2(dy, dx))), shape="rectangle", shapeWidth=400,
+                         shapeHeight=40, frames=4, randomFrame=1, angleVariation=180, spinVariation=6,
+                         sizeVariation=0.15)
+    fog = emitter("fog_01", "Morning fog lying on the meadow beside the board, drifting slowly.",
+                  [fog_bank((60, 560), 1.1), fog_bank((960, 560), 1.1)], duration=1000, loop=1, warmup=9000)
 
     def glint(name, comment, wait, duration=3000, loop=1):
         """A twinkle that flares up once in each interval, after `wait` ms."""
