@@ -2,12 +2,16 @@
 #include "LevelTestSupport.h"
 
 #include "td/Game.h"
+#include "td/MainBoard.h"
 #include "td/map/TDMap.h"
 #include "td/screens/HUD.h"
+#include "td/screens/HUDWindow.h"
 
 #include "render/BufferCache.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "widget/Frame.h"
+#include "widget/FrameManager.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +144,9 @@ TEST_F(GameDrawTest, TheMenusBesideTheDesignAreaGetTheSideImagesFromTheHud)
         int state;
         bool images;
     } rows[] = {
-        {TDMap::kScreenPlaying, false},     {TDMap::kScreenMainMenu, false},        {TDMap::kScreenSplashes, false},
-        {TDMap::kScreenPause, false},       {TDMap::kScreenEpisodeSelect, true},    {TDMap::kScreenLevelSelect, true},
-        {TDMap::kScreenShop, true},         {TDMap::kScreenProfiles, true},         {TDMap::kScreenNewProfile, true},
+        {TDMap::kScreenPlaying, false},      {TDMap::kScreenMainMenu, false},     {TDMap::kScreenSplashes, false},
+        {TDMap::kScreenPause, false},        {TDMap::kScreenEpisodeSelect, true}, {TDMap::kScreenLevelSelect, true},
+        {TDMap::kScreenShop, true},          {TDMap::kScreenProfiles, true},      {TDMap::kScreenNewProfile, true},
         {TDMap::kScreenRenameProfile, true}, {TDMap::kScreenModal, true},
     };
     for (const auto& row : rows) {
@@ -172,11 +176,71 @@ TEST_F(GameDrawTest, LoadingPictureIsPresentedAtOnce)
     EXPECT_FALSE(r->IsInScene());
     const std::vector<std::string>& log = r->mReplay;
     const auto at = [&log](const std::string& prefix) {
-        return std::find_if(log.begin(), log.end(), [&prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::find_if(log.begin(), log.end(),
+                            [&prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     };
     ASSERT_NE(at("Clear"), log.end());
     ASSERT_NE(at("Draw"), log.end());
     ASSERT_NE(at("Present"), log.end());
     EXPECT_LT(at("Clear"), at("Draw"));
     EXPECT_LT(at("Draw"), at("Present"));
+}
+
+namespace {
+
+// A window that counts its drawings.
+class CountedWindow : public HUDWindow
+{
+public:
+    explicit CountedWindow(bool modal) { dimsBehind = modal; }
+    void render(render::Graphics*) override { ++drawn; }
+    int drawn = 0;
+};
+
+} // namespace
+
+// What lies behind the top modal window is dimmed once, by one quad over
+// every screen shape, drawn just before that window; under a modal frame
+// (the options) the board dims everything once and the modal windows give
+// way to it.
+TEST_F(GameDrawTest, TheTopModalWindowDimsWhatLiesBehindItAndGivesWayToAModalFrame)
+{
+    HUD* hud = level.map->hud;
+    CountedWindow screen(false), message(true), question(true);
+    hud->windows = {&screen, &message, &question};
+    Begin();
+    hud->renderWindows(g.get(), 0);
+    EXPECT_EQ(Plain(), 4u);
+    EXPECT_EQ(screen.drawn + message.drawn + question.drawn, 3);
+    const render::SVertexGeom* v = r->VerticesGeom();
+    EXPECT_LE(v[0].pos.x, -171.0f);
+    EXPECT_GE(v[2].pos.x, 1195.0f);
+    EXPECT_LE(v[0].pos.y, 0.0f);
+    EXPECT_GE(v[2].pos.y, 768.0f);
+    TearDown();
+
+    // No modal window: nothing dimmed.
+    hud->windows = {&screen};
+    Begin();
+    hud->renderWindows(g.get(), 0);
+    EXPECT_EQ(Plain(), 0u);
+    TearDown();
+
+    widget::FrameManager frames;
+    widget::Frame dialog;
+    level.game.mFrameManager = &frames;
+    ASSERT_EQ(frames.AddModalFrame(&dialog, false), 0);
+    hud->windows = {&screen, &message};
+    Begin();
+    hud->renderWindows(g.get(), 0);
+    EXPECT_EQ(Plain(), 0u);
+    EXPECT_EQ(screen.drawn, 3);
+    EXPECT_EQ(message.drawn, 1) << "a modal window under the options stays hidden";
+    level.game.board.PostDraw(g.get(), nullptr);
+    EXPECT_EQ(Plain(), 4u);
+    TearDown();
+
+    frames.RemoveFrame(&dialog, false, false);
+    level.game.mFrameManager = nullptr;
+    hud->windows.clear();
 }

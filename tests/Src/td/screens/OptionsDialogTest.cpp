@@ -237,10 +237,8 @@ TEST_F(OptionsDialogTest, StepButtonsMoveTheVolumesByAQuarterAndStoreThem)
         float musicAfter, soundAfter;
     };
     const Row rows[] = {
-        {L"buttons/music_inc/b_in", 0.9f, 0.5f, 1.0f, 0.5f},
-        {L"buttons/music_inc/b_in", 1.0f, 0.5f, 1.0f, 0.5f},
-        {L"buttons/music_dec/b_in", 0.1f, 0.5f, 0.0f, 0.5f},
-        {L"buttons/sound_inc/b_in", 0.5f, 0.5f, 0.5f, 0.75f},
+        {L"buttons/music_inc/b_in", 0.9f, 0.5f, 1.0f, 0.5f}, {L"buttons/music_inc/b_in", 1.0f, 0.5f, 1.0f, 0.5f},
+        {L"buttons/music_dec/b_in", 0.1f, 0.5f, 0.0f, 0.5f}, {L"buttons/sound_inc/b_in", 0.5f, 0.5f, 0.5f, 0.75f},
         {L"buttons/sound_dec/b_in", 0.5f, 0.2f, 0.5f, 0.0f},
     };
     for (const Row& row : rows) {
@@ -419,9 +417,9 @@ TEST_F(OptionsDialogTest, WithItsShowEffectTheDialogTakesClicksOnlyOnceShown)
     tinyxml2::XMLDocument doc;
     const std::string game = ReadFile(std::string(TD_RESOURCES_DIR) + "/data/game.xml");
     ASSERT_EQ(doc.Parse(game.c_str(), game.size()), tinyxml2::XML_SUCCESS);
-    ASSERT_EQ(widget::DialogEffectsManager::Instance()->InitFromXml(
-                  doc.RootElement()->FirstChildElement("DialogEffects")),
-              0);
+    ASSERT_EQ(
+        widget::DialogEffectsManager::Instance()->InitFromXml(doc.RootElement()->FirstChildElement("DialogEffects")),
+        0);
     map->profile->setMusicVolume(0.5f);
     OptionsDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
@@ -545,7 +543,9 @@ TEST_F(OptionsDialogTest, TheDialogIsDrawnWithItsPictures)
     draw();
     // The parchment between the rows, the filled part of the music bar (the
     // thumb at three quarters) and the groove past it.
-    const Rgba8 parchment = gl.ReadScreen(512, 300);
+    const int between =
+        int((Centre(L"main_options/sound/sound_back").y + Centre(L"main_options/music/music_back").y) / 2);
+    const Rgba8 parchment = gl.ReadScreen(512, between);
     EXPECT_GT(parchment.r, 200);
     EXPECT_GT(parchment.g, 180);
     const math::Point2<float> bar = Centre(L"main_options/music/music_bar");

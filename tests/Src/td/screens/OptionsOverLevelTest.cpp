@@ -83,8 +83,9 @@ TEST_F(OptionsOverLevel, TheDialogOpensOverThePausedLevelWithItsShowEffect)
         game.board.PostDraw(&g, nullptr);
         EXPECT_EQ(0, frames.DrawAll(&g));
     });
-    // The dialog's parchment where the level's meadow lies below.
-    const Rgba8 parchment = screen.At(512, 300);
+    // The dialog's parchment between its two volume rows, where the level's
+    // meadow lies below.
+    const Rgba8 parchment = screen.At(512, 350);
     EXPECT_GT(parchment.r, 200);
     EXPECT_GT(parchment.b, 120);
     td_test::Screenshot(screen, "options-over-level.png");
