@@ -9,6 +9,7 @@
 #include "td/progress/TDProfile.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDButton.h"
+#include "td/screens/HUDModalMessage.h"
 #include "td/screens/HUDShopWindow.h"
 #include "td/screens/HoverButtons.h"
 
@@ -43,6 +44,9 @@ HUDModalInput::HUDModalInput()
     dimsBehind = true;
     if (!td::ReadHoverLayout(*this, kLayout, inputButtons, td::StandardLabelFont))
         LOG_LINE(L"Name input: the layout \"%s\" cannot be opened; the input has no buttons") % std::wstring(kLayout);
+    // Cancel goes back, as in the dialogs: wooden, not the ok's green.
+    if (!inputButtons.empty())
+        inputButtons.front()->restyle(layoutContainer, HUDModalDialog::kCancelStyle);
     const TDMap* map = td::CurrentMap();
     const int state = map != nullptr ? map->screenState : TDMap::kScreenNone;
     if (state == TDMap::kScreenNewProfile) {

@@ -224,6 +224,11 @@ TEST_F(HUDProfilesTest, CreateOpensTheNameInputUntilFiveProfilesAreListed)
     Click(L"create");
     ASSERT_NE(Input(), nullptr);
     EXPECT_EQ(map->screenState, TDMap::kScreenNewProfile);
+    // Its cancel is the wooden one that goes back, its ok green.
+    ASSERT_EQ(Input()->inputButtons.size(), 2u);
+    EXPECT_EQ(Input()->inputButtons[0]->normalFrame->name, L"back_normal");
+    EXPECT_EQ(Input()->inputButtons[0]->overFrame->name, L"back_over");
+    EXPECT_EQ(Input()->inputButtons[1]->normalFrame->name, L"dlg_normal");
     // Five profiles in the document, the unnamed one among them.
     EXPECT_EQ(Input()->typedName, Text(L"default_player") + L"5");
     EXPECT_EQ(map->typedProfileName, Input()->typedName);
@@ -407,6 +412,10 @@ TEST_F(HUDProfilesTest, DeletingAsksFirstAndOkDeletesTheCurrentProfile)
     Click(L"delete");
     auto* dialog = dynamic_cast<HUDConfirmProfileDeletionDialog*>(game->game.board.mModalWindow);
     ASSERT_NE(dialog, nullptr);
+    // What cannot be undone is asked with a red ok beside the wooden cancel.
+    ASSERT_TRUE(dialog->okButton() != nullptr && dialog->cancelButton() != nullptr);
+    EXPECT_EQ(dialog->okButton()->normalFrame->name, L"danger_normal");
+    EXPECT_EQ(dialog->cancelButton()->normalFrame->name, L"back_normal");
     EXPECT_EQ(dialog->textValues.at(0).second, Text(L"profile_delete_caption"));
     EXPECT_EQ(dialog->textValues.at(1).second, Text(L"profile_delete_message"));
     // The screen state stays, the screen stays under it.
