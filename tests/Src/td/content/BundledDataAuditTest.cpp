@@ -81,31 +81,22 @@ TEST(BundledDataAudit, EveryNameTheGameAsksForOnEveryScreenIsInTheBundledData)
     testing_draw::DrawRender r;
     ASSERT_EQ(r.Init(), 0);
     ASSERT_TRUE(r.CheckDevice());
-    {
-        td_test::TourBoard board(r);
-        ASSERT_TRUE(board.ready);
-        td_test::GameWithBoard& game = *board.game;
-        // What the application reads at start-up beside the board: the side
-        // images and the loading picture.
-        std::unique_ptr<file::ImageContainer> sides(
-            file::FileManager::Instance()->CreateImageContainer(Game::kSidesContainer));
-        EXPECT_NE(sides, nullptr);
-        for (const wchar_t* side : {L"l", L"r"})
-            delete game.GetImage(side, sides.get());
-        delete game.GetImage(Game::kLoadingImage, nullptr);
-
-        td_test::ScreenTour tour(game, board.frames, [&](const std::string& stop) {
+    td_test::DrawTheTour(
+        r,
+        [&](const std::string& stop) {
             if (!stop.empty())
                 misses.where = stop;
-            ASSERT_EQ(r.BeginScene(), 0);
-            {
-                render::Graphics g(&r);
-                board.Draw(g);
-            }
-            r.EndScene();
+        },
+        [](td_test::TourBoard& board) {
+            // What the application reads at start-up beside the board: the
+            // side images and the loading picture.
+            std::unique_ptr<file::ImageContainer> sides(
+                file::FileManager::Instance()->CreateImageContainer(Game::kSidesContainer));
+            EXPECT_NE(sides, nullptr);
+            for (const wchar_t* side : {L"l", L"r"})
+                delete board.game->GetImage(side, sides.get());
+            delete board.game->GetImage(Game::kLoadingImage, nullptr);
         });
-        tour.Run();
-    }
 
     for (int kind = 0; kind <= int(base::MissKind::Sound); ++kind) {
         SCOPED_TRACE(kKindNames[kind]);

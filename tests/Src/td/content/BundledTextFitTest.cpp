@@ -105,21 +105,10 @@ TEST(BundledTextFit, EveryTextOnEveryScreenFitsItsPlace)
     testing_draw::DrawRender r;
     ASSERT_EQ(r.Init(), 0);
     ASSERT_TRUE(r.CheckDevice());
-    {
-        td_test::TourBoard board(r);
-        ASSERT_TRUE(board.ready);
-        td_test::ScreenTour tour(*board.game, board.frames, [&](const std::string& stop) {
-            if (!stop.empty())
-                recorder.stop = stop;
-            ASSERT_EQ(r.BeginScene(), 0);
-            {
-                render::Graphics g(&r);
-                board.Draw(g);
-            }
-            r.EndScene();
-        });
-        tour.Run();
-    }
+    td_test::DrawTheTour(r, [&](const std::string& stop) {
+        if (!stop.empty())
+            recorder.stop = stop;
+    });
     // The places reported: window texts, dialog titles, switch and button
     // labels, badges and lessons all reached the recorder.
     EXPECT_GT(recorder.seen.size(), 100u);

@@ -1,6 +1,7 @@
 // The bundled layouts of the level's windows hold every name the game asks
 // them for, spelled as it asks (the text places by listing their folder,
-// camel case included), and the string table has every text they show.
+// camel case included), and the string table has every text they show; the
+// small dialog's button looks have the colours that tell them apart.
 #include "BundledResources.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -148,5 +151,72 @@ TEST_F(BundledWindows, TheUnlockMessageHasAPageForEveryNewThingTheLevelsOpen)
         const size_t pages = size_t(std::count_if(levels[level].begin(), levels[level].end(), page));
         EXPECT_GT(pages, 0u);
         EXPECT_LE(pages, most[level]);
+    }
+}
+
+namespace {
+
+// The mean colour of a layout record's solid pixels, read from its atlas
+// page: 0 to 255 a channel.
+struct Colour
+{
+    double r = 0.0, g = 0.0, b = 0.0;
+};
+
+Colour MeanOfSolidPixels(const base::ImageInfo& record)
+{
+    Colour mean;
+    td_test::DecodedImage page;
+    EXPECT_TRUE(record.mInAtlas);
+    EXPECT_TRUE(td_test::DecodeImageFile(U(record.mAtlasPath), page)) << U(record.mAtlasPath);
+    const math::Rect<float>& t = record.mTextureRect;
+    const int x0 = int(std::lround(t.x * float(page.width))), y0 = int(std::lround(t.y * float(page.height)));
+    const int w = int(record.mPixelRect.width), h = int(record.mPixelRect.height);
+    int count = 0;
+    for (int y = y0; y < y0 + h && y < page.height; ++y)
+        for (int x = x0; x < x0 + w && x < page.width; ++x) {
+            const std::uint32_t p = page.At(x, y);
+            if ((p >> 24) < 250)
+                continue;
+            mean.r += double((p >> 16) & 0xff);
+            mean.g += double((p >> 8) & 0xff);
+            mean.b += double(p & 0xff);
+            ++count;
+        }
+    EXPECT_GT(count, w * h / 4) << U(record.mName);
+    if (count > 0) {
+        mean.r /= count;
+        mean.g /= count;
+        mean.b /= count;
+    }
+    return mean;
+}
+
+} // namespace
+
+// The small dialog's three button looks say what their buttons do: green
+// says yes, the wooden one goes back (a cancel), the red one says yes to
+// what cannot be undone; each lit look keeps its colour.
+TEST_F(BundledWindows, TheDialogsOkIsGreenItsCancelWoodenAndADestructiveOkRed)
+{
+    std::unique_ptr<file::ImageContainer> layout = Open(L"td/data/mm");
+    ASSERT_NE(layout, nullptr);
+    for (const wchar_t* look : {L"_normal", L"_over"}) {
+        SCOPED_TRACE(U(look));
+        const base::ImageInfo* ok = layout->GetImageInfo(std::wstring(L"button/dlg") + look);
+        const base::ImageInfo* back = layout->GetImageInfo(std::wstring(L"button/back") + look);
+        const base::ImageInfo* danger = layout->GetImageInfo(std::wstring(L"button/danger") + look);
+        ASSERT_TRUE(ok != nullptr && back != nullptr && danger != nullptr);
+        const Colour green = MeanOfSolidPixels(*ok), wood = MeanOfSolidPixels(*back), red = MeanOfSolidPixels(*danger);
+        EXPECT_GT(green.g, green.r + 30.0) << "ok";
+        EXPECT_GT(green.g, green.b + 30.0) << "ok";
+        // Wood: brown, its red over its green over its blue, and far from
+        // the ok's green.
+        EXPECT_GT(wood.r, wood.g + 15.0) << "cancel";
+        EXPECT_GT(wood.g, wood.b + 10.0) << "cancel";
+        EXPECT_GT(green.g - wood.g, 20.0) << "cancel";
+        EXPECT_GT(red.r, red.g + 60.0) << "destructive ok";
+        EXPECT_GT(red.r, red.b + 60.0) << "destructive ok";
+        EXPECT_GT(red.r - wood.r, 20.0) << "destructive ok";
     }
 }

@@ -14,8 +14,8 @@
 
 #include "td/data/LocalStrings.h"
 #include "td/data/SoundTags.h"
-#include "td/data/TDResources.h"
 #include "td/data/TDFrameEntry.h"
+#include "td/data/TDResources.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDPoints.h"
@@ -658,5 +658,30 @@ private:
     TDMap* map = nullptr;
     std::unique_ptr<TDWaveProto> wave;
 };
+
+// The whole tour on a board over the renderer given (the recording one of
+// the content tests), every frame of every stop drawn as the board draws
+// it. atStop hears each stop's name before its frame is drawn (an empty name
+// for the frames between stops); before, when given, runs on the board
+// first.
+template <class Renderer>
+void DrawTheTour(Renderer& renderer, const ScreenTour::Stop& atStop,
+                 const std::function<void(TourBoard&)>& before = nullptr)
+{
+    TourBoard board(renderer);
+    ASSERT_TRUE(board.ready);
+    if (before)
+        before(board);
+    ScreenTour tour(*board.game, board.frames, [&](const std::string& stop) {
+        atStop(stop);
+        ASSERT_EQ(renderer.BeginScene(), 0);
+        {
+            render::Graphics g(&renderer);
+            board.Draw(g);
+        }
+        renderer.EndScene();
+    });
+    tour.Run();
+}
 
 } // namespace td_test
