@@ -2,6 +2,7 @@
 
 #include "GameApplication.h"
 #include "td/CurrentGame.h"
+#include "td/data/GameImage.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/progress/TDProfile.h"
@@ -39,37 +40,11 @@ namespace {
 // The folders whose pictures the board's start loads, in about the order it
 // loads them: their PNG files are decoded on worker threads meanwhile. A
 // picture no longer loaded costs a little work, never a different picture.
-const char* const kBoardPictureFolders[] = {
-    "td/fx",
-    "td/data/fonts",
-    "td/units/t1units",
-    "td/units/t2units",
-    "td/units/t3units",
-    "td/towers/artillery",
-    "td/towers/dart",
-    "td/towers/cannon",
-    "td/towers/support",
-    "td/data/ui_parts",
-    "td/spell_cast",
-    "td/ui",
-    "td/data/spells",
-    "logo",
-};
-
+// The level's own pictures (units, towers, the tower ring) load with an
+// episode instead.
 std::vector<std::string> BoardPictures()
 {
-    std::vector<std::string> files;
-    for (const char* folder : kBoardPictureFolders) {
-        std::error_code error;
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.path().extension() == ".png")
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names)
-            files.push_back(std::string(folder) + "/" + name);
-    }
-    return files;
+    return td::PngFiles({"td/fx", "td/data/fonts", "td/spell_cast", "td/ui", "td/data/spells", "logo"});
 }
 
 // And the sounds it loads, decoded on worker threads the same way.

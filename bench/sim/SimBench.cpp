@@ -403,15 +403,23 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
     DrawFrame(renderer, board);
     const double mainMenu = Wall() - start;
     const double firstScreenPeak = double(PeakKiB()) / 1024.0;
+    const double menuResident = double(ResidentKiB()) / 1024.0;
 
     // The level (the first unless --level says), without its tutorial,
-    // timed on its own.
+    // timed on its own, after its episode's level select opened (which
+    // loads the units' and towers' pictures).
     map.hud->clearWindows();
     map.profile->setTutorialEnabled(false);
     TDTutorial::Instance()->onProfileChange();
     map.gameMode = 1;
     map.episodeIndex = 0;
     map.levelIndex = o.level;
+    const double selectStart = Wall();
+    map.hud->doLevelSelect();
+    board.Update(app::kFrameStep);
+    DrawFrame(renderer, board);
+    const double levelSelect = Wall() - selectStart;
+    map.hud->clearWindows();
     // The level's unlock message closed, as its last "ok" does.
     auto closeUnlockMessage = [&map]() {
         if (map.screenState == TDMap::kScreenUnlockMessage) {
@@ -505,6 +513,8 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
                 "frame, %.1f ms the menu's\n",
                 "", (windowReady - start) * 1000.0, (boardReady - windowReady) * 1000.0,
                 (start + firstScreen - boardReady) * 1000.0, (mainMenu - firstScreen) * 1000.0);
+    std::printf("  %-28s %7.1f ms  (its first frame, the units' and towers' pictures loaded)\n", "level select opened",
+                levelSelect * 1000.0);
     std::printf("  %-28s %7.1f ms  (target 100 ms: %s; %.1f ms loaded again)\n", "level load", load * 1000.0,
                 load <= 0.1 ? "met" : "MISSED", loadAgain * 1000.0);
     const double peak = double(PeakKiB()) / 1024.0;
@@ -512,6 +522,7 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
                 "with the window and OpenGL alone)\n",
                 "peak memory", peak, kPeakTargetBytes / 1048576.0,
                 peak * 1048576.0 <= kPeakTargetBytes ? "met" : "MISSED", firstScreenPeak, windowMiB);
+    std::printf("  %-28s %7.1f MiB resident\n", "at the main menu", menuResident);
     std::fflush(stdout);
     if (o.draw && result == 0 && !PrintFloors(renderer, counts, SpreadOf(frameCpu), SpreadOf(frameWall), o.ticks))
         result = 1;

@@ -10,6 +10,8 @@
 
 #include <tinyxml2.h>
 
+#include <memory>
+
 namespace {
 
 constexpr char kDataPrefix[] = "td/";
@@ -29,15 +31,68 @@ TDResources::~TDResources()
 
 void TDResources::parseAtlas(const std::wstring& path)
 {
-    file::ImageContainer* atlas = file::FileManager::Instance()->CreateImageContainer(path);
+    parseAtlas(path, false);
+}
+
+void TDResources::parseAtlasLater(const std::wstring& path)
+{
+    LaterAtlas later;
+    later.path = path;
+    later.first = resources.size();
+    parseAtlas(path, true);
+    later.end = resources.size();
+    laterAtlases.push_back(later);
+}
+
+void TDResources::parseAtlas(const std::wstring& path, bool picturesLater)
+{
+    const std::unique_ptr<file::ImageContainer> atlas(file::FileManager::Instance()->CreateImageContainer(path));
     if (atlas == nullptr)
         return;
     std::vector<std::wstring> folders;
     atlas->GetDirList(L"", folders, false);
-    for (const std::wstring& folder : folders)
-        resources.push_back(new UnitResource(atlas, folder));
     // The entries keep their images without the container.
-    delete atlas;
+    for (const std::wstring& folder : folders)
+        resources.push_back(new UnitResource(atlas.get(), folder, picturesLater));
+}
+
+TDResources::LaterAtlas* TDResources::findLater(const std::wstring& path)
+{
+    for (LaterAtlas& later : laterAtlases)
+        if (later.path == path)
+            return &later;
+    return nullptr;
+}
+
+void TDResources::loadPictures(const std::wstring& path)
+{
+    LaterAtlas* later = findLater(path);
+    if (later == nullptr || later->loaded)
+        return;
+    // Open again for the pictures' records; a folder that is gone leaves
+    // the entries without images.
+    const std::unique_ptr<file::ImageContainer> atlas(file::FileManager::Instance()->CreateImageContainer(path));
+    for (size_t i = later->first; i < later->end; ++i)
+        resources[i]->loadPictures(atlas.get());
+    later->loaded = true;
+}
+
+void TDResources::releasePictures(const std::wstring& path)
+{
+    LaterAtlas* later = findLater(path);
+    if (later == nullptr || !later->loaded)
+        return;
+    for (size_t i = later->first; i < later->end; ++i)
+        resources[i]->releasePictures();
+    later->loaded = false;
+}
+
+bool TDResources::hasPictures(const std::wstring& path) const
+{
+    for (const LaterAtlas& later : laterAtlases)
+        if (later.path == path)
+            return later.loaded;
+    return false;
 }
 
 UnitResource* TDResources::load(const tinyxml2::XMLElement* element)
@@ -90,4 +145,5 @@ TDFrameEntry* TDResources::getLayerFromResource(const std::wstring& resourceName
 void TDResources::clear()
 {
     base::DeleteAll(resources);
+    laterAtlases.clear();
 }

@@ -6,6 +6,7 @@
 // Main thread only, no lock.
 #include "base/Singletone.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ public:
     // One resource per sub-folder of the atlas at path, in the atlas's
     // sorted order; an atlas that cannot be opened adds nothing.
     void parseAtlas(const std::wstring& path);
+    // The same, but the pictures come later (loadPictures): the resources,
+    // their entries and the images' sizes are there at once, the images
+    // draw nothing until then.
+    void parseAtlasLater(const std::wstring& path);
+    // The pictures of an atlas parsed for later, loaded; nothing when they
+    // are loaded already or the atlas was not parsed so.
+    void loadPictures(const std::wstring& path);
+    // Lets them go again; the resources and their entries stay.
+    void releasePictures(const std::wstring& path);
+    bool hasPictures(const std::wstring& path) const;
     // The resource of a prototype row, cached; null when the row names
     // neither "psd" nor "img". A row is matched on "td/" + psd when it has a
     // psd and on "td/" + img otherwise, so that rows lacking one of the two
@@ -42,4 +53,17 @@ public:
 
     // In cache order; owned.
     std::vector<UnitResource*> resources;
+
+private:
+    // An atlas parsed for later: its resources are resources[first, end).
+    struct LaterAtlas
+    {
+        std::wstring path;
+        size_t first = 0;
+        size_t end = 0;
+        bool loaded = false;
+    };
+    void parseAtlas(const std::wstring& path, bool picturesLater);
+    LaterAtlas* findLater(const std::wstring& path);
+    std::vector<LaterAtlas> laterAtlases;
 };

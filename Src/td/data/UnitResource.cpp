@@ -57,16 +57,20 @@ UnitResource::UnitResource(const std::wstring& path) : name(path), hasFolder(tru
     loadAnimation3(base::WStringToString(path, base::SE_UTF8));
 }
 
-UnitResource::UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder)
+UnitResource::UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder, bool later)
     : name(base::StringToWString(kDataPrefix, base::SE_UTF8) + subFolder),
       hasFolder(true),
-      imagePath(name)
+      imagePath(name),
+      picturesLater(later)
 {
     loadAnimation(atlas, subFolder);
 }
 
 UnitResource::~UnitResource()
 {
+    for (const LaterPicture& picture : laterPictures)
+        if (picture.entry->image != picture.image)
+            delete picture.image;
     for (auto& group : groups) {
         for (TDFrameEntry* entry : group.second) {
             delete entry->image;
@@ -93,12 +97,36 @@ void UnitResource::loadAnimation(file::ImageContainer* source, const std::wstrin
         for (const std::wstring& imageName : names) {
             const base::ImageInfo* info = source->GetImageInfo(imageName);
             TDFrameEntry* entry = new TDFrameEntry;
-            entry->image = td::GetImage(imageName, source);
+            if (picturesLater) {
+                entry->image = td::GetImageLater(imageName, source);
+                if (entry->image != nullptr)
+                    laterPictures.push_back({entry, entry->image});
+            } else {
+                entry->image = td::GetImage(imageName, source);
+            }
             if (info != nullptr)
                 entry->rect = info->mPixelRect;
             entry->name = imageName;
             entries.push_back(entry);
         }
+    }
+}
+
+void UnitResource::loadPictures(file::ImageContainer* atlas)
+{
+    for (const LaterPicture& picture : laterPictures) {
+        const bool loaded = atlas != nullptr && picture.image->GetTexture() == nullptr
+                                ? td::LoadImagePixels(*picture.image, picture.entry->name, atlas)
+                                : picture.image->GetTexture() != nullptr;
+        picture.entry->image = loaded ? picture.image : nullptr;
+    }
+}
+
+void UnitResource::releasePictures()
+{
+    for (const LaterPicture& picture : laterPictures) {
+        td::ReleaseImagePixels(*picture.image);
+        picture.entry->image = picture.image;
     }
 }
 

@@ -51,8 +51,10 @@ public:
     explicit UnitResource(const tinyxml2::XMLElement* element);
     // From the sprite folder at path (relative to the resources folder).
     explicit UnitResource(const std::wstring& path);
-    // From one sub-folder of an open atlas, which stays the caller's.
-    UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder);
+    // From one sub-folder of an open atlas, which stays the caller's. With
+    // picturesLater the entries' images have their sizes but no pixels
+    // until loadPictures.
+    UnitResource(file::ImageContainer* atlas, const std::wstring& subFolder, bool picturesLater = false);
     ~UnitResource();
     UnitResource(const UnitResource&) = delete;
     UnitResource& operator=(const UnitResource&) = delete;
@@ -63,6 +65,14 @@ public:
     // Opens the container at path (UTF-8) and keeps it; a container that
     // cannot be opened leaves the resource without groups.
     void loadAnimation3(const std::string& path);
+
+    // The pixels of the images made for later, from the atlas they were
+    // made from (open again); an image whose pixels cannot be loaded leaves
+    // its entry without image, as one that cannot be made does.
+    void loadPictures(file::ImageContainer* atlas);
+    // Lets them go: the entries keep their images, with their sizes, which
+    // draw nothing until loadPictures.
+    void releasePictures();
 
     // The entry of that exact full name in the group; null when the group is
     // missing or holds no such entry.
@@ -84,6 +94,17 @@ public:
     std::map<std::string, std::vector<TDFrameEntry*>> groups;
 
 private:
+    // An entry whose image gets its pixels later, and that image, which
+    // stays with the entry while it has no pixels: owned here when the
+    // entry is left without.
+    struct LaterPicture
+    {
+        TDFrameEntry* entry;
+        render::Image* image;
+    };
+    std::vector<LaterPicture> laterPictures;
+    bool picturesLater = false;
+
     // The group of each name of kGroupNames, set when it is loaded; null
     // while the resource has no such group.
     const std::vector<TDFrameEntry*>* groupAt[kGroupCount] = {};

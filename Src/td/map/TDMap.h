@@ -143,9 +143,18 @@ public:
 
     // The unit and interface atlases into the unit-resource cache, then the
     // interface images, the wave hints and the popups; sets
-    // resourcesLoaded at the end. Once, from the constructor.
+    // resourcesLoaded at the end. Once, from the constructor. The atlases
+    // come without their pictures, which only the levels draw
+    // (loadEpisodePictures): the images are bound, with their sizes.
     void loadResourcesNormal();
     void setupDepended();
+    // The atlases' pictures (units, towers, the level's interface), loaded
+    // when an episode's level select or a level opens (nothing when they
+    // are loaded already), so that the start and the menus hold none.
+    void loadEpisodePictures();
+    // As leaveLevel, from the main menu: the atlases' pictures go too,
+    // with what the level left.
+    void leaveEpisode();
 
     // Clears what the last level left, reads the level file and builds the
     // level from it: graph, spots with their frames and badges, waves,
@@ -409,6 +418,8 @@ public:
     TDMapImage* mapImage = nullptr;
     // Frames until a left level goes; 0 when none is left.
     int framesToRelease = 0;
+    // Whether the atlases' pictures stay once the left level goes.
+    bool keepEpisodePictures = false;
     float lives = 0.0f;
     float maxLives = 0.0f;
     TPendingUpgrade pendingUpgrade;
@@ -483,6 +494,7 @@ private:
     void clearUnits();
     // What leaveLevel lets go.
     void releaseLevel();
+    void releaseEpisodePictures();
     void addSpotFrames();
     void refuseLevel(const wchar_t* path, const wchar_t* reason);
     // A tower the level file puts on a spot: its price is credited and then

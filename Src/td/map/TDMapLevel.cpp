@@ -142,11 +142,19 @@ void TDMap::leaveLevel()
     framesToRelease = kReleaseDelayFrames;
 }
 
+void TDMap::leaveEpisode()
+{
+    leaveLevel();
+    keepEpisodePictures = false;
+}
+
 void TDMap::releaseLevel()
 {
     clearLevel();
     delete mapImage;
     mapImage = nullptr;
+    if (!keepEpisodePictures)
+        releaseEpisodePictures();
 }
 
 namespace {
@@ -449,6 +457,7 @@ bool TDMap::gameRestart()
     viewScale = 1.0f;
     viewOffset = point2f(0.0f, 0.0f);
     showLoading();
+    loadEpisodePictures();
     scoreCounter->resetScore();
     killRewardBonus = 0.0f;
     startBudgetBonus = 0.0f;

@@ -1,5 +1,6 @@
 #include "td/map/TDMap.h"
 
+#include "td/data/GameImage.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
@@ -7,14 +8,22 @@
 #include "td/map/TDWaveHints.h"
 
 #include "base/Log.h"
+#include "base/StringConvert.h"
+#include "render/ImageDecodeAhead.h"
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Parsed in this order; each sub-folder becomes the sprite folder
-// "td/" + its name.
+// "td/" + its name. Only the levels draw their pictures (the units, the
+// towers, the build spots, the tower ring and the bars over the units),
+// and every episode draws from each of them (its enemies come from all
+// three unit atlases, which also hold the spells' and the status marks'
+// pictures, and every tower family is built in each): they load when an
+// episode's level select or a level opens, not with the map.
 const wchar_t* const kAtlases[] = {
     L"td/units/t1units", L"td/units/t2units", L"td/units/t3units",  L"td/towers/artillery",
     L"td/towers/dart",   L"td/towers/cannon", L"td/towers/support", L"td/data/ui_parts",
@@ -102,9 +111,33 @@ void TDMap::loadResourcesNormal()
 {
     TDResources* resources = TDResources::Instance();
     for (const wchar_t* atlas : kAtlases)
-        resources->parseAtlas(atlas);
+        resources->parseAtlasLater(atlas);
     setupDepended();
     resourcesLoaded = true;
+}
+
+void TDMap::loadEpisodePictures()
+{
+    keepEpisodePictures = true;
+    TDResources* resources = TDResources::Instance();
+    std::vector<std::string> folders;
+    for (const wchar_t* atlas : kAtlases)
+        if (!resources->hasPictures(atlas))
+            folders.push_back(base::WStringToString(atlas, base::SE_UTF8));
+    if (folders.empty())
+        return;
+    // The pages decode side by side on worker threads while the first
+    // ones upload.
+    const render::ImageDecodeAhead pages(td::PngFiles(folders));
+    for (const wchar_t* atlas : kAtlases)
+        resources->loadPictures(atlas);
+}
+
+void TDMap::releaseEpisodePictures()
+{
+    TDResources* resources = TDResources::Instance();
+    for (const wchar_t* atlas : kAtlases)
+        resources->releasePictures(atlas);
 }
 
 void TDMap::setupDepended()

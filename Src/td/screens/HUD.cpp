@@ -404,6 +404,8 @@ void HUD::doLevelSelect()
     // The screen reads the state it is opened in.
     if (TDMap* map = td::CurrentMap()) {
         map->leaveLevel();
+        // Here, not at the level's first frame: the select opens a level.
+        map->loadEpisodePictures();
         map->screenState = TDMap::kScreenLevelSelect;
     }
     addWindow(new HUDLevelSelect);
@@ -421,7 +423,7 @@ void HUD::doEpisodeSelect()
 void HUD::doMainMenu()
 {
     if (TDMap* map = td::CurrentMap()) {
-        map->leaveLevel();
+        map->leaveEpisode();
         map->screenState = TDMap::kScreenMainMenu;
     }
     addWindow(new HUDMainMenu);
