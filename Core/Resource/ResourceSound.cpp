@@ -46,11 +46,16 @@ ZUResultEnum ResourceSound::DoLoad()
         return ZU_FAIL;
     const unsigned read = stream->Read(buffer.get(), size);
     sound::AudioDevice& device = sound::AudioDevice::Instance();
-    mSampleHandle = device.SampleLoad(true, buffer.get(), 0, read, kMaxSampleChannels, 0);
-    // Played silently as before; the file is named once.
+    sound::SampleDamage damage = sound::SampleDamage::None;
+    mSampleHandle = device.SampleLoad(true, buffer.get(), 0, read, kMaxSampleChannels, 0, &damage);
+    // Played silently as before, or as far as it decodes; the file is named once.
     if (mSampleHandle == 0 && device.IsOpen())
         LOG_LINE(L"sound %s refused, it stays silent: %s") % info->mFilePath %
             (read != size ? L"it cannot be read whole" : L"it is no Ogg Vorbis or WAV file the decoder takes");
+    else if (damage == sound::SampleDamage::CutShort)
+        LOG_LINE(L"sound %s is cut short: it plays as far as it decodes") % info->mFilePath;
+    else if (damage == sound::SampleDamage::Damaged)
+        LOG_LINE(L"sound %s is damaged: the parts that do not decode are passed over") % info->mFilePath;
     return ZU_OK;
 }
 

@@ -106,7 +106,43 @@ std::vector<unsigned char> WavCutToItsBytes(const unsigned char* data, std::size
     return {};
 }
 
-bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector<float>& out)
+// An Ogg page: "OggS", version, flags, granule position (8 bytes), serial
+// number, page number, checksum (4 bytes each), the segment count and the
+// segment table; its body is the sum of the segments.
+constexpr std::size_t kOggPageHeaderBytes = 27;
+constexpr std::size_t kOggFlagsAt = 5;
+constexpr std::size_t kOggSegmentsAt = 26;
+constexpr unsigned char kOggEndOfStream = 0x04;
+
+// How Ogg data ends, by walking its pages: whole when they tile the data
+// and the last one ends its stream; cut short when the data stops inside a
+// page or after a page that is not the stream's last; damaged when bytes
+// that are no page stand between them.
+SampleDamage OggEnding(const unsigned char* data, std::size_t size)
+{
+    std::size_t at = 0;
+    bool ended = false;
+    while (at < size) {
+        const std::size_t left = size - at;
+        if (left < 4 || std::memcmp(data + at, "OggS", 4) != 0)
+            return SampleDamage::Damaged;
+        if (left < kOggPageHeaderBytes)
+            return SampleDamage::CutShort;
+        const std::size_t segments = data[at + kOggSegmentsAt];
+        if (left - kOggPageHeaderBytes < segments)
+            return SampleDamage::CutShort;
+        std::size_t page = kOggPageHeaderBytes + segments;
+        for (std::size_t i = 0; i < segments; ++i)
+            page += data[at + kOggPageHeaderBytes + i];
+        if (left < page)
+            return SampleDamage::CutShort;
+        ended = (data[at + kOggFlagsAt] & kOggEndOfStream) != 0;
+        at += page;
+    }
+    return ended ? SampleDamage::None : SampleDamage::CutShort;
+}
+
+bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector<float>& out, SampleDamage& damage)
 {
     MemoryFile file{static_cast<const unsigned char*>(data), size, 0};
     const ov_callbacks callbacks{MemoryRead, MemorySeek, nullptr, MemoryTell};
@@ -121,12 +157,15 @@ bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector
     AudioResampler resampler(static_cast<unsigned>(info->rate), rate);
     const std::size_t cap = static_cast<std::size_t>(kMaxSampleSeconds) * rate * 2;
     std::vector<float> stereo;
+    bool holes = false;
     while (out.size() < cap) {
         float** pcm = nullptr;
         int link = 0;
         const long n = ov_read_float(&vf, &pcm, kVorbisReadFrames, &link);
-        if (n == OV_HOLE)
+        if (n == OV_HOLE) {
+            holes = true;
             continue;
+        }
         if (n <= 0)
             break;
         const vorbis_info* li = ov_info(&vf, link);
@@ -139,16 +178,21 @@ bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector
     ov_clear(&vf);
     if (out.size() > cap)
         out.resize(cap);
+    damage = OggEnding(static_cast<const unsigned char*>(data), size);
+    if (damage == SampleDamage::None && holes)
+        damage = SampleDamage::Damaged;
     return true;
 }
 
-bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<float>& out)
+bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<float>& out, SampleDamage& damage)
 {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
     const std::vector<unsigned char> cut = WavCutToItsBytes(static_cast<const unsigned char*>(data), size);
-    if (!cut.empty())
+    if (!cut.empty()) {
         data = cut.data();
+        damage = SampleDamage::CutShort;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw)
         return false;
@@ -160,8 +204,8 @@ bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<fl
     bool ok = spec.channels > 0 && RateAccepted(spec.freq);
     SDL_AudioCVT cvt;
     std::vector<Uint8> converted;
-    if (ok && SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                                spec.freq) >= 0) {
+    if (ok &&
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) >= 0) {
         cvt.len = static_cast<int>(length);
         converted.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
         if (length > 0)
@@ -200,17 +244,21 @@ bool DecodeWav(const void* data, std::size_t size, unsigned rate, std::vector<fl
 
 } // namespace
 
-bool DecodeSample(const void* data, std::size_t size, unsigned rate, std::vector<float>& out)
+bool DecodeSample(const void* data, std::size_t size, unsigned rate, std::vector<float>& out, SampleDamage* damage)
 {
     out.clear();
-    if (!data || size < 4 || rate == 0)
-        return false;
+    SampleDamage found = SampleDamage::None;
+    bool decoded = false;
     const char* bytes = static_cast<const char*>(data);
-    if (std::memcmp(bytes, "OggS", 4) == 0)
-        return DecodeVorbis(data, size, rate, out);
-    if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
-        return DecodeWav(data, size, rate, out);
-    return false;
+    if (!data || size < 4 || rate == 0)
+        decoded = false;
+    else if (std::memcmp(bytes, "OggS", 4) == 0)
+        decoded = DecodeVorbis(data, size, rate, out, found);
+    else if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        decoded = DecodeWav(data, size, rate, out, found);
+    if (damage)
+        *damage = decoded ? found : SampleDamage::None;
+    return decoded;
 }
 
 struct VorbisStream::State

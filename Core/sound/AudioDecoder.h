@@ -20,8 +20,10 @@ constexpr unsigned kMaxSampleSeconds = 600;
 constexpr unsigned kMinSourceRate = 1000;   // Hz
 constexpr unsigned kMaxSourceRate = 384000; // Hz
 
-// False when the data is neither format or cannot be decoded.
-bool DecodeSample(const void* data, std::size_t size, unsigned rate, std::vector<float>& out);
+// False when the data is neither format or cannot be decoded. `damage`, when
+// given, tells what was wrong with data that decoded.
+bool DecodeSample(const void* data, std::size_t size, unsigned rate, std::vector<float>& out,
+                  SampleDamage* damage = nullptr);
 
 class VorbisStream
 {

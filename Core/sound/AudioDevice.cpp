@@ -182,14 +182,16 @@ AudioDevice::Channel* AudioDevice::FindChannel(Handle channel)
 }
 
 Handle AudioDevice::SampleLoad(bool memory, const void* data, std::uint64_t offset, std::uint32_t length,
-                               std::uint32_t maxChannels, std::uint32_t)
+                               std::uint32_t maxChannels, std::uint32_t, SampleDamage* damage)
 {
+    if (damage)
+        *damage = SampleDamage::None;
     if (!mOpen || !memory || !data || length == 0)
         return 0;
     const unsigned char* bytes = static_cast<const unsigned char*>(data) + offset;
     std::vector<float> stereo;
-    if (!SampleDecodeAhead::Take(bytes, length, mFrequency, stereo) &&
-        !DecodeSample(bytes, length, mFrequency, stereo))
+    if (!SampleDecodeAhead::Take(bytes, length, mFrequency, stereo, damage) &&
+        !DecodeSample(bytes, length, mFrequency, stereo, damage))
         return 0;
     const unsigned channels = FoldToMono(stereo);
     auto pcm = std::make_shared<const std::vector<float>>(std::move(stereo));

@@ -59,9 +59,10 @@ public:
     bool Pause();
 
     // memory must be true: data + offset holds a whole Ogg Vorbis or WAV file
-    // of length bytes. maxChannels caps the sample's live channels.
+    // of length bytes. maxChannels caps the sample's live channels. `damage`,
+    // when given, tells what was wrong with a file that still loaded.
     Handle SampleLoad(bool memory, const void* data, std::uint64_t offset, std::uint32_t length,
-                      std::uint32_t maxChannels, std::uint32_t flags);
+                      std::uint32_t maxChannels, std::uint32_t flags, SampleDamage* damage = nullptr);
     // Frees the sample with all its channels.
     bool SampleFree(Handle sample);
     // A new channel on every call; 0 when the sample has maxChannels live
@@ -129,9 +130,9 @@ private:
         bool stream = false;
         Handle sample = 0;
         std::shared_ptr<const std::vector<float>> pcm; // sample channels
-        unsigned pcmChannels = 2;                     // 1: both sides play pcm's one
-        std::uint64_t position = 0;                   // frames into pcm
-        unsigned state = kActiveStopped;              // stopped, playing or paused
+        unsigned pcmChannels = 2;                      // 1: both sides play pcm's one
+        std::uint64_t position = 0;                    // frames into pcm
+        unsigned state = kActiveStopped;               // stopped, playing or paused
         float volume = 1.0f;
         float pan = 0.0f;
         Slide slide;

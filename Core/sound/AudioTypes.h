@@ -29,6 +29,15 @@ constexpr unsigned kActivePlaying = 1;
 constexpr unsigned kActiveStalled = 2; // a stream waiting for data
 constexpr unsigned kActivePaused = 3;
 
+// What a decode that still gave frames found wrong with its data: the caller
+// that knows the file names it.
+enum class SampleDamage
+{
+    None,
+    CutShort, // the data ends before its stream does; decoded as far as it goes
+    Damaged,  // pages in it were passed over; the rest decoded
+};
+
 // StreamCreateFileUser's file systems.
 constexpr unsigned kStreamFileNoBuffer = 0;
 constexpr unsigned kStreamFileBuffer = 1;

@@ -16,14 +16,14 @@ SampleDecodeAhead* gCurrent = nullptr;
 
 namespace {
 
-std::vector<base::DecodeAhead<std::vector<float>>::File> SoundFiles(const std::vector<std::string>& paths,
-                                                                    unsigned rate)
+template <typename File>
+std::vector<File> SoundFiles(const std::vector<std::string>& paths, unsigned rate)
 {
-    std::vector<base::DecodeAhead<std::vector<float>>::File> files;
+    std::vector<File> files;
     for (const std::string& path : paths) {
         if (rate == 0)
             break;
-        base::DecodeAhead<std::vector<float>>::File file;
+        File file;
         if (base::ReadWholeFile(path, file.bytes))
             files.push_back(std::move(file));
     }
@@ -34,9 +34,9 @@ std::vector<base::DecodeAhead<std::vector<float>>::File> SoundFiles(const std::v
 
 SampleDecodeAhead::SampleDecodeAhead(const std::vector<std::string>& files, unsigned rate, unsigned threads)
     : mRate(rate),
-      mQueue(SoundFiles(files, rate), threads,
-             [rate](const unsigned char* bytes, std::size_t size, std::vector<float>& pcm) {
-                 return DecodeSample(bytes, size, rate, pcm);
+      mQueue(SoundFiles<base::DecodeAhead<Decoded>::File>(files, rate), threads,
+             [rate](const unsigned char* bytes, std::size_t size, Decoded& out) {
+                 return DecodeSample(bytes, size, rate, out.pcm, &out.damage);
              })
 {
     mPrevious = gCurrent;
@@ -48,10 +48,17 @@ SampleDecodeAhead::~SampleDecodeAhead()
     gCurrent = mPrevious;
 }
 
-bool SampleDecodeAhead::Take(const void* bytes, std::size_t size, unsigned rate, std::vector<float>& out)
+bool SampleDecodeAhead::Take(const void* bytes, std::size_t size, unsigned rate, std::vector<float>& out,
+                             SampleDamage* damage)
 {
     SampleDecodeAhead* self = gCurrent;
-    return self != nullptr && rate == self->mRate && self->mQueue.Take(bytes, size, out);
+    Decoded decoded;
+    if (self == nullptr || rate != self->mRate || !self->mQueue.Take(bytes, size, decoded))
+        return false;
+    out = std::move(decoded.pcm);
+    if (damage)
+        *damage = decoded.damage;
+    return true;
 }
 
 unsigned SampleDecodeAhead::GetTaken() const

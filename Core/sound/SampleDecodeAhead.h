@@ -8,6 +8,7 @@
 // Main thread: one object at a time is the current one, from its
 // construction to its destruction.
 #include "base/DecodeAhead.h"
+#include "sound/AudioTypes.h"
 
 #include <cstddef>
 #include <string>
@@ -29,11 +30,12 @@ public:
     SampleDecodeAhead(const SampleDecodeAhead&) = delete;
     SampleDecodeAhead& operator=(const SampleDecodeAhead&) = delete;
 
-    // DecodeSample's frames for exactly these bytes at this rate, moved out
-    // (a file is taken once), waiting for its decode when under way. False
-    // when the current object has no such file decoded: the caller decodes
-    // it itself.
-    static bool Take(const void* bytes, std::size_t size, unsigned rate, std::vector<float>& out);
+    // DecodeSample's frames (and what it found wrong, when asked) for exactly
+    // these bytes at this rate, moved out (a file is taken once), waiting for
+    // its decode when under way. False when the current object has no such
+    // file decoded: the caller decodes it itself.
+    static bool Take(const void* bytes, std::size_t size, unsigned rate, std::vector<float>& out,
+                     SampleDamage* damage = nullptr);
 
     // Files taken decoded so far.
     unsigned GetTaken() const;
@@ -42,7 +44,12 @@ public:
 
 private:
     unsigned mRate;
-    base::DecodeAhead<std::vector<float>> mQueue;
+    struct Decoded
+    {
+        std::vector<float> pcm;
+        SampleDamage damage = SampleDamage::None;
+    };
+    base::DecodeAhead<Decoded> mQueue;
     SampleDecodeAhead* mPrevious = nullptr;
 };
 

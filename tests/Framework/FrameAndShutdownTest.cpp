@@ -374,12 +374,49 @@ TEST(Shutdown, AnInvisibleVideoDriverRunsOnlyWhenAskedForByName)
     EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
 
+namespace {
+
+// The real program's profiles, made to play in a window; their path.
+std::string WriteWindowedProfile()
+{
+    const std::string profiles = std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml";
+    EXPECT_TRUE(testing_support::WriteFile(
+        profiles, "<Profiles currentProfile=\"P\"><Profile name=\"P\"><fs v=\"false\"/></Profile></Profiles>"));
+    return profiles;
+}
+
+} // namespace
+
+TEST(Shutdown, TheGameEndsWithAnErrorWhenItsXServerGoesAway)
+{
+    // Before, Xlib said the connection was broken and exited, and the exit's
+    // clean-up, talking to the dead server, died of a segmentation fault.
+    WriteWindowedProfile();
+    const std::string game = app::GetExecutableFolder() + "/../td-game";
+    for (const int afterMs : {0, 1500}) {
+        SCOPED_TRACE(afterMs);
+        shell_test::PrivateDisplay display(1366, 768);
+        ASSERT_TRUE(display.IsRunning());
+        shell_test::Child child;
+        ASSERT_TRUE(child.Exec(display.Name(), {game}));
+        // Once its window is up, at once and after a while of the splash.
+        const std::string ids = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Tower Keep'");
+        ASSERT_FALSE(ids.empty()) << child.Out() << child.Err();
+        SDL_Delay(afterMs);
+        display.Stop();
+        ASSERT_TRUE(child.Wait(20000)) << child.Out() << child.Err();
+        EXPECT_FALSE(child.Signalled()) << child.Out() << child.Err();
+        EXPECT_EQ(1, child.ExitCode()) << child.Err();
+        EXPECT_NE(child.Err().find("the connection to the X server is lost"), std::string::npos) << child.Err();
+        // The log is whole up to the end.
+        EXPECT_NE(child.Out().find("the connection to the X server is lost"), std::string::npos) << child.Out();
+    }
+}
+
 TEST(Shutdown, TheGameRunsEndToEndAndEndsWhenItsWindowIsClosed)
 {
     // The real program on the bundled data, windowed by its profile.
-    const std::string profiles = std::string(std::getenv("XDG_DATA_HOME")) + "/Vandel/KR-PV/profiles.xml";
-    ASSERT_TRUE(testing_support::WriteFile(
-        profiles, "<Profiles currentProfile=\"P\"><Profile name=\"P\"><fs v=\"false\"/></Profile></Profiles>"));
+    const std::string profiles = WriteWindowedProfile();
     const std::string game = app::GetExecutableFolder() + "/../td-game";
     shell_test::PrivateDisplay display(1920, 1080);
     ASSERT_TRUE(display.IsRunning());

@@ -78,8 +78,12 @@ void CatchTerminationSignals()
 int OnDisplayConnectionLost(void*)
 {
     const int error = errno;
-    std::fprintf(stderr, "the connection to the X server is lost (%s); the game ends\n", std::strerror(error));
+    const std::string why =
+        std::string("the connection to the X server is lost (") + std::strerror(error) + "); the game ends";
+    std::fprintf(stderr, "%s\n", why.c_str());
     std::fflush(stderr);
+    // Xlib calls this on the thread that talked to the server, the loop's.
+    LOG_LINE(L"%s") % base::StringToWString(why, base::SE_UTF8);
     std::_Exit(1);
 }
 

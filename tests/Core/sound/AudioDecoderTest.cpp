@@ -282,13 +282,63 @@ TEST(DecodeSample, AWavWhoseDataClaimsMoreThanItHoldsDecodesTheFramesThere)
     const unsigned char huge[4] = {0x80, 0x01, 0x00, 0xD1};
     std::memcpy(&claims[kDataLengthAt], huge, 4);
     std::vector<float> out;
-    ASSERT_TRUE(sound::DecodeSample(claims.data(), claims.size(), kRate, out));
+    SampleDamage damage = SampleDamage::None;
+    ASSERT_TRUE(sound::DecodeSample(claims.data(), claims.size(), kRate, out, &damage));
     EXPECT_EQ(out, whole);
+    EXPECT_EQ(damage, SampleDamage::CutShort);
 
-    // A file cut in its data keeps the frames before the cut.
+    // A file cut in its data keeps the frames before the cut, and says so.
     const std::string cut = wav.substr(0, 44 + 2 * 60);
-    ASSERT_TRUE(sound::DecodeSample(cut.data(), cut.size(), kRate, out));
+    ASSERT_TRUE(sound::DecodeSample(cut.data(), cut.size(), kRate, out, &damage));
     EXPECT_EQ(out, std::vector<float>(whole.begin(), whole.begin() + 120));
+    EXPECT_EQ(damage, SampleDamage::CutShort);
+    ASSERT_TRUE(sound::DecodeSample(wav.data(), wav.size(), kRate, out, &damage));
+    EXPECT_EQ(damage, SampleDamage::None);
+}
+
+TEST(DecodeSample, AnOggCutShortOrDamagedDecodesWhatIsThereAndSaysSo)
+{
+    const std::string whole = Fixture("music_44k_stereo.ogg");
+    const std::vector<std::size_t> pages = OggPageStarts(whole);
+    // Two header pages and at least three of sound, tiling the file.
+    ASSERT_GE(pages.size(), 6u);
+    ASSERT_EQ(pages.back(), whole.size());
+    const std::size_t last = pages[pages.size() - 2];
+    std::string flipped = whole;
+    flipped[(pages[3] + pages[4]) / 2] ^= 0x5A; // the checksum of a middle page fails
+
+    std::vector<float> all;
+    SampleDamage damage = SampleDamage::Damaged;
+    ASSERT_TRUE(sound::DecodeSample(whole.data(), whole.size(), kRate, all, &damage));
+    EXPECT_EQ(damage, SampleDamage::None);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        SampleDamage damage;
+    } cases[] = {
+        {"cut after a page", whole.substr(0, last), SampleDamage::CutShort},
+        {"cut inside a page", whole.substr(0, last + 100), SampleDamage::CutShort},
+        {"cut inside a page header", whole.substr(0, last + 10), SampleDamage::CutShort},
+        {"a page that fails its checksum", flipped, SampleDamage::Damaged},
+        {"bytes after the end", whole + std::string(40, 'x'), SampleDamage::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> out;
+        damage = SampleDamage::None;
+        ASSERT_TRUE(sound::DecodeSample(c.bytes.data(), c.bytes.size(), kRate, out, &damage));
+        EXPECT_EQ(damage, c.damage);
+        // What is there still plays.
+        EXPECT_GT(out.size(), all.size() / 3);
+        EXPECT_LE(out.size(), all.size());
+    }
+    // A file that does not decode at all is refused, not damaged.
+    const std::string headers = whole.substr(0, pages[1] + 20);
+    std::vector<float> out;
+    damage = SampleDamage::CutShort;
+    EXPECT_FALSE(sound::DecodeSample(headers.data(), headers.size(), kRate, out, &damage));
+    EXPECT_EQ(damage, SampleDamage::None);
 }
 
 TEST(DecodeSample, RatesOutsideTheAcceptedRangeAreRefused)

@@ -120,6 +120,28 @@ TEST_F(SoundTest, MissingFileIsTriedAgainAndUndecodableDataIsSilent)
     EXPECT_EQ(table.count(L"snd/junk"), 0u);
 }
 
+TEST_F(SoundTest, AnOggCutShortPlaysAsFarAsItDecodesAndIsNamedOnce)
+{
+    const std::string whole = Fixture("music_44k_stereo.ogg");
+    const std::vector<std::size_t> pages = OggPageStarts(whole);
+    ASSERT_GE(pages.size(), 3u);
+    // Cut inside its last page.
+    ASSERT_TRUE(testing_support::WriteFile("snd/cut.ogg", whole.substr(0, pages[pages.size() - 2] + 100)));
+    ASSERT_TRUE(testing_support::WriteFile("snd/whole.ogg", whole));
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    log.clear();
+    std::unique_ptr<Sound> complete = Make("snd/whole");
+    EXPECT_TRUE(log.empty());
+    std::unique_ptr<Sound> cut = Make("snd/cut");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(L"sound snd/cut.ogg is cut short: it plays as far as it decodes"), std::wstring::npos)
+        << log[0];
+    ASSERT_NE(cut->GetChannel(), 0u);
+    const std::uint64_t played = Length(dev, *cut);
+    EXPECT_GT(played, 0u);
+    EXPECT_LT(played, Length(dev, *complete));
+}
+
 TEST_F(SoundTest, PlayRestartsAndStopPauses)
 {
     std::unique_ptr<Sound> s = Make(kTone);

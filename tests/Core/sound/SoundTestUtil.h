@@ -31,6 +31,23 @@ inline std::string ToneWav(std::uint32_t frames, double amplitude, double hz = 1
                    [=](std::uint32_t i, unsigned) { return amplitude * std::cos(2.0 * kPi * hz * i / rate); });
 }
 
+// Where each Ogg page of a file starts, and where the last one ends.
+inline std::vector<std::size_t> OggPageStarts(const std::string& ogg)
+{
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    while (at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0) {
+        starts.push_back(at);
+        const std::size_t segments = static_cast<unsigned char>(ogg[at + 26]);
+        std::size_t page = 27 + segments;
+        for (std::size_t i = 0; i < segments && at + 27 + i < ogg.size(); ++i)
+            page += static_cast<unsigned char>(ogg[at + 27 + i]);
+        at += page;
+    }
+    starts.push_back(at);
+    return starts;
+}
+
 struct SyncCall
 {
     sound::Handle sync;
