@@ -142,12 +142,24 @@ def karplus_strong(freq, duration, seed, damping=0.996, brightness=0.5):
     return out
 
 
-def sox(x, *effects):
-    """Runs a mono signal through a sox effect chain (repeatable mode)."""
+# With headroom, a signal goes through sox at this peak.
+HEADROOM_PEAK = 0.25
+
+
+def sox(x, *effects, headroom=False):
+    """Runs a mono signal through a sox effect chain (repeatable mode).
+    sox clips at full scale, on the way in and out: with headroom the signal
+    goes through at HEADROOM_PEAK and comes back at its own level, so that a
+    chain of filters and reverb clips nothing (not for effects whose sound
+    depends on the level, such as overdrive)."""
+    gain = 1.0
+    if headroom:
+        top = np.max(np.abs(x)) if len(x) else 0.0
+        gain = top / HEADROOM_PEAK if top > 0 else 1.0
     command = ["sox", "-R", "-D", "-t", "f32", "-r", str(RATE), "-c", "1", "-",
                "-t", "f32", "-r", str(RATE), "-c", "1", "-"] + [str(e) for e in effects]
-    done = subprocess.run(command, input=x.astype("<f4").tobytes(), capture_output=True, check=True)
-    return np.frombuffer(done.stdout, dtype="<f4").astype(float)
+    done = subprocess.run(command, input=(x / gain).astype("<f4").tobytes(), capture_output=True, check=True)
+    return np.frombuffer(done.stdout, dtype="<f4").astype(float) * gain
 
 
 def normalize(x, peak):

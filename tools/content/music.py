@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Writes the game's in-game music, "td/data/music/ingame.ogg": a cheerful
-march in D major, composed below as a score, and "td/data/music/ingame2.ogg",
-the second episode's winter arrangement of it (a tone lower, in C, on oboe,
-celesta, harp and strings instead of flute, glockenspiel, pizzicato and
-brass), each written as a standard MIDI
+march in D major, composed below as a score, written as a standard MIDI
 file, played by fluidsynth with the General MIDI sound font, given reverb
-by sox and encoded by oggenc.
+by sox and encoded by oggenc. (The second episode has a score of its own,
+winter_music.py.)
 
 The track loops without a seam: the score is played twice in a row and the
 second pass is kept, so the notes and reverb ringing over the loop's end
@@ -23,10 +21,8 @@ import numpy as np
 import audio
 import contentlib
 
-# Level starts of the first episode, and of any episode without its own track, play this one;
-# the second episode's levels play the winter arrangement.
+# Level starts of the first episode, and of any episode without its own track, play this one.
 MUSIC = "td/data/music/ingame.ogg"
-WINTER_MUSIC = "td/data/music/ingame2.ogg"
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 
 TEMPO_BPM = 120            # a beat is 22050 samples, so the loop's length is exact
@@ -39,14 +35,11 @@ DRUM_CHANNEL = 9
 # General MIDI programs (zero-based).
 FLUTE, CLARINET, TRUMPET, HORN, TUBA = 73, 71, 56, 60, 58
 PIZZICATO, STRINGS, GLOCKENSPIEL, TIMPANI = 45, 48, 9, 47
-OBOE, CELESTA, HARP, CONTRABASS, VIOLA = 68, 8, 46, 43, 41
 
 # An arrangement: the program that plays each part, and the shift of every
 # pitched note in semitones.
 MARCH = {"flute": FLUTE, "clarinet": CLARINET, "trumpet": TRUMPET, "horn": HORN, "tuba": TUBA,
          "pizzicato": PIZZICATO, "strings": STRINGS, "glockenspiel": GLOCKENSPIEL, "timpani": TIMPANI, "shift": 0}
-WINTER = {"flute": OBOE, "clarinet": CLARINET, "trumpet": VIOLA, "horn": HORN, "tuba": CONTRABASS,
-          "pizzicato": HARP, "strings": STRINGS, "glockenspiel": CELESTA, "timpani": TIMPANI, "shift": -2}
 KICK, SNARE, CLOSED_HAT, CRASH, TAMBOURINE = 36, 38, 42, 49, 54
 
 NOTE_OFFSETS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -133,8 +126,8 @@ class Track:
         self.events.append((start, 1, bytes([0x90 | self.channel, pitch, velocity])))
         self.events.append((end, 0, bytes([0x80 | self.channel, pitch, 0])))
 
-    def melody(self, bar, pairs, velocity, transpose=0, gate=0.9):
-        beat = bar * BEATS_PER_BAR
+    def melody(self, bar, pairs, velocity, transpose=0, gate=0.9, beats_per_bar=BEATS_PER_BAR):
+        beat = bar * beats_per_bar
         for pitch, beats in pairs:
             if pitch is not None:
                 self.note(beat, beats, pitch + transpose, velocity, gate)
@@ -170,17 +163,28 @@ def variable_length(value):
     return bytes(reversed(out))
 
 
-def chord_notes(name, octave):
-    """The chord's three notes from the root upwards, starting in octave."""
+def chord_notes(name, octave, chords=None):
+    """The chord's notes (of CHORDS or the given table) from the root
+    upwards, starting in octave."""
     notes = []
     previous = None
-    for part in CHORDS[name]:
+    for part in (chords or CHORDS)[name]:
         pitch = midi_note(part + str(octave))
         while previous is not None and pitch <= previous:
             pitch += 12
         notes.append(pitch)
         previous = pitch
     return notes
+
+
+def played(sections, passes):
+    """The sections, (name, chords a bar), played `passes` times in a row:
+    (name, chords, first bar) of each."""
+    bar = 0
+    for _ in range(passes):
+        for name, progression in sections:
+            yield name, progression, bar
+            bar += len(progression)
 
 
 def compose(passes, arrangement=MARCH):
@@ -201,72 +205,67 @@ def compose(passes, arrangement=MARCH):
     sections = [("A", PROGRESSION_A), ("A2", PROGRESSION_A), ("B", PROGRESSION_B), ("C", PROGRESSION_C),
                 ("A3", PROGRESSION_A)]
     bars_per_pass = sum(len(p) for _, p in sections)
-    for repeat in range(passes):
-        bar = repeat * bars_per_pass
-        for section, progression in sections:
-            start = bar
-            # Accompaniment, bar by bar.
-            for i, name in enumerate(progression):
-                beat = (start + i) * BEATS_PER_BAR
-                root, _, fifth = chord_notes(name, 2)
-                if root > midi_note("F#2"):
-                    root -= 12
-                    fifth -= 12
-                # Oom-pah: the bass on 1 and 3, the strings' chord on 2 and 4.
-                tuba.note(beat, 1, root, 96 if section != "C" else 80, 0.8)
-                tuba.note(beat + 2, 1, fifth, 86 if section != "C" else 72, 0.8)
-                for offbeat in (1, 3):
-                    for pitch in chord_notes(name, 4):
-                        pizz.note(beat + offbeat, 0.5, pitch, 72 if section == "A" else 82, 0.5)
-                if section in ("B", "A3"):
-                    for pitch in chord_notes(name, 3):
-                        strings.note(beat, 4, pitch, 64 if section == "B" else 58, 1.0)
-                # Drums: kick on 1 and 3, snare on 2 and 4.
-                drums.note(beat, 0.5, KICK, 84 if section != "A" else 70)
-                drums.note(beat + 2, 0.5, KICK, 74 if section != "A" else 62)
-                drums.note(beat + 1, 0.5, SNARE, 60 if section == "A" else 70)
-                drums.note(beat + 3, 0.5, SNARE, 60 if section == "A" else 70)
-                if section == "B":
-                    drums.note(beat + 3.5, 0.25, SNARE, 48)
-                    timpani.note(beat, 1, root + 12, 96 if i % 2 == 0 else 80, 0.9)
-                if section in ("C", "A3"):
-                    for eighth in range(8):
-                        drums.note(beat + eighth * 0.5, 0.25, CLOSED_HAT if section == "A3" else TAMBOURINE,
-                                   58 if eighth % 2 == 0 else 44)
+    for section, progression, start in played(sections, passes):
+        # Accompaniment, bar by bar.
+        for i, name in enumerate(progression):
+            beat = (start + i) * BEATS_PER_BAR
+            root, _, fifth = chord_notes(name, 2)
+            if root > midi_note("F#2"):
+                root -= 12
+                fifth -= 12
+            # Oom-pah: the bass on 1 and 3, the strings' chord on 2 and 4.
+            tuba.note(beat, 1, root, 96 if section != "C" else 80, 0.8)
+            tuba.note(beat + 2, 1, fifth, 86 if section != "C" else 72, 0.8)
+            for offbeat in (1, 3):
+                for pitch in chord_notes(name, 4):
+                    pizz.note(beat + offbeat, 0.5, pitch, 72 if section == "A" else 82, 0.5)
             if section in ("B", "A3"):
-                drums.note(start * BEATS_PER_BAR, 1, CRASH, 84)
-            # The tune.
-            if section == "A":
-                flute.melody(start, THEME, 96)
-            elif section == "A2":
-                flute.melody(start, THEME, 100)
-                glock.melody(start, THEME, 64, transpose=12, gate=0.5)
-                horn.melody(start, HORN_COUNTER, 78, gate=0.95)
-            elif section == "B":
-                horn.melody(start, HEROIC, 104, gate=0.95)
-                trumpet.melody(start, HEROIC, 70, transpose=12, gate=0.9)
-                flute.melody(start + 4, line("F#5:4 E5:4 D5:4 C#5:4"), 70)
-            elif section == "C":
-                clarinet.melody(start, PLAYFUL, 96, gate=0.6)
-                glock.melody(start + 4, line("G6:2 A6:2 F#6:2 E6:2"), 56, gate=0.5)
-            else:
-                flute.melody(start, THEME_LAST, 104)
-                trumpet.melody(start, THEME_LAST, 84, transpose=-12)
-                glock.melody(start, THEME_LAST, 60, transpose=12, gate=0.5)
-                horn.melody(start, HORN_COUNTER, 84, gate=0.95)
-            bar += len(progression)
+                for pitch in chord_notes(name, 3):
+                    strings.note(beat, 4, pitch, 64 if section == "B" else 58, 1.0)
+            # Drums: kick on 1 and 3, snare on 2 and 4.
+            drums.note(beat, 0.5, KICK, 84 if section != "A" else 70)
+            drums.note(beat + 2, 0.5, KICK, 74 if section != "A" else 62)
+            drums.note(beat + 1, 0.5, SNARE, 60 if section == "A" else 70)
+            drums.note(beat + 3, 0.5, SNARE, 60 if section == "A" else 70)
+            if section == "B":
+                drums.note(beat + 3.5, 0.25, SNARE, 48)
+                timpani.note(beat, 1, root + 12, 96 if i % 2 == 0 else 80, 0.9)
+            if section in ("C", "A3"):
+                for eighth in range(8):
+                    drums.note(beat + eighth * 0.5, 0.25, CLOSED_HAT if section == "A3" else TAMBOURINE,
+                               58 if eighth % 2 == 0 else 44)
+        if section in ("B", "A3"):
+            drums.note(start * BEATS_PER_BAR, 1, CRASH, 84)
+        # The tune.
+        if section == "A":
+            flute.melody(start, THEME, 96)
+        elif section == "A2":
+            flute.melody(start, THEME, 100)
+            glock.melody(start, THEME, 64, transpose=12, gate=0.5)
+            horn.melody(start, HORN_COUNTER, 78, gate=0.95)
+        elif section == "B":
+            horn.melody(start, HEROIC, 104, gate=0.95)
+            trumpet.melody(start, HEROIC, 70, transpose=12, gate=0.9)
+            flute.melody(start + 4, line("F#5:4 E5:4 D5:4 C#5:4"), 70)
+        elif section == "C":
+            clarinet.melody(start, PLAYFUL, 96, gate=0.6)
+            glock.melody(start + 4, line("G6:2 A6:2 F#6:2 E6:2"), 56, gate=0.5)
+        else:
+            flute.melody(start, THEME_LAST, 104)
+            trumpet.melody(start, THEME_LAST, 84, transpose=-12)
+            glock.melody(start, THEME_LAST, 60, transpose=12, gate=0.5)
+            horn.melody(start, HORN_COUNTER, 84, gate=0.95)
 
-    tempo = TrackTempo()
+    return midi_file(tracks, TEMPO_BPM, BEATS_PER_BAR), bars_per_pass
+
+
+def midi_file(tracks, bpm, beats_per_bar):
+    """A standard MIDI file of the tracks after a tempo track."""
+    tempo = 60000000 // bpm
+    body = (b"\x00\xff\x51\x03" + struct.pack(">I", tempo)[1:] + b"\x00\xff\x58\x04" + bytes([beats_per_bar]) +
+            b"\x02\x18\x08" + b"\x00\xff\x2f\x00")
     header = b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks) + 1, TICKS_PER_BEAT)
-    return header + tempo.chunk() + b"".join(t.chunk() for t in tracks), bars_per_pass
-
-
-class TrackTempo:
-    def chunk(self):
-        tempo = 60000000 // TEMPO_BPM
-        body = (b"\x00\xff\x51\x03" + struct.pack(">I", tempo)[1:] + b"\x00\xff\x58\x04\x04\x02\x18\x08" +
-                b"\x00\xff\x2f\x00")
-        return b"MTrk" + struct.pack(">I", len(body)) + body
+    return header + b"MTrk" + struct.pack(">I", len(body)) + body + b"".join(t.chunk() for t in tracks)
 
 
 def render(midi_bytes, folder):
@@ -291,20 +290,26 @@ def reverb(stereo):
 def main(argv):
     out = contentlib.output_from_argv(argv)
     write_track(out, MUSIC, MARCH)
-    write_track(out, WINTER_MUSIC, WINTER)
     return 0
 
 
 def write_track(out, path, arrangement):
     score, bars = compose(passes=2, arrangement=arrangement)
-    loop = bars * BEATS_PER_BAR * audio.RATE * 60 // TEMPO_BPM
+    write_loop(out, path, score, bars * BEATS_PER_BAR, TEMPO_BPM, PEAK)
+
+
+def write_loop(out, path, score, beats, bpm, peak):
+    """Renders a score of two passes and writes its second pass of `beats`
+    beats as a loop: the notes and reverb ringing over the loop's end are
+    already in its beginning."""
+    loop = beats * audio.RATE * 60 // bpm
     with tempfile.TemporaryDirectory() as folder:
         dry = render(score, folder)
     # Room for the reverb of the second pass's start to come from the first.
     dry = np.concatenate([dry, np.zeros((max(0, 2 * loop - len(dry)), 2))])
     wet = reverb(dry)
     track = wet[loop:2 * loop]
-    track = audio.normalize(track, PEAK)
+    track = audio.normalize(track, peak)
     audio.write_ogg(out.path(path), [track[:, 0], track[:, 1]], quality=VORBIS_QUALITY)
 
 

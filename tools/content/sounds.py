@@ -9,7 +9,8 @@ a fixed stream serial number, so the same sources give the same bytes.
 
 The sheet's rows for units come from the unit sheets: each tower level
 plays its family's shot, each ammunition with a hit effect its hit, each
-enemy and enemy level the hit and death of its kind."""
+enemy and enemy level the hit and death of its kind (every kind has a pair
+of its own, drawn from its own seed)."""
 import csv
 import os
 import sys
@@ -185,17 +186,34 @@ def lose():
 
 # --- spells
 
+def unit_wobble(n, seed, hz):
+    """A slow random wobble between -1 and 1: noise low-passed at hz."""
+    x = sox(noise(n, seed), "lowpass", hz, "lowpass", hz)
+    top = np.max(np.abs(x))
+    return x / top if top > 0 else x
+
+
 def spell_fire():
+    # Flames catch with a whoosh, roar and flicker, and crackle. Noise is
+    # only ever heard through narrow bands (a throat of flame, not a hiss);
+    # the crackles are tiny resonant pops, not bursts of noise.
     n = samples(1.2)
-    roar = noise(n, 71) * adsr(n, 0.25, 0.3, 0.6, 0.5)
-    roar = one_pole(roar, curve(300, 3000, n, 0.5)[::-1] * 0.4 + curve(300, 3000, n, 0.4) * 0.6)
+    flicker = 0.7 + 0.3 * unit_wobble(n, 74, 9)
+    bands = ((260, 1.0), (520, 0.75), (980, 0.45), (1750, 0.2))
+    roar = sum(gain * sox(noise(n, 71 + i), "bandpass", hz, "3q") for i, (hz, gain) in enumerate(bands))
+    roar = roar * flicker * adsr(n, 0.12, 0.3, 0.65, 0.5)
+    m = samples(0.5)
+    whoosh = sox(one_pole(noise(m, 75), curve(300, 2200, m, 0.6)), "highpass", 250) * adsr(m, 0.08, 0.15, 0.5, 0.25)
     r = audio.rng(72)
-    # Crackles in a band of their own, and the whole below 6 kHz: no raw
-    # white noise on top.
-    crackles = [(r.random() * 1.0, (0.3 + 0.5 * r.random()) * filtered_noise(0.01, 73 + i, "bandpass", 2600, "1.5q",
-                                                                              life=0.002)) for i in range(40)]
+    crackles = []
+    for i in range(36):
+        k = samples(0.03)
+        pitch = 1400 + 2600 * r.random()
+        pop = sine(np.full(k, pitch)) * decay(k, 0.0025 + 0.002 * r.random())
+        crackles.append((0.1 + 1.0 * r.random(), (0.25 + 0.45 * r.random()) * pop))
     rumble = thump(70, 40, 1.2, 0.5) * adsr(n, 0.2, 0.2, 0.7, 0.5)
-    return sox(pad(mix((0, roar), (0, 0.6 * rumble), *crackles), 0.3), "reverb", 30, 50, 50, "lowpass", 6000)
+    out = mix((0, 1.6 * roar), (0, 0.9 * whoosh), (0, 0.6 * rumble), *crackles)
+    return sox(pad(out, 0.3), "reverb", 30, 50, 50, "sinc", "-5500", headroom=True)
 
 
 def spell_frost():
@@ -211,13 +229,15 @@ def spell_frost():
 
 def spell_storm():
     n = samples(0.35)
-    buzz = saw(glide(90, 55, n) * (1 + 0.3 * noise(n, 91))) * decay(n, 0.12)
-    # The crack is band-limited: white noise up to the top of the band
-    # hisses on small speakers.
-    crack = filtered_noise(0.35, 92, "highpass", 1500, "lowpass", 6000, life=0.05)
-    zap = sox(0.6 * buzz + crack, "overdrive", 10, 20, "lowpass", 7000)
+    # The zap's buzz wobbles, but smoothly: a pitch shaken by white noise
+    # spreads into a hiss.
+    buzz = saw(glide(90, 55, n) * (1 + 0.3 * unit_wobble(n, 91, 300))) * decay(n, 0.12)
+    crack = filtered_noise(0.35, 92, "bandpass", 3000, "1q", life=0.05)
+    zap = sox(0.6 * buzz + crack, "overdrive", 10, 20, "sinc", "-7000")
     thunder = filtered_noise(1.6, 93, "lowpass", 250) * adsr(samples(1.6), 0.1, 0.5, 0.5, 0.8)
-    return sox(pad(mix((0, zap), (0.15, 1.3 * thunder)), 0.3), "reverb", 40, 70, 60, "lowpass", 9000)
+    # A steep cut at the end: nothing above 10 kHz.
+    return sox(pad(mix((0, 2.4 * zap), (0.15, 1.3 * thunder)), 0.3), "reverb", 40, 70, 60, "sinc", "-8000",
+               headroom=True)
 
 
 def spell_boost():
@@ -330,44 +350,6 @@ def shell_hit():
                "reverb", 30, 60, 40)
 
 
-def soft_hit():
-    smack = filtered_noise(0.06, 161, "bandpass", 900, "1q", life=0.012)
-    bonk = thump(520, 260, 0.09, 0.025)
-    return fade(mix((0, smack), (0, 0.7 * bonk)), 0.0005, 0.02)
-
-
-def stone_hit():
-    clack = filtered_noise(0.08, 171, "bandpass", 2200, "3q", life=0.015)
-    body = thump(180, 150, 0.12, 0.03)
-    crack = heavy_crack(172, 0.05, 0.008)
-    middle = mid_body(520, 430, 0.12, 0.03)
-    return fade(mix((0, 1.2 * clack), (0, 0.6 * body), (0, 1.2 * crack), (0, 0.8 * middle)), 0.0005, 0.02)
-
-
-def poof():
-    # A squeak that falls away, then a puff of dust.
-    n = samples(0.3)
-    t = time_axis(0.3)
-    squeak = triangle(glide(1100, 380, n) * (1 + 0.04 * np.sin(2 * np.pi * 30 * t))) * adsr(n, 0.01, 0.05, 0.7, 0.1)
-    puff = filtered_noise(0.35, 181, "lowpass", 1200) * adsr(samples(0.35), 0.02, 0.1, 0.4, 0.2)
-    return sox(pad(mix((0, 0.7 * squeak), (0.18, 0.8 * puff)), 0.2), "reverb", 20, 50, 30)
-
-
-def crumble():
-    r = audio.rng(191)
-    pebbles = []
-    for i in range(18):
-        at = 0.05 + 0.7 * r.random() ** 1.5
-        pitch = 300 + 900 * r.random()
-        pebbles.append((at, (0.3 + 0.4 * r.random()) * filtered_noise(0.05, 192 + i, "bandpass", pitch, "4q",
-                                                                       life=0.01)))
-    slump = thump(95, 45, 0.5, 0.12) + 0.5 * filtered_noise(0.5, 220, "lowpass", 400, life=0.12)
-    crack = heavy_crack(221, 0.08, 0.02)
-    middle = mid_body(330, 240, 0.35, 0.08)
-    return sox(pad(mix((0, slump), (0, 1.2 * crack), (0.02, 0.8 * middle), *[(at, 2.2 * p) for at, p in pebbles]),
-               0.2), "reverb", 25, 60, 30)
-
-
 def ice_hit():
     # Ice cracking on a body: a sharp tick and a splinter of glass.
     tick = filtered_noise(0.05, 175, "bandpass", 4200, "3q", life=0.01)
@@ -375,35 +357,268 @@ def ice_hit():
     return fade(mix((0, 1.1 * tick), (0, ring)), 0.0005, 0.03)
 
 
-def keg_blast():
+# --- enemies: a hit and a death per kind
+#
+# Each kind is made of a material (what a blow on it sounds like) and a
+# voice (what it gives out as it falls), with its own pitch, size and seed:
+# kinds of one material still sound apart, and every kind's pair is drawn
+# from its own seed.
+
+class Kind:
+    def __init__(self, seed, pitch=1.0, size=1.0):
+        self.seed = seed
+        self.r = audio.rng(seed)
+        # A few percent either way, drawn once per kind.
+        self.pitch = pitch * (0.94 + 0.12 * self.r.random())
+        self.size = size
+
+    def next_seed(self):
+        return int(self.r.integers(1, 1 << 30))
+
+
+def hit_flesh(k):
+    """A blow on a body: a smack in the middle range over a short thump."""
+    smack = filtered_noise(0.06, k.next_seed(), "bandpass", 900 * k.pitch, "1q", life=0.010 * k.size)
+    bonk = thump(520 * k.pitch, 260 * k.pitch, 0.1 * k.size, 0.022 * k.size)
+    body = mid_body(300 * k.pitch, 200 * k.pitch, 0.12 * k.size, 0.025 * k.size)
+    return fade(mix((0, smack), (0, 0.7 * bonk), (0, 0.5 * body)), 0.0005, 0.02)
+
+
+def hit_stone(k):
+    clack = filtered_noise(0.08, k.next_seed(), "bandpass", 2200 * k.pitch, "3q", life=0.015)
+    body = thump(180 * k.pitch, 150 * k.pitch, 0.12 * k.size, 0.03 * k.size)
+    crack = heavy_crack(k.next_seed(), 0.05, 0.008)
+    middle = mid_body(520 * k.pitch, 430 * k.pitch, 0.12, 0.03 * k.size)
+    return fade(mix((0, 1.2 * clack), (0, 0.6 * body), (0, 1.2 * crack), (0, 0.8 * middle)), 0.0005, 0.02)
+
+
+def hit_bone(k):
+    """Dry bones: two or three hollow clacks close together."""
+    parts = []
+    for i in range(2 + int(k.r.integers(0, 2))):
+        pitch = (1300 + 900 * k.r.random()) * k.pitch
+        clack = filtered_noise(0.03, k.next_seed(), "bandpass", pitch, "6q", life=0.004)
+        knock = thump(pitch / 3, pitch / 3.5, 0.04, 0.008)
+        parts.append((0.018 * i + 0.006 * k.r.random(), (1.0 - 0.25 * i) * mix((0, 1.4 * clack), (0, 0.5 * knock))))
+    return fade(mix(*parts), 0.0005, 0.02)
+
+
+def hit_wood(k):
+    """A knock on carved wood: a hollow tone and its overtone."""
+    tone = thump(330 * k.pitch, 290 * k.pitch, 0.15, 0.035 * k.size)
+    overtone = thump(330 * 2.7 * k.pitch, 290 * 2.7 * k.pitch, 0.08, 0.012)
+    tap = filtered_noise(0.04, k.next_seed(), "bandpass", 1800 * k.pitch, "2q", life=0.006)
+    return fade(mix((0, tone), (0, 0.4 * overtone), (0, 0.8 * tap)), 0.0005, 0.02)
+
+
+def hit_skin(k):
+    """A drum's skin: a tom's falling tone and its rattle."""
+    tom = thump(190 * k.pitch, 120 * k.pitch, 0.3, 0.07 * k.size)
+    second = thump(190 * 1.6 * k.pitch, 120 * 1.6 * k.pitch, 0.2, 0.04)
+    slap = filtered_noise(0.05, k.next_seed(), "bandpass", 1400 * k.pitch, "1q", life=0.008)
+    return sox(fade(mix((0, 0.6 * tom), (0, 0.7 * second), (0, 1.2 * slap)), 0.0005, 0.02), "reverb", 15, 50, 20)
+
+
+def hit_spirit(k):
+    """Nothing solid: a glassy shimmer and a breath."""
+    base = 900 * k.pitch
+    shimmer = (0.5 * bell(base, 0.25, 0.1, brightness=0.3) + 0.35 * bell(base * 1.5, 0.25, 0.4, brightness=0.3))
+    breath = filtered_noise(0.2, k.next_seed(), "bandpass", 1200 * k.pitch, "2q") * adsr(samples(0.2), 0.03, 0.05,
+                                                                                        0.4, 0.1)
+    return sox(pad(mix((0, shimmer), (0, 0.35 * breath)), 0.1), "reverb", 40, 40, 50)
+
+
+def hit_magic(k):
+    """A ward takes the blow: a short falling zap and a spark."""
+    n = samples(0.12)
+    carrier = glide(1800 * k.pitch, 500 * k.pitch, n)
+    zap = sine(carrier + 200 * np.sin(2 * np.pi * np.cumsum(carrier * 0.7) / audio.RATE)) * decay(n, 0.03)
+    smack = filtered_noise(0.05, k.next_seed(), "bandpass", 800 * k.pitch, "1q", life=0.008)
+    return fade(mix((0, 0.8 * zap), (0, 0.7 * smack)), 0.0005, 0.02)
+
+
+def voice(k, start_hz, end_hz, duration, formants, rough=0.0, vibrato=0.0):
+    """A creature's cry: a buzzing tone through the resonances of a throat
+    (band-passed at each formant), gliding from start_hz to end_hz."""
+    n = samples(duration)
+    t = time_axis(duration)
+    freq = glide(start_hz * k.pitch, end_hz * k.pitch, n)
+    freq = freq * (1 + vibrato * np.sin(2 * np.pi * (5 + 3 * k.r.random()) * t))
+    if rough:
+        freq = freq * (1 + rough * sox(noise(n, k.next_seed()), "lowpass", 60))
+    buzz = 0.7 * saw(freq) + 0.3 * square(freq, 0.35)
+    throat = sum(gain * sox(buzz, "bandpass", hz * k.pitch, "%gq" % q) for hz, q, gain in formants)
+    return throat * adsr(n, 0.02, 0.08, 0.7, duration * 0.4)
+
+
+def fall(k, weight=1.0):
+    """A body meeting the ground."""
+    thud = thump(110 / weight, 50 / weight, 0.35, 0.07 * weight)
+    dust = filtered_noise(0.3, k.next_seed(), "lowpass", 900) * decay(samples(0.3), 0.06)
+    middle = mid_body(260 / weight, 180 / weight, 0.15, 0.04)
+    return mix((0, thud), (0, 0.5 * dust), (0, 0.6 * middle))
+
+
+def puff(k, duration=0.35, hz=1200):
+    """A puff of dust or smoke, band-limited."""
+    return filtered_noise(duration, k.next_seed(), "bandpass", hz * k.pitch, "0.7q") * adsr(samples(duration), 0.02,
+                                                                                          0.1, 0.4, duration * 0.5)
+
+
+def die_squeak(k):
+    # A small thing: a squeak that falls away, then a puff.
+    n = samples(0.3)
+    t = time_axis(0.3)
+    squeak = triangle(glide(1100 * k.pitch, 380 * k.pitch, n) * (1 + 0.04 * np.sin(2 * np.pi * 30 * t)))
+    squeak = squeak * adsr(n, 0.01, 0.05, 0.7, 0.1)
+    return sox(pad(mix((0, 0.7 * squeak), (0.18, 0.8 * puff(k))), 0.2), "reverb", 20, 50, 30)
+
+
+def die_grunt(k, weight=1.0):
+    # A soldier's or a brute's last grunt and its fall.
+    cry = voice(k, 210 / weight, 120 / weight, 0.35 * weight, ((500, 4, 1.0), (1100, 5, 0.6), (2400, 6, 0.25)),
+                rough=0.05)
+    # The cry carries on small speakers; the fall is felt under it.
+    return sox(pad(mix((0, cry), (0.25 * weight, 0.35 * fall(k, weight))), 0.2), "highpass", 140, "reverb", 20, 50,
+               30)
+
+
+def die_screech(k):
+    # A flyer's screech falling off, and wings beating out.
+    cry = voice(k, 1400, 600, 0.5, ((1200, 4, 1.0), (2600, 5, 0.5)), rough=0.03, vibrato=0.03)
+    flaps = [(0.1 + 0.09 * i, (0.6 - 0.12 * i) * puff(k, 0.08, 500)) for i in range(4)]
+    return sox(pad(mix((0, 0.7 * cry), *flaps), 0.2), "reverb", 30, 50, 40)
+
+
+def die_wail(k):
+    # A spirit lets go: a hollow wail sinking into the reverb.
+    cry = voice(k, 700, 300, 0.9, ((700, 6, 1.0), (1100, 8, 0.5)), vibrato=0.05)
+    return sox(pad(0.8 * cry, 0.4), "reverb", 70, 30, 80)
+
+
+def die_spell(k):
+    # A caster's spell breaks: a falling shimmer, then a soft pop.
+    n = samples(0.5)
+    base = 1500 * k.pitch
+    sweep = sine(glide(base, base / 4, n)) * decay(n, 0.18)
+    sparkle = [(0.03 * i + 0.02 * k.r.random(), 0.25 * bell(base * (1 + k.r.random()), 0.2, brightness=0.4))
+               for i in range(6)]
+    pop = thump(400 * k.pitch, 120 * k.pitch, 0.12, 0.02)
+    return sox(pad(mix((0, 0.6 * sweep), (0.4, 0.8 * pop), (0.42, 0.6 * puff(k, 0.25, 1500)), *sparkle), 0.3),
+               "reverb", 40, 50, 50)
+
+
+def die_rattle(k):
+    # Bones fall apart and rattle on the ground.
+    parts = []
+    for i in range(14):
+        at = 0.03 + 0.5 * k.r.random() ** 1.3
+        pitch = (1100 + 1400 * k.r.random()) * k.pitch
+        parts.append((at, (0.3 + 0.4 * k.r.random()) * filtered_noise(0.03, k.next_seed(), "bandpass", pitch, "6q",
+                                                                       life=0.005)))
+    return sox(pad(mix((0, 0.25 * fall(k, 0.8)), *[(at, 2.4 * p) for at, p in parts]), 0.2), "highpass", 150, "reverb",
+               20, 50, 30)
+
+
+def die_splinter(k):
+    # Carved wood cracks, splits and falls.
+    crack = mix((0, heavy_crack(k.next_seed(), 0.1, 0.03)),
+                (0, thump(300 * k.pitch, 200 * k.pitch, 0.2, 0.05)))
+    splinters = [(0.05 + 0.4 * k.r.random(), 0.5 * hit_wood(k)) for _ in range(4)]
+    return sox(pad(mix((0, 1.1 * crack), (0.35, 0.8 * fall(k, 1.2)), *splinters), 0.2), "reverb", 25, 50, 30)
+
+
+def die_drum(k):
+    # The drum rolls off and hits the ground: a few falling beats.
+    beats = [(0.12 * i * (1 - 0.1 * i), (1.0 - 0.2 * i) * hit_skin(k)) for i in range(4)]
+    return sox(pad(mix(*beats, (0.45, 0.7 * fall(k))), 0.2), "reverb", 25, 50, 30)
+
+
+def crumble_kind(k):
+    pebbles = []
+    for i in range(18):
+        at = 0.05 + 0.7 * k.r.random() ** 1.5
+        pitch = (300 + 900 * k.r.random()) * k.pitch
+        pebbles.append((at, (0.3 + 0.4 * k.r.random()) * filtered_noise(0.05, k.next_seed(), "bandpass", pitch, "4q",
+                                                                         life=0.01)))
+    slump = thump(95 * k.pitch, 45 * k.pitch, 0.5, 0.12 * k.size) + 0.5 * filtered_noise(
+        0.5, k.next_seed(), "lowpass", 400, life=0.12)
+    crack = heavy_crack(k.next_seed(), 0.08, 0.02)
+    middle = mid_body(330 * k.pitch, 240 * k.pitch, 0.35, 0.08)
+    return sox(pad(mix((0, 0.4 * slump), (0, 1.4 * crack), (0.02, 0.9 * middle), *[(at, 2.8 * p) for at, p in pebbles]),
+               0.2), "highpass", 120, "reverb", 25, 60, 30)
+
+
+def keg_blast(k):
     # The sapper's keg: a hard bang, a rumble and a rain of splinters.
     bang = thump(110, 35, 0.9, 0.15)
     n = samples(0.9)
-    body = one_pole(noise(n, 196), curve(3000, 180, n, 0.4)) * decay(n, 0.18)
-    r = audio.rng(197)
-    splinters = [(0.08 + 0.5 * r.random(), 0.3 * filtered_noise(0.03, 198 + i, "bandpass", 1800 + 1500 * r.random(),
-                                                                  "3q", life=0.008)) for i in range(12)]
-    out = sox(mix((0, bang), (0, 1.3 * body), *splinters), "overdrive", 8, 25)
-    return sox(pad(out, 0.4), "reverb", 35, 60, 50)
+    body = one_pole(noise(n, k.next_seed()), curve(3000, 180, n, 0.4)) * decay(n, 0.18)
+    splinters = [(0.08 + 0.5 * k.r.random(),
+                  0.3 * filtered_noise(0.03, k.next_seed(), "bandpass", 1800 + 1500 * k.r.random(), "3q",
+                                       life=0.008)) for _ in range(12)]
+    crack = heavy_crack(k.next_seed(), 0.06, 0.015)
+    out = sox(mix((0, bang), (0, 1.3 * body), (0, 1.2 * crack), *splinters), "overdrive", 8, 25)
+    return sox(pad(out, 0.4), "lowpass", 6000, "reverb", 35, 60, 50)
 
 
-def yelp():
+def yelp(k):
     # A wolf's yelp falling off into a whine.
     n = samples(0.35)
     t = time_axis(0.35)
-    freq = glide(900, 520, n) * (1 + 0.05 * np.sin(2 * np.pi * 24 * t))
+    freq = glide(900 * k.pitch, 520 * k.pitch, n) * (1 + 0.05 * np.sin(2 * np.pi * 24 * t))
     tone = (saw(freq) * 0.4 + sine(freq)) * adsr(n, 0.005, 0.05, 0.6, 0.2)
     return sox(pad(one_pole(tone, 2600), 0.15), "reverb", 20, 40, 30)
 
 
-def roar():
+def roar(k):
     # The dragon falls: a throaty roar sinking under a rush of wings.
     n = samples(0.9)
     t = time_axis(0.9)
-    freq = glide(180, 70, n) * (1 + 0.08 * np.sin(2 * np.pi * 9 * t))
+    freq = glide(180 * k.pitch, 70 * k.pitch, n) * (1 + 0.08 * np.sin(2 * np.pi * 9 * t))
     growl = sox(saw(freq) * adsr(n, 0.05, 0.2, 0.7, 0.4), "overdrive", 12, 20, "lowpass", 1200)
-    wings = filtered_noise(0.6, 211, "bandpass", 500, "0.8q") * adsr(samples(0.6), 0.05, 0.1, 0.5, 0.3) * 0.5
-    return sox(pad(mix((0, growl), (0.3, wings)), 0.3), "reverb", 35, 60, 50)
+    wings = puff(k, 0.6, 500) * 0.5
+    return sox(pad(mix((0, growl), (0.3, wings), (0.55, 0.6 * fall(k, 1.4))), 0.3), "reverb", 35, 60, 50)
+
+
+# The enemy kinds by sprite folder: (hit, death, pitch, size). The seed is
+# the kind's own (from its name), so each pair is a variant of its own.
+ENEMY_KINDS = {
+    "spawnling": (hit_flesh, die_squeak, 1.5, 0.7),
+    "walker": (hit_flesh, die_grunt, 1.0, 1.0),
+    "golem": (hit_stone, crumble_kind, 0.8, 1.3),
+    "wyvern": (hit_flesh, die_screech, 1.2, 0.9),
+    "ogre": (hit_flesh, lambda k: die_grunt(k, 1.5), 0.7, 1.4),
+    "necromancer": (hit_magic, die_spell, 0.8, 1.0),
+    "shaman": (hit_bone, die_spell, 1.1, 1.0),
+    "drummer": (hit_skin, die_drum, 1.0, 1.0),
+    "ghost": (hit_spirit, die_wail, 1.0, 1.0),
+    "summoner": (hit_magic, die_spell, 1.2, 1.0),
+    "dragon": (hit_flesh, roar, 0.6, 1.6),
+    "imp": (hit_flesh, die_squeak, 1.9, 0.6),
+    "troll": (hit_flesh, lambda k: die_grunt(k, 1.8), 0.6, 1.5),
+    "totem": (hit_wood, die_splinter, 1.0, 1.0),
+    "hexer": (hit_magic, die_spell, 1.5, 0.8),
+    "bomber": (hit_flesh, keg_blast, 1.1, 0.9),
+    "wolf": (hit_flesh, yelp, 1.3, 0.8),
+    "skeleton": (hit_bone, die_rattle, 1.0, 1.0),
+}
+# An enemy whose sprite folder is none of the above.
+DEFAULT_ENEMY_KIND = "walker"
+
+
+def kind_seed(name, what):
+    return audio.serial_of("%s:%s" % (name, what))
+
+
+def enemy_sound(name, what):
+    hit, death, pitch, size = ENEMY_KINDS[name]
+    make = hit if what == "hit" else death
+    return make(Kind(kind_seed(name, what), pitch, size))
+
+
+def enemy_file(name, what):
+    return "enemy_%s_%s.ogg" % (name, what)
 
 
 # No effect is louder than this above the small speakers' low end (see
@@ -444,15 +659,12 @@ SOUNDS = [
     ("ice_chime.ogg", ice_chime, QUIET),
     ("arrow_hit.ogg", arrow_hit, QUIET),
     ("shell_hit.ogg", shell_hit, NORMAL),
-    ("soft_hit.ogg", soft_hit, QUIET),
-    ("stone_hit.ogg", stone_hit, QUIET),
-    ("poof.ogg", poof, NORMAL),
-    ("crumble.ogg", crumble, NORMAL),
     ("ice_hit.ogg", ice_hit, QUIET),
-    ("keg_blast.ogg", keg_blast, LOUD),
-    ("yelp.ogg", yelp, NORMAL),
-    ("roar.ogg", roar, NORMAL),
 ]
+# Every enemy kind's hit and death; the bomber's keg is as loud as a shell.
+SOUNDS += [(enemy_file(name, what), (lambda name=name, what=what: enemy_sound(name, what)),
+            QUIET if what == "hit" else (LOUD if name == "bomber" else NORMAL))
+           for name in ENEMY_KINDS for what in ("hit", "die")]
 
 # Rows the game's screens and the level map play: tag, file, group.
 FIXED_ROWS = [
@@ -479,11 +691,6 @@ DEFAULT_SHOT = "bow_twang.ogg"
 # The hit of an ammunition, by its hit effect.
 AMMO_HITS = {"hit_small": "arrow_hit.ogg", "explosion": "shell_hit.ogg", "frost_hit": "ice_hit.ogg"}
 DEFAULT_AMMO_HIT = "arrow_hit.ogg"
-# Hit and death of an enemy, by its sprite folder.
-ENEMY_SOUNDS = {"golem": ("stone_hit.ogg", "crumble.ogg"), "skeleton": ("stone_hit.ogg", "crumble.ogg"),
-                "totem": ("stone_hit.ogg", "crumble.ogg"), "bomber": ("soft_hit.ogg", "keg_blast.ogg"),
-                "wolf": ("soft_hit.ogg", "yelp.ogg"), "dragon": ("soft_hit.ogg", "roar.ogg")}
-DEFAULT_ENEMY_SOUNDS = ("soft_hit.ogg", "poof.ogg")
 GROUP_TOWERS, GROUP_AMMO, GROUP_ENEMIES = 5, 6, 7
 
 
@@ -506,9 +713,10 @@ def sheet_rows():
         if effect:
             rows.append(("ammo%dhit" % int(ammo["id"]), AMMO_HITS.get(effect, DEFAULT_AMMO_HIT), GROUP_AMMO))
     for enemy in read_sheet("units_sheet.csv"):
-        hit, death = ENEMY_SOUNDS.get((enemy.get("psd") or "").strip(), DEFAULT_ENEMY_SOUNDS)
-        rows.append(("enemy%dhit" % int(enemy["id"]), hit, GROUP_ENEMIES))
-        rows.append(("enemy%ddie" % int(enemy["id"]), death, GROUP_ENEMIES))
+        kind = (enemy.get("psd") or "").strip()
+        kind = kind if kind in ENEMY_KINDS else DEFAULT_ENEMY_KIND
+        rows.append(("enemy%dhit" % int(enemy["id"]), enemy_file(kind, "hit"), GROUP_ENEMIES))
+        rows.append(("enemy%ddie" % int(enemy["id"]), enemy_file(kind, "die"), GROUP_ENEMIES))
     return rows
 
 
@@ -522,7 +730,7 @@ def write_sheet(out):
 def main(argv):
     out = contentlib.output_from_argv(argv)
     for name, make, peak in SOUNDS:
-        signal = balanced(normalize(trim_tail(fade(sox(make(), "highpass", DC_CUTOFF_HZ))), peak))
+        signal = balanced(normalize(trim_tail(fade(sox(make(), "highpass", DC_CUTOFF_HZ, headroom=True))), peak))
         audio.write_ogg(out.path("%s/%s" % (SOUND_FOLDER, name)), [signal])
     write_sheet(out)
     return 0

@@ -11,6 +11,7 @@
 #include "td/progress/TDTutorial.h"
 #include "td/progress/TDUpgrades.h"
 #include "td/screens/HUD.h"
+#include "td/screens/HUDMainMenu.h"
 #include "td/screens/HUDShopPlate.h"
 #include "td/screens/HUDTabs.h"
 
@@ -92,6 +93,9 @@ HUDShopWindow::HUDShopWindow(int afterLevel_) : afterLevel(afterLevel_)
         hidden->visible = false;
     if (TDMap* map = td::CurrentMap())
         map->screenState = TDMap::kScreenShop;
+    // The menus' music: opened from a menu it goes on; after a level, whose
+    // end stopped the level's music, the shop is not silent.
+    r7::SoundTags::Instance()->playMusic(HUDMainMenu::kMusic);
     setFont(BigFont());
     const std::wstring caption = LocalStrings::Instance()->getString(kCaptionKey);
     setText(kCaptionText, caption);

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -39,6 +41,9 @@ constexpr float kAudible = 0.1f;
 
 // The level music of the first episode (and of every episode without its own).
 const char* const kLevelMusic = "td/data/music/ingame.ogg";
+// The second episode's own score, and the menus' tune.
+const char* const kWinterMusic = "td/data/music/ingame2.ogg";
+const char* const kMenuMusic = "td/data/music/main_menu.ogg";
 constexpr float kShortestMusicSeconds = 60.0f;
 constexpr float kLongestMusicSeconds = 120.0f;
 
@@ -74,9 +79,9 @@ const char* const kFixedTags[] = {"simple",       "context_in", "context_out", "
                                   "upgradeTower", "sellTower",  "winSound",    "loseSound", "spell0",
                                   "spell1",       "spell2",     "spell3",      "spell4",    "teleportEnemy"};
 
-// The prototypes of one bundled unit sheet ("units", "towers" or "ammo"),
+// Every prototype of one bundled unit sheet ("units", "towers" or "ammo"),
 // top-level rows and their levels, as the level map's library reads them.
-std::vector<int> SheetIds(const char* sheet, bool withHitEffectOnly = false)
+void ForEachProto(const char* sheet, const std::function<void(const TDUnitProto&)>& visit)
 {
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -86,14 +91,20 @@ std::vector<int> SheetIds(const char* sheet, bool withHitEffectOnly = false)
     CSVXMLAdaptor adaptor;
     adaptor.loadFileElement(std::string("td/") + sheet + "_sheet.csv", element, &doc);
     TDDataLib lib(data);
-    std::vector<int> ids;
     for (const TDUnitProto* proto : lib.protos) {
-        std::vector<const TDUnitProto*> all{proto};
-        all.insert(all.end(), proto->levels.begin(), proto->levels.end());
-        for (const TDUnitProto* p : all)
-            if (!withHitEffectOnly || !p->onHit.empty())
-                ids.push_back(p->id);
+        visit(*proto);
+        for (const TDUnitProto* level : proto->levels)
+            visit(*level);
     }
+}
+
+std::vector<int> SheetIds(const char* sheet, bool withHitEffectOnly = false)
+{
+    std::vector<int> ids;
+    ForEachProto(sheet, [&](const TDUnitProto& p) {
+        if (!withHitEffectOnly || !p.onHit.empty())
+            ids.push_back(p.id);
+    });
     return ids;
 }
 
@@ -171,9 +182,46 @@ TEST_F(BundledSounds, EveryRowOfTheSheetDecodesToAShortUnclippedSound)
         EXPECT_EQ(present.count(tag), 1u) << tag << " has no sound";
 }
 
-TEST_F(BundledSounds, LevelMusicIsALongSeamlessStereoLoopThatStreams)
+TEST_F(BundledSounds, EveryEnemyKindHasAHitAndADeathOfItsOwn)
 {
-    const std::string bytes = ReadData(kLevelMusic);
+    r7::SoundTags* tags = r7::SoundTags::Instance();
+    ASSERT_EQ(tags->loadConfig(r7::SoundTags::kSoundSheet), 1);
+    const auto fileOf = [&](const std::string& tag) {
+        for (const r7::SoundTag* row : tags->getTags())
+            if (U(row->tag) == tag)
+                return U(row->fileName);
+        return std::string();
+    };
+    // The kinds by their sprite folders, as the units sheet gives them.
+    std::map<std::string, std::pair<std::string, std::string>> kinds;
+    ForEachProto("units", [&](const TDUnitProto& proto) {
+        SCOPED_TRACE(proto.psd);
+        const std::string hit = fileOf("enemy" + std::to_string(proto.id) + "hit");
+        const std::string death = fileOf("enemy" + std::to_string(proto.id) + "die");
+        EXPECT_FALSE(hit.empty());
+        EXPECT_NE(hit, death);
+        const auto known = kinds.emplace(proto.psd, std::make_pair(hit, death));
+        // Enemies of one kind sound alike.
+        EXPECT_EQ(known.first->second, std::make_pair(hit, death));
+    });
+    ASSERT_GE(kinds.size(), 10u);
+    // No two kinds share a sound, nor sounds of the same bytes.
+    std::map<std::string, std::string> bytesOf;
+    for (const auto& kind : kinds)
+        for (const std::string& file : {kind.second.first, kind.second.second}) {
+            const std::string bytes = ReadData(r7::SoundTags::kSoundFolder + file);
+            ASSERT_FALSE(bytes.empty()) << file;
+            EXPECT_TRUE(bytesOf.emplace(bytes, file).second) << file << " sounds as " << bytesOf[bytes];
+        }
+    EXPECT_EQ(bytesOf.size(), 2 * kinds.size());
+}
+
+namespace {
+
+// A track of a minute or two, stereo, unclipped, that plays again from its
+// start without a click.
+void ExpectALongSeamlessLoop(const std::string& bytes)
+{
     ASSERT_FALSE(bytes.empty());
 
     struct Memory
@@ -221,7 +269,17 @@ TEST_F(BundledSounds, LevelMusicIsALongSeamlessStereoLoopThatStreams)
         const float seam = std::fabs(stereo[channel] - stereo[stereo.size() - 2 + channel]);
         EXPECT_LT(seam, largestStep * 0.5f);
     }
+}
 
+} // namespace
+
+TEST_F(BundledSounds, EveryMusicIsALongSeamlessStereoLoopThatStreams)
+{
+    // The levels' of each episode and the menus'.
+    for (const char* music : {kLevelMusic, kWinterMusic, kMenuMusic}) {
+        SCOPED_TRACE(music);
+        ExpectALongSeamlessLoop(ReadData(music));
+    }
     // The sound system streams it under the name the level start asks for.
     SoundSystem* system = SoundSystem::Instance();
     system->PlayMusic(kLevelMusic);

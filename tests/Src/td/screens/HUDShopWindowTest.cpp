@@ -19,6 +19,7 @@
 #include "layer/ImageLayer.h"
 #include "layer/RectHitLayer.h"
 #include "layer/TextLayer.h"
+#include "sound/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,8 @@ std::string Upgrade(int id, int section, const std::vector<int>& costs)
 
 // Five plates in section 0 (the first with three steps), none in section 1,
 // one in section 2.
-const std::string kCatalogue = "<upgrades>" + Upgrade(1, 0, {10, 25, 45}) + Upgrade(2, 0, {15}) +
-                               Upgrade(3, 0, {5}) + Upgrade(4, 0, {5}) + Upgrade(5, 0, {5}) + Upgrade(50, 2, {15}) +
-                               "</upgrades>";
+const std::string kCatalogue = "<upgrades>" + Upgrade(1, 0, {10, 25, 45}) + Upgrade(2, 0, {15}) + Upgrade(3, 0, {5}) +
+                               Upgrade(4, 0, {5}) + Upgrade(5, 0, {5}) + Upgrade(50, 2, {15}) + "</upgrades>";
 
 const char* const kStrings = "shop;Upgrades\nshop_tab_0;Towers\nshop_tab_1;Crafts\nshop_tab_2;Realm\n"
                              "upgrade_1_name;Sharp Arrows\nupgrade_1_step0;First\nupgrade_1_step1;Second\n"
@@ -180,6 +180,23 @@ TEST_F(HUDShopWindowTest, FromAMenuItShowsBackAfterALevelReturn)
     }
 }
 
+TEST_F(HUDShopWindowTest, TheShopPlaysTheMenusMusicAlsoAfterALevelWhoseEndStoppedIt)
+{
+    const std::string track =
+        testing_support::ReadFile(testing_support::SourceDir() + "/Src/td/data/fixtures/tone.ogg");
+    ASSERT_FALSE(track.empty());
+    ASSERT_TRUE(s.wd.Write("td/data/music/main_menu.ogg", track));
+    SoundSystem* system = SoundSystem::Instance();
+    for (int afterLevel : {0, 1}) {
+        SCOPED_TRACE(afterLevel);
+        // A level's end stops its music; the menus play theirs.
+        system->PlayMusic(afterLevel == 1 ? "" : "td/data/music/main_menu.ogg");
+        Open(afterLevel);
+        EXPECT_EQ(system->GetCurrentMusic(), "td/data/music/main_menu.ogg");
+        shop.reset();
+    }
+}
+
 TEST_F(HUDShopWindowTest, TabsStandByTheEnabledSectionsBeforeThemAndEmptyOnesIgnoreTheMouse)
 {
     Open();
@@ -207,8 +224,7 @@ TEST_F(HUDShopWindowTest, TabsStandByTheEnabledSectionsBeforeThemAndEmptyOnesIgn
     EXPECT_FALSE(shop->scrollBar->root->mVisible);
 
     // With every section listed, the tabs stand 190 apart.
-    map->upgrades->parse("<upgrades>" + Upgrade(1, 0, {1}) + Upgrade(2, 1, {1}) + Upgrade(3, 2, {1}) +
-                         "</upgrades>");
+    map->upgrades->parse("<upgrades>" + Upgrade(1, 0, {1}) + Upgrade(2, 1, {1}) + Upgrade(3, 2, {1}) + "</upgrades>");
     Open();
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(shop->tabs->tabs[size_t(k)]->root->GetPosition().x, 336.0f + 190.0f * float(k)) << k;
