@@ -161,9 +161,6 @@ bool HUDWindow::rectHolds(const TDFrameEntry& entry, int x, int y)
 
 void HUDWindow::drawDim(render::Graphics* graphics)
 {
-    // Dark enough that a window behind the top one no longer competes with
-    // it, light enough that the level still reads.
-    constexpr float kDimAlpha = 0.45f;
     // Far past the widest screen in the design space.
     const math::Rect<float> everywhere(-4096.0f, -4096.0f, 8192.0f, 8192.0f);
     if (graphics == nullptr)

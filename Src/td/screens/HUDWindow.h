@@ -98,8 +98,10 @@ public:
     // Inclusive on all four edges.
     static bool rectHolds(const TDFrameEntry& entry, int x, int y);
     // Darkens everything drawn so far, on any screen shape: what a modal
-    // window stands in front of.
+    // window stands in front of. Dark enough that a window behind the top
+    // one no longer competes with it, light enough that the level reads.
     static void drawDim(render::Graphics* graphics);
+    static constexpr float kDimAlpha = 0.45f;
 
     // Drawing pass: 0 right after the in-game bar, 1 above the tower menu,
     // the effects and the armed-spell markers.

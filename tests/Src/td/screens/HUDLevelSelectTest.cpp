@@ -234,6 +234,11 @@ TEST_F(HUDLevelSelectTest, HardcoreShowsItsLevelsAndSkullsWithoutTheShopAndItsNo
     EXPECT_EQ(map->modalReturnState, TDMap::kScreenLevelSelect);
     EXPECT_NE(SavedProfiles().find("event0=\"1\""), std::string::npos);
     EXPECT_NE(SavedProfiles().find("episode0h=\"5\""), std::string::npos);
+    // Under the notice the title, which the board draws after the windows,
+    // darkens itself as the notice's dim darkens the rest.
+    EXPECT_EQ(screen->episodeTitle->mColor.r, 1.0f);
+    map->hud->update(0.0f);
+    EXPECT_NEAR(screen->episodeTitle->mColor.r, 1.0f - HUDWindow::kDimAlpha, 1e-6);
     map->hud->pop();
     map->screenState = TDMap::kScreenLevelSelect;
     EXPECT_EQ(Top(), screen);
@@ -241,6 +246,7 @@ TEST_F(HUDLevelSelectTest, HardcoreShowsItsLevelsAndSkullsWithoutTheShopAndItsNo
     map->hud->update(0.0f);
     EXPECT_TRUE(dynamic_cast<HUDLevelSelect*>(Top()) != nullptr);
     EXPECT_EQ(map->hud->windows.size(), 2u);
+    EXPECT_EQ(screen->episodeTitle->mColor.r, 1.0f);
 }
 
 TEST_F(HUDLevelSelectTest, WithoutItsEffectTheNextLevelStillShowsGreen)
