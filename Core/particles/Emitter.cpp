@@ -273,8 +273,8 @@ void Emitter::Emit(std::uint32_t type, std::size_t at, std::size_t lookAt, std::
         const double speed = t.speed + (2.0 * Random() - 1.0) * t.speedVariation;
         const double life = std::max(kMinLife, t.life + (2.0 * Random() - 1.0) * t.lifeVariation);
         Particle& p = mParticles[at + i];
-        p.x = mPosition[0];
-        p.y = mPosition[1];
+        double x = mPosition[0];
+        double y = mPosition[1];
         double angle;
         if (t.shape == EmissionShape::Point) {
             angle = (t.direction + mDirection + (r1 - 0.5) * t.spread) * (kPi / 180.0);
@@ -284,14 +284,16 @@ void Emitter::Emit(std::uint32_t type, std::size_t at, std::size_t lookAt, std::
             double ox = 0.0;
             double oy = 0.0;
             StartPoint(t, r4, r5, turnC, turnS, ox, oy);
-            p.x += ox;
-            p.y += oy;
+            x += ox;
+            y += oy;
             const double base =
                 !t.radial ? mDirection : (ox == 0.0 && oy == 0.0 ? 0.0 : std::atan2(oy, ox) * (180.0 / kPi));
             angle = (t.direction + base + (r1 - 0.5) * t.spread) * (kPi / 180.0);
         }
-        p.vx = speed * std::cos(angle) / 1000.0;
-        p.vy = speed * std::sin(angle) / 1000.0;
+        p.x = static_cast<float>(x);
+        p.y = static_cast<float>(y);
+        p.vx = static_cast<float>(speed * std::cos(angle) / 1000.0);
+        p.vy = static_cast<float>(speed * std::sin(angle) / 1000.0);
         p.age = 0.0;
         p.life = life;
         if (!t.individual)
@@ -327,27 +329,30 @@ template <bool kIndividual, bool kMoves, bool kScaled>
                                                      std::size_t end, std::size_t& at, std::size_t& lookAt,
                                                      std::size_t& keptAt, std::size_t& keptLooksAt)
 {
-    const double dvx = type.accelerationX * step;
-    const double dvy = type.accelerationY * step;
+    // Places and velocities move in float arithmetic, as they are kept.
+    const float fstep = static_cast<float>(step);
+    const float dvx = static_cast<float>(type.accelerationX * step);
+    const float dvy = static_cast<float>(type.accelerationY * step);
+    const float fdamping = static_cast<float>(damping);
     // Ages the particle and moves it; false when it is gone.
     auto step1 = [&](Particle& p) {
         p.age += step;
         if (p.age >= p.life)
             return false;
         if (!kMoves) {
-            p.x += p.vx * step;
-            p.y += p.vy * step;
+            p.x += p.vx * fstep;
+            p.y += p.vy * fstep;
         } else {
-            p.vx = (p.vx + dvx) * damping;
-            p.vy = (p.vy + dvy) * damping;
+            p.vx = (p.vx + dvx) * fdamping;
+            p.vy = (p.vy + dvy) * fdamping;
             if (kScaled) {
                 const float scale = SpeedScale(type.speedScale, static_cast<float>(p.age / p.life));
-                p.x += p.vx * scale * step;
-                p.y += p.vy * scale * step;
+                p.x += p.vx * scale * fstep;
+                p.y += p.vy * scale * fstep;
             } else {
                 // A factor of 1 changes no bit.
-                p.x += p.vx * step;
-                p.y += p.vy * step;
+                p.x += p.vx * fstep;
+                p.y += p.vy * fstep;
             }
         }
         return true;
@@ -574,8 +579,8 @@ void Emitter::SetPosition(const float* xy)
         if (follow == 0 || (follow < 0 && !mMoveParticles))
             continue;
         for (std::size_t i = Begin(t); i < mTypes[t].end; ++i) {
-            mParticles[i].x += dx;
-            mParticles[i].y += dy;
+            mParticles[i].x = static_cast<float>(mParticles[i].x + dx);
+            mParticles[i].y = static_cast<float>(mParticles[i].y + dy);
         }
     }
     mPosition[0] = xy[0];
@@ -617,8 +622,8 @@ void Emitter::FillVertexes(const ParticleTypeDefinition& type, const Particle& p
         v1 = v0 + type.frameHeight;
     }
     const float h = 0.5f * size;
-    const float x = static_cast<float>(p.x);
-    const float y = static_cast<float>(p.y);
+    const float x = p.x;
+    const float y = p.y;
     if (!type.turns) {
         out->corners[0] = {x - h, y - h, u0, v0};
         out->corners[1] = {x + h, y - h, u1, v0};

@@ -82,11 +82,15 @@ public:
                                 std::uint32_t count) const;
 
 private:
+    // Half a cache line: an update walks tens of thousands of them, mostly
+    // out of the cache. Age and life keep the precision that decides the
+    // step a particle goes at; place and velocity are floats, as the
+    // corners they become are.
     struct Particle
     {
-        double x, y;   // pixels
-        double vx, vy; // pixels per millisecond
         double age, life;
+        float x, y;   // pixels
+        float vx, vy; // pixels per millisecond
     };
     // What makes one particle look unlike the others of its type; kept
     // apart, and only for types that have it, so plain particles stay small.

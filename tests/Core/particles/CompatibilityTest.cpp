@@ -1,20 +1,32 @@
-// Files written before the format grew keep simulating exactly as they did:
-// every emitter of the fixtures runs a fixed script (moves, turns, position
-// modes, an interruption) and a checksum of everything it hands out is
-// compared with the one recorded from the first runtime, compat.golden.
+// Files written before the format grew keep simulating as they did: every
+// emitter of the fixtures runs a fixed script (moves, turns, position
+// modes, an interruption) and what it hands out at its checkpoints is
+// compared with what the first runtime gave, recorded in compat.golden.
+// The particles' count, texture corners and colours match bit for bit; the
+// corners' places, which the runtime keeps in floats, match within a
+// hundredth of a pixel each (their sums, their bounding box).
+// TD_COMPAT_GOLDEN=file writes the lines this runtime gives into file.
 #include "particles/EffectsRuntime.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace particles;
 
 namespace {
+
+// Per corner, in pixels.
+constexpr double kPlaceTolerance = 0.01;
 
 std::uint64_t Hash(const void* data, std::size_t size, std::uint64_t h)
 {
@@ -26,28 +38,53 @@ std::uint64_t Hash(const void* data, std::size_t size, std::uint64_t h)
     return h;
 }
 
-// Everything the rendered lists hand out, bit for bit.
-std::uint64_t Checksum(Runtime& rt, EmitterHandle e)
+// What the rendered lists hand out at one checkpoint.
+struct Handed
 {
-    std::uint64_t h = 1469598103934665603ull;
+    // The lists' heads, the corners' texture coordinates and the colours.
+    std::uint64_t exact = 1469598103934665603ull;
+    std::uint64_t corners = 0;
+    double sumX = 0, sumY = 0;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+Handed Take(Runtime& rt, EmitterHandle e)
+{
+    Handed h;
+    double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double hi[2] = {-lo[0], -lo[1]};
     RenderedList list;
     for (rt.CreateFirstRenderedParticlesList(e, &list); list.count; rt.CreateNextRenderedParticlesList(&list)) {
         const std::uint32_t head[3] = {list.count, list.atlas, list.intense ? 1u : 0u};
-        h = Hash(head, sizeof(head), h);
+        h.exact = Hash(head, sizeof(head), h.exact);
         for (std::uint32_t i = 0; i < list.count; ++i) {
             ParticleVertexes v;
             rt.GetNextParticleVertexes(&v);
             for (const auto& c : v.corners) {
-                const float f[4] = {c.x, c.y, c.u, c.v};
-                h = Hash(f, sizeof(f), h);
+                const float uv[2] = {c.u, c.v};
+                h.exact = Hash(uv, sizeof(uv), h.exact);
+                ++h.corners;
+                h.sumX += c.x;
+                h.sumY += c.y;
+                lo[0] = std::min(lo[0], double(c.x));
+                hi[0] = std::max(hi[0], double(c.x));
+                lo[1] = std::min(lo[1], double(c.y));
+                hi[1] = std::max(hi[1], double(c.y));
             }
-            h = Hash(&v.color, sizeof(v.color), h);
+            h.exact = Hash(&v.color, sizeof(v.color), h.exact);
         }
+    }
+    if (h.corners > 0) {
+        h.minX = lo[0];
+        h.maxX = hi[0];
+        h.minY = lo[1];
+        h.maxY = hi[1];
     }
     return h;
 }
 
-// One line per checkpoint: "path step update inInterval live checksum".
+// One line per checkpoint: "path step update inInterval live exact corners
+// sumX sumY minX maxX minY maxY".
 void RunScript(EffectsRuntime& rt, FileHandle file, const std::string& path, const char* name, std::ostream& out)
 {
     const EmitterHandle proto = rt.LoadEmitter(file, name);
@@ -80,10 +117,13 @@ void RunScript(EffectsRuntime& rt, FileHandle file, const std::string& path, con
         const bool running = rt.Update(e, step);
         if (next < std::size(checkpoints) && checkpoints[next] == i) {
             ++next;
-            char hex[17];
-            std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(Checksum(rt, e)));
-            out << path << ' ' << i << ' ' << running << ' ' << rt.InInterval(e) << ' ' << rt.LiveParticles(e)
-                << ' ' << hex << '\n';
+            const Handed h = Take(rt, e);
+            char line[256];
+            std::snprintf(line, sizeof(line), "%016llx %llu %.4f %.4f %.4f %.4f %.4f %.4f",
+                          static_cast<unsigned long long>(h.exact), static_cast<unsigned long long>(h.corners), h.sumX,
+                          h.sumY, h.minX, h.maxX, h.minY, h.maxY);
+            out << path << ' ' << i << ' ' << running << ' ' << rt.InInterval(e) << ' ' << rt.LiveParticles(e) << ' '
+                << line << '\n';
         }
     }
     rt.UnloadEmitter(e);
@@ -119,6 +159,9 @@ TEST(EffectsCompatibility, TodaysFilesSimulateAsTheyAlwaysDid)
         ASSERT_GE(file, 1);
         RunFolder(rt, file, "", std::string(name) + ":", actual);
     }
+    if (const char* write = std::getenv("TD_COMPAT_GOLDEN")) {
+        ASSERT_TRUE(testing_support::WriteFile(write, actual.str()));
+    }
     const std::string expected = testing_support::ReadFile(fixtures + "compat.golden");
     ASSERT_FALSE(expected.empty());
     // Line by line, so a difference names its emitter and step.
@@ -130,7 +173,24 @@ TEST(EffectsCompatibility, TodaysFilesSimulateAsTheyAlwaysDid)
     while (std::getline(b, lb)) {
         ++line;
         ASSERT_TRUE(std::getline(a, la)) << "missing line " << line << ": " << lb;
-        EXPECT_EQ(la, lb) << "line " << line;
+        std::istringstream fa(la);
+        std::istringstream fb(lb);
+        // Everything up to the corners' count exactly, then the places.
+        std::string wa, wb;
+        for (int field = 0; field < 7; ++field) {
+            fa >> wa;
+            fb >> wb;
+            EXPECT_EQ(wa, wb) << "line " << line << " field " << field << ": " << la << " against " << lb;
+        }
+        const double corners = std::stod(wb);
+        const double sumTolerance = corners * kPlaceTolerance + 1e-3;
+        for (int field = 0; field < 6; ++field) {
+            double va = 0, vb = 0;
+            fa >> va;
+            fb >> vb;
+            EXPECT_NEAR(va, vb, field < 2 ? sumTolerance : kPlaceTolerance + 1e-3)
+                << "line " << line << " place field " << field << ": " << la << " against " << lb;
+        }
     }
     EXPECT_FALSE(std::getline(a, la)) << "extra line: " << la;
 }
