@@ -8,6 +8,7 @@
 #include "td/data/TDAttributes.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
+#include "td/data/TextPlaces.h"
 #include "td/data/UnitResource.h"
 #include "td/map/TDMap.h"
 #include "td/map/TDScoreCounter.h"
@@ -128,13 +129,25 @@ void DrawCentred(render::Graphics* graphics, render::Image* image, const math::P
     draw.Transform(place);
 }
 
+// The caption centred on at; the text-fit check hears of its text runs
+// against the box the ring's layout keeps clear for it, less its icons.
 void DrawCaption(render::Graphics* graphics, AttributedString* caption, const std::wstring& text,
-                 const math::Point2<float>& at)
+                 const math::Point2<float>& at, float halfWidth)
 {
     if (caption == nullptr)
         return;
     caption->text = text;
     caption->parse();
+    math::Rect<float> box(at.x - halfWidth, at.y - TDTowerMenu::kCaptionHalfHeight, 2.0f * halfWidth,
+                          2.0f * TDTowerMenu::kCaptionHalfHeight);
+    for (const AttributedChunk* chunk : caption->chunks)
+        if (dynamic_cast<const AttributedImageChunk*>(chunk) != nullptr)
+            box.width -= chunk->width;
+    std::wstring runs;
+    for (const wchar_t ch : text)
+        if (caption->replacements.count(ch) == 0)
+            runs += ch;
+    td::RecordTextPlace(L"ring caption", caption->font.Get(), runs, 0.0f, box);
     math::Transform2D place;
     place.Translate(at.x, at.y);
     caption->render(graphics, place);
@@ -587,7 +600,7 @@ void TDTowerMenu::renderButton(render::Graphics* graphics, TDContextButton& butt
         const int price = int(mode == kTierUpgrade ? proto->tierCost : button.cost);
         const int money = map != nullptr && map->scoreCounter != nullptr ? map->scoreCounter->money : 0;
         graphics->SetColor(money < price ? kShortPrice : render::Color::White);
-        DrawCaption(graphics, button.caption, L"$" + std::to_wstring(price), captionAt);
+        DrawCaption(graphics, button.caption, L"$" + std::to_wstring(price), captionAt, kCaptionHalfWidth);
         graphics->SetColor(render::Color::White);
     }
 
@@ -597,7 +610,8 @@ void TDTowerMenu::renderButton(render::Graphics* graphics, TDContextButton& butt
         if (state == kOpen && prices != nullptr && counter != nullptr &&
             (prices->costGold > counter->money || prices->costReal > counter->reals))
             graphics->SetColor(kShortSpot);
-        DrawCaption(graphics, button.caption, base::StringToWString(button.captionText, base::SE_UTF8), captionAt);
+        DrawCaption(graphics, button.caption, base::StringToWString(button.captionText, base::SE_UTF8), captionAt,
+                    2.0f * kCaptionHalfWidth);
         graphics->SetColor(render::Color::White);
     }
 }

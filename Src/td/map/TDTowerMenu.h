@@ -101,12 +101,13 @@ public:
     static constexpr float kIconRadius = 35.0f;
     static constexpr float kCaptionLift = 30.0f;
     // What a laid-out ring keeps clear: a button's picture is this many
-    // pixels on each side of its centre, a price caption about this wide
-    // and high around its own; both stay on the design screen and off the
-    // HUD's pictures, and no two overlap.
+    // pixels on each side of its centre, a price caption this wide and as
+    // high as the caption font's line (32 px, outline and shadow in) around
+    // its own; both stay on the design screen and off the HUD's pictures,
+    // and no two overlap. The text-fit test holds the captions to it.
     static constexpr float kButtonHalf = 32.0f;
     static constexpr float kCaptionHalfWidth = 36.0f;
-    static constexpr float kCaptionHalfHeight = 12.0f;
+    static constexpr float kCaptionHalfHeight = 16.0f;
     static constexpr float kScreenWidth = 1024.0f;
     static constexpr float kScreenHeight = 768.0f;
 
