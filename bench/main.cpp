@@ -12,6 +12,9 @@
 //   td-bench --scene quads5000p4   only the scenes whose id contains the text
 //   td-bench --frames 60           timed frames per path and scene
 //   td-bench --order ba            B before A in each pair (default ab)
+//   td-bench --pacing 8192:4       path A's replay paced every 8192
+//                                  primitives, waiting with 4 fences out
+//                                  (off: no pacing; see RenderOSX.h)
 //   td-bench --only-a quads5000p1 --frames 100
 //                                  path A alone, a fixed number of frames,
 //                                  for valgrind --tool=callgrind
@@ -45,6 +48,7 @@
 #include "BenchAssets.h"
 #include "BenchWindow.h"
 #include "EnginePath.h"
+#include "Pacing.h"
 #include "Scene.h"
 #include "SdlPath.h"
 
@@ -67,6 +71,8 @@ struct Options
     int frames = kDefaultFrames;
     bool list = false;
     bool bFirst = false;
+    // Empty: the renderer's own pacing.
+    std::string pacing;
 };
 
 struct Timing
@@ -133,14 +139,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.onlyB = argv[++i];
         else if (arg == "--frames" && hasValue)
             options.frames = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--pacing" && hasValue)
+            options.pacing = argv[++i];
         else if (arg == "--list")
             options.list = true;
         else if (arg == "--order" && hasValue &&
                  (std::strcmp(argv[i + 1], "ab") == 0 || std::strcmp(argv[i + 1], "ba") == 0))
             options.bFirst = std::strcmp(argv[++i], "ba") == 0;
         else {
-            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--order ab|ba] [--only-a SCENE | "
-                                 "--only-b SCENE] [--list]\n");
+            std::fprintf(stderr, "usage: td-bench [--scene TEXT] [--frames N] [--order ab|ba] [--pacing off|N[:DEPTH]] "
+                                 "[--only-a SCENE | --only-b SCENE] [--list]\n");
             return false;
         }
     }
@@ -330,12 +338,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "td-bench: %s failed to load\n", failed);
             return 1;
         }
+        if (!options.pacing.empty() && !SetPacing(engine.Render(), options.pacing)) {
+            std::fprintf(stderr, "td-bench: --pacing takes off or PRIMITIVES[:DEPTH]\n");
+            return 2;
+        }
         SDL_version sdlVersion;
         SDL_GetVersion(&sdlVersion);
-        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d; heap never trimmed; order %s\n", BenchWindow::kWidth,
-                    BenchWindow::kHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        std::printf("window %dx%d; OpenGL %s, %s; SDL %d.%d.%d; heap never trimmed; order %s; path A paced %s\n",
+                    BenchWindow::kWidth, BenchWindow::kHeight, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sdlVersion.major, sdlVersion.minor,
-                    sdlVersion.patch, options.bFirst ? "B A" : "A B");
+                    sdlVersion.patch, options.bFirst ? "B A" : "A B", DescribePacing(engine.Render()).c_str());
         if (!options.onlyA.empty()) {
             const Scene* scene = FindScene(scenes, options.onlyA);
             if (scene == nullptr)

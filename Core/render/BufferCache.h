@@ -171,6 +171,26 @@ public:
     {
         if (!mLocked)
             return 1;
+        // Most reservations of a frame: the main buffer, mapped by an
+        // earlier one, has room.
+        Buffer* first = mMain[mCurrent]->GetBuffer();
+        if (first->mLocked && first->mData && first->mElementCount - first->mUsed >= n) {
+            HandOut(mMain[mCurrent], n, out, info);
+            return 0;
+        }
+        return Reserve(n, out, info);
+    }
+
+    bool IsLocked() const { return mLocked; }
+    unsigned GetPieceSize() const { return mPieceSize; }
+    B* GetMainBuffer(unsigned index) const { return mMain[index]; }
+    const std::vector<tagPointerPairStruct>& GetPieces() const { return mPieces; }
+
+private:
+    // The rest of GetNextPointerOnePiece, apart so that the common case
+    // stays small.
+    [[gnu::noinline]] ZUResultEnum Reserve(unsigned n, Element*& out, BufferDrawInfo<B>& info)
+    {
         B* chosen = nullptr;
         size_t piece = mPieces.size();
         if (HasRoom(mMain[mCurrent], n))
@@ -219,21 +239,22 @@ public:
             mScanSize = n;
             mScanFrom = piece;
         }
+        HandOut(chosen, n, out, info);
+        return 0;
+    }
+
+    // The next n elements of a mapped buffer with room.
+    static void HandOut(B* chosen, unsigned n, Element*& out, BufferDrawInfo<B>& info)
+    {
+        Buffer* buffer = chosen->GetBuffer();
         info.start = buffer->mUsed;
         info.count = n;
         info.buffer = chosen;
         out = reinterpret_cast<Element*>(static_cast<unsigned char*>(buffer->mData) +
                                          static_cast<size_t>(buffer->mElementSize) * buffer->mUsed);
         buffer->mUsed += n;
-        return 0;
     }
 
-    bool IsLocked() const { return mLocked; }
-    unsigned GetPieceSize() const { return mPieceSize; }
-    B* GetMainBuffer(unsigned index) const { return mMain[index]; }
-    const std::vector<tagPointerPairStruct>& GetPieces() const { return mPieces; }
-
-private:
     static bool HasRoom(B* b, unsigned n)
     {
         const Buffer* buffer = b->GetBuffer();

@@ -22,14 +22,10 @@ constexpr unsigned QUAD_TRIANGLES = 2;
 // Where the aligned edge starts for an extent of size.
 float AlignedStart(int align, float size)
 {
-    switch (align)
-    {
-    case DrawImageParam::ALIGN_END:
-        return -size;
-    case DrawImageParam::ALIGN_CENTER:
-        return -0.5f * size;
-    default:
-        return 0.0f;
+    switch (align) {
+    case DrawImageParam::ALIGN_END: return -size;
+    case DrawImageParam::ALIGN_CENTER: return -0.5f * size;
+    default: return 0.0f;
     }
 }
 
@@ -43,8 +39,7 @@ float Ratio(float part, float whole)
 DrawImageParam::DrawImageParam(Graphics* g, Image* image) : GraphicsFriend(g), mImage(image)
 {
     if (image)
-        mSrcRect = math::Rect<float>(0.0f, 0.0f, static_cast<float>(image->mWidth),
-                                     static_cast<float>(image->mHeight));
+        mSrcRect = math::Rect<float>(0.0f, 0.0f, static_cast<float>(image->mWidth), static_cast<float>(image->mHeight));
 }
 
 ZUResultEnum DrawImageParam::DoDraw(DrawParam* outer)
@@ -81,37 +76,30 @@ ZUResultEnum DrawImageParam::DoDraw(DrawParam* outer)
         std::swap(uL, uR);
     if (mFlipY)
         std::swap(vT, vB);
+    // Into the atlas rectangle once per corner pair instead of per vertex.
+    mImage->MapTexCoord(uL, vT);
+    mImage->MapTexCoord(uR, vB);
 
     const float xs[QUAD_VERTICES] = {x0, x0 + w, x0 + w, x0};
     const float ys[QUAD_VERTICES] = {y0, y0, y0 + h, y0 + h};
     const float us[QUAD_VERTICES] = {uL, uR, uR, uL};
     const float vs[QUAD_VERTICES] = {vT, vT, vB, vB};
-    for (unsigned k = 0; k < QUAD_VERTICES; ++k)
-    {
+    const unsigned diff = PackVertexColor(g->mColor);
+    const unsigned spec = PackTintWeight(g->mTintWeight);
+    for (unsigned k = 0; k < QUAD_VERTICES; ++k) {
         v[k].pos = math::Point4(xs[k], ys[k], 0.0f, 1.0f);
+        v[k].diff = diff;
+        v[k].spec = spec;
         v[k].tutv = math::Point2<float>(us[k], vs[k]);
     }
     const unsigned short s = static_cast<unsigned short>(vertexInfo.start);
-    const unsigned short quad[QUAD_INDICES] = {s,
-                                               static_cast<unsigned short>(s + 1),
-                                               static_cast<unsigned short>(s + 2),
-                                               s,
-                                               static_cast<unsigned short>(s + 2),
-                                               static_cast<unsigned short>(s + 3)};
+    const unsigned short quad[QUAD_INDICES] = {
+        s, static_cast<unsigned short>(s + 1), static_cast<unsigned short>(s + 2),
+        s, static_cast<unsigned short>(s + 2), static_cast<unsigned short>(s + 3)};
     for (unsigned k = 0; k < QUAD_INDICES; ++k)
         indices[k] = quad[k];
 
     const tagVertexTypeInfo& type = SVertex2D::mTypeInfo;
-    result = mImage->FixTexCoords(v, QUAD_VERTICES, 0, type);
-    if (result != 0)
-        return result;
-    const unsigned diff = PackVertexColor(g->mColor);
-    const unsigned spec = PackTintWeight(g->mTintWeight);
-    for (unsigned k = 0; k < QUAD_VERTICES; ++k)
-    {
-        v[k].diff = diff;
-        v[k].spec = spec;
-    }
 
     if (outer)
         outer->TransformVerts(v, type, QUAD_VERTICES);

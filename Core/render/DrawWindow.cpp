@@ -33,47 +33,85 @@ bool DrawWindow::SameState(const Batch& batch, ShaderImpl* shader, EBlendType bl
            (size == 0 || std::memcmp(batch.variables.data(), variables, size) == 0);
 }
 
-void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size,
-                     const Draw& draw)
+void DrawWindow::Know(Draw& draw) const
 {
-    // From the newest batch back: every batch passed over must hold no
-    // draw that this one overlaps.
+    if (draw.boxKnown)
+        return;
+    // Without a reader nothing is known of the extent: it touches everything.
+    draw.box = mReader != nullptr ? mReader(mReaderContext, draw) : Box();
+    draw.boxKnown = true;
+}
+
+const DrawWindow::Box& DrawWindow::BoxOf(Batch& batch) const
+{
+    for (; batch.boxed < batch.draws.size(); ++batch.boxed) {
+        Draw& draw = batch.draws[batch.boxed];
+        Know(draw);
+        if (batch.boxed == 0)
+            batch.box = draw.box;
+        else
+            batch.box.Extend(draw.box);
+    }
+    return batch.box;
+}
+
+void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size,
+                     const Draw& given)
+{
+    Draw draw = given;
+    // The newest batch of equal state, if every batch after it holds no
+    // draw that this one overlaps; boxes are read only for that.
     size_t target = mBatchCount;
     for (size_t b = mBatchCount; b-- > 0;) {
-        const Batch& batch = mBatches[b];
-        if (SameState(batch, shader, blend, variables, size)) {
+        if (SameState(mBatches[b], shader, blend, variables, size)) {
             target = b;
             break;
         }
-        if (!batch.box.Overlaps(draw.box))
+    }
+    for (size_t b = mBatchCount; target != mBatchCount && b-- > target + 1;) {
+        Batch& batch = mBatches[b];
+        Know(draw);
+        if (!BoxOf(batch).Overlaps(draw.box))
             continue;
         const bool blocked = std::any_of(batch.draws.begin(), batch.draws.end(),
                                          [&draw](const Draw& other) { return other.box.Overlaps(draw.box); });
         if (blocked)
-            break;
+            target = mBatchCount;
     }
     if (target == mBatchCount) {
         if (mBatches.size() == mBatchCount)
             mBatches.emplace_back();
-        Batch& fresh = mBatches[mBatchCount++];
+        Batch& fresh = mBatches[mBatchCount];
         fresh.shader = shader;
         fresh.blend = blend;
         fresh.variables.assign(variables, variables + size);
-        fresh.box = draw.box;
+        fresh.boxed = 0;
         fresh.draws.clear();
-    } else {
-        mBatches[target].box.Extend(draw.box);
+        mBatchCount++;
+        target = mBatchCount - 1;
     }
+    Append(target, draw);
+}
+
+void DrawWindow::AddToNewest(const Draw& draw)
+{
+    Append(mBatchCount - 1, draw);
+}
+
+void DrawWindow::Append(size_t target, Draw draw)
+{
     if (mDraws == 0)
         mStart = draw.start;
+    draw.order = mDraws;
     mBatches[target].draws.push_back(draw);
-    mBatches[target].draws.back().order = mDraws;
     ++mDraws;
     mEnd = draw.start + draw.count;
+    mLastToNewest = target + 1 == mBatchCount;
 }
 
 void DrawWindow::Clear()
 {
+    mLastToNewest = false;
     mBatchCount = 0;
     mDraws = 0;
     mStart = 0;
@@ -93,13 +131,19 @@ void DrawWindow::KeepLastBatch(unsigned start, unsigned minVertex, unsigned vert
     whole.count = mEnd - start;
     whole.minVertex = minVertex;
     whole.vertexCount = vertexCount;
-    whole.box = kept.box;
+    // A box not read yet is read later over the whole vertex range, which
+    // may take in vertices of other batches: larger, never smaller.
+    whole.boxKnown = kept.boxed == kept.draws.size();
+    if (whole.boxKnown)
+        whole.box = kept.box;
     whole.order = 0;
     kept.draws.clear();
     kept.draws.push_back(whole);
+    kept.boxed = 0;
     mBatchCount = 1;
     mDraws = 1;
     mStart = start;
+    mLastToNewest = false;
 }
 
 } // namespace render

@@ -42,6 +42,9 @@ public:
         unsigned minVertex = 0;
         unsigned vertexCount = 0;
         Box box;
+        // Else the box is read through the window's box reader, and only
+        // when a comparison needs it: a run of one state needs none.
+        bool boxKnown = true;
         size_t order = 0; // position in the window, set by Add
     };
 
@@ -50,9 +53,18 @@ public:
         ShaderImpl* shader = nullptr;
         EBlendType blend = BLEND_NONE;
         std::vector<unsigned char> variables; // the program's variable block
-        Box box;                              // of all its draws
-        std::vector<Draw> draws;              // in recorded order
+        Box box;                              // of its first `boxed` draws
+        size_t boxed = 0;
+        std::vector<Draw> draws; // in recorded order
     };
+
+    // The box of a draw's vertices (the draw's minVertex and vertexCount).
+    using BoxReader = Box (*)(const void* context, const Draw& draw);
+    void SetBoxReader(BoxReader reader, const void* context)
+    {
+        mReader = reader;
+        mReaderContext = context;
+    }
 
     // Most draws held at once: a draw is compared with at most these. A
     // full window writes its batches but keeps the last one open.
@@ -69,6 +81,15 @@ public:
     // Files the draw with the latest batch of equal state that it can reach
     // without passing a draw it overlaps, else in a new batch at the end.
     void Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size, const Draw& draw);
+    // Whether the last draw went to the newest batch with this program and
+    // blend; then a draw whose variable block is unchanged since may go
+    // there too, through AddToNewest.
+    bool IsNewestBatch(ShaderImpl* shader, EBlendType blend) const
+    {
+        return mLastToNewest && mBatchCount != 0 && mBatches[mBatchCount - 1].shader == shader &&
+               mBatches[mBatchCount - 1].blend == blend;
+    }
+    void AddToNewest(const Draw& draw);
     // Empties the window; the batches keep their memory for the next frame.
     void Clear();
     // Once every batch but the last has been written and the last one's
@@ -83,6 +104,16 @@ public:
 private:
     static bool SameState(const Batch& batch, ShaderImpl* shader, EBlendType blend, const unsigned char* variables,
                           size_t size);
+    void Know(Draw& draw) const;
+    // Of all the batch's draws.
+    const Box& BoxOf(Batch& batch) const;
+
+    // Files the draw with batch `target` (mBatchCount: a new one).
+    void Append(size_t target, Draw draw);
+
+    BoxReader mReader = nullptr;
+    const void* mReaderContext = nullptr;
+    bool mLastToNewest = false;
 
     std::vector<Batch> mBatches; // the first mBatchCount are in use
     size_t mBatchCount = 0;

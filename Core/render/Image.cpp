@@ -79,15 +79,23 @@ ZUResultEnum Image::FixTexCoords(void* verts, unsigned count, unsigned set, cons
         return 0;
     if (set >= type.mTuTvs.size() || type.mTuTvs[set].mCount < 2)
         return 1;
-    const math::Rect<float>& rect = res->mTextureRect;
     const std::size_t offset = type.mTuTvs[set].mOffset;
     unsigned char* bytes = static_cast<unsigned char*>(verts);
     for (unsigned k = 0; k < count; ++k) {
         float* st = reinterpret_cast<float*>(bytes + static_cast<std::size_t>(type.mStride) * k + offset);
-        st[0] = rect.x + st[0] * rect.width;
-        st[1] = rect.y + st[1] * rect.height;
+        MapTexCoord(st[0], st[1]);
     }
     return 0;
+}
+
+void Image::MapTexCoord(float& u, float& v) const
+{
+    const resource::ResourceTexture* res = mResource.Get();
+    if (res == nullptr || !res->mInAtlas)
+        return;
+    const math::Rect<float>& rect = res->mTextureRect;
+    u = rect.x + u * rect.width;
+    v = rect.y + v * rect.height;
 }
 
 bool Image::IsPixelVisible(int x, int y)

@@ -41,6 +41,8 @@ public:
     // into the atlas rectangle; nothing outside an atlas. 1 when the format
     // has no such set with two components.
     ZUResultEnum FixTexCoords(void* verts, unsigned count, unsigned set, const tagVertexTypeInfo& type);
+    // The same mapping of one pair of coordinates.
+    void MapTexCoord(float& u, float& v) const;
     // The pixel-exact hit test, through the atlas mapping.
     bool IsPixelVisible(int x, int y);
 

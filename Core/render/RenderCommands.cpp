@@ -33,7 +33,6 @@
 // in one place: the state flush writes the scissor and depth commands
 // through the same calls as the direct ones.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "render/Buffer.h"
@@ -113,25 +112,38 @@ DrawWindow::Box VertexBox(const VertexBufferImpl& buffer, unsigned first, unsign
     if (position.mGLType != GL_TYPE_FLOAT || position.mCount < 2 || position.mCount > 4 ||
         type.mStride != buffer.mElementSize || position.mOffset + position.mCount * sizeof(float) > type.mStride)
         return box;
-    const unsigned char* data = static_cast<const unsigned char*>(buffer.mData);
+    const unsigned char* at =
+        static_cast<const unsigned char*>(buffer.mData) + static_cast<size_t>(first) * type.mStride + position.mOffset;
+    const bool withW = position.mCount == 4;
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    for (unsigned k = 0; k < count; ++k) {
-        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        std::memcpy(p, data + static_cast<size_t>(first + k) * type.mStride + position.mOffset,
-                    position.mCount * sizeof(float));
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || (position.mCount == 4 && p[3] != 1.0f))
-            return box;
-        x0 = k == 0 ? p[0] : std::min(x0, p[0]);
-        y0 = k == 0 ? p[1] : std::min(y0, p[1]);
-        x1 = k == 0 ? p[0] : std::max(x1, p[0]);
-        y1 = k == 0 ? p[1] : std::max(y1, p[1]);
+    bool plain = true;
+    for (unsigned k = 0; k < count; ++k, at += type.mStride) {
+        float x = 0.0f, y = 0.0f, w = 1.0f;
+        std::memcpy(&x, at, sizeof x);
+        std::memcpy(&y, at + sizeof x, sizeof y);
+        if (withW)
+            std::memcpy(&w, at + 3 * sizeof x, sizeof w);
+        // x - x is 0 only for a finite x.
+        plain = plain && x - x == 0.0f && y - y == 0.0f && w == 1.0f;
+        x0 = k == 0 ? x : std::min(x0, x);
+        y0 = k == 0 ? y : std::min(y0, y);
+        x1 = k == 0 ? x : std::max(x1, x);
+        y1 = k == 0 ? y : std::max(y1, y);
     }
+    if (!plain)
+        return box;
     box.x0 = x0;
     box.y0 = y0;
     box.x1 = x1;
     box.y1 = y1;
     box.all = false;
     return box;
+}
+
+// The window's box reader; the context is the window's vertex buffer.
+DrawWindow::Box WindowVertexBox(const void* context, const DrawWindow::Draw& draw)
+{
+    return VertexBox(*static_cast<const VertexBufferImpl*>(context), draw.minVertex, draw.vertexCount);
 }
 
 } // namespace
@@ -360,11 +372,25 @@ bool Render::HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned min
         if (result != 0)
             return true;
         mWindow.mState = next;
+        mWindow.SetBoxReader(&WindowVertexBox, next.mVertexBuffer);
     }
+    DrawWindow::Draw draw;
+    draw.start = startIndex;
+    draw.count = 3 * primitiveCount;
+    draw.minVertex = minVertex;
+    draw.vertexCount = vertexCount;
+    draw.boxKnown = false;
     // The program's variable block as the draw sees it; taken again only
-    // after a change (taking it clears the program's flag).
+    // after a change (taking it clears the program's flag). Untaken, with
+    // the program and blend of the last draw, which went to the newest
+    // batch: the state is that batch's.
     ShaderImpl* shader = next.mShader;
-    if (shader != mVariableBlockShader || shader->mChanged) {
+    const bool sameBlock = shader == mVariableBlockShader && !shader->mChanged;
+    if (fits && sameBlock && mWindow.IsNewestBatch(shader, next.mBlend)) {
+        mWindow.AddToNewest(draw);
+        return true;
+    }
+    if (!sameBlock) {
         mVariableBlockShader = nullptr;
         mVariableBlock.Seek(0, base::SEEK_OFFSET_BEGIN);
         result = shader->WriteToStream(&mVariableBlock);
@@ -372,12 +398,6 @@ bool Render::HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned min
             return true;
         mVariableBlockShader = shader;
     }
-    DrawWindow::Draw draw;
-    draw.start = startIndex;
-    draw.count = 3 * primitiveCount;
-    draw.minVertex = minVertex;
-    draw.vertexCount = vertexCount;
-    draw.box = VertexBox(*next.mVertexBuffer, minVertex, vertexCount);
     mWindow.Add(shader, next.mBlend, mVariableBlock.GetData(), mVariableBlock.GetPosition(), draw);
     return true;
 }

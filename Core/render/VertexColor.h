@@ -8,12 +8,39 @@
 
 namespace render {
 
-unsigned PackVertexColor(const Color& color);
-unsigned PackVertexColor(float r, float g, float b, float a);
+namespace detail {
+
+// One component as a byte: clamped, scaled and truncated toward zero.
+inline unsigned ComponentByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0; // also NaN
+    if (v >= 1.0f)
+        return 255;
+    return static_cast<unsigned>(v * 255.0f);
+}
+
+} // namespace detail
+
+// Inline: every quad of a frame packs its colour.
+inline unsigned PackVertexColor(float r, float g, float b, float a)
+{
+    return detail::ComponentByte(r) | (detail::ComponentByte(g) << 8) | (detail::ComponentByte(b) << 16) |
+           (detail::ComponentByte(a) << 24);
+}
+
+inline unsigned PackVertexColor(const Color& color)
+{
+    return PackVertexColor(color.r, color.g, color.b, color.a);
+}
 
 // The secondary colour of image and text vertices, read by the tinting
 // shader: with t = weight * 255 truncated, the bytes in memory read 255 - t,
 // t, 0, 0 (the texture's weight, then the vertex colour's).
-unsigned PackTintWeight(float weight);
+inline unsigned PackTintWeight(float weight)
+{
+    const unsigned t = detail::ComponentByte(weight);
+    return ((t << 8) | t) ^ 0xFFu;
+}
 
 } // namespace render

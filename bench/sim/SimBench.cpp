@@ -8,6 +8,7 @@
 // Built with the rest, run by scripts/simbench.sh; --smoke runs a few ticks
 // for the test command, so that the program keeps working.
 #include "CountingRender.h"
+#include "Pacing.h"
 #include "ToolWindow.h"
 #include "sim/Floors.h"
 
@@ -300,6 +301,8 @@ struct Options
     // The measured ticks only update: for callgrind, where one frame of
     // the software rasteriser takes minutes.
     bool draw = true;
+    // Empty: the renderer's own pacing (see bench/Pacing.h).
+    std::string pacing;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -323,11 +326,13 @@ bool ParseOptions(int argc, char** argv, Options& o)
             char here[4096];
             if (o.shot[0] != '/' && getcwd(here, sizeof here) != nullptr)
                 o.shot = std::string(here) + "/" + o.shot;
+        } else if (a == "--pacing" && i + 1 < argc) {
+            o.pacing = argv[++i];
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: td-simbench [--smoke] [--no-draw] [--level N] [--warmup TICKS] "
-                                 "[--spacing TICKS] [--ticks TICKS] [--shot FILE.ppm]\n");
+                                 "[--spacing TICKS] [--ticks TICKS] [--shot FILE.ppm] [--pacing off|N[:DEPTH]]\n");
             return false;
         }
     }
@@ -498,8 +503,8 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
                 o.level + 1, int(map.towers.size()), enemies / n, bullets / n, particles / n, effects / n,
                 effectParticles / n, o.ticks, o.warmup);
     std::printf("  GL draws per frame %u, after a change of texture %u, of other state (program, buffers, "
-                "blend) %u\n",
-                counts.draws, counts.textureChanges, counts.stateChanges);
+                "blend) %u; replay paced %s\n",
+                counts.draws, counts.textureChanges, counts.stateChanges, DescribePacing(renderer).c_str());
     std::printf("  vertices per frame %llu, fragments %.1f M (%.1f M of additive draws)\n", counts.vertices,
                 double(counts.fragments) * 1e-6, double(counts.additiveFragments) * 1e-6);
     std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
@@ -544,6 +549,10 @@ int Run(const Options& o, double start)
     if (renderer.InitRender(window.AsAppWindow(), param) != 0) {
         std::fprintf(stderr, "td-simbench: no OpenGL renderer\n");
         return 1;
+    }
+    if (!o.pacing.empty() && !SetPacing(renderer, o.pacing)) {
+        std::fprintf(stderr, "td-simbench: --pacing takes off or PRIMITIVES[:DEPTH]\n");
+        return 2;
     }
     const double windowReady = Wall();
     const double windowMiB = double(ResidentKiB()) / 1024.0;

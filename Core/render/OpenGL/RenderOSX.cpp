@@ -283,23 +283,35 @@ void RenderOSX::Pace(unsigned primitives)
     if (mQueuedPrimitives < mPacingPrimitives)
         return;
     mQueuedPrimitives = 0;
-    // The fence flushes what is queued; the wait lets the driver finish the
-    // chunk before, while this one is being drawn.
+    // The fence hands what is queued to the rasteriser's threads; the wait,
+    // only once `depth` chunks are still out, for the oldest of them.
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     ++mPacingFences;
-    if (mPacingFence != nullptr) {
-        GLsync previous = static_cast<GLsync>(mPacingFence);
-        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-        glDeleteSync(previous);
+    while (mFenceCount != 0 && mFenceCount >= mPacingDepth) {
+        GLsync oldest = static_cast<GLsync>(mFences[mFenceFirst]);
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(oldest);
+        mFenceFirst = (mFenceFirst + 1) % kMaxPacingDepth;
+        --mFenceCount;
     }
-    mPacingFence = fence;
+    mFences[(mFenceFirst + mFenceCount) % kMaxPacingDepth] = fence;
+    ++mFenceCount;
+}
+
+void RenderOSX::SetPacing(unsigned primitives, unsigned depth)
+{
+    EndPacing();
+    mPacingPrimitives = primitives;
+    mPacingDepth = depth < 1 ? 1 : (depth > kMaxPacingDepth ? kMaxPacingDepth : depth);
 }
 
 void RenderOSX::EndPacing()
 {
-    if (mPacingFence != nullptr)
-        glDeleteSync(static_cast<GLsync>(mPacingFence));
-    mPacingFence = nullptr;
+    for (; mFenceCount != 0; --mFenceCount) {
+        glDeleteSync(static_cast<GLsync>(mFences[mFenceFirst]));
+        mFenceFirst = (mFenceFirst + 1) % kMaxPacingDepth;
+    }
+    mFenceFirst = 0;
     mQueuedPrimitives = 0;
 }
 

@@ -96,16 +96,21 @@ public:
     ZUResultEnum DoResetRenderState() override;
     ZUResultEnum DoConvertScissorRect(const math::Rect<float>& in, math::Rect<int>& out) override;
 
-    // Replay pacing (on llvmpipe): after every this many primitives the replay places a
-    // fence and waits for the one before, so that no more than about twice
-    // that much drawing is queued in the driver at once. A software
-    // rasteriser queues a frame's whole binned geometry otherwise, which is
-    // most of the peak memory of a crowded frame; waiting costs little, since
-    // the frame's swap waits for the same work. 0 turns pacing off. A chunk
-    // of the crowded benchmark level's sprites bins to about 14 MiB at 4096
-    // (57 MiB at 16384), for a few per cent more frame time.
+    // Replay pacing (on llvmpipe): after every chunk of this many primitives
+    // the replay places a fence, which hands the chunk to the rasteriser's
+    // threads, and once `depth` fences are still out it waits for the
+    // oldest; so at most depth + 1 chunks of binned geometry are queued in
+    // the driver at once. A software rasteriser queues a frame's whole
+    // binned geometry otherwise, which is most of the peak memory of a
+    // crowded frame. 0 primitives turns pacing off.
     static constexpr unsigned kPacingPrimitives = 4096;
-    void SetPacingPrimitives(unsigned primitives) { mPacingPrimitives = primitives; }
+    static constexpr unsigned kPacingDepth = 1;
+    static constexpr unsigned kMaxPacingDepth = 64;
+    void SetPacingPrimitives(unsigned primitives) { SetPacing(primitives, mPacingDepth); }
+    // Depth from 1 to kMaxPacingDepth.
+    void SetPacing(unsigned primitives, unsigned depth);
+    unsigned GetPacingPrimitives() const { return mPacingPrimitives; }
+    unsigned GetPacingDepth() const { return mPacingDepth; }
     // Whether this context is paced at all: llvmpipe with sync objects.
     bool PacesReplay() const { return mSync; }
     // Fences placed so far (tests).
@@ -120,7 +125,7 @@ public:
 private:
     // Counts a draw's primitives and places the pacing fence when due.
     void Pace(unsigned primitives);
-    // Forgets the outstanding fence (the swap has waited for it).
+    // Forgets the outstanding fences (the swap has waited for them).
     void EndPacing();
 
     // The view's frame in whole pixels; all zero without a view.
@@ -134,8 +139,12 @@ private:
     int mDefaultFramebuffer = 0;
     bool mSync = false;
     unsigned mPacingPrimitives = kPacingPrimitives;
+    unsigned mPacingDepth = kPacingDepth;
     unsigned mQueuedPrimitives = 0;
-    void* mPacingFence = nullptr; // a GLsync
+    // The fences still out, oldest first from mFenceFirst (GLsync each).
+    void* mFences[kMaxPacingDepth] = {};
+    unsigned mFenceFirst = 0;
+    unsigned mFenceCount = 0;
     unsigned mPacingFences = 0;
     // Without enabled arrays: a draw with it reads no vertex memory.
     unsigned mEmptyVertexArray = 0;

@@ -113,4 +113,56 @@ TEST(DrawWindowTest, ADrawJoinsTheLatestEqualBatchItCanReach)
     EXPECT_EQ(window.GetBatchCount(), 0u);
 }
 
+// Boxes read on demand: a box per vertex range, counted.
+struct CountingReader
+{
+    static DrawWindow::Box Read(const void* context, const DrawWindow::Draw& draw)
+    {
+        const CountingReader* self = static_cast<const CountingReader*>(context);
+        ++self->reads;
+        DrawWindow::Box box;
+        box.x0 = static_cast<float>(draw.minVertex);
+        box.x1 = box.x0 + static_cast<float>(self->width);
+        box.y1 = 5.0f;
+        box.all = false;
+        return box;
+    }
+    unsigned width = 5;
+    mutable unsigned reads = 0;
+};
+
+TEST(DrawWindowTest, BoxesAreReadOnlyWhenADrawWouldPassAnother)
+{
+    DrawWindow window;
+    CountingReader reader;
+    window.SetBoxReader(&CountingReader::Read, &reader);
+    unsigned char red = 1, blue = 2;
+    unsigned k = 0;
+    // Each quad five wide from its x; y from 0 to 5.
+    auto add = [&window, &k](unsigned char& texture, unsigned x) {
+        DrawWindow::Draw draw;
+        draw.start = 6 * k++;
+        draw.count = 6;
+        draw.minVertex = x;
+        draw.vertexCount = 4;
+        draw.boxKnown = false;
+        window.Add(kProgramA, render::BLEND_ALPHA, &texture, 1, draw);
+    };
+    for (int i = 0; i < 100; ++i)
+        add(red, 0);
+    EXPECT_EQ(reader.reads, 0u) << "a run of one state";
+    add(blue, 20);
+    EXPECT_EQ(reader.reads, 0u) << "a new state passes nothing";
+    add(red, 0);
+    EXPECT_EQ(reader.reads, 2u) << "red passes blue: the boxes of both";
+    EXPECT_EQ(window.GetBatchCount(), 2u);
+    EXPECT_EQ(window.GetBatch(0).draws.size(), 101u);
+    add(blue, 2);
+    EXPECT_EQ(reader.reads, 2u) << "blue joins the newest batch";
+    add(red, 3);
+    EXPECT_EQ(reader.reads, 4u) << "red reads its own box and blue's new draw";
+    EXPECT_EQ(window.GetBatchCount(), 3u) << "and cannot pass it";
+    EXPECT_EQ(window.GetDrawCount(), 104u);
+}
+
 } // namespace
