@@ -1,5 +1,7 @@
 #include "sim/Floors.h"
 
+#include "sim/Clock.h"
+
 #include "Resource/ResPtr.h"
 #include "render/BufferCache.h"
 #include "render/Image.h"
@@ -11,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -21,13 +22,6 @@ constexpr unsigned kQuadIndices = 6;
 constexpr unsigned kQuadTriangles = 2;
 // Pixel centres sit at whole coordinates in what the renderer is given.
 constexpr float kHalfPixel = 0.5f;
-
-double Seconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 double MedianMs(std::vector<double> seconds)
 {
@@ -116,8 +110,8 @@ bool FloorFrames::DrawFrame(const Buffers& buffers, unsigned quads, float width,
     render::VertexBuffer<SVertex2D>* vertices = buffers.vertices;
     render::IndexBuffer<unsigned>* indices = buffers.indices;
 
-    const double wall0 = Seconds(CLOCK_MONOTONIC);
-    const double cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wall0 = Wall();
+    const double cpu0 = Cpu();
     if (r.BeginScene() != 0 || r.Clear(render::CLEAR_COLOR, render::Color::Black, 1.0f, 0) != 0)
         return false;
     render::Buffer* vb = vertices->GetBuffer();
@@ -165,10 +159,10 @@ bool FloorFrames::DrawFrame(const Buffers& buffers, unsigned quads, float width,
     const bool recorded =
         r.DrawIndexed(render::PRIMITIVE_TRIANGLE_LIST, 0, quads * kQuadTriangles, 0, quads * kQuadVertices) == 0 &&
         r.EndScene() == 0 && r.Present() == 0;
-    const double cpu1 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double cpu1 = Cpu();
     const bool replayed = r.ExecuteCommandsBuffer() == 0;
-    one.cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-    one.wall = Seconds(CLOCK_MONOTONIC) - wall0;
+    one.cpu = Cpu() - cpu0;
+    one.wall = Wall() - wall0;
     one.recordCpu = cpu1 - cpu0;
     // Nothing keeps the frame's state once it is drawn.
     r.ResetRenderState();

@@ -10,6 +10,7 @@
 #include "CountingRender.h"
 #include "Pacing.h"
 #include "ToolWindow.h"
+#include "sim/Clock.h"
 #include "sim/Floors.h"
 
 #include "td/Game.h"
@@ -82,21 +83,6 @@ const int kTowerUnits[] = {10000, 20000, 30000, 60000};
 // Nobody dies and nobody leaks the level away while it is measured.
 constexpr float kEnemyHealth = 1.0e9f;
 constexpr float kLives = 1.0e9f;
-
-double Seconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-double Wall()
-{
-    return Seconds(CLOCK_MONOTONIC);
-}
-double Cpu()
-{
-    return Seconds(CLOCK_THREAD_CPUTIME_ID);
-}
 
 // Median and interquartile range of a sample, in milliseconds.
 struct Spread
