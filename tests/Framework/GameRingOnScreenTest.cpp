@@ -183,10 +183,10 @@ TEST_F(GameOnScreen, ThePlayButtonLeadsThroughTheEpisodesToTheFirstLevelWhereASp
         }
         return false;
     };
-    ASSERT_TRUE(changesTheMiddle(kPlayX, kPlayY)) << "no episode select";
+    ASSERT_TRUE(changesTheMiddle(kPlayX, kPlayY)) << "no episode select\n" << child.Out() << child.Err();
     // The episodes' carousel comes to rest.
     SDL_Delay(800);
-    ASSERT_TRUE(changesTheMiddle(kEpisodeX, kEpisodeY)) << "no level select";
+    ASSERT_TRUE(changesTheMiddle(kEpisodeX, kEpisodeY)) << "no level select\n" << child.Out() << child.Err();
     SDL_Delay(300);
     // The level select's title lies where the level's money will show.
     const std::vector<long> menu = Read(x, window, kMoneyX0, kMoneyY0, kMoneyX1, kMoneyY1);
