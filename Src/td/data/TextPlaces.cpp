@@ -15,6 +15,11 @@ void InstallTextPlaceRecorder(TextPlaceRecorder* recorder)
     gRecorder = recorder;
 }
 
+bool TextPlacesRecorded()
+{
+    return gRecorder != nullptr;
+}
+
 void RecordTextPlace(const std::wstring& where, render::Font* font, const std::wstring& text,
                      const render::FontDrawInfo& layout, const math::Rect<float>& place)
 {

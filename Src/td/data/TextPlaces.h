@@ -29,6 +29,10 @@ public:
 // The installed recorder, or null; not owned. Main thread only.
 void InstallTextPlaceRecorder(TextPlaceRecorder* recorder);
 
+// True while a recorder is installed: a place that costs work to work out
+// is worked out only then.
+bool TextPlacesRecorded();
+
 // Tells the installed recorder, if any; an empty text or no font is no text.
 void RecordTextPlace(const std::wstring& where, render::Font* font, const std::wstring& text,
                      const render::FontDrawInfo& layout, const math::Rect<float>& place);

@@ -138,16 +138,18 @@ void DrawCaption(render::Graphics* graphics, AttributedString* caption, const st
         return;
     caption->text = text;
     caption->parse();
-    math::Rect<float> box(at.x - halfWidth, at.y - TDTowerMenu::kCaptionHalfHeight, 2.0f * halfWidth,
-                          2.0f * TDTowerMenu::kCaptionHalfHeight);
-    for (const AttributedChunk* chunk : caption->chunks)
-        if (dynamic_cast<const AttributedImageChunk*>(chunk) != nullptr)
-            box.width -= chunk->width;
-    std::wstring runs;
-    for (const wchar_t ch : text)
-        if (caption->replacements.count(ch) == 0)
-            runs += ch;
-    td::RecordTextPlace(L"ring caption", caption->font.Get(), runs, 0.0f, box);
+    if (td::TextPlacesRecorded()) {
+        math::Rect<float> box(at.x - halfWidth, at.y - TDTowerMenu::kCaptionHalfHeight, 2.0f * halfWidth,
+                              2.0f * TDTowerMenu::kCaptionHalfHeight);
+        for (const AttributedChunk* chunk : caption->chunks)
+            if (dynamic_cast<const AttributedImageChunk*>(chunk) != nullptr)
+                box.width -= chunk->width;
+        std::wstring runs;
+        for (const wchar_t ch : text)
+            if (caption->replacements.count(ch) == 0)
+                runs += ch;
+        td::RecordTextPlace(L"ring caption", caption->font.Get(), runs, 0.0f, box);
+    }
     math::Transform2D place;
     place.Translate(at.x, at.y);
     caption->render(graphics, place);
