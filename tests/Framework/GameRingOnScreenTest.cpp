@@ -101,6 +101,22 @@ void Click(const shell_test::PrivateDisplay& display, unsigned long window, int 
                                             std::to_string(y) + " click 1");
 }
 
+// Moves the pointer onto a menu button and waits up to ten seconds for the
+// button to show it is hovered (it shrinks), so that the click which follows
+// reaches a menu that is taking input.
+bool Hover(const shell_test::PrivateDisplay& display, shell_test::XClient& x, unsigned long window, int cx, int cy)
+{
+    const std::vector<long> before = x.ReadRect(window, cx - 60, cy - 25, 120, 50);
+    shell_test::Xdotool(display.Name(), "mousemove --window " + std::to_string(window) + " " + std::to_string(cx) +
+                                            " " + std::to_string(cy));
+    for (int i = 0; i < 500; ++i) {
+        if (Changed(before, x.ReadRect(window, cx - 60, cy - 25, 120, 50)) > 30)
+            return true;
+        SDL_Delay(20);
+    }
+    return false;
+}
+
 bool WriteShot(const std::vector<long>& shot, int width, int height, const std::string& name)
 {
     const char* folder = std::getenv("TD_SCREENSHOT_DIR");
@@ -183,6 +199,8 @@ TEST_F(GameOnScreen, ThePlayButtonLeadsThroughTheEpisodesToTheFirstLevelWhereASp
         }
         return false;
     };
+    ASSERT_TRUE(Hover(display, x, window, kPlayX, kPlayY)) << "the play button does not answer the pointer\n"
+                                                           << child.Out() << child.Err();
     ASSERT_TRUE(changesTheMiddle(kPlayX, kPlayY)) << "no episode select\n" << child.Out() << child.Err();
     // The episodes' carousel comes to rest.
     SDL_Delay(800);
@@ -237,6 +255,8 @@ TEST_F(GameOnScreen, ThePlayButtonLeadsThroughTheEpisodesToTheFirstLevelWhereASp
 
 TEST_F(GameOnScreen, TheMainMenusQuitButtonEndsTheGameWithoutOpeningAnything)
 {
+    ASSERT_TRUE(Hover(display, x, window, kQuitX, kQuitY)) << "the quit button does not answer the pointer\n"
+                                                           << child.Out() << child.Err();
     Click(display, window, kQuitX, kQuitY);
     ASSERT_TRUE(child.Wait(20000)) << child.Out();
     EXPECT_EQ(0, child.ExitCode()) << child.Out() << child.Err();

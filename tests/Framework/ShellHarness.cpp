@@ -55,8 +55,10 @@ PrivateDisplay::PrivateDisplay(int width, int height)
         ::dup2(devnull, 2);
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        // Without -noreset the server resets each time its last client
+        // leaves and drops a client that connects meanwhile.
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
+                 "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
