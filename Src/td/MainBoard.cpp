@@ -16,14 +16,9 @@
 #include "render/Graphics.h"
 #include "render/ImageDecodeAhead.h"
 #include "render/ParticleSystem.h"
-#include "sound/AudioDevice.h"
-#include "sound/SampleDecodeAhead.h"
 #include "widget/FrameManager.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 const wchar_t* const GameWindow::kFont32_1 = L"td/data/fonts/main_32_1";
@@ -41,24 +36,11 @@ namespace {
 // loads them: their PNG files are decoded on worker threads meanwhile. A
 // picture no longer loaded costs a little work, never a different picture.
 // The level's own pictures (units, towers, the tower ring) load with an
-// episode instead.
+// episode instead, and so do the levels' sounds (the interface's few decode
+// as the sound sheet makes them).
 std::vector<std::string> BoardPictures()
 {
     return td::PngFiles({"td/fx", "td/data/fonts", "td/spell_cast", "td/ui", "td/data/spells", "logo"});
-}
-
-// And the sounds it loads, decoded on worker threads the same way.
-const char* const kBoardSoundFolder = "td/data/sound";
-
-std::vector<std::string> BoardSounds()
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kBoardSoundFolder, error))
-        if (entry.path().extension() == ".ogg")
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // Every point of the screen lies inside the board.
@@ -138,7 +120,6 @@ ZUResultEnum GameWindow::Init()
     mLastMouseX = 0;
     mLastMouseY = 0;
     const render::ImageDecodeAhead pictures(BoardPictures());
-    const sound::SampleDecodeAhead sounds(BoardSounds(), sound::AudioDevice::Instance().Frequency());
 
     framework::GameApplication* app = framework::GameApplication::mInstance;
     render::ParticleSystem* particles = render::ParticleSystem::Instance();

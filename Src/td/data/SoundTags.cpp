@@ -6,6 +6,8 @@
 #include "base/ValChain.h"
 #include "file/FileManager.h"
 #include "file/FileUtils.h"
+#include "sound/AudioDevice.h"
+#include "sound/SampleDecodeAhead.h"
 #include "sound/SoundSystem.h"
 #include "td/CurrentGame.h"
 #include "td/map/TDMap.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <set>
 
 namespace r7 {
 
@@ -20,19 +23,30 @@ namespace {
 
 typedef base::basic_val_chain<char> Chain;
 
-// Volume and group (fields 3 and 4) are part of the sheet but never change
-// how a tag plays.
+// The volume (field 3) is part of the sheet but never changes how a tag
+// plays; the group (field 4) tells when its sound is made.
 enum ESheetField
 {
     FIELD_TAG = 0,
     FIELD_FILE = 1,
+    FIELD_GROUP = 3,
 };
+
+// The interface's group: its sounds play in the menus. A row without a group
+// is taken for one of them, so that it is made at once, as it always was.
+const char* const kInterfaceGroup = "0";
 
 const char kCommentMark = '#';
 // Without a map the game has not started: full volume.
 const float kDefaultVolume = 1.0f;
 // Room for a tag made from a format and an id.
 constexpr int kMadeTagSize = 64;
+
+// The row's file from the working folder.
+std::string SoundPath(const SoundTag& row)
+{
+    return SoundTags::kSoundFolder + base::WStringToString(row.fileName, base::SE_UTF8);
+}
 
 TDProfile* MapProfile()
 {
@@ -102,32 +116,80 @@ int SoundTags::loadConfig(const std::wstring& path)
             fields.push_back(field);
         const std::string tag = fields.size() > FIELD_TAG ? fields[FIELD_TAG] : std::string();
         const std::string fileName = fields.size() > FIELD_FILE ? fields[FIELD_FILE] : std::string();
+        const std::string group = fields.size() > FIELD_GROUP ? fields[FIELD_GROUP] : std::string();
         if (!tag.empty() && tag[0] == kCommentMark)
             continue;
 
-        Sound* sound = nullptr;
-        if (!fileName.empty())
-            sound = SoundSystem::Instance()->CreateSound(kSoundFolder + fileName);
-        tags.push_back(new SoundTag(base::StringToWString(tag, base::SE_UTF8),
-                                    base::StringToWString(fileName, base::SE_UTF8), sound));
+        SoundTag* row = new SoundTag(base::StringToWString(tag, base::SE_UTF8),
+                                     base::StringToWString(fileName, base::SE_UTF8), nullptr);
+        row->inLevel = !group.empty() && group != kInterfaceGroup;
+        tags.push_back(row);
     }
+    makeSounds(false);
     return 1;
 }
 
-const SoundTag* SoundTags::find(const std::wstring& tag) const
+void SoundTags::makeSounds(bool inLevel)
 {
-    for (const SoundTag* record : tags)
+    std::vector<SoundTag*> rows;
+    std::set<std::wstring> names;
+    std::vector<std::string> files;
+    for (SoundTag* row : tags) {
+        if (row->inLevel != inLevel || row->fileName.empty() || row->sound != nullptr)
+            continue;
+        rows.push_back(row);
+        if (names.insert(row->fileName).second)
+            files.push_back(SoundPath(*row));
+    }
+    if (rows.empty())
+        return;
+    // The device's rate is known once the sound system is there.
+    SoundSystem* system = SoundSystem::Instance();
+    const sound::SampleDecodeAhead ahead(files, sound::AudioDevice::Instance().Frequency());
+    for (SoundTag* row : rows)
+        row->sound = system->CreateSound(SoundPath(*row));
+}
+
+void SoundTags::loadLevelSounds()
+{
+    makeSounds(true);
+}
+
+bool SoundTags::releaseLevelSounds()
+{
+    bool released = true;
+    for (SoundTag* row : tags) {
+        if (!row->inLevel || row->sound == nullptr)
+            continue;
+        if (row->sound->IsPlaying()) {
+            released = false;
+            continue;
+        }
+        delete row->sound;
+        row->sound = nullptr;
+    }
+    return released;
+}
+
+SoundTag* SoundTags::find(const std::wstring& tag) const
+{
+    for (SoundTag* record : tags)
         if (record->tag == tag && !record->fileName.empty())
             return record;
     return nullptr;
 }
 
-bool SoundTags::play(const SoundTag* record, const std::wstring& tag)
+bool SoundTags::play(SoundTag* record, const std::wstring& tag)
 {
     if (record == nullptr) {
         base::RecordMiss(base::MissKind::Sound, tag);
         return false;
     }
+    // A player expects to hear it: a level's sound asked for before its
+    // level's sounds were loaded (a level opened without the level select,
+    // a tool) is made now, from the file alone.
+    if (record->sound == nullptr && record->inLevel)
+        record->sound = SoundSystem::Instance()->CreateSound(SoundPath(*record));
     if (record->sound != nullptr) {
         TDProfile* profile = MapProfile();
         record->sound->SetVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume, 0.0f);

@@ -145,15 +145,17 @@ public:
     // interface images, the wave hints and the popups; sets
     // resourcesLoaded at the end. Once, from the constructor. The atlases
     // come without their pictures, which only the levels draw
-    // (loadEpisodePictures): the images are bound, with their sizes.
+    // (loadEpisode): the images are bound, with their sizes.
     void loadResourcesNormal();
     void setupDepended();
-    // The atlases' pictures (units, towers, the level's interface), loaded
-    // when an episode's level select or a level opens (nothing when they
-    // are loaded already), so that the start and the menus hold none.
-    void loadEpisodePictures();
-    // As leaveLevel, from the main menu: the atlases' pictures go too,
-    // with what the level left.
+    // The atlases' pictures (units, towers, the level's interface) and the
+    // levels' sounds, loaded when an episode's level select or a level
+    // opens (nothing when they are loaded already), so that the start and
+    // the menus hold none.
+    void loadEpisode();
+    // As leaveLevel, from the main menu: the atlases' pictures and the
+    // levels' sounds go too, with what the level left (a sound still
+    // playing once it has ended).
     void leaveEpisode();
 
     // Clears what the last level left, reads the level file and builds the
@@ -418,8 +420,12 @@ public:
     TDMapImage* mapImage = nullptr;
     // Frames until a left level goes; 0 when none is left.
     int framesToRelease = 0;
-    // Whether the atlases' pictures stay once the left level goes.
-    bool keepEpisodePictures = false;
+    // Whether the atlases' pictures and the levels' sounds stay once the
+    // left level goes.
+    bool keepEpisode = false;
+    // Levels' sounds that were still playing when the episode went: tried
+    // again every frame.
+    bool levelSoundsLeft = false;
     float lives = 0.0f;
     float maxLives = 0.0f;
     TPendingUpgrade pendingUpgrade;
@@ -494,7 +500,7 @@ private:
     void clearUnits();
     // What leaveLevel lets go.
     void releaseLevel();
-    void releaseEpisodePictures();
+    void releaseEpisode();
     void addSpotFrames();
     void refuseLevel(const wchar_t* path, const wchar_t* reason);
     // A tower the level file puts on a spot: its price is credited and then

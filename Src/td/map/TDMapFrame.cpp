@@ -5,6 +5,8 @@
 // them and 2 runs them twice as fast.
 #include "td/map/TDMap.h"
 
+#include "td/data/SoundTags.h"
+
 #include "td/data/TDAnimatedFrame.h"
 #include "td/data/TDEmitterWrapper.h"
 #include "td/data/TDSpritesLayer.h"
@@ -76,6 +78,8 @@ void TDMap::update(float dt)
         return;
     if (framesToRelease > 0 && --framesToRelease == 0)
         releaseLevel();
+    else if (levelSoundsLeft)
+        levelSoundsLeft = !r7::SoundTags::Instance()->releaseLevelSounds();
     const float gs = gameSpeed * dt;
     gameTime += gs;
     frameTime = dt;

@@ -145,7 +145,7 @@ void TDMap::leaveLevel()
 void TDMap::leaveEpisode()
 {
     leaveLevel();
-    keepEpisodePictures = false;
+    keepEpisode = false;
 }
 
 void TDMap::releaseLevel()
@@ -153,8 +153,8 @@ void TDMap::releaseLevel()
     clearLevel();
     delete mapImage;
     mapImage = nullptr;
-    if (!keepEpisodePictures)
-        releaseEpisodePictures();
+    if (!keepEpisode)
+        releaseEpisode();
 }
 
 namespace {
@@ -457,7 +457,7 @@ bool TDMap::gameRestart()
     viewScale = 1.0f;
     viewOffset = point2f(0.0f, 0.0f);
     showLoading();
-    loadEpisodePictures();
+    loadEpisode();
     scoreCounter->resetScore();
     killRewardBonus = 0.0f;
     startBudgetBonus = 0.0f;

@@ -1,6 +1,7 @@
 #include "td/map/TDMap.h"
 
 #include "td/data/GameImage.h"
+#include "td/data/SoundTags.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
@@ -116,9 +117,11 @@ void TDMap::loadResourcesNormal()
     resourcesLoaded = true;
 }
 
-void TDMap::loadEpisodePictures()
+void TDMap::loadEpisode()
 {
-    keepEpisodePictures = true;
+    keepEpisode = true;
+    levelSoundsLeft = false;
+    r7::SoundTags::Instance()->loadLevelSounds();
     TDResources* resources = TDResources::Instance();
     std::vector<std::string> folders;
     for (const wchar_t* atlas : kAtlases)
@@ -133,11 +136,12 @@ void TDMap::loadEpisodePictures()
         resources->loadPictures(atlas);
 }
 
-void TDMap::releaseEpisodePictures()
+void TDMap::releaseEpisode()
 {
     TDResources* resources = TDResources::Instance();
     for (const wchar_t* atlas : kAtlases)
         resources->releasePictures(atlas);
+    levelSoundsLeft = !r7::SoundTags::Instance()->releaseLevelSounds();
 }
 
 void TDMap::setupDepended()

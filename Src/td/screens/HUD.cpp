@@ -405,7 +405,7 @@ void HUD::doLevelSelect()
     if (TDMap* map = td::CurrentMap()) {
         map->leaveLevel();
         // Here, not at the level's first frame: the select opens a level.
-        map->loadEpisodePictures();
+        map->loadEpisode();
         map->screenState = TDMap::kScreenLevelSelect;
     }
     addWindow(new HUDLevelSelect);

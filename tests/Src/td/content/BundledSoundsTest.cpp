@@ -152,6 +152,7 @@ TEST_F(BundledSounds, EveryRowOfTheSheetDecodesToAShortUnclippedSound)
 {
     r7::SoundTags* tags = r7::SoundTags::Instance();
     ASSERT_EQ(tags->loadConfig(r7::SoundTags::kSoundSheet), 1);
+    tags->loadLevelSounds();
     ASSERT_FALSE(tags->getTags().empty());
 
     std::set<std::string> present;

@@ -35,11 +35,14 @@ namespace {
 constexpr int kFirstAmmo = 2000;
 constexpr int kFirstSpell = 3000;
 // The addon codes the tower ring has feature icons for.
-const std::set<std::string> kAddonCodes = {"dot", "aim",  "splash", "fsplash", "stun",  "boost",
+const std::set<std::string> kAddonCodes = {"dot",  "aim",  "splash", "fsplash", "stun", "boost",
                                            "gold", "tele", "air",    "star1",   "star2"};
 // The texts a tower upgrade and a build short of money show.
-const wchar_t* const kUnitStrings[] = {L"towerUpgradeInfoRange", L"towerUpgradeInfoDamage", L"towerUpgradeInfoRof",
-                                       L"towerUpgradeInfoIncome", L"convertCristallToMoneyDialogTitle",
+const wchar_t* const kUnitStrings[] = {L"towerUpgradeInfoRange",
+                                       L"towerUpgradeInfoDamage",
+                                       L"towerUpgradeInfoRof",
+                                       L"towerUpgradeInfoIncome",
+                                       L"convertCristallToMoneyDialogTitle",
                                        L"convertCristallToMoneyDialogText"};
 // The ground shadows the enemies of these ids are drawn with.
 const int kShadowedFlyers[] = {3, 10, 30, 31, 32, 33, 38};
@@ -62,6 +65,7 @@ protected:
         tags = r7::SoundTags::Instance();
         if (tags->getTags().empty())
             tags->loadConfig(r7::SoundTags::kSoundSheet);
+        tags->loadLevelSounds();
     }
     void TearDown() override
     {

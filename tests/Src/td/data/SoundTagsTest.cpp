@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using td_test::FlatWav;
 using td_test::U;
@@ -102,18 +104,20 @@ TEST_F(SoundTagsTest, SheetRowsBecomeTags)
                                "tabbed;tab\tname.wav\n"
                                "nofile;\n"
                                "bare\n");
+    // Group 2 is a level's: its sound waits for the level's sounds.
     struct Row
     {
         const char* tag;
         const char* file;
         bool sound;
+        bool inLevel;
     };
     const Row rows[] = {
-        {"simple", "click.wav", true},
-        {"clicksound", "ab.wav", true},
-        {"tabbed", "tab\tname.wav", true},
-        {"nofile", "", false},
-        {"bare", "", false},
+        {"simple", "click.wav", true, false},
+        {"clicksound", "ab.wav", false, true},
+        {"tabbed", "tab\tname.wav", true, false},
+        {"nofile", "", false, false},
+        {"bare", "", false, false},
     };
     ASSERT_EQ(tags.getTags().size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -122,8 +126,10 @@ TEST_F(SoundTagsTest, SheetRowsBecomeTags)
         EXPECT_EQ(U(record->tag), rows[i].tag);
         EXPECT_EQ(U(record->fileName), rows[i].file);
         EXPECT_EQ(record->sound != nullptr, rows[i].sound);
+        EXPECT_EQ(record->inLevel, rows[i].inLevel);
     }
     EXPECT_TRUE(tags.playTag(L"clicksound"));
+    ASSERT_NE(tags.getTags()[1]->sound, nullptr);
     EXPECT_TRUE(tags.getTags()[1]->sound->IsPlaying());
 }
 
@@ -222,13 +228,76 @@ TEST_F(SoundTagsTest, ProfileWithoutVolumePlaysAtFullVolume)
 
 TEST_F(SoundTagsTest, MissingSoundFileStillCountsAsPlayed)
 {
-    r7::SoundTags& tags = Load("lost;nowhere.wav\n");
-    ASSERT_EQ(tags.getTags().size(), 1u);
-    EXPECT_TRUE(tags.playTag(L"lost"));
-    const Sound* sound = tags.getTags()[0]->sound;
-    if (sound != nullptr) {
-        EXPECT_EQ(sound->GetChannel(), 0u);
+    r7::SoundTags& tags = Load("lost;nowhere.wav\n"
+                               "lostInLevel;nowhere.wav;1;7\n");
+    ASSERT_EQ(tags.getTags().size(), 2u);
+    // The interface's row at once, the level's row when played before its
+    // level's sounds and when they load.
+    for (int loaded = 0; loaded < 2; ++loaded) {
+        for (const wchar_t* tag : {L"lost", L"lostInLevel"}) {
+            SCOPED_TRACE(U(tag) + (loaded ? " loaded" : ""));
+            EXPECT_TRUE(tags.playTag(tag));
+            const Sound* sound = Find(tag)->sound;
+            if (sound != nullptr) {
+                EXPECT_EQ(sound->GetChannel(), 0u);
+            }
+        }
+        tags.releaseLevelSounds();
+        tags.loadLevelSounds();
     }
+    EXPECT_TRUE(tags.releaseLevelSounds());
+    EXPECT_EQ(Find(L"lostInLevel")->sound, nullptr);
+}
+
+// The menus hold only the interface's sounds: a level's rows (a group other
+// than 0) make theirs when the level's sounds load, rows sharing a file
+// included, and lose them again, but for one still playing, which goes once
+// it has ended.
+TEST_F(SoundTagsTest, ALevelsRowsHaveSoundsOnlyWhileTheLevelsSoundsAreLoaded)
+{
+    r7::SoundTags& tags = Load("simple;click.wav;1;0\n"
+                               "buildTower;build.wav;1;1\n"
+                               "tower1shot;first.wav;1;5\n"
+                               "tower2shot;first.wav;1;5\n"
+                               "old;second.wav\n");
+    const auto made = [&] {
+        std::string out;
+        for (const r7::SoundTag* row : tags.getTags())
+            if (row->sound != nullptr)
+                out += (out.empty() ? "" : " ") + U(row->tag);
+        return out;
+    };
+    EXPECT_EQ(made(), "simple old");
+
+    tags.loadLevelSounds();
+    EXPECT_EQ(made(), "simple buildTower tower1shot tower2shot old");
+    for (const r7::SoundTag* row : tags.getTags()) {
+        SCOPED_TRACE(U(row->tag));
+        EXPECT_NE(row->sound->GetChannel(), 0u);
+    }
+    // Loading again makes nothing anew.
+    const Sound* build = Find(L"buildTower")->sound;
+    tags.loadLevelSounds();
+    EXPECT_EQ(Find(L"buildTower")->sound, build);
+
+    EXPECT_TRUE(tags.playTag(L"buildTower"));
+    EXPECT_TRUE(tags.playTag(L"tower2shot"));
+    Find(L"tower2shot")->sound->Stop();
+    EXPECT_FALSE(tags.releaseLevelSounds());
+    EXPECT_EQ(made(), "simple buildTower old");
+    EXPECT_TRUE(Find(L"buildTower")->sound->IsPlaying());
+    // A second of mixing ends the tenth of a second it lasts.
+    std::vector<float> out(2 * 44100);
+    device.Mix(out.data(), 44100);
+    EXPECT_FALSE(Find(L"buildTower")->sound->IsPlaying());
+    EXPECT_TRUE(tags.releaseLevelSounds());
+    EXPECT_EQ(made(), "simple old");
+
+    // Played before the level's sounds are loaded again: made then.
+    EXPECT_TRUE(tags.playTag(L"tower1shot"));
+    ASSERT_NE(Find(L"tower1shot")->sound, nullptr);
+    EXPECT_TRUE(Find(L"tower1shot")->sound->IsPlaying());
+    EXPECT_EQ(made(), "simple tower1shot old");
 }
 
 TEST_F(SoundTagsTest, CarriageReturnLineEndsKeepFileNamesWhole)

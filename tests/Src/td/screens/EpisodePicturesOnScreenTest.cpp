@@ -1,11 +1,12 @@
 // The level's atlases (units, towers, the level's interface) on the real
 // renderer: the board's start and the menus hold none of their pictures, an episode's level select loads them, the
 // main menu lets them go again some frames on, and pictures loaded later are
-// the same as pictures loaded at once.
+// the same as pictures loaded at once. The levels' sounds go the same way.
 #include "BoardOnScreen.h"
 #include "MapTestSupport.h"
 #include "TdTestSupport.h"
 
+#include "td/data/SoundTags.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/data/TDResources.h"
 #include "td/data/UnitResource.h"
@@ -16,6 +17,8 @@
 #include "file/ImageContainer.h"
 #include "render/Image.h"
 #include "render/Texture.h"
+#include "sound/AudioDevice.h"
+#include "sound/Sound.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,29 @@ std::vector<Placement> Placements(const std::vector<const UnitResource*>& resour
 class EpisodePicturesOnScreen : public td_test::BoardOnScreen
 {};
 
+// The sound sheet's rows with a file, by the time their sounds are made.
+struct Sounds
+{
+    int interface = 0;
+    int interfaceMade = 0;
+    int level = 0;
+    // Made and playable: the file decoded.
+    int levelMade = 0;
+};
+
+Sounds CountSounds()
+{
+    Sounds s;
+    for (const r7::SoundTag* row : r7::SoundTags::Instance()->getTags()) {
+        if (row->fileName.empty())
+            continue;
+        const bool playable = row->sound != nullptr && row->sound->GetChannel() != 0;
+        (row->inLevel ? s.level : s.interface) += 1;
+        (row->inLevel ? s.levelMade : s.interfaceMade) += playable ? 1 : 0;
+    }
+    return s;
+}
+
 } // namespace
 
 TEST_F(EpisodePicturesOnScreen, TheMenusHoldNoUnitOrTowerPicturesAndTheLevelSelectLoadsThem)
@@ -187,6 +213,55 @@ TEST_F(EpisodePicturesOnScreen, TheMenusHoldNoUnitOrTowerPicturesAndTheLevelSele
     map->levelIndex = 0;
     map->loadLevel();
     EXPECT_EQ(CountEpisodePictures().withPixels, select.entries);
+}
+
+// The bundled sheet: the menus play only the interface's sounds (clicks, the
+// tower menu's), so only those are decoded before an episode opens.
+TEST_F(EpisodePicturesOnScreen, TheMenusHoldOnlyTheInterfacesSoundsAndTheLevelSelectLoadsTheLevels)
+{
+    ASSERT_EQ(game.board.Init(), 0);
+    TDMap* map = game.board.mMap;
+    ASSERT_NE(map, nullptr);
+    map->hud->clearWindows();
+    game.board.setOverlayWindow(nullptr);
+    map->hud->doMainMenu();
+    Frames(2);
+    Sounds menu = CountSounds();
+    EXPECT_GE(menu.interface, 3);
+    EXPECT_EQ(menu.interfaceMade, menu.interface);
+    ASSERT_GT(menu.level, 40);
+    EXPECT_EQ(menu.levelMade, 0);
+
+    map->episodeIndex = 0;
+    map->hud->clearWindows();
+    map->hud->doLevelSelect();
+    const Sounds select = CountSounds();
+    EXPECT_EQ(select.levelMade, select.level);
+    EXPECT_EQ(select.interfaceMade, select.interface);
+
+    // Let go with the pictures, some frames after the main menu; but a
+    // sound still playing then (the results' fanfare on the way out) goes
+    // only once it has ended.
+    map->hud->clearWindows();
+    map->hud->doMainMenu();
+    ASSERT_TRUE(r7::SoundTags::Instance()->playTag(L"winSound"));
+    Frames(20);
+    EXPECT_EQ(CountSounds().levelMade, 1);
+    std::vector<float> mixed(2 * 44100);
+    for (int second = 0; second < 10; ++second)
+        sound::AudioDevice::Instance().Mix(mixed.data(), 44100);
+    Frames(1);
+    menu = CountSounds();
+    EXPECT_EQ(menu.levelMade, 0);
+    EXPECT_EQ(menu.interfaceMade, menu.interface);
+    // The interface's still play.
+    EXPECT_TRUE(r7::SoundTags::Instance()->playTag(L"simple"));
+
+    // A level loaded straight from the main menu loads them itself.
+    map->hud->clearWindows();
+    map->levelIndex = 0;
+    map->loadLevel();
+    EXPECT_EQ(CountSounds().levelMade, select.level);
 }
 
 TEST_F(EpisodePicturesOnScreen, PicturesLoadedLaterAreThePicturesLoadedAtOnce)
