@@ -125,11 +125,11 @@ int SoundTags::loadConfig(const std::wstring& path)
         row->inLevel = !group.empty() && group != kInterfaceGroup;
         tags.push_back(row);
     }
-    makeSounds(false);
+    makeSounds(false, {});
     return 1;
 }
 
-void SoundTags::makeSounds(bool inLevel)
+void SoundTags::makeSounds(bool inLevel, const std::function<void()>& meanwhile)
 {
     std::vector<SoundTag*> rows;
     std::set<std::wstring> names;
@@ -141,18 +141,23 @@ void SoundTags::makeSounds(bool inLevel)
         if (names.insert(row->fileName).second)
             files.push_back(SoundPath(*row));
     }
-    if (rows.empty())
+    if (rows.empty()) {
+        if (meanwhile)
+            meanwhile();
         return;
+    }
     // The device's rate is known once the sound system is there.
     SoundSystem* system = SoundSystem::Instance();
     const sound::SampleDecodeAhead ahead(files, sound::AudioDevice::Instance().Frequency());
+    if (meanwhile)
+        meanwhile();
     for (SoundTag* row : rows)
         row->sound = system->CreateSound(SoundPath(*row));
 }
 
-void SoundTags::loadLevelSounds()
+void SoundTags::loadLevelSounds(const std::function<void()>& meanwhile)
 {
-    makeSounds(true);
+    makeSounds(true, meanwhile);
 }
 
 bool SoundTags::releaseLevelSounds()

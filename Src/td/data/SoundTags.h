@@ -6,6 +6,7 @@
 // started through here as well.
 #include "base/Singletone.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -50,8 +51,9 @@ public:
     int loadConfig(const std::wstring& path);
 
     // Makes the sounds of the levels' rows that have none, their files
-    // decoded side by side on worker threads.
-    void loadLevelSounds();
+    // decoded side by side on worker threads while `meanwhile` runs on this
+    // one.
+    void loadLevelSounds(const std::function<void()>& meanwhile = {});
     // Deletes the levels' rows' sounds again, but for those still playing
     // (a win sound over the way to the main menu). True when none is left.
     bool releaseLevelSounds();
@@ -80,7 +82,7 @@ public:
 private:
     void clear();
     // The sounds of the rows that have none and are inLevel as asked.
-    void makeSounds(bool inLevel);
+    void makeSounds(bool inLevel, const std::function<void()>& meanwhile);
     // The first row that carries the tag and names a file, or null.
     SoundTag* find(const std::wstring& tag) const;
     bool play(SoundTag* row, const std::wstring& tag);

@@ -121,19 +121,21 @@ void TDMap::loadEpisode()
 {
     keepEpisode = true;
     levelSoundsLeft = false;
-    r7::SoundTags::Instance()->loadLevelSounds();
-    TDResources* resources = TDResources::Instance();
-    std::vector<std::string> folders;
-    for (const wchar_t* atlas : kAtlases)
-        if (!resources->hasPictures(atlas))
-            folders.push_back(base::WStringToString(atlas, base::SE_UTF8));
-    if (folders.empty())
-        return;
-    // The pages decode side by side on worker threads while the first
-    // ones upload.
-    const render::ImageDecodeAhead pages(td::PngFiles(folders));
-    for (const wchar_t* atlas : kAtlases)
-        resources->loadPictures(atlas);
+    // The sounds decode on their workers while the pictures load.
+    r7::SoundTags::Instance()->loadLevelSounds([] {
+        TDResources* resources = TDResources::Instance();
+        std::vector<std::string> folders;
+        for (const wchar_t* atlas : kAtlases)
+            if (!resources->hasPictures(atlas))
+                folders.push_back(base::WStringToString(atlas, base::SE_UTF8));
+        if (folders.empty())
+            return;
+        // The pages decode side by side on worker threads while the first
+        // ones upload.
+        const render::ImageDecodeAhead pages(td::PngFiles(folders));
+        for (const wchar_t* atlas : kAtlases)
+            resources->loadPictures(atlas);
+    });
 }
 
 void TDMap::releaseEpisode()
