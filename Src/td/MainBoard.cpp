@@ -12,12 +12,15 @@
 
 #include "Resource/ResourceManager.h"
 #include "base/MissRecorder.h"
+#include "base/StringConvert.h"
 #include "render/BMFont.h"
 #include "render/Graphics.h"
 #include "render/ImageDecodeAhead.h"
 #include "render/ParticleSystem.h"
 #include "widget/FrameManager.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -32,15 +35,57 @@ const char* const GameWindow::kEffectsFile = "fx2.ptc";
 
 namespace {
 
+// The fonts of the shop's tabs, which the start and the main menu never
+// draw: loaded when first asked for (td::BoardFont).
+struct LaterFont
+{
+    const wchar_t* name;
+    resource::ResPtr<render::Font> GameWindow::*font;
+};
+const LaterFont kLaterFonts[] = {
+    {GameWindow::kFont42_1, &GameWindow::mFont42_1},
+    {GameWindow::kFont42_2, &GameWindow::mFont42_2},
+};
+
+bool IsLaterFont(const wchar_t* name)
+{
+    for (const LaterFont& later : kLaterFonts)
+        if (std::wcscmp(later.name, name) == 0)
+            return true;
+    return false;
+}
+
+bool IsLaterFont(resource::ResPtr<render::Font> GameWindow::*font)
+{
+    for (const LaterFont& later : kLaterFonts)
+        if (later.font == font)
+            return true;
+    return false;
+}
+
+bool IsLaterFontPage(const std::string& file)
+{
+    for (const LaterFont& later : kLaterFonts) {
+        const std::string page = base::WStringToString(later.name, base::SE_UTF8) + "_";
+        if (file.compare(0, page.size(), page) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The folders whose pictures the board's start loads, in about the order it
 // loads them: their PNG files are decoded on worker threads meanwhile. A
 // picture no longer loaded costs a little work, never a different picture.
 // The level's own pictures (units, towers, the tower ring) load with an
 // episode instead, and so do the levels' sounds (the interface's few decode
 // as the sound sheet makes them).
+// The later fonts' pages are not among them.
 std::vector<std::string> BoardPictures()
 {
-    return td::PngFiles({"td/fx", "td/data/fonts", "td/spell_cast", "td/ui", "td/data/spells", "logo"});
+    std::vector<std::string> files =
+        td::PngFiles({"td/fx", "td/data/fonts", "td/spell_cast", "td/ui", "td/data/spells", "logo"});
+    files.erase(std::remove_if(files.begin(), files.end(), IsLaterFontPage), files.end());
+    return files;
 }
 
 // Every point of the screen lies inside the board.
@@ -110,8 +155,30 @@ void GameWindow::loadFont(const wchar_t* name, resource::ResPtr<render::Font>& f
     }
     framework::GameApplication* app = framework::GameApplication::mInstance;
     found->mRenderer = app != nullptr ? app->mRender : nullptr;
+    if (IsLaterFont(name))
+        return;
     if (!found->IsLoaded() && found->Load() != 0)
         base::RecordMiss(base::MissKind::Font, name);
+}
+
+void GameWindow::loadLaterFonts() const
+{
+    bool loaded = true;
+    for (const LaterFont& later : kLaterFonts)
+        loaded = loaded && (!(this->*later.font) || (this->*later.font)->IsLoaded());
+    if (loaded)
+        return;
+    std::vector<std::string> pages;
+    for (const std::string& file : td::PngFiles({"td/data/fonts"}))
+        if (IsLaterFontPage(file))
+            pages.push_back(file);
+    // Their pages decode side by side.
+    const render::ImageDecodeAhead ahead(pages);
+    for (const LaterFont& later : kLaterFonts) {
+        const resource::ResPtr<render::Font>& font = this->*later.font;
+        if (font && !font->IsLoaded() && font->Load() != 0)
+            base::RecordMiss(base::MissKind::Font, later.name);
+    }
 }
 
 ZUResultEnum GameWindow::Init()
@@ -320,7 +387,12 @@ namespace td {
 resource::ResPtr<render::Font> BoardFont(resource::ResPtr<render::Font> GameWindow::*which)
 {
     const GameWindow* board = CurrentBoard();
-    return board != nullptr ? board->*which : resource::ResPtr<render::Font>();
+    if (board == nullptr)
+        return resource::ResPtr<render::Font>();
+    const resource::ResPtr<render::Font>& font = board->*which;
+    if (font && !font->IsLoaded() && IsLaterFont(which))
+        board->loadLaterFonts();
+    return font;
 }
 
 } // namespace td

@@ -66,6 +66,9 @@ public:
     // A modal frame of the application's frame manager (the options, their
     // message box) stands over the board.
     static bool underModalFrame();
+    // The fonts loaded when first asked for, all of them at once (nothing
+    // when they are loaded).
+    void loadLaterFonts() const;
 
     // Owned.
     TDMap* mMap = nullptr;
@@ -75,7 +78,9 @@ public:
     resource::ResPtr<render::Font> mFont32_1;
     // Spell buttons, popups, text inputs, the tower menu, health texts.
     resource::ResPtr<render::Font> mFont32_2;
-    // The label of an active tab, and of an inactive one.
+    // The label of an active tab, and of an inactive one: loaded when first
+    // asked for through td::BoardFont (the start and the menus never draw
+    // them).
     resource::ResPtr<render::Font> mFont42_1;
     resource::ResPtr<render::Font> mFont42_2;
     // Menus, dialogs, captions.
@@ -91,7 +96,10 @@ public:
     int mLastMouseY = 0;
 
 private:
+    // Registers the font; loads it too unless it is one of those loaded
+    // when first asked for.
     void loadFont(const wchar_t* name, resource::ResPtr<render::Font>& font);
+
     void applyDeveloperKey(input::KeyboardButton key);
 };
 

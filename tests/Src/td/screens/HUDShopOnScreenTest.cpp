@@ -19,11 +19,14 @@
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
 #include "td/screens/HUDShopWindow.h"
+#include "td/screens/HUDTabs.h"
 
 #include "base/ImageInfo.h"
 #include "base/StringConvert.h"
 #include "file/ImageContainer.h"
 #include "layer/RectHitLayer.h"
+#include "layer/TextLayer.h"
+#include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/OpenGL/GLHeaders.h"
 #include "render/ParticleSystem.h"
@@ -125,4 +128,48 @@ TEST_F(HUDShopOnScreenTest, TheShopDrawsItsPlatesUnderTheHeaderAndFooter)
     ASSERT_TRUE(Texel(layout, L"back_footer", 100, 40, want));
     const int fy = int(layout.GetImageInfo(L"back_footer")->mPixelRect.y) + 40;
     EXPECT_TRUE(Near(want, end.At(100, fy), kTolerance)) << want << " " << end.At(100, fy);
+}
+
+// The tabs' two fonts are the only ones the start and the main menu never
+// draw: they load, both at once, when the shop first asks for them, and
+// their labels then have glyphs to lay out.
+TEST_F(HUDShopOnScreenTest, TheTabsFontsLoadWithTheShopNotAtTheStart)
+{
+    ASSERT_EQ(game.board.Init(), 0);
+    TDMap* map = game.board.mMap;
+    ASSERT_NE(map, nullptr);
+    map->profile->setTutorialEnabled(false);
+    TDTutorial::Instance()->onProfileChange();
+    TDTutorial::Instance()->clearView();
+    game.board.setOverlayWindow(nullptr);
+    map->hud->clearWindows();
+    map->hud->doMainMenu();
+    for (int i = 0; i < 3; ++i)
+        game.board.Update(td_test::kBoardFrameStep);
+    DrawFrame();
+    ASSERT_TRUE(game.board.mFont42_1);
+    ASSERT_TRUE(game.board.mFont42_2);
+    EXPECT_FALSE(game.board.mFont42_1->IsLoaded());
+    EXPECT_FALSE(game.board.mFont42_2->IsLoaded());
+    for (const resource::ResPtr<render::Font>* font :
+         {&game.board.mFont32_1, &game.board.mFont32_2, &game.board.mFont80, &game.board.mFont42_3})
+        EXPECT_TRUE(*font && (*font)->IsLoaded());
+
+    map->hud->clearWindows();
+    map->hud->doShop(0);
+    game.board.Update(td_test::kBoardFrameStep);
+    EXPECT_TRUE(game.board.mFont42_1->IsLoaded());
+    EXPECT_TRUE(game.board.mFont42_2->IsLoaded());
+    HUDShopWindow* shop = dynamic_cast<HUDShopWindow*>(map->hud->windows.back());
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->tabs, nullptr);
+    ASSERT_FALSE(shop->tabs->tabs.empty());
+    for (const HUDTab* tab : shop->tabs->tabs) {
+        SCOPED_TRACE(base::WStringToString(tab->label->mText, base::SE_UTF8));
+        EXPECT_EQ(tab->label->mFont.Get(), (tab->active ? game.board.mFont42_1 : game.board.mFont42_2).Get());
+        ASSERT_FALSE(tab->label->mText.empty());
+        EXPECT_GT(tab->label->mFont->GetHeight(), 0.0f);
+        for (const wchar_t c : tab->label->mText)
+            EXPECT_TRUE(c == L' ' || tab->label->mFont->IsCharacterAvail(c)) << int(c);
+    }
 }
