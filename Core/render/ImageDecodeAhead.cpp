@@ -95,12 +95,22 @@ ImageDecodeAhead::ImageDecodeAhead(const std::vector<std::string>& files, unsign
 
 ImageDecodeAhead::~ImageDecodeAhead()
 {
-    gCurrent = mPrevious;
+    // Unlinked from wherever it stands: an object kept over frames (the
+    // main menu's pictures, from the start on) may end while a later one
+    // is still there.
+    for (ImageDecodeAhead** link = &gCurrent; *link != nullptr; link = &(*link)->mPrevious)
+        if (*link == this) {
+            *link = mPrevious;
+            break;
+        }
 }
 
 bool ImageDecodeAhead::Take(const unsigned char* bytes, std::size_t size, Rows& out)
 {
-    return gCurrent != nullptr && gCurrent->mQueue.Take(bytes, size, out);
+    for (ImageDecodeAhead* ahead = gCurrent; ahead != nullptr; ahead = ahead->mPrevious)
+        if (ahead->mQueue.Take(bytes, size, out))
+            return true;
+    return false;
 }
 
 void ImageDecodeAhead::WaitUntilDecoded()

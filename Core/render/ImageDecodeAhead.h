@@ -11,8 +11,8 @@
 // not decoded ahead (other files and kinds, a file that fails here) is
 // decoded as it is without this, with the same pixels and refusals.
 //
-// Main thread: one object at a time is the current one, from its
-// construction to its destruction.
+// Main thread: the newest object is the current one; the objects made
+// before it still serve their own files, and any may end first.
 #include "base/BitContainer.h"
 #include "base/DecodeAhead.h"
 #include "base/WorkerPool.h"
@@ -49,10 +49,11 @@ public:
     ImageDecodeAhead(const ImageDecodeAhead&) = delete;
     ImageDecodeAhead& operator=(const ImageDecodeAhead&) = delete;
 
-    // The rows of the current object's file with exactly these bytes,
-    // moved out (a file is taken once), waiting for its decode when under
-    // way. False without a current object, for bytes it was not given, and
-    // when the file was not decoded ahead: the caller decodes it itself.
+    // The rows of the file with exactly these bytes of the current object,
+    // or of one made before it and still there, moved out (a file is taken
+    // once), waiting for its decode when under way. False without such an
+    // object, for bytes none was given, and when the file was not decoded
+    // ahead: the caller decodes it itself.
     static bool Take(const unsigned char* bytes, std::size_t size, Rows& out);
 
     // The decoder of the workers; false for any other kind of file and for

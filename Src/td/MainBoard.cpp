@@ -8,6 +8,7 @@
 #include "td/progress/TDProfile.h"
 #include "td/progress/TDTutorial.h"
 #include "td/screens/HUD.h"
+#include "td/screens/HUDMainMenu.h"
 #include "td/screens/HUDWindow.h"
 
 #include "Resource/ResourceManager.h"
@@ -88,6 +89,9 @@ std::vector<std::string> BoardPictures()
     return files;
 }
 
+// The main menu has a background and one atlas page.
+constexpr unsigned kMenuPictureThreads = 2;
+
 // Every point of the screen lies inside the board.
 const math::Rect<float> kBoardRect(-10000.0f, -10000.0f, 20000.0f, 20000.0f);
 
@@ -161,6 +165,11 @@ void GameWindow::loadFont(const wchar_t* name, resource::ResPtr<render::Font>& f
         base::RecordMiss(base::MissKind::Font, name);
 }
 
+void GameWindow::mainMenuLoaded()
+{
+    mMenuPictures.reset();
+}
+
 void GameWindow::loadLaterFonts() const
 {
     bool loaded = true;
@@ -206,6 +215,9 @@ ZUResultEnum GameWindow::Init()
     // The slots start empty; the first screen may already have put the
     // level's name into the overlay slot.
     mMap->hud->doSplashes();
+    // After the start's own pictures, into the memory they leave.
+    mMenuPictures = std::make_unique<render::ImageDecodeAhead>(
+        td::PngFiles({base::WStringToString(HUDMainMenu::kLayout, base::SE_UTF8)}), kMenuPictureThreads);
     return 0;
 }
 

@@ -7,9 +7,12 @@
 #include "Resource/ResPtr.h"
 #include "widget/BaseBoard.h"
 
+#include <memory>
+
 namespace render {
 class Font;
-}
+class ImageDecodeAhead;
+} // namespace render
 
 class HUDWindow;
 class TDMap;
@@ -69,6 +72,8 @@ public:
     // The fonts loaded when first asked for, all of them at once (nothing
     // when they are loaded).
     void loadLaterFonts() const;
+    // The main menu has loaded its pictures: what was decoded for it goes.
+    void mainMenuLoaded();
 
     // Owned.
     TDMap* mMap = nullptr;
@@ -96,6 +101,10 @@ public:
     int mLastMouseY = 0;
 
 private:
+    // The main menu's pictures, decoded on worker threads from the start
+    // on while the splash screens show; until the main menu first opens.
+    std::unique_ptr<render::ImageDecodeAhead> mMenuPictures;
+
     // Registers the font; loads it too unless it is one of those loaded
     // when first asked for.
     void loadFont(const wchar_t* name, resource::ResPtr<render::Font>& font);

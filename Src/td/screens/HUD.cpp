@@ -427,6 +427,8 @@ void HUD::doMainMenu()
         map->screenState = TDMap::kScreenMainMenu;
     }
     addWindow(new HUDMainMenu);
+    if (GameWindow* board = td::CurrentBoard())
+        board->mainMenuLoaded();
 }
 
 void HUD::doShop(int mode)

@@ -41,8 +41,8 @@ struct Result
 
     bool operator==(const Result& o) const
     {
-        return loaded == o.loaded && refusal == o.refusal && width == o.width && height == o.height &&
-               rgba == o.rgba && visible == o.visible;
+        return loaded == o.loaded && refusal == o.refusal && width == o.width && height == o.height && rgba == o.rgba &&
+               visible == o.visible;
     }
 };
 
@@ -155,8 +155,8 @@ std::vector<Rgba> Pattern(int width, int height, int seed)
 
 bool DecodesAhead(const std::string& bytes, render::ImageDecodeAhead::Rows& rows)
 {
-    return render::ImageDecodeAhead::DecodePlainPng(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                    bytes.size(), rows);
+    return render::ImageDecodeAhead::DecodePlainPng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                    rows);
 }
 
 } // namespace
@@ -260,6 +260,44 @@ TEST(ImageDecodeAhead, ALoaderTakesTheRowsOfExactlyItsOwnBytesOnce)
         EXPECT_EQ(ahead.GetTaken(), 2u);
     }
     // Gone: nothing is taken any more.
+    render::ImageDecodeAhead::Rows rows;
+    EXPECT_FALSE(render::ImageDecodeAhead::Take(reinterpret_cast<const unsigned char*>(a.data()), a.size(), rows));
+}
+
+// An object kept over frames (the main menu's pictures, from the board's
+// start on) serves its files under later ones and may end before them.
+TEST(ImageDecodeAhead, AnEarlierObjectStillServesItsFilesAndMayEndFirst)
+{
+    const std::string a = testing_images::WritePng(9, 9, Pattern(9, 9, 8));
+    const std::string b = testing_images::WritePng(5, 3, Pattern(5, 3, 9));
+    ASSERT_TRUE(Write("a.png", a));
+    ASSERT_TRUE(Write("b.png", b));
+    const Result aAlone = Load(a), bAlone = Load(b);
+    auto kept = std::make_unique<render::ImageDecodeAhead>(std::vector<std::string>{"a.png"}, 1);
+    {
+        render::ImageDecodeAhead later({"b.png"}, 1);
+        kept->WaitUntilDecoded();
+        EXPECT_TRUE(Load(a) == aAlone);
+        EXPECT_EQ(kept->GetTaken(), 1u);
+        EXPECT_EQ(later.GetTaken(), 0u);
+    }
+    kept.reset();
+    {
+        render::ImageDecodeAhead first({"a.png"}, 1);
+        auto second = std::make_unique<render::ImageDecodeAhead>(std::vector<std::string>{"b.png"}, 1);
+        render::ImageDecodeAhead third({"a.png"}, 1);
+        first.WaitUntilDecoded();
+        second->WaitUntilDecoded();
+        third.WaitUntilDecoded();
+        second.reset();
+        // The chain holds without the middle one.
+        EXPECT_TRUE(Load(b) == bAlone);
+        EXPECT_TRUE(Load(a) == aAlone);
+        EXPECT_TRUE(Load(a) == aAlone);
+        // Each a from one of the two left, the newer first.
+        EXPECT_EQ(third.GetTaken(), 1u);
+        EXPECT_EQ(first.GetTaken(), 1u);
+    }
     render::ImageDecodeAhead::Rows rows;
     EXPECT_FALSE(render::ImageDecodeAhead::Take(reinterpret_cast<const unsigned char*>(a.data()), a.size(), rows));
 }
