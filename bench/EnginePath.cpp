@@ -7,6 +7,7 @@
 #include "BenchAssets.h"
 #include "BenchWindow.h"
 #include "Scene.h"
+#include "sim/Clock.h"
 
 EnginePath::EnginePath() = default;
 
@@ -30,6 +31,7 @@ void EnginePath::MakeCurrent()
 ZUResultEnum EnginePath::DrawFrame(const Scene& scene, const BenchAssets& assets)
 {
     const ZUResultEnum result = RecordFrame(scene, assets);
+    mHandOverCpu = Cpu();
     const ZUResultEnum replayed = mRender->ExecuteCommandsBuffer();
     return result != 0 ? result : replayed;
 }
@@ -54,8 +56,7 @@ ZUResultEnum EnginePath::RecordFrame(const Scene& scene, const BenchAssets& asse
                 g.WriteString(scene.lines[i])
                     .Translate2D(scene.textX, scene.textY + static_cast<float>(i * kFontLineHeight));
             break;
-        case SCENE_PARTICLES:
-        {
+        case SCENE_PARTICLES: {
             mParticlesDrawn = 0;
             auto draw = g.DrawParticles(assets.particles.Emitter());
             draw->mCountOut = &mParticlesDrawn;

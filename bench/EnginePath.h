@@ -25,6 +25,9 @@ public:
     ZUResultEnum DrawFrame(const Scene& scene, const BenchAssets& assets);
 
     CountingRender& Render() { return *mRender; }
+    // The main thread's processor time (s) when the last frame's recording
+    // ended and its replay began.
+    double HandOverCpu() const { return mHandOverCpu; }
     // Particles the last frame drew.
     unsigned ParticlesDrawn() const { return mParticlesDrawn; }
 
@@ -35,4 +38,5 @@ private:
 
     std::unique_ptr<CountingRender> mRender;
     unsigned mParticlesDrawn = 0;
+    double mHandOverCpu = 0.0;
 };

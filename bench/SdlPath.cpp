@@ -7,6 +7,7 @@
 
 #include "BenchAssets.h"
 #include "Scene.h"
+#include "sim/Clock.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ bool SdlPath::DrawFrame(const Scene& scene, const BenchAssets& assets)
     }
     if (scene.kind == SCENE_PARTICLES)
         ok = DrawParticles(assets) && ok;
+    mHandOverCpu = Cpu();
     SDL_RenderPresent(mRenderer);
     return ok;
 }

@@ -20,6 +20,9 @@ public:
     bool Init(SDL_Window* window, const BenchAssets& assets);
     void MakeCurrent();
     bool DrawFrame(const Scene& scene, const BenchAssets& assets);
+    // The main thread's processor time (s) when the last frame's queue was
+    // handed to the driver (SDL_RenderPresent runs it, then swaps).
+    double HandOverCpu() const { return mHandOverCpu; }
 
 private:
     bool AddTexture(int size, const void* pixels);
@@ -32,4 +35,5 @@ private:
     std::vector<SDL_Texture*> mTextures; // by texture number
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
+    double mHandOverCpu = 0.0;
 };

@@ -23,9 +23,14 @@
 //
 // Time per frame runs from the start of recording until the swap returns.
 // "wall" is elapsed time, "cpu" the main thread's processor time (the
-// software rasteriser's own threads excluded).
+// software rasteriser's own threads excluded). "cpu split" parts the main
+// thread's time at the hand-over to the driver: A's recording and replay,
+// B's queueing and SDL_RenderPresent (which draws the queue and swaps).
+// Both paths hand llvmpipe the same triangles, and its vertex work, triangle
+// setup and binning run on the main thread inside the replay and the
+// present, so "A replay / B" is as low as A/B cpu can go with a recording
+// that cost nothing.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +56,7 @@
 #include "Pacing.h"
 #include "Scene.h"
 #include "SdlPath.h"
+#include "sim/Clock.h"
 
 #include "render/OpenGL/GLHeaders.h"
 
@@ -58,7 +64,7 @@ namespace {
 
 constexpr int kDefaultFrames = 30;
 constexpr int kWarmupFrames = 3;
-constexpr double kNanosPerMilli = 1.0e6;
+constexpr double kMillisPerSecond = 1.0e3;
 constexpr unsigned kTextGlyphs = 5000;
 // The runtime's cap of live particles per emitter.
 constexpr unsigned kParticles = 10000;
@@ -77,8 +83,9 @@ struct Options
 
 struct Timing
 {
-    double wall; // ms
-    double cpu;  // ms
+    double wall;   // ms
+    double cpu;    // ms
+    double before; // ms of cpu before the hand-over to the driver
 };
 
 struct Stats
@@ -101,22 +108,18 @@ Stats Summarise(std::vector<double> values)
     return Stats{at(0.5), at(0.25), at(0.75)};
 }
 
-double ThreadCpuMs()
+// handOver() gives the path's thread cpu (s) at its last hand-over to the
+// driver.
+template <typename F, typename H>
+Timing TimeFrame(F&& frame, H&& handOver, bool& ok)
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (static_cast<double>(ts.tv_sec) * 1.0e9 + static_cast<double>(ts.tv_nsec)) / kNanosPerMilli;
-}
-
-template <typename F>
-Timing TimeFrame(F&& frame, bool& ok)
-{
-    const double cpu0 = ThreadCpuMs();
-    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = Cpu();
+    const double wall0 = Wall();
     ok = frame() && ok;
-    const auto wall1 = std::chrono::steady_clock::now();
-    const double cpu1 = ThreadCpuMs();
-    return Timing{std::chrono::duration<double, std::milli>(wall1 - wall0).count(), cpu1 - cpu0};
+    const double wall1 = Wall();
+    const double cpu1 = Cpu();
+    return Timing{(wall1 - wall0) * kMillisPerSecond, (cpu1 - cpu0) * kMillisPerSecond,
+                  (handOver() - cpu0) * kMillisPerSecond};
 }
 
 double PeakMemoryMiB()
@@ -246,17 +249,18 @@ int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath
             ok = false;
         }
 
-        std::vector<double> wallA, wallB, cpuA, cpuB;
+        std::vector<double> wallA, wallB, cpuA, cpuB, beforeA, beforeB, afterA, afterB;
         auto frameA = [&] {
             engine.MakeCurrent();
             engine.Render().StartCounting(false);
-            const Timing t = TimeFrame([&] { return engine.DrawFrame(scene, assets) == 0; }, ok);
+            const Timing t = TimeFrame([&] { return engine.DrawFrame(scene, assets) == 0; },
+                                       [&] { return engine.HandOverCpu(); }, ok);
             ok = engine.Render().GetCounts().draws == counts.draws && ok;
             return t;
         };
         auto frameB = [&] {
             sdl.MakeCurrent();
-            return TimeFrame([&] { return sdl.DrawFrame(scene, assets); }, ok);
+            return TimeFrame([&] { return sdl.DrawFrame(scene, assets); }, [&] { return sdl.HandOverCpu(); }, ok);
         };
         for (int i = 0; i < kWarmupFrames + options.frames; ++i) {
             Timing a{}, b{};
@@ -271,14 +275,23 @@ int RunBoth(const Options& options, const std::vector<Scene>& scenes, EnginePath
                 continue;
             wallA.push_back(a.wall);
             cpuA.push_back(a.cpu);
+            beforeA.push_back(a.before);
+            afterA.push_back(a.cpu - a.before);
             wallB.push_back(b.wall);
             cpuB.push_back(b.cpu);
+            beforeB.push_back(b.before);
+            afterB.push_back(b.cpu - b.before);
         }
         const Stats wa = Summarise(wallA), wb = Summarise(wallB), ca = Summarise(cpuA), cb = Summarise(cpuB);
         std::printf("  wall ms/frame  A %7.3f (IQR %7.3f-%7.3f)  B %7.3f (IQR %7.3f-%7.3f)  A/B %.2f\n", wa.median,
                     wa.p25, wa.p75, wb.median, wb.p25, wb.p75, wb.median > 0.0 ? wa.median / wb.median : 0.0);
         std::printf("  cpu  ms/frame  A %7.3f (IQR %7.3f-%7.3f)  B %7.3f (IQR %7.3f-%7.3f)  A/B %.2f\n", ca.median,
                     ca.p25, ca.p75, cb.median, cb.p25, cb.p75, cb.median > 0.0 ? ca.median / cb.median : 0.0);
+        const double replayA = Summarise(afterA).median;
+        std::printf("  cpu split      A recording %7.3f replay %7.3f  B queueing %7.3f present %7.3f  A replay / B "
+                    "%.2f\n",
+                    Summarise(beforeA).median, replayA, Summarise(beforeB).median, Summarise(afterB).median,
+                    cb.median > 0.0 ? replayA / cb.median : 0.0);
         PrintCounts(scene, counts);
         std::printf("  peak memory %.1f MiB%s\n", PeakMemoryMiB(), ok ? "" : "  (a frame FAILED)");
         std::fflush(stdout);
