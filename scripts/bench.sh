@@ -9,9 +9,50 @@
 #       the software rasteriser on the main thread so that counts repeat;
 #       prints instructions per primitive for recording, submission to the
 #       driver and the swap (where the rasteriser draws).
+#   scripts/bench.sh --perf quads20000p1 [frames] [a|b]
+#       one path alone (default 300 frames) under perf, the rasteriser's
+#       threads as in a normal run; prints where the main thread's time goes,
+#       by library: llvmpipe (swrast_dri.so, and the code it compiles: the
+#       vertex fetch and shader, the triangle setup), our program or SDL, the
+#       C library, the kernel (each at 0.5% and more). Start-up and the
+#       warm-up frames are included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh >/dev/null
+
+if [ "${1:-}" = "--perf" ]; then
+  scene=${2:-quads20000p1}
+  frames=${3:-300}
+  path=${4:-a}
+  case "$path" in a | b) ;; *) echo "bench.sh: path is a or b" >&2; exit 1 ;; esac
+  if ! command -v perf >/dev/null; then
+    echo "bench.sh: --perf needs perf (Debian package linux-perf)" >&2
+    exit 1
+  fi
+  out=build/bench/perf.$scene.$path.data
+  rate=1999
+  scripts/with-display.sh perf record -q -F "$rate" -o "$out" build/bench/td-bench "--only-$path" "$scene" \
+    --frames "$frames" >/dev/null
+  echo "perf, $scene, path ${path^^}, $frames frames (+ start-up and warm-up): the main thread by library"
+  # The main thread is the one whose id is the process's; code without a
+  # file (perf's "[JIT]", a /tmp/perf-PID.map) is what llvmpipe compiled.
+  perf script -i "$out" -F pid,tid,ip,dso 2>/dev/null | awk -v rate="$rate" -v frames="$frames" '
+    { split($1, id, "/") }
+    id[1] == id[2] {
+      n++
+      d = $NF
+      gsub(/[()]/, "", d)
+      sub(/.*\//, "", d)
+      if (d ~ /^perf-[0-9]+\.map$/ || d ~ /JIT/) d = "llvmpipe compiled code"
+      c[d]++
+    }
+    END {
+      for (k in c) if (c[k] * 200 >= n) printf "  %5.1f%%  %7.3f ms/frame  %s\n", 100 * c[k] / n, c[k] / rate / frames * 1000, k
+      printf "  %5.1f%%  %7.3f ms/frame  the main thread\n", 100, n / rate / frames * 1000
+    }' | sort -k1,1 -rn
+  echo "  profile: $out (perf report -i $out --sort dso,sym)"
+  exit 0
+fi
 
 if [ "${1:-}" != "--callgrind" ]; then
   exec scripts/with-display.sh build/bench/td-bench "$@"
