@@ -99,7 +99,7 @@ EmitterHandle EffectsRuntime::LoadEmitter(FileHandle file, const char* name)
         return 0;
     for (const auto& def : f->file->folders[f->current].emitters)
         if (def->name == name)
-            return Add(std::make_unique<Emitter>(def));
+            return Add(Emitter(def));
     return 0;
 }
 
@@ -133,7 +133,7 @@ int EffectsRuntime::GetStaticAtlas(FileHandle file, int index, StaticAtlas* atla
     return 0;
 }
 
-EmitterHandle EffectsRuntime::Add(std::unique_ptr<Emitter> emitter)
+EmitterHandle EffectsRuntime::Add(Emitter&& emitter)
 {
     std::uint32_t slot = 0;
     if (!mFreeSlots.empty()) {
@@ -149,16 +149,21 @@ EmitterHandle EffectsRuntime::Add(std::unique_ptr<Emitter> emitter)
     // Uses count 1 .. kMaxUses, so that no handle is 0.
     s.uses = s.uses % kMaxUses + 1;
     s.handle = (s.uses << kSlotBits) | slot;
-    s.emitter = std::move(emitter);
+    s.emitter.emplace(std::move(emitter));
     return s.handle;
 }
 
-Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter) const
+const Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter) const
 {
     const std::size_t slot = emitter & kSlotMask;
     if (emitter == 0 || slot >= mSlots.size() || mSlots[slot].handle != emitter)
         return nullptr;
-    return mSlots[slot].emitter.get();
+    return &*mSlots[slot].emitter;
+}
+
+Emitter* EffectsRuntime::FindEmitter(EmitterHandle emitter)
+{
+    return const_cast<Emitter*>(static_cast<const EffectsRuntime*>(this)->FindEmitter(emitter));
 }
 
 void EffectsRuntime::SetInterpolationMode(EmitterHandle emitter, bool on)
@@ -188,7 +193,11 @@ void EffectsRuntime::SetRandomMode(EmitterHandle emitter, bool on)
 EmitterHandle EffectsRuntime::DuplicateEmitter(EmitterHandle emitter)
 {
     const Emitter* e = FindEmitter(emitter);
-    return e ? Add(std::make_unique<Emitter>(*e)) : 0;
+    if (e == nullptr)
+        return 0;
+    // Copied before Add, which may move the table.
+    Emitter copy(*e);
+    return Add(std::move(copy));
 }
 
 void EffectsRuntime::UnloadEmitter(EmitterHandle emitter)
@@ -358,14 +367,16 @@ void EffectsRuntime::FillNextParticleVertexes(ParticleVertexes* vertexes, std::u
 
 void EffectsRuntime::Prefetch(EmitterHandle emitter, bool contents)
 {
-    // The slot table is small and at hand; the emitter and its lists are not.
-    const Emitter* e = FindEmitter(emitter);
-    if (e == nullptr)
+    // First the slot, whose emitter lies in it: asked for without reading
+    // it. Then, once it is at hand, the emitter's lists.
+    if (!contents) {
+        const std::size_t slot = emitter & kSlotMask;
+        if (slot < mSlots.size())
+            base::PrefetchRange(&mSlots[slot], sizeof(Slot));
         return;
-    if (contents)
+    }
+    if (const Emitter* e = FindEmitter(emitter))
         e->Prefetch();
-    else
-        base::Prefetch(e);
 }
 
 std::uint32_t EffectsRuntime::LiveParticles(EmitterHandle emitter) const

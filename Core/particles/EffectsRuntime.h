@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace particles {
@@ -69,9 +70,10 @@ private:
     };
 
     OpenFile* FindFile(FileHandle file);
-    // Null for 0, an unloaded or an unknown handle.
-    Emitter* FindEmitter(EmitterHandle emitter) const;
-    EmitterHandle Add(std::unique_ptr<Emitter> emitter);
+    // Null for 0, an unloaded or an unknown handle. Valid until the next Add.
+    Emitter* FindEmitter(EmitterHandle emitter);
+    const Emitter* FindEmitter(EmitterHandle emitter) const;
+    EmitterHandle Add(Emitter&& emitter);
     const char* Entry(const OpenFile& file, FindRecord* record);
 
     std::vector<OpenFile> mFiles; // handle = index + 1
@@ -80,15 +82,18 @@ private:
     // bits count the slot's uses, so that an unloaded handle reaches no later
     // emitter of its slot until the slot has been used kMaxUses times more.
     // Freed slots are used again oldest first, which spreads the uses over
-    // all slots.
+    // all slots. The emitters live in the table itself: an update that
+    // starts from a handle then waits on one load less (the effects of a
+    // busy level are thousands of such updates a frame, mostly out of the
+    // cache).
     static constexpr unsigned kSlotBits = 18;
     static constexpr EmitterHandle kSlotMask = (EmitterHandle(1) << kSlotBits) - 1;
     static constexpr EmitterHandle kMaxUses = ~EmitterHandle(0) >> kSlotBits;
     struct Slot
     {
-        std::unique_ptr<Emitter> emitter;
         EmitterHandle handle = 0; // 0 while free
         EmitterHandle uses = 0;
+        std::optional<Emitter> emitter;
     };
     std::vector<Slot> mSlots;
     std::deque<std::uint32_t> mFreeSlots;

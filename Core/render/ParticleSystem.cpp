@@ -126,22 +126,49 @@ ParticleEmitter* ParticleSystem::LoadEmitter(int file, const char* name)
     return prototype;
 }
 
-ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name)
+ParticleEmitter* ParticleSystem::FindPrototype(const std::string& name) const
 {
     const auto it = mEmitters.find(name);
-    if (it == mEmitters.end()) {
-        // An empty name asks for no effect.
-        if (!name.empty())
-            base::RecordMiss(base::MissKind::Effect, base::StringToWString(name, base::SE_UTF8));
+    if (it != mEmitters.end())
+        return it->second;
+    // An empty name asks for no effect.
+    if (!name.empty())
+        RecordEffectMiss(name);
+    return nullptr;
+}
+
+void ParticleSystem::RecordEffectMiss(const std::string& name)
+{
+    base::RecordMiss(base::MissKind::Effect, base::StringToWString(name, base::SE_UTF8));
+}
+
+ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name)
+{
+    ParticleEmitter* prototype = FindPrototype(name);
+    if (prototype == nullptr)
         return nullptr;
-    }
-    ParticleEmitter* emitter = new ParticleEmitter(it->second);
+    ParticleEmitter* emitter = new ParticleEmitter(prototype);
     if (emitter->mHandle == 0) {
-        base::RecordMiss(base::MissKind::Effect, base::StringToWString(name, base::SE_UTF8));
+        RecordEffectMiss(name);
         delete emitter;
         return nullptr;
     }
     return emitter;
+}
+
+ParticleEmitter* ParticleSystem::CreateEmitterIn(std::optional<ParticleEmitter>& place, const std::string& name)
+{
+    place.reset();
+    ParticleEmitter* prototype = FindPrototype(name);
+    if (prototype == nullptr)
+        return nullptr;
+    place.emplace(prototype);
+    if (place->mHandle == 0) {
+        RecordEffectMiss(name);
+        place.reset();
+        return nullptr;
+    }
+    return &*place;
 }
 
 void ParticleSystem::Unload()

@@ -6,15 +6,16 @@
 // One effects file per process: the runtime's atlas numbers index the atlas
 // list from its start.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Singletone.h"
+#include "render/ParticleEmitter.h"
 
 namespace render {
 
 class Image;
-class ParticleEmitter;
 class Render;
 
 class ParticleSystem : public base::Singletone<ParticleSystem>
@@ -40,6 +41,10 @@ public:
     // A new stopped emitter owned by the caller, or null when no prototype
     // has exactly that name.
     ParticleEmitter* CreateEmitter(const std::string& name);
+    // The same emitter made in the caller's place (left empty, with null
+    // returned, when there is none): an owner that keeps it inline spares
+    // its updates a load from elsewhere.
+    ParticleEmitter* CreateEmitterIn(std::optional<ParticleEmitter>& place, const std::string& name);
     // Deletes the atlas images.
     void Unload();
 
@@ -53,6 +58,11 @@ public:
     // 0: as the runtime loaded it; 1: on; other values: off.
     int mInterpolation = 1;
     int mLoopMode = 0; // given to every loaded emitter
+
+private:
+    // The prototype of that name, or null (a miss recorded for a name).
+    ParticleEmitter* FindPrototype(const std::string& name) const;
+    static void RecordEffectMiss(const std::string& name);
 };
 
 } // namespace render

@@ -4,8 +4,9 @@
 #include "render/ParticleSystem.h"
 
 TDEmitterWrapper::TDEmitterWrapper(const std::string& effectName)
-    : emitter(render::ParticleSystem::Instance()->CreateEmitter(effectName))
 {
+    // In the body: the inline place is made after the pointer's initialiser.
+    emitter = render::ParticleSystem::Instance()->CreateEmitterIn(mEmitter, effectName);
 }
 
 TDEmitterWrapper::~TDEmitterWrapper()
@@ -14,7 +15,6 @@ TDEmitterWrapper::~TDEmitterWrapper()
         return;
     if (emitter->GetState() == render::ParticleEmitter::STATE_PLAYING)
         emitter->SetState(render::ParticleEmitter::STATE_INTERRUPTED);
-    delete emitter;
 }
 
 void TDEmitterWrapper::update(float dt)

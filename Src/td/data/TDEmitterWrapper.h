@@ -7,13 +7,11 @@
 // emitter. Such a wrapper counts as finished, so that the lists delete it,
 // and updating it does nothing.
 #include "math/Point2.h"
+#include "render/ParticleEmitter.h"
 
+#include <optional>
 #include <string>
 #include <vector>
-
-namespace render {
-class ParticleEmitter;
-}
 
 class TDEmitterWrapper
 {
@@ -34,8 +32,13 @@ public:
     float speed = 1.0f;
     // Sum of the scaled steps.
     float elapsed = 0.0f;
-    // Owned; null for an unknown effect name.
+    // Points into the wrapper itself; null for an unknown effect name.
     render::ParticleEmitter* emitter = nullptr;
+
+private:
+    // Kept inline: a busy level updates thousands of effects a frame, each
+    // walk through its pieces waiting on memory once per piece.
+    std::optional<render::ParticleEmitter> mEmitter;
 };
 
 namespace td {

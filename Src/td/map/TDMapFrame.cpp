@@ -31,17 +31,15 @@
 namespace {
 
 // The effects lie all over the heap, each in pieces read one after another
-// (the wrapper, its emitter, the runtime's emitter, its particles): with
+// (the wrapper with its emitter, the runtime's emitter, its particles): with
 // thousands of effects their update mostly waits on memory. So the walk asks
 // for the pieces of the effects a few places ahead, each piece some steps
 // after the piece that leads to it.
 void PrefetchAhead(const std::vector<TDEmitterWrapper*>& effects, size_t i)
 {
     const size_t n = effects.size();
-    if (i + 8 < n)
-        base::Prefetch(effects[i + 8]);
     if (i + 4 < n)
-        base::Prefetch(effects[i + 4]->emitter);
+        base::PrefetchRange(effects[i + 4], sizeof(TDEmitterWrapper));
     if (i + 2 < n && effects[i + 2]->emitter != nullptr)
         effects[i + 2]->emitter->Prefetch(false);
     if (i + 1 < n && effects[i + 1]->emitter != nullptr)

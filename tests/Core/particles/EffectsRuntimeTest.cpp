@@ -20,8 +20,7 @@ std::string Fixture(const std::string& name)
 }
 
 // The walk of the particle front end: depth first, in file order.
-void Walk(Runtime& rt, FileHandle file, const char* folder, const std::string& path,
-          std::vector<std::string>& names)
+void Walk(Runtime& rt, FileHandle file, const char* folder, const std::string& path, std::vector<std::string>& names)
 {
     ASSERT_EQ(rt.SetCurrentFolder(file, folder), 0) << folder;
     FindRecord record;
@@ -100,7 +99,7 @@ TEST(EffectsFile, NestedFoldersRegisterDepthFirst)
     ASSERT_GE(file, 1);
     std::vector<std::string> names;
     Walk(rt, file, "", "", names);
-    const std::vector<std::string> expected = {"root_first",        "towers/build", "towers/beams/t_line",
+    const std::vector<std::string> expected = {"root_first",          "towers/build",   "towers/beams/t_line",
                                                "towers/beams/t_glow", "towers/upgrade", "root_last",
                                                "spells/build"};
     EXPECT_EQ(names, expected);
@@ -158,12 +157,7 @@ TEST(EffectsFile, FrameRectangleBecomesTextureCoordinates)
 TEST(EffectsFile, WhatIsNotAnEffectsFileOpensNothing)
 {
     const char* cases[] = {
-        "",
-        "plain text",
-        "<effects>",
-        "<effect/>",
-        "<effects version=\"2\"/>",
-        "<effects version=\"one\"/>",
+        "", "plain text", "<effects>", "<effect/>", "<effects version=\"2\"/>", "<effects version=\"one\"/>",
     };
     for (const char* text : cases) {
         EffectsRuntime rt;
@@ -264,6 +258,80 @@ TEST_F(Sim, AnUnloadedHandleReachesNoLaterEmitter)
     EXPECT_NE(rt.DuplicateEmitter(proto), 0u);
     EXPECT_EQ(rt.LiveParticles(0), 0u);
     EXPECT_FALSE(rt.Update(0, 10.0));
+}
+
+// Emitters are kept in the runtime's handle table itself: a running emitter
+// and the copies made of it (the source read while the table grows under
+// it) keep every particle through the table's moves.
+TEST_F(Sim, RunningEmittersAndTheirCopiesSurviveTheTableGrowing)
+{
+    const EmitterHandle e = Start("sparks");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(rt.Update(e, 10.0));
+    const std::vector<ParticleVertexes> before = Vertexes(e);
+    ASSERT_GT(before.size(), 10u);
+    std::vector<EmitterHandle> copies;
+    for (int i = 0; i < 3000; ++i) {
+        const EmitterHandle copy = rt.DuplicateEmitter(e);
+        ASSERT_NE(copy, 0u);
+        copies.push_back(copy);
+        if (i % 257 == 0) {
+            ASSERT_TRUE(SameVertexes(Vertexes(copy), before)) << "copy " << i;
+        }
+    }
+    EXPECT_TRUE(SameVertexes(Vertexes(copies.back()), before));
+    EXPECT_TRUE(SameVertexes(Vertexes(e), before));
+    // A copy goes on as its source does, draw for draw.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(rt.Update(e, 10.0));
+        ASSERT_TRUE(rt.Update(copies[1234], 10.0));
+    }
+    EXPECT_TRUE(SameVertexes(Vertexes(copies[1234]), Vertexes(e)));
+    EXPECT_FALSE(SameVertexes(Vertexes(e), before));
+}
+
+// Each type of an emitter keeps its own particles in the shared list while
+// the types before it lose theirs, however many types the emitter has: type
+// t bursts t + 1 particles that fly right at (t + 1) x 100 px/s and live
+// (t + 1) x 100 ms, handed out in one list, type by type.
+TEST(EffectsRuntimeTypes, EveryTypeKeepsItsParticlesWhateverTheCountOfTypes)
+{
+    for (const int types : {1, 3, 4, 5, 8}) {
+        SCOPED_TRACE(std::to_string(types) + " types");
+        std::string text = "<?xml version=\"1.0\"?><effects version=\"1\"><atlas file=\"a.png\" width=\"8\" "
+                           "height=\"8\"/><emitter name=\"many\" duration=\"0\" step=\"10\" random=\"0\">";
+        for (int t = 0; t < types; ++t)
+            text += "<particles burst=\"" + std::to_string(t + 1) + "\" life=\"" + std::to_string((t + 1) * 100) +
+                    "\" speed=\"" + std::to_string((t + 1) * 100) + "\" direction=\"0\"/>";
+        text += "</emitter></effects>";
+        EffectsRuntime rt;
+        const FileHandle file = rt.OpenFileInMemory(text.c_str());
+        ASSERT_GE(file, 1);
+        const EmitterHandle proto = rt.LoadEmitter(file, "many");
+        ASSERT_NE(proto, 0u);
+        const EmitterHandle e = rt.DuplicateEmitter(proto);
+        rt.EmitterToInterval1(e, 1.0f, nullptr);
+        ASSERT_TRUE(rt.Update(e, 0.0)); // the bursts
+        for (int ms = 0; ms < types * 100; ms += 50) {
+            SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+            std::vector<float> expected; // centres, in hand-out order
+            for (int t = 0; t < types; ++t)
+                if ((t + 1) * 100 > ms)
+                    expected.insert(expected.end(), size_t(t + 1), float((t + 1) * 100) * float(ms) / 1000.0f);
+            ASSERT_EQ(rt.LiveParticles(e), expected.size());
+            RenderedList list;
+            rt.CreateFirstRenderedParticlesList(e, &list);
+            ASSERT_EQ(list.count, expected.size());
+            for (const float x : expected) {
+                ParticleVertexes v;
+                rt.GetNextParticleVertexes(&v);
+                EXPECT_NEAR(0.5f * (v.corners[0].x + v.corners[1].x), x, 0.01f);
+            }
+            for (int step = 0; step < 5; ++step)
+                rt.Update(e, 10.0);
+        }
+        EXPECT_EQ(rt.LiveParticles(e), 0u);
+    }
 }
 
 // "steady": rate 100/s in 10 ms steps is one particle per step; a life of
@@ -463,8 +531,8 @@ TEST_F(Sim, PositionModeAndDirection)
 
 TEST_F(Sim, LiveParticlesAreCapped)
 {
-    const FileHandle f = rt.OpenFileInMemory(
-        "<effects><emitter name=\"flood\" loop=\"2\"><particles rate=\"1000000\" life=\"100000\"/></emitter></effects>");
+    const FileHandle f = rt.OpenFileInMemory("<effects><emitter name=\"flood\" loop=\"2\"><particles rate=\"1000000\" "
+                                             "life=\"100000\"/></emitter></effects>");
     ASSERT_GE(f, 1);
     rt.SetCurrentFolder(f, "");
     const EmitterHandle e = rt.LoadEmitter(f, "flood");
