@@ -257,12 +257,18 @@ void TDTower::getTargetsInRange(std::vector<TDEnemy*>& out, int margin)
     const std::vector<TDEnemy*>& enemies = m->waveSet->enemies;
     const TDEnemyScan& scan = m->waveSet->scan;
     if (scan.covers(enemies)) {
-        // The same tests on the map's copy, the distance first.
+        // The same tests on the map's copy, the distance first. Read into
+        // locals once: the compiler would load them again for every enemy
+        // (the pushes below might, for all it knows, change them), and this
+        // loop runs for every tower over every enemy.
         const float reach = float(margin) + range;
         const float bound = TDEnemyScan::Bound(reach);
-        for (size_t i = 0; i < enemies.size(); ++i) {
-            const math::Point2<float>& place = scan.places[i];
-            if (!TDEnemyScan::MayBeWithin(place, towerPos, bound) || !(reach > dist2f(towerPos, place)))
+        const math::Point2<float> at = towerPos;
+        const math::Point2<float>* places = scan.places.data();
+        const size_t count = enemies.size();
+        for (size_t i = 0; i < count; ++i) {
+            const math::Point2<float> place = places[i];
+            if (!TDEnemyScan::MayBeWithin(place, at, bound) || !(reach > dist2f(at, place)))
                 continue;
             TDEnemy* enemy = enemies[i];
             if (enemy->invisibleTime > 0.0f || enemy->isDying())
