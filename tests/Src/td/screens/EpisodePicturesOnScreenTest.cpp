@@ -120,7 +120,22 @@ std::vector<Placement> Placements(const std::vector<const UnitResource*>& resour
 }
 
 class EpisodePicturesOnScreen : public td_test::BoardOnScreen
-{};
+{
+protected:
+    // The board started and the splash screens skipped to the main menu,
+    // two frames on; null when the board did not start.
+    TDMap* StartAtTheMainMenu()
+    {
+        if (game.board.Init() != 0 || game.board.mMap == nullptr)
+            return nullptr;
+        TDMap* map = game.board.mMap;
+        map->hud->clearWindows();
+        game.board.setOverlayWindow(nullptr);
+        map->hud->doMainMenu();
+        Frames(2);
+        return map;
+    }
+};
 
 // The sound sheet's rows with a file, by the time their sounds are made.
 struct Sounds
@@ -149,13 +164,8 @@ Sounds CountSounds()
 
 TEST_F(EpisodePicturesOnScreen, TheMenusHoldNoUnitOrTowerPicturesAndTheLevelSelectLoadsThem)
 {
-    ASSERT_EQ(game.board.Init(), 0);
-    TDMap* map = game.board.mMap;
+    TDMap* map = StartAtTheMainMenu();
     ASSERT_NE(map, nullptr);
-    map->hud->clearWindows();
-    game.board.setOverlayWindow(nullptr);
-    map->hud->doMainMenu();
-    Frames(2);
     DrawBoard();
 
     // Every entry of the atlases is there with its image's size, and no
@@ -219,13 +229,8 @@ TEST_F(EpisodePicturesOnScreen, TheMenusHoldNoUnitOrTowerPicturesAndTheLevelSele
 // tower menu's), so only those are decoded before an episode opens.
 TEST_F(EpisodePicturesOnScreen, TheMenusHoldOnlyTheInterfacesSoundsAndTheLevelSelectLoadsTheLevels)
 {
-    ASSERT_EQ(game.board.Init(), 0);
-    TDMap* map = game.board.mMap;
+    TDMap* map = StartAtTheMainMenu();
     ASSERT_NE(map, nullptr);
-    map->hud->clearWindows();
-    game.board.setOverlayWindow(nullptr);
-    map->hud->doMainMenu();
-    Frames(2);
     Sounds menu = CountSounds();
     EXPECT_GE(menu.interface, 3);
     EXPECT_EQ(menu.interfaceMade, menu.interface);

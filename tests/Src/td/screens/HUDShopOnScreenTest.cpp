@@ -64,6 +64,20 @@ bool Texel(file::ImageContainer& container, const std::wstring& name, int x, int
 class HUDShopOnScreenTest : public td_test::BoardOnScreen
 {
 protected:
+    // The board started without the tutorial and the first level's banner,
+    // as from a menu; null when it did not start.
+    TDMap* StartWithoutTutorial()
+    {
+        if (game.board.Init() != 0 || game.board.mMap == nullptr)
+            return nullptr;
+        TDMap* map = game.board.mMap;
+        map->profile->setTutorialEnabled(false);
+        TDTutorial::Instance()->onProfileChange();
+        TDTutorial::Instance()->clearView();
+        game.board.setOverlayWindow(nullptr);
+        return map;
+    }
+
     // The screens, then the root layer's children (the shop's own layers),
     // then the board's slots.
     Screen DrawFrame()
@@ -81,15 +95,10 @@ protected:
 
 TEST_F(HUDShopOnScreenTest, TheShopDrawsItsPlatesUnderTheHeaderAndFooter)
 {
-    ASSERT_EQ(game.board.Init(), 0);
-    TDMap* map = game.board.mMap;
-    ASSERT_NE(map, nullptr);
     // The start-up's first level leaves its name banner and its first
     // lesson up; the shop is opened as from a menu, without them.
-    map->profile->setTutorialEnabled(false);
-    TDTutorial::Instance()->onProfileChange();
-    TDTutorial::Instance()->clearView();
-    game.board.setOverlayWindow(nullptr);
+    TDMap* map = StartWithoutTutorial();
+    ASSERT_NE(map, nullptr);
     // Some crystals and a step owned, so that prices show both colours.
     map->scoreCounter->reals = 20;
     map->profile->setGems(20);
@@ -135,13 +144,8 @@ TEST_F(HUDShopOnScreenTest, TheShopDrawsItsPlatesUnderTheHeaderAndFooter)
 // their labels then have glyphs to lay out.
 TEST_F(HUDShopOnScreenTest, TheTabsFontsLoadWithTheShopNotAtTheStart)
 {
-    ASSERT_EQ(game.board.Init(), 0);
-    TDMap* map = game.board.mMap;
+    TDMap* map = StartWithoutTutorial();
     ASSERT_NE(map, nullptr);
-    map->profile->setTutorialEnabled(false);
-    TDTutorial::Instance()->onProfileChange();
-    TDTutorial::Instance()->clearView();
-    game.board.setOverlayWindow(nullptr);
     map->hud->clearWindows();
     map->hud->doMainMenu();
     for (int i = 0; i < 3; ++i)
