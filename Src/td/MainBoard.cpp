@@ -165,6 +165,15 @@ void GameWindow::loadFont(const wchar_t* name, resource::ResPtr<render::Font>& f
         base::RecordMiss(base::MissKind::Font, name);
 }
 
+void GameWindow::releaseLaterFonts()
+{
+    for (const LaterFont& later : kLaterFonts) {
+        const resource::ResPtr<render::Font>& font = this->*later.font;
+        if (font && font->IsLoaded())
+            font->UnLoad();
+    }
+}
+
 void GameWindow::mainMenuLoaded()
 {
     mMenuPictures.reset();

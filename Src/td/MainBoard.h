@@ -70,8 +70,10 @@ public:
     // message box) stands over the board.
     static bool underModalFrame();
     // The fonts loaded when first asked for, all of them at once (nothing
-    // when they are loaded).
+    // when they are loaded); released again when the screen that asked goes
+    // (the shop), so that each of its visits holds the same.
     void loadLaterFonts() const;
+    void releaseLaterFonts();
     // The main menu has loaded its pictures: what was decoded for it goes.
     void mainMenuLoaded();
 

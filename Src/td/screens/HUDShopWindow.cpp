@@ -174,6 +174,9 @@ HUDShopWindow::~HUDShopWindow()
     delete layoutContainer;
     layoutContainer = nullptr;
     delete tabs;
+    // Only the tabs draw them.
+    if (GameWindow* board = td::CurrentBoard())
+        board->releaseLaterFonts();
     delete scrollBar;
     delete headerLayer;
     delete footerLayer;

@@ -176,4 +176,16 @@ TEST_F(HUDShopOnScreenTest, TheTabsFontsLoadWithTheShopNotAtTheStart)
         for (const wchar_t c : tab->label->mText)
             EXPECT_TRUE(c == L' ' || tab->label->mFont->IsCharacterAvail(c)) << int(c);
     }
+
+    // The shop gone, they go with it; the next visit loads them again.
+    map->hud->clearWindows();
+    map->hud->doMainMenu();
+    game.board.Update(td_test::kBoardFrameStep);
+    EXPECT_FALSE(game.board.mFont42_1->IsLoaded());
+    EXPECT_FALSE(game.board.mFont42_2->IsLoaded());
+    map->hud->clearWindows();
+    map->hud->doShop(0);
+    game.board.Update(td_test::kBoardFrameStep);
+    EXPECT_TRUE(game.board.mFont42_1->IsLoaded());
+    EXPECT_TRUE(game.board.mFont42_2->IsLoaded());
 }
