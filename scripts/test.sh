@@ -10,7 +10,8 @@
 # to both ctest runs, e.g. -R Profiles, and skip the fuzz targets. The last
 # line sums up the checks, both builds and the fuzz run; the exit code is
 # non-zero when any of them failed. TD_JOBS sets the build's and ctest's job
-# count (default: the machine's cores), for a shared machine.
+# count (default: the machine's cores), for a shared machine; LP_NUM_THREADS
+# the software OpenGL's threads per window test (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,11 @@ checks="packages ok"
 scripts/check-test-packages.py scripts/packages.txt || { status=1; checks="packages MISSING"; }
 scripts/check-format.sh || { status=1; checks="$checks; format WRONG"; }
 [ $status -eq 0 ] && checks="$checks; format ok"
+
+# Software OpenGL starts a rasteriser thread per core in every window test;
+# with a test per core that is cores squared threads, and a game on screen
+# could then go seconds without a frame. Two each keep the cores busy.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 scripts/setup.sh
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "${TD_JOBS:-$(nproc)}" "$@" | tee "$logs/normal.log" ||
