@@ -278,6 +278,11 @@ ZUResultEnum GameWindow::PostDraw(render::Graphics* graphics, layer::Layer*)
     // over the pause menu or the result, which are drawn with the map.
     if (mOverlayWindow != nullptr && (mMap == nullptr || mMap->screenState == TDMap::kScreenPlaying))
         mOverlayWindow->render(graphics);
+    // The HUD's modal windows come after the board's layers too (the
+    // tutorial's hints, the shop's plates, the level select's title), and
+    // behind one dim only: the slot's, when it holds a window.
+    if (mMap != nullptr && mMap->hud != nullptr)
+        mMap->hud->renderModalWindows(graphics, mModalWindow == nullptr);
     if (mModalWindow != nullptr) {
         HUDWindow::drawDim(graphics);
         mModalWindow->render(graphics);

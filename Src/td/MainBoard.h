@@ -44,9 +44,10 @@ public:
     ZUResultEnum Update(float step) override;
     // The map with its screens, over alpha blending.
     ZUResultEnum PreDraw(render::Graphics* graphics, layer::Layer* layer) override;
-    // The overlay slot's window (only while the level is played), then the
-    // modal slot's over it, behind a dim; a dim over everything while a
-    // modal frame is above the board.
+    // The overlay slot's window (only while the level is played), the
+    // HUD's top modal window and those above it, then the modal slot's
+    // window; the topmost modal one behind a dim. A dim over everything
+    // while a modal frame is above the board.
     ZUResultEnum PostDraw(render::Graphics* graphics, layer::Layer* layer) override;
     // The HUD gets every key; the developer keys act only in developer
     // mode while a level is played.

@@ -177,7 +177,7 @@ public:
     // The level is left for a screen off it (a menu, a select, the shop),
     // which leads back onto one only through a load: some frames later
     // what the level left goes, its scenery's pictures included, unless a
-    // load came first.
+    // load came first. The tutorial's view goes at once.
     void leaveLevel();
     // The unlock message of what the level opens, the level's name when it
     // opens nothing, nothing for a line that opens everything.

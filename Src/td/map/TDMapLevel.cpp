@@ -140,6 +140,10 @@ void TDMap::leaveLevel()
     // Some frames on, so that no frame the driver may still hold drew them:
     // deleted at once, their memory was seen to stay with the driver.
     framesToRelease = kReleaseDelayFrames;
+    // The level's lesson goes with it: its plate and arrow point into the
+    // level, and the board would draw them over the screens off it.
+    if (TDTutorial* tutorial = TDTutorial::sm_pInstance)
+        tutorial->clearView();
 }
 
 void TDMap::leaveEpisode()

@@ -239,22 +239,41 @@ void HUD::updateTopView()
         windows.back()->updateView();
 }
 
-void HUD::renderWindows(render::Graphics* graphics, int group)
+size_t HUD::topModalIndex() const
 {
     // Under a modal frame the board dims everything, and the modal windows
     // give way to it: the options opened from the pause menu stand alone.
+    if (GameWindow::underModalFrame())
+        return windows.size();
+    for (size_t i = windows.size(); i > 0; --i)
+        if (windows[i - 1]->dimsBehind)
+            return i - 1;
+    return windows.size();
+}
+
+void HUD::renderWindows(render::Graphics* graphics, int group)
+{
     const bool covered = GameWindow::underModalFrame();
-    const HUDWindow* dimmed = nullptr;
-    for (const HUDWindow* window : windows)
-        if (window->dimsBehind)
-            dimmed = window;
-    for (HUDWindow* window : windows) {
-        if (window->drawGroup != group || (covered && window->dimsBehind))
-            continue;
-        if (window == dimmed)
-            drawDim(graphics);
-        window->render(graphics);
+    const size_t top = topModalIndex();
+    for (size_t i = 0; i < top; ++i) {
+        HUDWindow* window = windows[i];
+        if (window->drawGroup == group && !(covered && window->dimsBehind))
+            window->render(graphics);
     }
+}
+
+void HUD::renderModalWindows(render::Graphics* graphics, bool dim)
+{
+    const size_t top = topModalIndex();
+    if (top == windows.size() || graphics == nullptr)
+        return;
+    if (dim)
+        drawDim(graphics);
+    graphics->SetBlend(render::BLEND_ALPHA);
+    for (int group : {0, 1})
+        for (size_t i = top; i < windows.size(); ++i)
+            if (windows[i]->drawGroup == group)
+                windows[i]->render(graphics);
 }
 
 void HUD::onKeyChar(wchar_t c)

@@ -42,7 +42,7 @@ public:
 
     // Unless a menu covers the screen: the cast animation at the mouse
     // while a spell is armed, the spell buttons, then the bar. The stack is
-    // drawn by renderWindows.
+    // drawn by renderWindows and renderModalWindows.
     void render(render::Graphics* graphics) override;
     // The bar, the cast animation, the spell buttons, every stacked window;
     // then the windows that ended go (after onKill) and those pushed since
@@ -84,8 +84,14 @@ public:
     // Deletes every stacked window, and those still waiting, at once.
     void clearWindows();
     void updateTopView();
-    // Every stacked window of that drawing pass, bottom first.
+    // The stacked windows of that drawing pass under the top modal window
+    // (all of them when none is modal), bottom first.
     void renderWindows(render::Graphics* graphics, int group);
+    // The top modal window and those stacked above it, pass by pass, behind
+    // a dim when dim is set: the board draws them after everything else,
+    // so that nothing on the board stands undimmed in front of them. None
+    // under a modal frame, whose own dim stands for theirs.
+    void renderModalWindows(render::Graphics* graphics, bool dim);
     // Every stacked window, bottom first.
     void onKeyChar(wchar_t c);
     void onKeyDown(input::KeyboardButton key);
@@ -145,4 +151,7 @@ public:
 
 private:
     void readLayout(const wchar_t* layout);
+    // Where renderModalWindows starts: the last modal window, or the
+    // stack's size when none is modal or a modal frame covers the board.
+    size_t topModalIndex() const;
 };

@@ -71,9 +71,6 @@ constexpr float kStarsRowDrop = 16.0f;
 constexpr int kStarsPerLevel = 3;
 
 const render::Color kNumberColour(1.0f, 1.0f, 1.0f, 1.0f);
-// What a modal window's dim leaves of a colour.
-const render::Color kCoveredColour(1.0f - HUDWindow::kDimAlpha, 1.0f - HUDWindow::kDimAlpha,
-                                   1.0f - HUDWindow::kDimAlpha, 1.0f);
 
 layer::Layer* BoardRoot()
 {
@@ -401,27 +398,12 @@ void HUDLevelSelect::render(render::Graphics* graphics)
         plate->render(graphics);
 }
 
-void HUDLevelSelect::shadeBoardLayers(const TDMap* map)
-{
-    // The title and the switch's badge stand on the board, which draws them
-    // after every window: under a modal window they darken themselves as
-    // its dim darkens the rest.
-    const HUDWindow* top =
-        map != nullptr && map->hud != nullptr && !map->hud->windows.empty() ? map->hud->windows.back() : nullptr;
-    const bool covered = top != nullptr && top != this && top->dimsBehind;
-    for (layer::Layer* onBoard : {static_cast<layer::Layer*>(episodeTitle), static_cast<layer::Layer*>(hardcoreNewText),
-                                  static_cast<layer::Layer*>(hardcoreNewBadge)})
-        if (onBoard != nullptr)
-            onBoard->mColor = covered ? kCoveredColour : render::Color::White;
-}
-
 void HUDLevelSelect::update(float dt)
 {
     HUDWindow::update(dt);
     for (HUDLevelPlate* plate : plates)
         plate->update(dt);
     TDMap* map = td::CurrentMap();
-    shadeBoardLayers(map);
     if (map == nullptr || map->profile == nullptr || map->hud == nullptr || map->gameMode != TDMap::kHardcoreMode)
         return;
     if (map->profile->checkEvent(TDProfile::kEventHardcoreShown))

@@ -11,8 +11,6 @@
 
 #include <vector>
 
-class TDMap;
-
 namespace file {
 class ImageContainer;
 }
@@ -116,8 +114,7 @@ public:
 
     // The layout, then the plates in level order.
     void render(render::Graphics* graphics) override;
-    // The base, the plates, the board's layers shaded while a modal window
-    // covers the screen, then the one-time hardcore notice.
+    // The base, the plates, then the one-time hardcore notice.
     void update(float dt) override;
     void mouseMove(int x, int y) override;
     void mouseDown(int x, int y) override;
@@ -139,5 +136,4 @@ public:
 
 private:
     void setupHardcoreSwitch(bool hardcore);
-    void shadeBoardLayers(const TDMap* map);
 };

@@ -7,6 +7,8 @@
 #include "td/screens/HUD.h"
 #include "td/screens/HUDWindow.h"
 
+#include "layer/Layer.h"
+#include "layer/RectHitLayer.h"
 #include "render/BufferCache.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -16,7 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace td_test;
 
@@ -193,54 +199,132 @@ class CountedWindow : public HUDWindow
 {
 public:
     explicit CountedWindow(bool modal) { dimsBehind = modal; }
-    void render(render::Graphics*) override { ++drawn; }
+    void render(render::Graphics*) override
+    {
+        ++drawn;
+        if (onDraw)
+            onDraw();
+    }
     int drawn = 0;
+    std::function<void()> onDraw;
+};
+
+// A layer on the board's root (as the tutorial's hints and the shop's
+// plates are) that tells when it is drawn.
+class NotedLayer : public layer::Layer
+{
+public:
+    ZUResultEnum DrawAll(render::Graphics*) override
+    {
+        if (onDraw)
+            onDraw();
+        return 0;
+    }
+    std::function<void()> onDraw;
 };
 
 } // namespace
 
-// What lies behind the top modal window is dimmed once, by one quad over
-// every screen shape, drawn just before that window; under a modal frame
-// (the options) the board dims everything once and the modal windows give
-// way to it.
+// Drawn as the board's frame draws it (the map with the HUD's windows, the
+// layers on the board's root, then the slots), what lies behind the top
+// modal window is dimmed once, by one quad over every screen shape, drawn
+// after every layer on the board (the tutorial's hints, the shop's plates)
+// and every window under that one, of either pass, and right before it;
+// windows stacked above it stay over it, and with a window in the modal
+// slot only the slot's window dims. Under a modal frame (the options) the
+// board dims everything once and the modal windows give way to it.
 TEST_F(GameDrawTest, TheTopModalWindowDimsWhatLiesBehindItAndGivesWayToAModalFrame)
 {
     HUD* hud = level.map->hud;
-    CountedWindow screen(false), message(true), question(true);
-    hud->windows = {&screen, &message, &question};
-    Begin();
-    hud->renderWindows(g.get(), 0);
-    EXPECT_EQ(Plain(), 4u);
-    EXPECT_EQ(screen.drawn + message.drawn + question.drawn, 3);
-    const render::SVertexGeom* v = r->VerticesGeom();
-    EXPECT_LE(v[0].pos.x, -171.0f);
-    EXPECT_GE(v[2].pos.x, 1195.0f);
-    EXPECT_LE(v[0].pos.y, 0.0f);
-    EXPECT_GE(v[2].pos.y, 768.0f);
-    TearDown();
+    // Each drawing, with the plain vertices written before it.
+    std::vector<std::pair<std::string, unsigned>> drawn;
+    const auto noting = [&drawn, this](const std::string& name) {
+        return [&drawn, this, name] { drawn.emplace_back(name, Plain()); };
+    };
+    // The pause menu and the result are of the first pass, messages of the
+    // later one, which the map draws after the ring and the effects.
+    CountedWindow screen(false), later(false), pause(true), message(true), above(false);
+    later.drawGroup = 1;
+    message.drawGroup = 1;
+    above.drawGroup = 1;
+    for (auto [window, name] : {std::pair<CountedWindow*, const char*>{&screen, "screen"},
+                                {&later, "later"},
+                                {&pause, "pause"},
+                                {&message, "message"},
+                                {&above, "above"}})
+        window->onDraw = noting(name);
+    NotedLayer* hints = new NotedLayer;
+    hints->onDraw = noting("hints");
+    level.game.board.GetRectLayer()->AddLayer(hints);
+    const auto drawBoard = [&] {
+        drawn.clear();
+        Begin();
+        level.game.board.PreDraw(g.get(), nullptr);
+        for (layer::Layer* child : level.game.board.GetRectLayer()->GetLayers())
+            child->DrawAll(g.get());
+        level.game.board.PostDraw(g.get(), nullptr);
+    };
 
-    // No modal window: nothing dimmed.
-    hud->windows = {&screen};
-    Begin();
-    hud->renderWindows(g.get(), 0);
-    EXPECT_EQ(Plain(), 0u);
-    TearDown();
+    const struct
+    {
+        std::vector<HUDWindow*> windows;
+        bool question;
+        std::string order;
+        // The first drawing over the dim; none without a modal window.
+        std::string dimmedBefore;
+    } rows[] = {
+        {{&screen, &later}, false, "screen later hints", ""},
+        {{&screen, &later, &pause, &above}, false, "screen later hints pause above", "pause"},
+        {{&screen, &pause, &later, &message, &above}, false, "screen pause later hints message above", "message"},
+        {{&screen, &later, &pause, &above}, true, "screen later hints pause above question", "question"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.order);
+        hud->windows = row.windows;
+        CountedWindow* question = row.question ? new CountedWindow(true) : nullptr;
+        if (question != nullptr)
+            question->onDraw = noting("question");
+        level.game.board.setModalWindow(question);
+        drawBoard();
+        std::string order;
+        for (const auto& d : drawn)
+            order += (order.empty() ? "" : " ") + d.first;
+        EXPECT_EQ(order, row.order);
+        ASSERT_FALSE(drawn.empty());
+        const unsigned base = drawn.front().second;
+        bool dimmed = false;
+        for (const auto& d : drawn) {
+            dimmed = dimmed || d.first == row.dimmedBefore;
+            EXPECT_EQ(d.second, base + (dimmed ? 4u : 0u)) << d.first;
+        }
+        EXPECT_EQ(Plain(), base + (row.dimmedBefore.empty() ? 0u : 4u));
+        if (!row.dimmedBefore.empty() && Plain() == base + 4u) {
+            const render::SVertexGeom* v = r->VerticesGeom() + base;
+            EXPECT_LE(v[0].pos.x, -171.0f);
+            EXPECT_GE(v[2].pos.x, 1195.0f);
+            EXPECT_LE(v[0].pos.y, 0.0f);
+            EXPECT_GE(v[2].pos.y, 768.0f);
+        }
+        TearDown();
+    }
+    level.game.board.setModalWindow(nullptr);
 
     widget::FrameManager frames;
     widget::Frame dialog;
     level.game.mFrameManager = &frames;
     ASSERT_EQ(frames.AddModalFrame(&dialog, false), 0);
-    hud->windows = {&screen, &message};
-    Begin();
-    hud->renderWindows(g.get(), 0);
-    EXPECT_EQ(Plain(), 0u);
-    EXPECT_EQ(screen.drawn, 3);
-    EXPECT_EQ(message.drawn, 1) << "a modal window under the options stays hidden";
-    level.game.board.PostDraw(g.get(), nullptr);
-    EXPECT_EQ(Plain(), 4u);
+    hud->windows = {&screen, &pause, &later, &message};
+    drawBoard();
+    std::string order;
+    for (const auto& d : drawn)
+        order += (order.empty() ? "" : " ") + d.first;
+    EXPECT_EQ(order, "screen later hints") << "the modal windows under the options stay hidden";
+    EXPECT_EQ(Plain(), drawn.front().second + 4u);
     TearDown();
 
     frames.RemoveFrame(&dialog, false, false);
     level.game.mFrameManager = nullptr;
+    level.game.board.GetRectLayer()->RemoveLayer(hints);
+    delete hints;
     hud->windows.clear();
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -261,6 +262,40 @@ TEST_F(TDTutorialTest, TheViewGivesWayToTheResultThePauseMenuAndAQuestion)
         EXPECT_TRUE(tutorial()->imageGroup->mVisible);
         EXPECT_TRUE(tutorial()->skipButton->mVisible);
         EXPECT_TRUE(tutorial()->shown);
+    }
+}
+
+// A level left mid-lesson for a screen off it (won and on to the shop, or
+// left from the pause menu) takes its lesson along: those screens draw no
+// plate or arrow pointing into a level that is not there.
+TEST_F(TDTutorialTest, TheViewGoesWhenTheLevelIsLeftForAScreenOffIt)
+{
+    // The shop's own step done already: the shop opens no view of its own.
+    map->profile->setTutorialState(7, TDTutorialStep::kDone);
+    const struct
+    {
+        const char* screen;
+        std::function<void(HUD&)> open;
+    } rows[] = {
+        {"level select", [](HUD& hud) { hud.doLevelSelect(); }},
+        {"episode select", [](HUD& hud) { hud.doEpisodeSelect(); }},
+        {"main menu", [](HUD& hud) { hud.doMainMenu(); }},
+        {"shop after the level", [](HUD& hud) { hud.doShop(1); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.screen);
+        map->screenState = TDMap::kScreenPlaying;
+        tutorial()->resetChains();
+        tutorial()->postMessage(L"level_1_1_start");
+        ASSERT_EQ(tutorial()->textLayers.size(), 1u);
+        ASSERT_EQ(tutorial()->textGroup->GetParent(), root());
+        tutorial()->hide();
+        row.open(*map->hud);
+        EXPECT_TRUE(tutorial()->textLayers.empty());
+        EXPECT_TRUE(tutorial()->imageLayers.empty());
+        for (layer::Layer* onBoard : root()->GetLayers())
+            EXPECT_TRUE(onBoard != tutorial()->imageGroup || onBoard->GetLayers().empty());
+        map->hud->clearWindows();
     }
 }
 

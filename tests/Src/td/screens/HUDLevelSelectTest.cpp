@@ -234,11 +234,11 @@ TEST_F(HUDLevelSelectTest, HardcoreShowsItsLevelsAndSkullsWithoutTheShopAndItsNo
     EXPECT_EQ(map->modalReturnState, TDMap::kScreenLevelSelect);
     EXPECT_NE(SavedProfiles().find("event0=\"1\""), std::string::npos);
     EXPECT_NE(SavedProfiles().find("episode0h=\"5\""), std::string::npos);
-    // Under the notice the title, which the board draws after the windows,
-    // darkens itself as the notice's dim darkens the rest.
-    EXPECT_EQ(screen->episodeTitle->mColor.r, 1.0f);
+    // Under the notice the title keeps its colour: the board draws the
+    // notice and its dim after the title, so a shade of its own would
+    // darken it twice.
     map->hud->update(0.0f);
-    EXPECT_NEAR(screen->episodeTitle->mColor.r, 1.0f - HUDWindow::kDimAlpha, 1e-6);
+    EXPECT_EQ(screen->episodeTitle->mColor.r, 1.0f);
     map->hud->pop();
     map->screenState = TDMap::kScreenLevelSelect;
     EXPECT_EQ(Top(), screen);

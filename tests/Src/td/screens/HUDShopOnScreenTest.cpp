@@ -189,3 +189,44 @@ TEST_F(HUDShopOnScreenTest, TheTabsFontsLoadWithTheShopNotAtTheStart)
     EXPECT_TRUE(game.board.mFont42_1->IsLoaded());
     EXPECT_TRUE(game.board.mFont42_2->IsLoaded());
 }
+
+// A message over the shop darkens all of it: the plates and the header,
+// which lie on the board's root over the screens, as much as the rest.
+TEST_F(HUDShopOnScreenTest, AMessageOverTheShopDimsItsPlatesAndHeader)
+{
+    TDMap* map = StartWithoutTutorial();
+    ASSERT_NE(map, nullptr);
+    map->hud->doShop(0);
+    for (int i = 0; i < 30; ++i)
+        game.board.Update(td_test::kBoardFrameStep);
+    HUDShopWindow* shop = dynamic_cast<HUDShopWindow*>(map->hud->windows.back());
+    ASSERT_NE(shop, nullptr);
+    const base::ImageInfo* plate = shop->layoutContainer->GetImageInfo(L"item_plate/Layer_1");
+    const base::ImageInfo* header = shop->layoutContainer->GetImageInfo(L"back_header");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(header, nullptr);
+    const Screen open = DrawFrame();
+    td_test::Screenshot(open, "shop-open.png");
+
+    map->hud->doModalMessage(L"Saving failed", L"The profiles could not be written.", TDMap::kScreenShop);
+    for (int i = 0; i < 30; ++i)
+        game.board.Update(td_test::kBoardFrameStep);
+    const Screen covered = DrawFrame();
+    td_test::Screenshot(covered, "shop-message.png");
+    // Left of the message, which stands in the middle.
+    const struct
+    {
+        const char* what;
+        int x, y;
+    } points[] = {
+        {"plate", int(plate->mPixelRect.x) + 20, int(plate->mPixelRect.y) + 50},
+        {"header", 100, int(header->mPixelRect.height) - 12},
+    };
+    for (const auto& p : points) {
+        const Rgba8 before = open.At(p.x, p.y);
+        const Rgba8 after = covered.At(p.x, p.y);
+        const auto dimmed = [](int c) { return int(float(c) * (1.0f - HUDWindow::kDimAlpha) + 0.5f); };
+        EXPECT_TRUE(Near(Rgba8{dimmed(before.r), dimmed(before.g), dimmed(before.b), 255}, after, kTolerance + 2))
+            << p.what << ": " << before << " -> " << after;
+    }
+}

@@ -14,6 +14,7 @@
 #include "td/map/TDMapFXs.h"
 #include "td/map/TDMapImage.h"
 #include "td/map/TDScoreCounter.h"
+#include "td/screens/HUD.h"
 #include "td/units/TDBullets.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -120,6 +121,10 @@ protected:
             render::Graphics screen(&r);
             screen.Clear(render::CLEAR_COLOR, kBackdrop, 1.0f, 0);
             map->render(&screen);
+            // As the board draws it after its layers: the HUD's top modal
+            // window (the pause menu) over a dim.
+            if (map->hud != nullptr)
+                map->hud->renderModalWindows(&screen, true);
         }
         if (r.EndScene() != 0 || r.ExecuteCommandsBuffer() != 0)
             return picture;
