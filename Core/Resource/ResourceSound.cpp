@@ -52,10 +52,8 @@ ZUResultEnum ResourceSound::DoLoad()
     if (mSampleHandle == 0 && device.IsOpen())
         LOG_LINE(L"sound %s refused, it stays silent: %s") % info->mFilePath %
             (read != size ? L"it cannot be read whole" : L"it is no Ogg Vorbis or WAV file the decoder takes");
-    else if (damage == sound::SampleDamage::CutShort)
-        LOG_LINE(L"sound %s is cut short: it plays as far as it decodes") % info->mFilePath;
-    else if (damage == sound::SampleDamage::Damaged)
-        LOG_LINE(L"sound %s is damaged: the parts that do not decode are passed over") % info->mFilePath;
+    else if (const wchar_t* said = sound::DamageSaid(damage))
+        LOG_LINE(L"sound %s %s") % info->mFilePath % said;
     return ZU_OK;
 }
 

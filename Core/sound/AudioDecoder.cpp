@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace sound {
@@ -114,32 +115,47 @@ constexpr std::size_t kOggFlagsAt = 5;
 constexpr std::size_t kOggSegmentsAt = 26;
 constexpr unsigned char kOggEndOfStream = 0x04;
 
-// How Ogg data ends, by walking its pages: whole when they tile the data
-// and the last one ends its stream; cut short when the data stops inside a
-// page or after a page that is not the stream's last; damaged when bytes
-// that are no page stand between them.
-SampleDamage OggEnding(const unsigned char* data, std::size_t size)
+// Reads up to `n` bytes at `at` into `out`; how many it read.
+using ReadAt = std::function<std::size_t(std::uint64_t at, unsigned char* out, std::size_t n)>;
+
+// How Ogg data of `size` bytes ends, by walking its pages: whole when they
+// tile the data and the last one ends its stream; cut short when the data
+// stops inside a page or after a page that is not the stream's last;
+// damaged when bytes that are no page stand between them.
+SampleDamage OggEnding(std::uint64_t size, const ReadAt& read)
 {
-    std::size_t at = 0;
+    unsigned char header[kOggPageHeaderBytes + 255];
+    std::uint64_t at = 0;
     bool ended = false;
     while (at < size) {
-        const std::size_t left = size - at;
-        if (left < 4 || std::memcmp(data + at, "OggS", 4) != 0)
+        const std::uint64_t left = size - at;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof header, left));
+        if (read(at, header, want) != want)
+            return SampleDamage::CutShort; // the data said to be there is not
+        if (left < 4 || std::memcmp(header, "OggS", 4) != 0)
             return SampleDamage::Damaged;
         if (left < kOggPageHeaderBytes)
             return SampleDamage::CutShort;
-        const std::size_t segments = data[at + kOggSegmentsAt];
+        const std::size_t segments = header[kOggSegmentsAt];
         if (left - kOggPageHeaderBytes < segments)
             return SampleDamage::CutShort;
-        std::size_t page = kOggPageHeaderBytes + segments;
+        std::uint64_t page = kOggPageHeaderBytes + segments;
         for (std::size_t i = 0; i < segments; ++i)
-            page += data[at + kOggPageHeaderBytes + i];
+            page += header[kOggPageHeaderBytes + i];
         if (left < page)
             return SampleDamage::CutShort;
-        ended = (data[at + kOggFlagsAt] & kOggEndOfStream) != 0;
+        ended = (header[kOggFlagsAt] & kOggEndOfStream) != 0;
         at += page;
     }
     return ended ? SampleDamage::None : SampleDamage::CutShort;
+}
+
+SampleDamage OggEnding(const unsigned char* data, std::size_t size)
+{
+    return OggEnding(size, [&](std::uint64_t at, unsigned char* out, std::size_t n) {
+        std::memcpy(out, data + at, n);
+        return n;
+    });
 }
 
 bool DecodeVorbis(const void* data, std::size_t size, unsigned rate, std::vector<float>& out, SampleDamage& damage)
@@ -273,6 +289,7 @@ struct VorbisStream::State
     int channels = 0;
     std::unique_ptr<AudioResampler> resampler;
     std::vector<float> stereo;
+    SampleDamage damage = SampleDamage::None;
 };
 
 namespace {
@@ -343,6 +360,23 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(const FileProcs& procs, void* u
         return nullptr;
     s.channels = info->channels;
     s.resampler = std::make_unique<AudioResampler>(static_cast<unsigned>(info->rate), rate);
+    // The pages' walk reads through the same procedures, then puts the file
+    // back where the decoder left it.
+    const std::uint64_t resume = s.pos;
+    s.damage = OggEnding(procs.length(user), [&](std::uint64_t at, unsigned char* out, std::size_t n) {
+        if (!procs.seek(at, user))
+            return std::size_t(0);
+        std::size_t got = 0;
+        while (got < n) {
+            const std::uint32_t read = procs.read(out + got, static_cast<std::uint32_t>(n - got), user);
+            if (read == 0 || read > n - got)
+                break;
+            got += read;
+        }
+        return got;
+    });
+    if (!procs.seek(resume, user))
+        return nullptr;
     return stream;
 }
 
@@ -362,8 +396,11 @@ bool VorbisStream::Decode(std::size_t frames, std::vector<float>& out)
         float** pcm = nullptr;
         int link = 0;
         const long n = ov_read_float(&s.vf, &pcm, kVorbisReadFrames, &link);
-        if (n == OV_HOLE)
+        if (n == OV_HOLE) {
+            if (s.damage == SampleDamage::None)
+                s.damage = SampleDamage::Damaged;
             continue;
+        }
         if (n <= 0) {
             s.resampler->Finish(out);
             s.ended = true;
@@ -376,6 +413,11 @@ bool VorbisStream::Decode(std::size_t frames, std::vector<float>& out)
         s.resampler->Push(s.stereo.data(), static_cast<std::size_t>(n), out);
     }
     return true;
+}
+
+SampleDamage VorbisStream::Damage() const
+{
+    return mState->damage;
 }
 
 bool VorbisStream::Rewind()

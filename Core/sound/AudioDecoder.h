@@ -39,6 +39,9 @@ public:
     bool Decode(std::size_t frames, std::vector<float>& out);
     // Back to the first frame; false when the file cannot seek.
     bool Rewind();
+    // What is wrong with the file: its end as Open found it, and pages the
+    // decoding has had to pass over so far.
+    SampleDamage Damage() const;
     // The user's procedures are never called again (their object may be gone).
     void DropUser() { mUserGone = true; }
 

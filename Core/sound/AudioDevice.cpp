@@ -415,6 +415,12 @@ bool AudioDevice::StreamFree(Handle stream)
     return true;
 }
 
+SampleDamage AudioDevice::StreamDamage(Handle stream) const
+{
+    const auto it = mDecoders.find(stream);
+    return it != mDecoders.end() ? it->second.decoder->Damage() : SampleDamage::None;
+}
+
 void AudioDevice::FillStream(Handle stream)
 {
     auto it = mDecoders.find(stream);

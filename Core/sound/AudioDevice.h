@@ -98,6 +98,10 @@ public:
     // Stops and frees a stream and its syncs; its file is closed through the
     // close procedure. Safe from inside one of the stream's syncs.
     bool StreamFree(Handle stream);
+    // What is wrong with a stream's file as far as it has been read (its end
+    // is looked at when it is made; passed-over pages as they are decoded):
+    // the caller that knows the file names it. None for another handle.
+    SampleDamage StreamDamage(Handle stream) const;
 
     // Main thread, once per frame and before using the back end: decodes
     // music ahead, then calls the syncs that fell due, in order. A sync

@@ -38,6 +38,16 @@ enum class SampleDamage
     Damaged,  // pages in it were passed over; the rest decoded
 };
 
+// How the log says it, after the file's name; null for None.
+inline const wchar_t* DamageSaid(SampleDamage damage)
+{
+    switch (damage) {
+    case SampleDamage::CutShort: return L"is cut short: it plays as far as it decodes";
+    case SampleDamage::Damaged: return L"is damaged: the parts that do not decode are passed over";
+    default: return nullptr;
+    }
+}
+
 // StreamCreateFileUser's file systems.
 constexpr unsigned kStreamFileNoBuffer = 0;
 constexpr unsigned kStreamFileBuffer = 1;

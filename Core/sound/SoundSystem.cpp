@@ -90,6 +90,16 @@ std::vector<base::SingletoneBase*> SoundSystem::GetDependedList()
 void SoundSystem::Poll()
 {
     Device().Poll();
+    if (sm_pInstance)
+        sm_pInstance->NameMusicDamage();
+}
+
+void SoundSystem::NameMusicDamage()
+{
+    const wchar_t* said = sound::DamageSaid(Device().StreamDamage(mMusicStream));
+    if (said == nullptr || !mDamagedMusicNamed.insert(mCurrentMusic).second)
+        return;
+    LOG_LINE(L"music %s %s") % base::StringToWString(mCurrentMusic, base::SE_UTF8) % said;
 }
 
 void SoundSystem::OnApplicationActivate()
@@ -235,6 +245,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
         mMusicFile = nullptr;
     }
     mCurrentMusic = name;
+    NameMusicDamage();
 }
 
 void SoundSystem::FreeMusic()

@@ -14,6 +14,7 @@
 #include "sound/Sound.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,11 @@ private:
     // through an end sync, or nothing.
     void FollowPlaylist(const std::string& name);
     void CancelFade();
+    // Logs what is wrong with the current track's file, once per file.
+    void NameMusicDamage();
 
     std::vector<std::string> mPlaylist;
+    std::set<std::string> mDamagedMusicNamed;
     std::string mCurrentMusic;
     std::string mNextMusic;
     sound::Handle mMusicStream = 0;

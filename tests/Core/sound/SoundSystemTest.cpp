@@ -1,9 +1,10 @@
 // The sound system's rules over the offline mixer: fire-and-forget sounds
 // and their volumes, music switched with a one-second fade-out, playlists,
 // the music volume, and what is left when the system goes.
+#include "sound/SoundSystem.h"
+#include "LogCapture.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceSound.h"
-#include "sound/SoundSystem.h"
 
 #include "SoundWorld.h"
 
@@ -376,9 +377,7 @@ TEST_F(SoundSystemTest, NothingIsNotifiedOnceTheSystemIsGone)
     Run(1.0);
     // Nothing made the system again, and every sample went with its sounds.
     EXPECT_EQ(SoundSystem::sm_pInstance, nullptr);
-    EXPECT_EQ(resource::ResourceManager::Instance()->GetResMap<resource::ResourceSound>().count(
-                  L"snd/tone.wav"),
-              0u);
+    EXPECT_EQ(resource::ResourceManager::Instance()->GetResMap<resource::ResourceSound>().count(L"snd/tone.wav"), 0u);
     EXPECT_EQ(Loudest(Run(0.05)).left, 0.0f);
 }
 
@@ -419,4 +418,57 @@ TEST(SoundSystemNoDevice, EveryCallIsQuiet)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(SoundSystemTest, MusicCutShortOrDamagedPlaysWhatDecodesAndIsNamedOncePerFile)
+{
+    const std::string whole = Fixture("music_44k_stereo.ogg");
+    const std::vector<std::size_t> pages = OggPageStarts(whole);
+    // Two header pages and at least three of sound, tiling the file.
+    ASSERT_GE(pages.size(), 6u);
+    ASSERT_EQ(pages.back(), whole.size());
+    std::string flipped = whole;
+    flipped[(pages[3] + pages[4]) / 2] ^= 0x5A; // found only once decoding gets there
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const wchar_t* said; // null: nothing to say
+    } cases[] = {
+        {"music/whole.ogg", whole, nullptr},
+        {"music/cut.ogg", whole.substr(0, pages[pages.size() - 2] + 100),
+         L"music music/cut.ogg is cut short: it plays as far as it decodes"},
+        {"music/cut-after-a-page.ogg", whole.substr(0, pages[pages.size() - 2]),
+         L"music music/cut-after-a-page.ogg is cut short: it plays as far as it decodes"},
+        {"music/flipped.ogg", flipped,
+         L"music music/flipped.ogg is damaged: the parts that do not decode are passed over"},
+        {"music/trailing.ogg", whole + std::string(40, 'x'),
+         L"music music/trailing.ogg is damaged: the parts that do not decode are passed over"},
+    };
+    SoundSystem& ss = System();
+    std::vector<std::wstring>& log = testing_support::LoggedLines();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testing_support::WriteFile(c.name, c.bytes));
+        log.clear();
+        // Played to its end, twice: the file is named once.
+        double heard = 0.0;
+        for (int time = 0; time < 2; ++time) {
+            ss.PlayMusic(c.name);
+            ASSERT_NE(ss.GetMusicStream(), 0u);
+            for (const Block& b : Run(3.5))
+                if (b.left > kTrackPeak / 2)
+                    heard += kBlock;
+            ss.PlayMusic("");
+        }
+        if (c.said == nullptr) {
+            EXPECT_TRUE(log.empty()) << (log.empty() ? std::wstring() : log[0]);
+        } else {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_NE(log[0].find(c.said), std::wstring::npos) << log[0];
+        }
+        // What decodes still plays, no longer than the whole track.
+        EXPECT_GT(heard, 2 * 1.0);
+        EXPECT_LE(heard, 2 * (3.0 + kBlock));
+    }
 }
