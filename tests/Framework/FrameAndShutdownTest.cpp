@@ -45,14 +45,6 @@ public:
     }
 };
 
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 bool EndsWithLogTerminated(const std::string& out)
 {
     const std::string end = "log terminated\n\n";
@@ -86,7 +78,7 @@ TEST(Frame, AFailingUpdatePresentsNothingThatTickAndRecovers)
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
     // Once per run of failing frames.
-    EXPECT_EQ(2u, Count(r.out, "frame failed (code 1)")) << r.out;
+    EXPECT_EQ(2u, shell_test::Occurrences(r.out, "frame failed (code 1)")) << r.out;
 }
 
 TEST(Frame, TheRunningLoopDoesNotMakeUpMissedTicks)
@@ -234,7 +226,7 @@ TEST(Shutdown, ClosingTheWindowOpensPlayUrlAndEndsTheLoop)
     });
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
-    EXPECT_EQ(1u, Count(r.out, "OPENED https://example.org/play\n")) << r.out;
+    EXPECT_EQ(1u, shell_test::Occurrences(r.out, "OPENED https://example.org/play\n")) << r.out;
     EXPECT_TRUE(EndsWithLogTerminated(r.out)) << r.out;
 }
 
@@ -254,7 +246,7 @@ TEST(Shutdown, QuitEndsTheLoopWithoutOpeningAnything)
     });
     ASSERT_TRUE(r.finished) << Failure(r);
     EXPECT_EQ(0, r.exitCode) << Failure(r);
-    EXPECT_EQ(0u, Count(r.out, "OPENED")) << r.out;
+    EXPECT_EQ(0u, shell_test::Occurrences(r.out, "OPENED")) << r.out;
 }
 
 TEST(Shutdown, AResourcesFolderThatCannotBeEnteredEndsTheProcessWithAnError)

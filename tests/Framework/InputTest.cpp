@@ -5,16 +5,19 @@
 
 #include "App/OSX/MacWindow.h"
 #include "App/OSX/PlatformApplication.h"
+#include "App/OSX/XInputGate.h"
 #include "GameWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -299,6 +302,190 @@ TEST(Input, AFloodOfEventsIsTakenAFramesShareAtATimeWithPressesInOrderAndMovesCo
 
 namespace {
 
+const char* const kFloodLine = "input comes faster than the frames take it";
+
+// What the X server sent SDL while it pumped for a while: the events that
+// make a flood (keys, buttons, moves, and XInput's raw and pointer events,
+// which come as generic events) and the presses SDL queued, per window.
+struct Heard
+{
+    int floodKinds = 0;
+    std::vector<Uint32> pressed; // window ids
+};
+
+Heard HearFor(int ms)
+{
+    Heard heard;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_SYSWMEVENT) {
+                const int type = e.syswm.msg->msg.x11.event.type;
+                if (type == ButtonPress || type == ButtonRelease || type == MotionNotify || type == KeyPress ||
+                    type == KeyRelease || type == GenericEvent)
+                    ++heard.floodKinds;
+            } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+                heard.pressed.push_back(e.button.windowID);
+            }
+        }
+        SDL_Delay(5);
+    }
+    return heard;
+}
+
+} // namespace
+
+TEST(Input, TheInputGateStopsPressesAndMovesEverywhereAndPutsBackWhatTheWindowsSelected)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        const std::string display = std::getenv("DISPLAY");
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            return 10;
+        SDL_Window* a = SDL_CreateWindow("Gate A", 0, 0, 400, 300, SDL_WINDOW_SHOWN);
+        SDL_Window* b = SDL_CreateWindow("Gate B", 500, 0, 400, 300, SDL_WINDOW_SHOWN);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        shell_test::Xdotool(display, "search --sync --onlyvisible --name 'Gate B'");
+        const Uint32 idA = SDL_GetWindowID(a), idB = SDL_GetWindowID(b);
+        // A click on each window, and one on the bare screen beside them.
+        const std::string clicks =
+            "mousemove --sync 100 100 click 1 mousemove --sync 700 100 click 1 mousemove --sync 1000 600 click 1";
+        HearFor(300);
+        shell_test::Xdotool(display, clicks);
+        Heard open = HearFor(500);
+        EXPECT_EQ((std::vector<Uint32>{idA, idB}), open.pressed);
+        EXPECT_GT(open.floodKinds, 0);
+
+        // Nothing to close on without windows.
+        app::XInputGate gate;
+        EXPECT_FALSE(gate.Close());
+        EXPECT_TRUE(gate.Watch(a));
+        EXPECT_TRUE(gate.Watch(b));
+        EXPECT_TRUE(gate.Close());
+        EXPECT_TRUE(gate.IsClosed());
+        shell_test::Xdotool(display, clicks);
+        const Heard closed = HearFor(500);
+        EXPECT_TRUE(closed.pressed.empty());
+        EXPECT_EQ(0, closed.floodKinds);
+
+        // A window that goes while the gate is closed is left alone; the
+        // other one and the raw input get their selections back.
+        gate.Forget(a);
+        SDL_DestroyWindow(a);
+        gate.Open();
+        EXPECT_FALSE(gate.IsClosed());
+        shell_test::Xdotool(display, clicks);
+        open = HearFor(500);
+        EXPECT_EQ((std::vector<Uint32>{idB}), open.pressed);
+        EXPECT_GT(open.floodKinds, 0);
+
+        gate.Reset();
+        SDL_DestroyWindow(b);
+        SDL_Quit();
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
+TEST(Input, AFloodQueuedBeforeAPumpIsTakenAFramesShareAtATimeAndTheWindowIsHeardAgainAfter)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp&) {
+            const std::string display = std::getenv("DISPLAY");
+            const std::string id = shell_test::Xdotool(display, "search --sync --onlyvisible --name 'Shell Test'");
+            ASSERT_FALSE(id.empty());
+            shell_test::Xdotool(display, "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+            PumpAndTick(2);
+            Flush();
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            // Sent while the loop does not look: all of it waits for one pump.
+            const int kClicks = 1500;
+            shell_test::Xdotool(display, "click --repeat " + std::to_string(kClicks) + " --delay 0 1");
+            // A few pumps in the frame, so that the server has sent it all.
+            for (int pump = 0; pump < 3; ++pump) {
+                shared.PumpEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            shared.Tick();
+            // One frame's share, every press with its release, in order.
+            const std::vector<std::string> first = Events();
+            ASSERT_EQ(first.size(), size_t(app::PlatformApplication::kMaxEventsPerFrame));
+            for (size_t i = 0; i < first.size(); ++i)
+                ASSERT_EQ(first[i], (i % 2 == 0 ? "down" : "up") + std::string(" 429 300 1")) << i;
+            EXPECT_GT(shared.GetInputDropped(), 0u);
+            // Every press and release either reaches the board or is counted
+            // as dropped: none is lost unsaid, none comes twice.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (Events().size() + shared.GetInputDropped() < size_t(2 * kClicks) &&
+                   std::chrono::steady_clock::now() < until) {
+                PumpAndTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(Events().size() + shared.GetInputDropped(), size_t(2 * kClicks));
+            // Stopped for the rest of its frame, input comes in again from
+            // the next frame's first pump on.
+            PumpAndTick();
+            const size_t before = Events().size();
+            shell_test::Xdotool(display, "click 1");
+            for (int frame = 0; frame < 2000 && Events().size() < before + 2; ++frame) {
+                PumpAndTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ((std::vector<std::string>{"down 429 300 1", "up 429 300 1"}),
+                      std::vector<std::string>(Events().begin() + static_cast<long>(before), Events().end()));
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+    // Said once for the flood.
+    EXPECT_EQ(1u, shell_test::Occurrences(r.out, kFloodLine)) << r.out;
+}
+
+TEST(Input, ClicksAtFourHundredAndFiftyASecondAreAllTakenInOrder)
+{
+    shell_test::PrivateDisplay display(1366, 768);
+    ASSERT_TRUE(display.IsRunning());
+    shell_test::Child child;
+    ASSERT_TRUE(child.Start(display.Name(), [] {
+        AppConfig config;
+        config.echoEvents = true;
+        return RunScenario(config, [](ShellTestApp&) { app::PlatformApplication::Shared().Run(); });
+    }));
+    const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
+    ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
+    ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
+    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+    // 45 clicks in each tenth of a second, for two seconds.
+    const int kBursts = 20, kPerBurst = 45;
+    const auto start = std::chrono::steady_clock::now();
+    for (int burst = 0; burst < kBursts; ++burst) {
+        shell_test::Xdotool(display.Name(), "click --repeat " + std::to_string(kPerBurst) + " --delay 1 1");
+        std::this_thread::sleep_until(start + (burst + 1) * std::chrono::milliseconds(100));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SCOPED_TRACE(std::to_string(kBursts * kPerBurst / seconds) + " clicks a second");
+    const size_t clicks = size_t(kBursts) * kPerBurst;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (shell_test::Occurrences(child.Out(), "\nEVENT up ") < clicks && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    child.Signal(SIGTERM);
+    ASSERT_TRUE(child.Wait(20000)) << child.Out();
+    EXPECT_EQ(0, child.ExitCode()) << child.Err();
+    std::vector<std::string> events = shell_test::LinesStartingWith(child.Out(), "EVENT ");
+    events.erase(
+        std::remove_if(events.begin(), events.end(),
+                       [](const std::string& e) { return e.rfind("down ", 0) != 0 && e.rfind("up ", 0) != 0; }),
+        events.end());
+    ASSERT_EQ(2 * clicks, events.size()) << child.Out();
+    for (size_t i = 0; i < events.size(); ++i)
+        ASSERT_EQ(events[i], (i % 2 == 0 ? "down" : "up") + std::string(" 429 300 1")) << i;
+    EXPECT_EQ(std::string::npos, child.Out().find(kFloodLine)) << child.Out();
+}
+
+namespace {
+
 // Three loops of clicks from outside, as fast as xdotool sends them, until
 // the flag says stop.
 struct ClickFlood
@@ -347,10 +534,11 @@ void UnderAFlood(const std::function<void(shell_test::PrivateDisplay&, shell_tes
 TEST(Input, SigtermIsServedDuringAFloodOfClicks)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    // Sanitized, the loop handles events more slowly than three xdotool loops
-    // send them, so SDL's X11 pump, which reads while any event is pending,
-    // never returns to the frame that serves the request.
-    GTEST_SKIP() << "the sanitized loop cannot keep up with the flood";
+    // Sanitized, every event Xlib reads costs a malloc with a slow stack
+    // walk, and reading is slower than three xdotool loops send: Xlib's own
+    // read loop (inside SDL's wait, or a buffer swap's wait for a reply)
+    // then never ends, before any event reaches the pump's bound.
+    GTEST_SKIP() << "the sanitized build reads X events more slowly than the flood comes";
 #endif
     shell_test::Child child;
     UnderAFlood(

@@ -4,6 +4,7 @@
 // until the child ends) whose output is captured, and a small X client that
 // finds, closes and reads back windows the way a window manager or a
 // screenshot tool would.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,5 +130,7 @@ private:
 
 // Every line of a text that begins with prefix, without the prefix.
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix);
+// How often the part occurs in the text.
+size_t Occurrences(const std::string& text, const std::string& part);
 
 } // namespace shell_test

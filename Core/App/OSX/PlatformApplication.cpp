@@ -163,6 +163,24 @@ std::uint32_t EventWindowID(const SDL_Event& e)
     }
 }
 
+bool IsInputEvent(Uint32 type)
+{
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 PlatformApplication& PlatformApplication::Shared()
@@ -205,6 +223,11 @@ int PlatformApplication::InitVideo()
     mVideoReady = true;
     // Text arrives as its own events after the key presses that made it.
     SDL_StartTextInput();
+    // Every window-system event SDL's pump dispatches comes by the filter as
+    // one of these, and goes no further: it is how the pump's work is seen.
+    mPumpThread = SDL_ThreadID();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_SetEventFilter(FilterEvent, this);
     return 0;
 }
 
@@ -247,14 +270,15 @@ void PlatformApplication::Run()
         const int waitMs = static_cast<int>((waitNs + kNsPerMs - 1) / kNsPerMs);
         if (mVideoReady && mEventsThisFrame < kMaxEventsPerFrame) {
             // Woken by the first event; the rest of the share follows.
-            if (SDL_WaitEventTimeout(nullptr, waitMs) == 1)
+            if (PumpWindowSystem(true, waitMs))
                 PumpEvents();
         } else {
             // The frame's share is taken: the rest waits for the next tick.
             SDL_Delay(static_cast<Uint32>(waitMs));
         }
     }
-    LOG_LINE(L"%s frames run, %s input events taken") % std::to_wstring(mTicks) % std::to_wstring(mEventsTaken);
+    LOG_LINE(L"%s frames run, %s input events taken, %s dropped in floods") % std::to_wstring(mTicks) %
+        std::to_wstring(mEventsTaken) % std::to_wstring(mInputDropped);
 }
 
 void PlatformApplication::FinishLaunching()
@@ -292,11 +316,83 @@ bool PlatformApplication::TakeEvent(SDL_Event* event)
     return false;
 }
 
+bool PlatformApplication::PumpWindowSystem(bool wait, int waitMs)
+{
+    // Input stopped in the last frame stays stopped through this frame's
+    // own work (its waits for the X server read whatever comes first).
+    if (mInputGate.IsClosed() && !mInputStopped && !sTerminationAsked)
+        mInputGate.Open();
+    mPumping = true;
+    bool woken = true;
+    if (wait)
+        woken = SDL_WaitEventTimeout(nullptr, waitMs) == 1;
+    else
+        SDL_PumpEvents();
+    mPumping = false;
+    return woken;
+}
+
+int PlatformApplication::FilterEvent(void* application, SDL_Event* event)
+{
+    auto* self = static_cast<PlatformApplication*>(application);
+    // SDL queues events on other threads too (devices coming and going):
+    // only the loop's pump is counted.
+    if (SDL_ThreadID() == self->mPumpThread && self->mPumping)
+        return self->AdmitPumped(*event) && event->type != SDL_SYSWMEVENT ? 1 : 0;
+    return event->type != SDL_SYSWMEVENT ? 1 : 0;
+}
+
+bool PlatformApplication::AdmitPumped(const SDL_Event& event)
+{
+    const bool input = IsInputEvent(event.type);
+    if (event.type == SDL_SYSWMEVENT)
+        ++mWindowEventsThisFrame;
+    else if (input && !mInputStopped)
+        ++mInputThisFrame;
+    if (!mInputStopped && (sTerminationAsked || mWindowEventsThisFrame > kMaxWindowEventsPerFrame ||
+                           mInputThisFrame > kMaxEventsPerFrame))
+        StopInput();
+    if (input && mInputStopped) {
+        ++mInputDropped;
+        return false;
+    }
+    return true;
+}
+
+void PlatformApplication::StopInput()
+{
+    mInputStopped = true;
+    mInputGate.Close();
+    if (!sTerminationAsked)
+        NoteFlood();
+}
+
+void PlatformApplication::NoteFlood()
+{
+    mLastStopNs = Now();
+    if (!mInFlood) {
+        mInFlood = true;
+        LOG_LINE(L"input comes faster than the frames take it: past %s window events or %s input events a frame "
+                 L"it is dropped until the flood ends") %
+            std::to_wstring(kMaxWindowEventsPerFrame) % std::to_wstring(kMaxEventsPerFrame);
+    }
+}
+
+void PlatformApplication::StartFrameInput()
+{
+    mEventsThisFrame = 0;
+    mWindowEventsThisFrame = 0;
+    mInputThisFrame = 0;
+    mInputStopped = false;
+    if (mInFlood && Now() - mLastStopNs >= kFloodCalmNs)
+        mInFlood = false;
+}
+
 void PlatformApplication::PumpEvents()
 {
     if (!mVideoReady)
         return;
-    SDL_PumpEvents();
+    PumpWindowSystem(false, 0);
     SDL_Event event;
     while (!mTerminating && !sTerminationAsked && TakeEvent(&event))
         DispatchEvent(event);
@@ -386,7 +482,7 @@ void PlatformApplication::SetActive(bool active)
 
 void PlatformApplication::Tick()
 {
-    mEventsThisFrame = 0;
+    StartFrameInput();
     ++mTicks;
     for (size_t i = 0; i < mTimers.size(); ++i) {
         if (!mTimers[i]->mValid)
@@ -410,7 +506,7 @@ void PlatformApplication::FireDueTimers()
                 continue;
             timer.mSchedule.Fire(now);
         }
-        mEventsThisFrame = 0;
+        StartFrameInput();
         ++mTicks;
         const std::function<void()> action = timer.mAction;
         if (action)
@@ -459,12 +555,14 @@ void PlatformApplication::InvalidateTimer(FrameTimer* timer)
 void PlatformApplication::AddWindow(MacWindow* window)
 {
     mWindows.push_back(window);
+    mInputGate.Watch(window->GetNative());
     if (mKeyWindow == nullptr)
         mKeyWindow = window;
 }
 
 void PlatformApplication::RemoveWindow(MacWindow* window)
 {
+    mInputGate.Forget(window->GetNative());
     mWindows.erase(std::remove(mWindows.begin(), mWindows.end(), window), mWindows.end());
     mKept.erase(std::remove(mKept.begin(), mKept.end(), window), mKept.end());
     if (mKeyWindow == window)
@@ -529,8 +627,11 @@ void PlatformApplication::Teardown()
         delete mKept.back();
     mKeyWindow = nullptr;
     mConsumedKeys.clear();
-    if (mVideoReady)
+    mInputGate.Reset();
+    if (mVideoReady) {
+        SDL_SetEventFilter(nullptr, nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     mVideoReady = false;
     // The audio device closes itself when its owner is done with it.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
@@ -539,6 +640,10 @@ void PlatformApplication::Teardown()
     mTerminating = false;
     mActive = false;
     mFullSpeed = false;
+    mPumping = false;
+    mInputStopped = false;
+    mInFlood = false;
+    mEventsThisFrame = mWindowEventsThisFrame = mInputThisFrame = 0;
 }
 
 } // namespace app

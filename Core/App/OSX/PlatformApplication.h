@@ -27,6 +27,7 @@
 
 #include "App/OSX/CommandTable.h"
 #include "App/OSX/TickSchedule.h"
+#include "App/OSX/XInputGate.h"
 
 union SDL_Event;
 class AppDelegate;
@@ -73,8 +74,14 @@ public:
     // Between two ticks at most kMaxEventsPerFrame events are taken, mouse
     // moves coalesced (a move followed by another of the same buttons is
     // passed over), presses and everything else in order; the rest waits
-    // in SDL's queue, which is bounded. A termination signal is served
-    // within the frame it comes in.
+    // in SDL's queue, which is bounded. Within a frame SDL's pump dispatches
+    // at most kMaxWindowEventsPerFrame window-system events and queues at
+    // most kMaxEventsPerFrame input events: past either, input is stopped
+    // at the X server for the rest of the frame and whatever input still
+    // arrives is dropped, so the pump returns however fast input comes.
+    // That begins a flood (logged once), which ends after kFloodCalmNs
+    // with nothing dropped. A termination signal is served within the
+    // frame it comes in.
     void Run();
     // Reads TD_FULL_SPEED, then tells the delegate; only the first call acts.
     void FinishLaunching();
@@ -82,6 +89,11 @@ public:
     // What is queued, within the frame's share of events.
     void PumpEvents();
     static constexpr int kMaxEventsPerFrame = 1024;
+    static constexpr int kMaxWindowEventsPerFrame = 4 * kMaxEventsPerFrame;
+    // A flood ends once this long has passed without input dropped.
+    static constexpr std::int64_t kFloodCalmNs = 3000000000;
+    // Input events dropped past the frames' share since the launch.
+    std::uint64_t GetInputDropped() const { return mInputDropped; }
     // Asks for the end as SIGTERM or SIGINT does; safe in a signal handler.
     static void RequestTermination();
     // Ticks run since the launch.
@@ -145,6 +157,18 @@ private:
     // false when none is left or the share is used up.
     bool TakeEvent(SDL_Event* event);
     void ServeTerminationRequest();
+    // A new frame's share of events; input stopped in the last one is let
+    // in again by the next pump.
+    void StartFrameInput();
+    // SDL's event filter; the pump's events go through AdmitPumped.
+    static int FilterEvent(void* application, SDL_Event* event);
+    bool AdmitPumped(const SDL_Event& event);
+    void StopInput();
+    // Input was stopped for a flood: said once per flood.
+    void NoteFlood();
+    // SDL's pump, its work counted by the filter; with `wait`, until the
+    // first event or for waitMs. False when the wait saw no event.
+    bool PumpWindowSystem(bool wait, int waitMs);
     std::int64_t TimeToNextTick() const;
 
     std::unique_ptr<AppDelegate> mDelegate;
@@ -169,6 +193,19 @@ private:
     bool mFullSpeed = false;
     // Events taken since the last tick.
     int mEventsThisFrame = 0;
+    // What SDL's pump brought in since the last tick: window-system events
+    // dispatched, input events queued.
+    int mWindowEventsThisFrame = 0;
+    int mInputThisFrame = 0;
+    bool mPumping = false;
+    std::uint64_t mPumpThread = 0;
+    // Input is stopped for the rest of the frame (the gate closed, what
+    // still comes dropped).
+    bool mInputStopped = false;
+    bool mInFlood = false;
+    std::int64_t mLastStopNs = 0;
+    std::uint64_t mInputDropped = 0;
+    XInputGate mInputGate;
     std::uint64_t mTicks = 0;
     std::uint64_t mEventsTaken = 0;
 };
