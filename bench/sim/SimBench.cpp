@@ -5,6 +5,10 @@
 // and spread of the main thread's processor time of TDMap::update per tick
 // and of the whole frame (update, record, replay and swap), the time from
 // start to the main menu, the level load time and the peak memory.
+// --alternate N runs the measured ticks in turns of N with a frame, with
+// nothing and with --evict MiB written between the ticks, and prints the
+// update's median for each: what a frame costs the next update, against a
+// plain eviction of the caches, under the same load.
 // Built with the rest, run by scripts/simbench.sh; --smoke runs a few ticks
 // for the test command, so that the program keeps working.
 #include "CountingRender.h"
@@ -62,6 +66,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -289,7 +294,28 @@ struct Options
     bool draw = true;
     // Empty: the renderer's own pacing (see bench/Pacing.h).
     std::string pacing;
+    // Ticks per turn of --alternate; 0: a frame between every two ticks.
+    int alternate = 0;
+    int evictMiB = 256;
 };
+
+// What comes between two measured ticks in a turn of --alternate, in turn.
+enum class Between
+{
+    Frame,
+    Nothing,
+    Eviction
+};
+constexpr const char* kBetweenNames[] = {"a frame", "nothing", "MiB written"};
+// The first ticks of a turn feel the turn before; they are left out.
+constexpr int kChangeOverTicks = 5;
+
+Between BetweenTicks(const Options& o, int tick)
+{
+    if (o.alternate <= 0)
+        return o.draw ? Between::Frame : Between::Nothing;
+    return Between((tick / o.alternate) % 3);
+}
 
 bool ParseOptions(int argc, char** argv, Options& o)
 {
@@ -314,13 +340,22 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 o.shot = std::string(here) + "/" + o.shot;
         } else if (a == "--pacing" && i + 1 < argc) {
             o.pacing = argv[++i];
+        } else if (a == "--alternate" && i + 1 < argc) {
+            o.alternate = std::max(kChangeOverTicks + 1, std::atoi(argv[++i]));
+        } else if (a == "--evict" && i + 1 < argc) {
+            o.evictMiB = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: td-simbench [--smoke] [--no-draw] [--level N] [--warmup TICKS] "
-                                 "[--spacing TICKS] [--ticks TICKS] [--shot FILE.ppm] [--pacing off|N[:DEPTH]]\n");
+                                 "[--spacing TICKS] [--ticks TICKS] [--shot FILE.ppm] [--pacing off|N[:DEPTH]] "
+                                 "[--alternate TICKS [--evict MIB]]\n");
             return false;
         }
+    }
+    if (o.alternate > 0 && !o.draw) {
+        std::fprintf(stderr, "td-simbench: --alternate draws frames in its turns; it goes without --no-draw\n");
+        return false;
     }
     return true;
 }
@@ -446,6 +481,11 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
     if (o.draw)
         DrawFrame(renderer, board);
     std::vector<double> updates, frameCpu, frameWall;
+    // Per kind of what came before each update, for --alternate.
+    std::vector<double> updatesAfter[3];
+    std::vector<unsigned char> evicted(o.alternate > 0 ? size_t(o.evictMiB) << 20 : 0);
+    KernelShare inUpdates, inFrames;
+    int coreChanges = 0;
     double enemies = 0, bullets = 0, particles = 0, effects = 0, effectParticles = 0;
     for (int tick = 0; tick < o.ticks; ++tick) {
         level.TopUp(o.warmup + tick, o.spacing);
@@ -455,20 +495,36 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
         const EffectCount counted = CountEffects(map);
         effects += double(counted.emitters);
         effectParticles += double(counted.particles);
+        const Between between = BetweenTicks(o, tick);
+        const KernelShare kernel0 = KernelShare::Now();
+        const int core0 = sched_getcpu();
         const double wall0 = Wall();
         const double cpu0 = Cpu();
         SIM_TOGGLE_COLLECT();
         board.Update(app::kFrameStep);
         SIM_TOGGLE_COLLECT();
         const double cpu1 = Cpu();
-        if (o.draw && !DrawMeasuredFrame(renderer, board)) {
+        coreChanges += sched_getcpu() != core0;
+        const KernelShare kernel1 = KernelShare::Now();
+        inUpdates += kernel1 - kernel0;
+        if (between == Between::Frame && !DrawMeasuredFrame(renderer, board)) {
             std::fprintf(stderr, "td-simbench: a frame failed\n");
             result = 1;
             break;
         }
+        if (between == Between::Eviction)
+            for (size_t at = 0; at < evicted.size(); at += 64)
+                evicted[at] = static_cast<unsigned char>(evicted[at] + 1);
+        inFrames += KernelShare::Now() - kernel1;
+        // An update feels what came before it: the turn's kind from its
+        // change-over on.
+        if (o.alternate > 0 && tick % o.alternate >= kChangeOverTicks)
+            updatesAfter[int(BetweenTicks(o, tick - 1))].push_back(cpu1 - cpu0);
         updates.push_back(cpu1 - cpu0);
-        frameCpu.push_back(Cpu() - cpu0);
-        frameWall.push_back(Wall() - wall0);
+        if (o.alternate == 0 || between == Between::Frame) {
+            frameCpu.push_back(Cpu() - cpu0);
+            frameWall.push_back(Wall() - wall0);
+        }
     }
     // One more frame, untimed, counts the draw calls and what changes
     // between them.
@@ -495,6 +551,22 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
                 double(counts.fragments) * 1e-6, double(counts.additiveFragments) * 1e-6);
     std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
     PrintSpread("TDMap::update per tick", updates, 1.0);
+    auto printKernel = [n](const char* what, const KernelShare& k) {
+        std::printf("  %-28s system %.3f ms, %.1f minor and %.1f major faults, %.2f voluntary and %.2f involuntary "
+                    "switches\n",
+                    what, 1000.0 * k.system / n, double(k.minorFaults) / n, double(k.majorFaults) / n,
+                    double(k.voluntarySwitches) / n, double(k.involuntarySwitches) / n);
+    };
+    printKernel("  of it in the kernel", inUpdates);
+    std::printf("  %-28s %d of %d updates\n", "  moved to another core", coreChanges, o.ticks);
+    printKernel("  what came after it", inFrames);
+    for (int kind = 0; kind < 3 && o.alternate > 0; ++kind) {
+        const Spread s = SpreadOf(updatesAfter[kind]);
+        std::printf("  update after %-15s median %7.3f ms  IQR %7.3f .. %7.3f  (%zu updates)\n",
+                    kind == int(Between::Eviction) ? (std::to_string(o.evictMiB) + " " + kBetweenNames[kind]).c_str()
+                                                   : kBetweenNames[kind],
+                    s.median, s.q1, s.q3, updatesAfter[kind].size());
+    }
     PrintSpread("whole frame (cpu)", frameCpu, 8.0);
     std::printf("  elapsed time:\n");
     PrintSpread("whole frame (wall)", frameWall, 8.0);
