@@ -281,6 +281,22 @@ def rune_ring():
     return shrink(image)
 
 
+def flame_tongue():
+    """A tongue of flame, white (the effect colours it): a round foot and a
+    tip licking up, soft at its edges, so that additive or alpha-blended
+    tongues of different sizes read as one fire."""
+    image, size = big_canvas()
+    d = ImageDraw.Draw(image)
+    pts = []
+    for i in range(160):
+        t = 2 * math.pi * i / 160
+        x = math.sin(t) * abs(math.sin(t / 2)) ** 1.6
+        y = math.cos(t)
+        pts.append((size * (0.5 + 0.34 * x), size * (0.52 - 0.44 * y)))
+    d.polygon(pts, fill=(255, 255, 255, 255))
+    return shrink(image.filter(ImageFilter.GaussianBlur(size * 0.025)))
+
+
 # Cell of each picture: (column, row).
 CELLS = {
     "glow": (0, 0), "spark": (1, 0), "ring": (2, 0), "streak": (3, 0), "dot": (4, 0), "bubble": (5, 0),
@@ -288,7 +304,7 @@ CELLS = {
     "smoke": (0, 1),      # four frames: columns 0 to 3
     "chip": (4, 1),       # four frames: columns 4 to 7
     "butterfly": (0, 2),  # four wing beats: columns 0 to 3
-    "star": (4, 2), "rune": (5, 2), "flake": (6, 2),
+    "star": (4, 2), "rune": (5, 2), "flake": (6, 2), "flame": (7, 2),
 }
 
 
@@ -297,6 +313,7 @@ def build_atlas():
     pictures = {
         (0, 0): glow(), (1, 0): spark(), (2, 0): ring(), (3, 0): streak(), (4, 0): dot(), (5, 0): bubble(),
         (6, 0): heart(), (7, 0): hammer(), (4, 2): star5(), (5, 2): rune_ring(), (6, 2): flake(),
+        (7, 2): flame_tongue(),
     }
     for i in range(4):
         pictures[(i, 1)] = smoke(i)
@@ -660,56 +677,135 @@ def spells_folder():
     """The effects of the spells and of the summoners' portals. A spell's
     effect plays once when it is cast, a burst shorter than the spell that
     its sprites and zones outlast; the portal's loops while it is open."""
+    # The burst times its particles by burst elements, so that it stays as
+    # short as it was while the emitter's interval spans the burning that
+    # follows it: the spell's five seconds (the game stretches the effect to
+    # an upgraded spell's longer burning).
+    def during(start, end, every, count=1):
+        return ("burst", {"at": str(start), "count": str(count), "repeat": str(max(0, (end - start) // every)),
+                          "interval": str(every)})
+
     fire = emitter("fire_rain", "Fire rain: fire streams down onto the point and bursts in a hot glow; embers "
-                   "fly up.", [
+                   "fly up. Then the ground burns on for the spell's five seconds, low flames licking up all over "
+                   "its circle over a warm glow, and dies down.", [
         particles("glow", [("size", "0", "60"), ("size", "1", "150"),
                            ("color", "0", "255,170,60,0"), ("color", "0.2", "255,150,50,170"),
-                           ("color", "1", "255,90,30,0")],
-                  intense=1, rate=3, life=900),
+                           ("color", "1", "255,90,30,0"), during(0, 1600, 330)],
+                  intense=1, life=900),
         particles("streak", [("size", "0", "26"), ("size", "1", "12"),
-                             ("color", "0", "255,230,150,255"), ("color", "1", "255,110,30,0")],
-                  intense=1, rate=40, life=450, lifeVariation=120, speed=260, speedVariation=60, direction=100,
+                             ("color", "0", "255,230,150,255"), ("color", "1", "255,110,30,0"),
+                             during(0, 1600, 25)],
+                  intense=1, life=450, lifeVariation=120, speed=260, speedVariation=60, direction=100,
                   spread=20, shape="rectangle", shapeWidth=120, shapeHeight=40, alignToMotion=1),
         particles("smoke", [("size", "0", "20"), ("size", "1", "42"),
-                            ("color", "0", "120,80,60,150"), ("color", "1", "90,70,60,0")],
-                  rate=8, life=900, lifeVariation=200, speed=30, direction=270, spread=60,
+                            ("color", "0", "120,80,60,150"), ("color", "1", "90,70,60,0"), during(0, 1600, 125)],
+                  life=900, lifeVariation=200, speed=30, direction=270, spread=60,
                   shape="circle", shapeRadius=40, frames=4, randomFrame=1, angleVariation=180),
         particles("dot", [("size", "0", "7"), ("size", "1", "3"),
                           ("color", "0", "255,236,150,255"), ("color", "0.5", "255,160,50,230"),
-                          ("color", "1", "230,80,30,0")],
-                  intense=1, rate=26, life=900, lifeVariation=250, speed=70, speedVariation=30, direction=270,
+                          ("color", "1", "230,80,30,0"), during(0, 1600, 38)],
+                  intense=1, life=900, lifeVariation=250, speed=70, speedVariation=30, direction=270,
                   spread=50, drag=1.5, shape="circle", shapeRadius=50),
-    ], duration=1600, loop=0)
+        # The burning ground: scorched dark under the flames, so that they
+        # stand out on the pale road as on the grass, and a warm glow.
+        particles("glow", [("size", "0", "120"), ("size", "1", "130"),
+                           ("color", "0", "60,24,10,0"), ("color", "0.08", "60,24,10,150"),
+                           ("color", "0.85", "60,24,10,150"), ("color", "1", "60,24,10,0"),
+                           ("burst", {"at": "300", "count": "1"})],
+                  life=4700),
+        particles("glow", [("size", "0", "80"), ("size", "1", "110"),
+                           ("color", "0", "255,100,30,0"), ("color", "0.3", "255,100,30,80"),
+                           ("color", "0.7", "255,90,30,70"), ("color", "1", "255,80,30,0"),
+                           during(900, 4300, 350)],
+                  intense=1, life=1300, shape="circle", shapeRadius=22),
+        # Tongues of flame all over the circle, yellow at the foot, red at
+        # the tip, alpha-blended so that they keep their colour on the pale
+        # road; fewer in the last second.
+        particles("flame", [("size", "0", "20"), ("size", "0.3", "44"), ("size", "1", "16"),
+                            ("color", "0", "255,200,80,0"), ("color", "0.1", "255,190,60,255"),
+                            ("color", "0.45", "240,100,25,245"), ("color", "0.8", "200,45,20,180"),
+                            ("color", "1", "150,30,15,0"), during(700, 4000, 50, 2), during(4000, 4700, 80)],
+                  life=700, lifeVariation=200, speed=45, speedVariation=15, direction=270, spread=14,
+                  shape="circle", shapeRadius=44, sizeVariation=0.3, angleVariation=8),
+        # Their hot cores, added over them.
+        particles("flame", [("size", "0", "8"), ("size", "0.4", "16"), ("size", "1", "6"),
+                            ("color", "0", "255,250,210,0"), ("color", "0.15", "255,240,170,200"),
+                            ("color", "1", "255,160,60,0"), during(800, 4200, 110)],
+                  intense=1, life=500, lifeVariation=150, speed=40, speedVariation=12, direction=270, spread=10,
+                  shape="circle", shapeRadius=40),
+        # Embers thrown up, and a thin smoke over the fire.
+        particles("dot", [("size", "0", "6"), ("size", "1", "2"),
+                          ("color", "0", "255,236,150,255"), ("color", "0.6", "255,140,40,220"),
+                          ("color", "1", "200,60,20,0"), during(900, 4600, 140)],
+                  intense=1, life=1000, lifeVariation=300, speed=80, speedVariation=30, direction=270,
+                  spread=40, drag=1.2, shape="circle", shapeRadius=40),
+        particles("smoke", [("size", "0", "18"), ("size", "1", "40"),
+                            ("color", "0", "90,70,60,0"), ("color", "0.3", "90,70,60,110"),
+                            ("color", "1", "90,80,70,0"), during(1200, 4800, 320)],
+                  life=1200, lifeVariation=200, speed=35, direction=270, spread=30,
+                  shape="circle", shapeRadius=34, frames=4, randomFrame=1, angleVariation=180),
+    ], duration=5000, loop=0)
 
-    frost = emitter("frost_burst", "Frost: a cold ring spreads and shards of ice glitter up.", [
+    # Frost holds the enemies for its three seconds: a cold ring spreads,
+    # then a patch of frost lies on the ground with ice glittering and
+    # flakes turning over it until the hold ends.
+    frost = emitter("frost_burst", "Frost: a cold ring spreads and shards of ice glitter up; a patch of frost "
+                    "stays on the ground, glittering under turning flakes, for as long as the enemies are held.", [
+        # The patch: icy white-blue with a bluer rim, so that it shows on
+        # the pale road as on the grass and on snow.
+        particles("glow", [("size", "0", "120"), ("size", "1", "126"),
+                           ("color", "0", "200,236,255,0"), ("color", "0.08", "200,236,255,190"),
+                           ("color", "0.85", "200,236,255,180"), ("color", "1", "200,236,255,0"),
+                           ("burst", {"at": "100", "count": "1"})],
+                  life=2900),
+        particles("ring", [("size", "0", "104"), ("size", "1", "110"),
+                           ("color", "0", "90,170,240,0"), ("color", "0.08", "90,170,240,200"),
+                           ("color", "0.85", "90,170,240,180"), ("color", "1", "90,170,240,0"),
+                           ("burst", {"at": "100", "count": "1"})],
+                  life=2900),
         particles("ring", [("size", "0", "30"), ("size", "1", "170"),
-                           ("color", "0", "200,240,255,230"), ("color", "1", "120,200,255,0")],
-                  intense=1, burst=1, life=600),
+                           ("color", "0", "200,240,255,230"), ("color", "1", "120,200,255,0"),
+                           ("burst", {"at": "0", "count": "1"})],
+                  intense=1, life=600),
         particles("spark", [("size", "0", "18"), ("size", "1", "6"),
-                            ("color", "0", "240,250,255,255"), ("color", "1", "150,220,255,0")],
-                  intense=1, rate=30, life=700, lifeVariation=200, speed=70, speedVariation=30, direction=270,
+                            ("color", "0", "240,250,255,255"), ("color", "1", "150,220,255,0"),
+                            during(0, 900, 33), during(900, 2700, 110)],
+                  intense=1, life=700, lifeVariation=200, speed=70, speedVariation=30, direction=270,
                   spread=80, shape="circle", shapeRadius=50, angleVariation=45),
-    ], duration=900, loop=0)
+        particles("flake", [("size", "0", "10"), ("size", "1", "16"),
+                            ("color", "0", "230,245,255,0"), ("color", "0.2", "230,245,255,230"),
+                            ("color", "1", "230,245,255,0")],
+                  life=1200, lifeVariation=300, speed=20, speedVariation=8, direction=270, spread=120,
+                  shape="circle", shapeRadius=46, angleVariation=180, spinVariation=90, sizeVariation=0.3,
+                  rate=7),
+    ], duration=2700, loop=0)
 
     # Darker than the grass below it, with lit rims: a cloud that reads on
-    # the meadow and on snow alike.
-    acid = emitter("acid_cloud", "Acid: a sickly green cloud boils up from the ground, bubbles rise through it and "
-                   "it drifts apart.", [
+    # the meadow and on snow alike. It boils up, then hangs over a puddle
+    # for the six seconds the acid eats at what walks through it.
+    acid = emitter("acid_cloud", "Acid: a sickly green cloud boils up from the ground, bubbles rise through it; it "
+                   "hangs over a burning puddle for as long as the acid acts, then drifts apart.", [
+        particles("glow", [("size", "0", "100"), ("size", "1", "116"),
+                           ("color", "0", "70,96,16,0"), ("color", "0.06", "70,96,16,150"),
+                           ("color", "0.85", "70,96,16,140"), ("color", "1", "70,96,16,0")],
+                  life=5800, burst=1),
         particles("smoke", [("size", "0", "30"), ("size", "1", "74"),
                             ("color", "0", "96,128,24,0"), ("color", "0.25", "96,128,24,210"),
-                            ("color", "0.7", "110,140,30,150"), ("color", "1", "120,150,40,0")],
-                  rate=14, life=1200, lifeVariation=250, speed=22, speedVariation=10, direction=270, spread=360,
+                            ("color", "0.7", "110,140,30,150"), ("color", "1", "120,150,40,0"),
+                            during(0, 1500, 71), during(1500, 5200, 220)],
+                  life=1200, lifeVariation=250, speed=22, speedVariation=10, direction=270, spread=360,
                   shape="circle", shapeRadius=45, frames=4, randomFrame=1, angleVariation=180, spinVariation=40),
         particles("smoke", [("size", "0", "20"), ("size", "1", "50"),
                             ("color", "0", "200,240,70,0"), ("color", "0.3", "200,240,70,170"),
-                            ("color", "1", "180,220,60,0")],
-                  rate=10, life=900, lifeVariation=200, speed=30, speedVariation=10, direction=270, spread=80,
+                            ("color", "1", "180,220,60,0"), during(0, 1500, 100), during(1500, 5200, 300)],
+                  life=900, lifeVariation=200, speed=30, speedVariation=10, direction=270, spread=80,
                   shape="circle", shapeRadius=35, frames=4, randomFrame=1, angleVariation=180, spinVariation=60),
         particles("bubble", [("size", "0", "8"), ("size", "0.8", "16"), ("size", "1", "18"),
-                             ("color", "0", "236,255,150,240"), ("color", "1", "220,255,120,0")],
-                  rate=18, life=700, lifeVariation=200, speed=45, speedVariation=15, direction=270, spread=40,
+                             ("color", "0", "236,255,150,240"), ("color", "1", "220,255,120,0"),
+                             during(0, 1500, 55), during(1500, 5500, 140)],
+                  life=700, lifeVariation=200, speed=45, speedVariation=15, direction=270, spread=40,
                   shape="circle", shapeRadius=40, sizeVariation=0.4),
-    ], duration=1500, loop=0)
+    ], duration=5500, loop=0)
 
     storm = emitter("lightning", "Lightning: a white flash over the point, sparks thrown off and a cloud of dust.", [
         particles("glow", [("size", "0", "40"), ("size", "0.2", "160"), ("size", "1", "120"),

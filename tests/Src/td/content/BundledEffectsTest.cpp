@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,13 +49,19 @@ const GameEffect kGameEffects[] = {
 constexpr double kFrame = 1.0 / 60.0;
 // A one-shot effect is over by then; a lasting one still shows.
 constexpr double kOneShotSeconds = 3.0;
+// A zone's effect dies down within this after its zone ends.
+constexpr double kZoneTailSeconds = 1.5;
 constexpr double kWatchSeconds = 12.0;
 // No particle of an effect strays farther from where it was started.
 constexpr float kReach = 400.0f;
 const math::Point2<float> kAt(512.0f, 384.0f);
 
-// The effect names of the bundled ammunition sheet (launch, trail and hit).
-std::set<std::string> AmmoEffects()
+// The effect names of the bundled ammunition sheet (launch, trail and hit),
+// each with the seconds its spell's zone lasts when it is a spell's cast
+// effect over burning ground, a zone of damage over time or a zone that
+// holds the enemies (the game stretches the effect to the zone's time), or
+// 0.
+std::map<std::string, double> AmmoEffects()
 {
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* data = doc.NewElement("data");
@@ -64,11 +71,14 @@ std::set<std::string> AmmoEffects()
     CSVXMLAdaptor adaptor;
     adaptor.loadFileElement("td/ammo_sheet.csv", ammo, &doc);
     TDDataLib lib(data);
-    std::set<std::string> names;
-    for (const TDUnitProto* proto : lib.protos)
+    std::map<std::string, double> names;
+    for (const TDUnitProto* proto : lib.protos) {
         for (const std::string* name : {&proto->onFire, &proto->onAmmo, &proto->onHit})
             if (!name->empty())
-                names.insert(*name);
+                names.emplace(*name, 0.0);
+        if (!proto->onAmmo.empty() && (proto->firesplash || proto->dot || proto->hold))
+            names[proto->onAmmo] = proto->speed;
+    }
     return names;
 }
 
@@ -132,7 +142,9 @@ TEST_F(BundledEffects, FileOpensWithItsAtlasAndEveryEffectTheGameNames)
         ASSERT_NE(system->GetAtlas(static_cast<unsigned>(i)), nullptr);
         EXPECT_GT(system->GetAtlas(static_cast<unsigned>(i))->mWidth, 0);
     }
-    std::set<std::string> wanted = AmmoEffects();
+    std::set<std::string> wanted;
+    for (const auto& ammo : AmmoEffects())
+        wanted.insert(ammo.first);
     // At least the arrow's hit.
     EXPECT_FALSE(wanted.empty());
     for (const GameEffect& effect : kGameEffects)
@@ -147,9 +159,9 @@ TEST_F(BundledEffects, EveryEffectPlaysAsTheGamePlaysItAndStaysInPlace)
 {
     render::ParticleSystem* system = render::ParticleSystem::Instance();
     std::vector<GameEffect> effects(std::begin(kGameEffects), std::end(kGameEffects));
-    const std::set<std::string> ammo = AmmoEffects();
-    for (const std::string& name : ammo)
-        effects.push_back({name.c_str(), Play::Once});
+    const std::map<std::string, double> ammo = AmmoEffects();
+    for (const auto& entry : ammo)
+        effects.push_back({entry.first.c_str(), Play::Once});
 
     for (const GameEffect& effect : effects) {
         SCOPED_TRACE(effect.name);
@@ -162,7 +174,12 @@ TEST_F(BundledEffects, EveryEffectPlaysAsTheGamePlaysItAndStaysInPlace)
             emitter->SetLoop(render::ParticleEmitter::LOOP_REPEAT);
         emitter->SetState(render::ParticleEmitter::STATE_PLAYING);
 
+        // A zone's effect shows the zone for as long as it acts, to its
+        // last half second, and ends soon after it.
+        const auto zone = ammo.find(effect.name);
+        const double lasts = zone != ammo.end() ? zone->second : 0.0;
         unsigned most = 0;
+        unsigned nearTheEnd = 0;
         float reach = 0.0f;
         double ended = -1.0;
         for (double t = 0.0; t < kWatchSeconds && ended < 0.0; t += kFrame) {
@@ -173,13 +190,18 @@ TEST_F(BundledEffects, EveryEffectPlaysAsTheGamePlaysItAndStaysInPlace)
             }
             const Look look = LookAt(*emitter);
             most = std::max(most, look.particles);
+            if (t >= lasts - 0.5 && t < lasts)
+                nearTheEnd = std::max(nearTheEnd, look.particles);
             reach = std::max(reach, look.reach);
         }
         EXPECT_GT(most, 0u) << "never showed a particle";
         EXPECT_LT(reach, kReach);
         if (effect.play == Play::Once) {
             EXPECT_GE(ended, 0.0) << "never ended";
-            EXPECT_LT(ended, kOneShotSeconds);
+            EXPECT_LT(ended, std::max(kOneShotSeconds, lasts + kZoneTailSeconds));
+            if (lasts > 0.0) {
+                EXPECT_GT(nearTheEnd, 0u) << "gone before the end of its zone's " << lasts << " s";
+            }
         } else {
             EXPECT_LT(ended, 0.0) << "ended after " << ended << " s";
             EXPECT_GT(LookAt(*emitter).particles, 0u);
