@@ -123,7 +123,9 @@ layer::ImageLayer* NewBadge(file::ImageContainer* container, float x, float y, l
     if (image == nullptr)
         return nullptr;
     layer::ImageLayer* badge = PictureAt(image, x, y);
-    label = CentredText(td::BoardFont(&GameWindow::mFont42_3), Text(kNewKey),
+    // The buttons' face: the title face's letters stood taller than the
+    // tag and ran over its rim.
+    label = CentredText(td::BoardFont(&GameWindow::mFont32_1), Text(kNewKey),
                         std::max(kBadgeTextWidth, float(Width(image))));
     label->SetPosition(float(Width(image) / 2), float(Height(image) / 2));
     td::RecordTextPlace(HUDLevelPlate::kNewImage, label->mFont.Get(), label->mText, label->mDrawInfo,
