@@ -226,11 +226,13 @@ TEST(Input, EveryMenuCommandHasItsKeys)
     EXPECT_EQ(0, r.exitCode) << Failure(r);
 }
 
-TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
+namespace {
+
+// The running loop in a child on the display, with its board taking input
+// and the pointer at x, y of its window.
+void StartTheLoop(const shell_test::PrivateDisplay& display, shell_test::Child& child, int x, int y)
 {
-    shell_test::PrivateDisplay display(1366, 768);
     ASSERT_TRUE(display.IsRunning());
-    shell_test::Child child;
     ASSERT_TRUE(child.Start(display.Name(), [] {
         AppConfig config;
         config.echoEvents = true;
@@ -238,10 +240,21 @@ TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
     }));
     const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
     ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
-    const std::string window = id.substr(0, id.find('\n'));
     // The board takes input once it has joined the frames.
     ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
-    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + window + " 0 0");
+    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id.substr(0, id.find('\n')) + " " +
+                                            std::to_string(x) + " " + std::to_string(y));
+}
+
+} // namespace
+
+TEST(Input, RealXEventsReachTheBoardThroughTheRunningLoop)
+{
+    shell_test::PrivateDisplay display(1366, 768);
+    shell_test::Child child;
+    StartTheLoop(display, child, 0, 0);
+    if (HasFatalFailure())
+        return;
     shell_test::Xdotool(display.Name(), "click 1");
     EXPECT_TRUE(child.WaitForOutput("EVENT up -171 0 1", 10000)) << child.Out();
     shell_test::Xdotool(display.Name(), "key b");
@@ -446,17 +459,10 @@ TEST(Input, AFloodQueuedBeforeAPumpIsTakenAFramesShareAtATimeAndTheWindowIsHeard
 TEST(Input, ClicksAtFourHundredAndFiftyASecondAreAllTakenInOrder)
 {
     shell_test::PrivateDisplay display(1366, 768);
-    ASSERT_TRUE(display.IsRunning());
     shell_test::Child child;
-    ASSERT_TRUE(child.Start(display.Name(), [] {
-        AppConfig config;
-        config.echoEvents = true;
-        return RunScenario(config, [](ShellTestApp&) { app::PlatformApplication::Shared().Run(); });
-    }));
-    const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
-    ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
-    ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
-    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+    StartTheLoop(display, child, 600, 300);
+    if (HasFatalFailure())
+        return;
     // 45 clicks in each tenth of a second, for two seconds.
     const int kBursts = 20, kPerBurst = 45;
     const auto start = std::chrono::steady_clock::now();
@@ -514,16 +520,9 @@ void UnderAFlood(const std::function<void(shell_test::PrivateDisplay&, shell_tes
                  shell_test::Child& child)
 {
     shell_test::PrivateDisplay display(1366, 768);
-    ASSERT_TRUE(display.IsRunning());
-    ASSERT_TRUE(child.Start(display.Name(), [] {
-        AppConfig config;
-        config.echoEvents = true;
-        return RunScenario(config, [](ShellTestApp&) { app::PlatformApplication::Shared().Run(); });
-    }));
-    const std::string id = shell_test::Xdotool(display.Name(), "search --sync --onlyvisible --name 'Shell Test'");
-    ASSERT_FALSE(id.empty()) << child.Out() << child.Err();
-    ASSERT_TRUE(child.WaitForOutput("BOARD UPDATED board", 20000)) << child.Out();
-    shell_test::Xdotool(display.Name(), "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+    StartTheLoop(display, child, 600, 300);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ClickFlood flood(display.Name());
     std::this_thread::sleep_for(std::chrono::seconds(2));
     then(display, child);
