@@ -456,6 +456,44 @@ TEST(Input, AFloodQueuedBeforeAPumpIsTakenAFramesShareAtATimeAndTheWindowIsHeard
     EXPECT_EQ(1u, shell_test::Occurrences(r.out, kFloodLine)) << r.out;
 }
 
+TEST(Input, APressWhoseReleaseTheStoppedInputLostLeavesNoButtonHeld)
+{
+    const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
+        return RunScenario(AppConfig(), [](ShellTestApp&) {
+            const std::string display = std::getenv("DISPLAY");
+            const std::string id = shell_test::Xdotool(display, "search --sync --onlyvisible --name 'Shell Test'");
+            ASSERT_FALSE(id.empty());
+            shell_test::Xdotool(display, "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+            PumpAndTick(2);
+            Flush();
+            app::PlatformApplication& shared = app::PlatformApplication::Shared();
+            // A flood that stops input, the last press of it arriving in
+            // the same frame: its release comes while input is stopped.
+            shell_test::Xdotool(display, "click --repeat 1500 --delay 0 1 mousedown 1");
+            for (int pump = 0; pump < 3; ++pump) {
+                shared.PumpEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ASSERT_GT(shared.GetInputDropped(), 0u);
+            shell_test::Xdotool(display, "mouseup 1");
+            shared.Tick();
+            PumpAndTick();
+            // The next click is a whole one.
+            const size_t before = Events().size();
+            shell_test::Xdotool(display, "click 1");
+            for (int frame = 0; frame < 2000 && Events().size() < before + 2; ++frame) {
+                PumpAndTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(0u, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK);
+            EXPECT_EQ((std::vector<std::string>{"down 429 300 1", "up 429 300 1"}),
+                      std::vector<std::string>(Events().begin() + static_cast<long>(before), Events().end()));
+        });
+    });
+    ASSERT_TRUE(r.finished) << Failure(r);
+    EXPECT_EQ(0, r.exitCode) << Failure(r);
+}
+
 TEST(Input, ClicksAtFourHundredAndFiftyASecondAreAllTakenInOrder)
 {
     shell_test::PrivateDisplay display(1366, 768);

@@ -352,10 +352,22 @@ bool PlatformApplication::AdmitPumped(const SDL_Event& event)
     if (!mInputStopped && (sTerminationAsked || mWindowEventsThisFrame > kMaxWindowEventsPerFrame ||
                            mInputThisFrame > kMaxEventsPerFrame))
         StopInput();
+    const Uint32 button =
+        event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ? SDL_BUTTON(event.button.button) : 0;
     if (input && mInputStopped) {
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            mPressesDropped |= button;
         ++mInputDropped;
         return false;
     }
+    // A release whose press was dropped is the flood's too.
+    if (event.type == SDL_MOUSEBUTTONUP && (mPressesDropped & button) != 0) {
+        mPressesDropped &= ~button;
+        ++mInputDropped;
+        return false;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        mPressesDropped &= ~button;
     return true;
 }
 
@@ -643,6 +655,7 @@ void PlatformApplication::Teardown()
     mPumping = false;
     mInputStopped = false;
     mInFlood = false;
+    mPressesDropped = 0;
     mEventsThisFrame = mWindowEventsThisFrame = mInputThisFrame = 0;
 }
 

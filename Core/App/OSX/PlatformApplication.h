@@ -78,7 +78,8 @@ public:
     // at most kMaxWindowEventsPerFrame window-system events and queues at
     // most kMaxEventsPerFrame input events: past either, input is stopped
     // at the X server for the rest of the frame and whatever input still
-    // arrives is dropped, so the pump returns however fast input comes.
+    // arrives is dropped (with the releases of the presses dropped), so the
+    // pump returns however fast input comes.
     // That begins a flood (logged once), which ends after kFloodCalmNs
     // with nothing dropped. A termination signal is served within the
     // frame it comes in.
@@ -205,6 +206,8 @@ private:
     bool mInFlood = false;
     std::int64_t mLastStopNs = 0;
     std::uint64_t mInputDropped = 0;
+    // SDL's mouse buttons whose last press was dropped.
+    std::uint32_t mPressesDropped = 0;
     XInputGate mInputGate;
     std::uint64_t mTicks = 0;
     std::uint64_t mEventsTaken = 0;

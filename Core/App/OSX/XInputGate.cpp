@@ -63,6 +63,8 @@ struct XInputGate::State
     decltype(&::XSelectInput) selectInput = nullptr;
     decltype(&::XFlush) flush = nullptr;
     decltype(&::XUngrabPointer) ungrabPointer = nullptr;
+    decltype(&::XQueryPointer) queryPointer = nullptr;
+    decltype(&::XSendEvent) sendEvent = nullptr;
     decltype(&::XFree) free = nullptr;
     decltype(&::XIGetSelectedEvents) getSelectedEvents = nullptr;
     decltype(&::XISelectEvents) selectEvents = nullptr;
@@ -95,6 +97,8 @@ struct XInputGate::State
         Find(x11, "XSelectInput", selectInput);
         Find(x11, "XFlush", flush);
         Find(x11, "XUngrabPointer", ungrabPointer);
+        Find(x11, "XQueryPointer", queryPointer);
+        Find(x11, "XSendEvent", sendEvent);
         Find(x11, "XFree", free);
         Find(xi, "XIGetSelectedEvents", getSelectedEvents);
         Find(xi, "XISelectEvents", selectEvents);
@@ -143,6 +147,42 @@ struct XInputGate::State
         std::vector<XIEventMask> masks = Masks(open ? w.xi : w.xiClosed);
         if (!masks.empty())
             selectEvents(w.display, w.window, masks.data(), static_cast<int>(masks.size()));
+    }
+
+    // A press that came before the gate closed and whose release came
+    // while it was: SDL still holds the button, and takes the next press
+    // as no change. Such releases are told to SDL's window now.
+    void ReleaseLostButtons()
+    {
+        const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+        SDL_Window* focus = SDL_GetMouseFocus();
+        const auto w = std::find_if(windows.begin(), windows.end(), [&](const Watched& w) { return w.sdl == focus; });
+        if (held == 0 || w == windows.end() || queryPointer == nullptr || sendEvent == nullptr)
+            return;
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int state = 0;
+        if (!queryPointer(w->display, w->window, &root, &child, &rootX, &rootY, &x, &y, &state))
+            return;
+        const unsigned int xMasks[] = {Button1Mask, Button2Mask, Button3Mask};
+        for (unsigned int button = 1; button <= 3; ++button) {
+            if ((held & SDL_BUTTON(button)) == 0 || (state & xMasks[button - 1]) != 0)
+                continue;
+            XEvent release = {};
+            release.xbutton.type = ButtonRelease;
+            release.xbutton.display = w->display;
+            release.xbutton.window = w->window;
+            release.xbutton.root = root;
+            release.xbutton.time = CurrentTime;
+            release.xbutton.x = x;
+            release.xbutton.y = y;
+            release.xbutton.x_root = rootX;
+            release.xbutton.y_root = rootY;
+            release.xbutton.state = state | xMasks[button - 1];
+            release.xbutton.button = button;
+            release.xbutton.same_screen = True;
+            sendEvent(w->display, w->window, False, ButtonReleaseMask, &release);
+        }
     }
 
     // Every window, then what its display has been asked.
@@ -240,6 +280,7 @@ void XInputGate::Open()
     if (!s.closed)
         return;
     s.SelectAll(true);
+    s.ReleaseLostButtons();
     s.closed = false;
 }
 

@@ -42,7 +42,8 @@ public:
     // Stops input to the watched windows and their screens; false when no
     // window is watched.
     bool Close();
-    // Puts back what was recorded.
+    // Puts back what was recorded; a mouse button SDL still holds whose
+    // release was lost meanwhile is released.
     void Open();
     bool IsClosed() const;
 
