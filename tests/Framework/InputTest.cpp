@@ -347,6 +347,35 @@ Heard HearFor(int ms)
     return heard;
 }
 
+// In a scenario: the pointer at 600, 300 of the window, the board joined,
+// the xdotool arguments sent while the loop does not look, then a few pumps
+// of one frame, so that the server has sent all of it.
+void FloodOneFramesPumps(const std::string& display, const std::string& flood)
+{
+    const std::string id = shell_test::Xdotool(display, "search --sync --onlyvisible --name 'Shell Test'");
+    ASSERT_FALSE(id.empty());
+    shell_test::Xdotool(display, "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
+    PumpAndTick(2);
+    Flush();
+    shell_test::Xdotool(display, flood);
+    for (int pump = 0; pump < 3; ++pump) {
+        app::PlatformApplication::Shared().PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// One click, and the frames until the board has two more events: what it got.
+std::vector<std::string> NextClick(const std::string& display)
+{
+    const size_t before = Events().size();
+    shell_test::Xdotool(display, "click 1");
+    for (int frame = 0; frame < 2000 && Events().size() < before + 2; ++frame) {
+        PumpAndTick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::vector<std::string>(Events().begin() + static_cast<long>(before), Events().end());
+}
+
 } // namespace
 
 TEST(Input, TheInputGateStopsPressesAndMovesEverywhereAndPutsBackWhatTheWindowsSelected)
@@ -407,20 +436,9 @@ TEST(Input, AFloodQueuedBeforeAPumpIsTakenAFramesShareAtATimeAndTheWindowIsHeard
     const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
         return RunScenario(AppConfig(), [](ShellTestApp&) {
             const std::string display = std::getenv("DISPLAY");
-            const std::string id = shell_test::Xdotool(display, "search --sync --onlyvisible --name 'Shell Test'");
-            ASSERT_FALSE(id.empty());
-            shell_test::Xdotool(display, "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
-            PumpAndTick(2);
-            Flush();
             app::PlatformApplication& shared = app::PlatformApplication::Shared();
-            // Sent while the loop does not look: all of it waits for one pump.
             const int kClicks = 1500;
-            shell_test::Xdotool(display, "click --repeat " + std::to_string(kClicks) + " --delay 0 1");
-            // A few pumps in the frame, so that the server has sent it all.
-            for (int pump = 0; pump < 3; ++pump) {
-                shared.PumpEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            FloodOneFramesPumps(display, "click --repeat " + std::to_string(kClicks) + " --delay 0 1");
             shared.Tick();
             // One frame's share, every press with its release, in order.
             const std::vector<std::string> first = Events();
@@ -440,14 +458,7 @@ TEST(Input, AFloodQueuedBeforeAPumpIsTakenAFramesShareAtATimeAndTheWindowIsHeard
             // Stopped for the rest of its frame, input comes in again from
             // the next frame's first pump on.
             PumpAndTick();
-            const size_t before = Events().size();
-            shell_test::Xdotool(display, "click 1");
-            for (int frame = 0; frame < 2000 && Events().size() < before + 2; ++frame) {
-                PumpAndTick();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            EXPECT_EQ((std::vector<std::string>{"down 429 300 1", "up 429 300 1"}),
-                      std::vector<std::string>(Events().begin() + static_cast<long>(before), Events().end()));
+            EXPECT_EQ((std::vector<std::string>{"down 429 300 1", "up 429 300 1"}), NextClick(display));
         });
     });
     ASSERT_TRUE(r.finished) << Failure(r);
@@ -461,33 +472,17 @@ TEST(Input, APressWhoseReleaseTheStoppedInputLostLeavesNoButtonHeld)
     const shell_test::ChildResult r = RunOnDisplay(1366, 768, [] {
         return RunScenario(AppConfig(), [](ShellTestApp&) {
             const std::string display = std::getenv("DISPLAY");
-            const std::string id = shell_test::Xdotool(display, "search --sync --onlyvisible --name 'Shell Test'");
-            ASSERT_FALSE(id.empty());
-            shell_test::Xdotool(display, "mousemove --sync --window " + id.substr(0, id.find('\n')) + " 600 300");
-            PumpAndTick(2);
-            Flush();
             app::PlatformApplication& shared = app::PlatformApplication::Shared();
             // A flood that stops input, the last press of it arriving in
             // the same frame: its release comes while input is stopped.
-            shell_test::Xdotool(display, "click --repeat 1500 --delay 0 1 mousedown 1");
-            for (int pump = 0; pump < 3; ++pump) {
-                shared.PumpEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            FloodOneFramesPumps(display, "click --repeat 1500 --delay 0 1 mousedown 1");
             ASSERT_GT(shared.GetInputDropped(), 0u);
             shell_test::Xdotool(display, "mouseup 1");
             shared.Tick();
             PumpAndTick();
             // The next click is a whole one.
-            const size_t before = Events().size();
-            shell_test::Xdotool(display, "click 1");
-            for (int frame = 0; frame < 2000 && Events().size() < before + 2; ++frame) {
-                PumpAndTick();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            EXPECT_EQ((std::vector<std::string>{"down 429 300 1", "up 429 300 1"}), NextClick(display));
             EXPECT_EQ(0u, SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK);
-            EXPECT_EQ((std::vector<std::string>{"down 429 300 1", "up 429 300 1"}),
-                      std::vector<std::string>(Events().begin() + static_cast<long>(before), Events().end()));
         });
     });
     ASSERT_TRUE(r.finished) << Failure(r);
