@@ -33,6 +33,11 @@ void KeepBigBlocksMapped()
     // screen changes with the same memory in use. A fixed threshold keeps
     // them mapped on their own.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    // Fixing that threshold also fixes the trim at 128 KiB: each frame's
+    // freed small blocks went back to the system and the next frame faulted
+    // them in again (about 1,200 pages, 7 ms in the kernel, in a crowded
+    // frame). A few MiB free at the heap's top stay for the next frame.
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes);
 }
 
 ApplicationOSX::ApplicationOSX(bool shutdownWhenNoMainChild) : Thread(false, shutdownWhenNoMainChild, true, true)

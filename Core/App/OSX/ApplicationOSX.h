@@ -44,8 +44,10 @@ public:
 };
 
 // Blocks of kOwnMappingBytes and more get mappings of their own, which go
-// back to the system when they are freed. Pre-initialisation sets it.
+// back to the system when they are freed; up to kKeptHeapTopBytes freed at
+// the top of the heap stay with the process. Pre-initialisation sets both.
 constexpr int kOwnMappingBytes = 256 * 1024;
+constexpr int kKeptHeapTopBytes = 8 * 1024 * 1024;
 void KeepBigBlocksMapped();
 
 // The application's task part; the delegate reaches the application only
