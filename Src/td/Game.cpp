@@ -4,6 +4,7 @@
 #include "td/data/LocalStrings.h"
 #include "td/map/TDMap.h"
 #include "td/progress/TDProfile.h"
+#include "td/screens/HUDWindow.h"
 
 #include "App/Window.h"
 #include "GameWindow.h"
@@ -169,6 +170,12 @@ int Game::DrawSideRects(render::Graphics* graphics)
         return GameApplication::DrawSideRects(graphics);
     if (!drawSideImages(graphics, mBarRect1.x + mBarRect1.width, mBarRect2.x, mBarRect1.y, mBarRect1.height))
         return GameApplication::DrawSideRects(graphics);
+    // Drawn after the board: they dim with it, or a window's dim would
+    // stop at the design area.
+    if (mGameWindow != nullptr && mGameWindow->dimsTheScreen()) {
+        HUDWindow::drawDim(graphics, mBarRect1);
+        HUDWindow::drawDim(graphics, mBarRect2);
+    }
     return 0;
 }
 

@@ -303,6 +303,12 @@ bool GameWindow::underModalFrame()
     return false;
 }
 
+bool GameWindow::dimsTheScreen() const
+{
+    return mModalWindow != nullptr || (mMap != nullptr && mMap->hud != nullptr && mMap->hud->showsModalWindow()) ||
+           underModalFrame();
+}
+
 ZUResultEnum GameWindow::OnWidgetMouseDown(const math::Point3& point, input::MouseButton button)
 {
     if (button != input::MouseButtonLeft)

@@ -70,6 +70,9 @@ public:
     // A modal frame of the application's frame manager (the options, their
     // message box) stands over the board.
     static bool underModalFrame();
+    // The board's drawing ends under a dim: a window in its slot, a modal
+    // window of the HUD, or a modal frame over it.
+    bool dimsTheScreen() const;
     // The fonts loaded when first asked for, all of them at once (nothing
     // when they are loaded); released again when the screen that asked goes
     // (the shop), so that each of its visits holds the same.

@@ -92,6 +92,7 @@ public:
     // so that nothing on the board stands undimmed in front of them. None
     // under a modal frame, whose own dim stands for theirs.
     void renderModalWindows(render::Graphics* graphics, bool dim);
+    bool showsModalWindow() const { return topModalIndex() != windows.size(); }
     // Every stacked window, bottom first.
     void onKeyChar(wchar_t c);
     void onKeyDown(input::KeyboardButton key);

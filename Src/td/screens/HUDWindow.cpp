@@ -162,13 +162,17 @@ bool HUDWindow::rectHolds(const TDFrameEntry& entry, int x, int y)
 void HUDWindow::drawDim(render::Graphics* graphics)
 {
     // Far past the widest screen in the design space.
-    const math::Rect<float> everywhere(-4096.0f, -4096.0f, 8192.0f, 8192.0f);
+    drawDim(graphics, math::Rect<float>(-4096.0f, -4096.0f, 8192.0f, 8192.0f));
+}
+
+void HUDWindow::drawDim(render::Graphics* graphics, const math::Rect<float>& area)
+{
     if (graphics == nullptr)
         return;
     const render::Color previous = graphics->mColor;
     graphics->SetBlend(render::BLEND_ALPHA);
     graphics->SetColor(0.0f, 0.0f, 0.0f, kDimAlpha);
-    graphics->FillRect(everywhere);
+    graphics->FillRect(area);
     graphics->SetColor(previous);
 }
 

@@ -11,6 +11,7 @@
 #include "Input/InputTypes.h"
 #include "Resource/ResPtr.h"
 #include "math/Point2.h"
+#include "math/Rect.h"
 #include "render/Color.h"
 
 #include <map>
@@ -101,6 +102,8 @@ public:
     // window stands in front of. Dark enough that a window behind the top
     // one no longer competes with it, light enough that the level reads.
     static void drawDim(render::Graphics* graphics);
+    // The same dim over one area only (the side bars, drawn after the board).
+    static void drawDim(render::Graphics* graphics, const math::Rect<float>& area);
     static constexpr float kDimAlpha = 0.45f;
 
     // Drawing pass: 0 right after the in-game bar, 1 above the tower menu,

@@ -328,3 +328,43 @@ TEST_F(GameDrawTest, TheTopModalWindowDimsWhatLiesBehindItAndGivesWayToAModalFra
     delete hints;
     hud->windows.clear();
 }
+
+TEST_F(GameDrawTest, TheSideImagesDimWithTheBoardUnderAModalWindow)
+{
+    HUD* hud = level.map->hud;
+    level.map->screenState = TDMap::kScreenShop;
+    CountedWindow plate(false), message(true);
+    const struct
+    {
+        const char* name;
+        std::vector<HUDWindow*> windows;
+        bool question;
+        bool dims;
+    } rows[] = {
+        {"a window that is not modal", {&plate}, false, false},
+        {"a modal window of the HUD", {&plate, &message}, false, true},
+        {"a question in the board's slot", {&plate}, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hud->windows = row.windows;
+        level.game.board.setModalWindow(row.question ? new CountedWindow(true) : nullptr);
+        Begin();
+        EXPECT_EQ(level.game.DrawSideRects(g.get()), 0);
+        EXPECT_EQ(Textured(), 8u);
+        ASSERT_EQ(Plain(), row.dims ? 8u : 0u);
+        if (row.dims) {
+            // One dim over each bar, after its image (the half-pixel step
+            // undone).
+            const render::SVertexGeom* v = r->VerticesGeom();
+            EXPECT_FLOAT_EQ(v[0].pos.x + 0.5f, 0.0f);
+            EXPECT_FLOAT_EQ(v[2].pos.x + 0.5f, 120.0f);
+            EXPECT_FLOAT_EQ(v[4].pos.x + 0.5f, 1480.0f);
+            EXPECT_FLOAT_EQ(v[6].pos.x + 0.5f, 1600.0f);
+            EXPECT_FLOAT_EQ(v[2].pos.y + 0.5f, 900.0f);
+        }
+        TearDown();
+    }
+    level.game.board.setModalWindow(nullptr);
+    hud->windows.clear();
+}
