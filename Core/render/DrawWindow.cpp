@@ -6,12 +6,11 @@
 
 namespace render {
 
-bool DrawWindow::Box::Overlaps(const Box& other) const
+DrawWindow::Box DrawWindow::Box::Checked() const
 {
-    // A box that is not one (inverted, or not a number) touches everything.
-    if (all || other.all || !(x0 <= x1 && y0 <= y1) || !(other.x0 <= other.x1 && other.y0 <= other.y1))
-        return true;
-    return !(x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0);
+    Box box = *this;
+    box.all = all || !(x0 <= x1 && y0 <= y1);
+    return box;
 }
 
 void DrawWindow::Box::Extend(const Box& other)
@@ -38,7 +37,7 @@ void DrawWindow::Know(Draw& draw) const
     if (draw.boxKnown)
         return;
     // Without a reader nothing is known of the extent: it touches everything.
-    draw.box = mReader != nullptr ? mReader(mReaderContext, draw) : Box();
+    draw.box = mReader != nullptr ? mReader(mReaderContext, draw).Checked() : Box();
     draw.boxKnown = true;
 }
 
@@ -59,6 +58,8 @@ void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* 
                      const Draw& given)
 {
     Draw draw = given;
+    if (draw.boxKnown)
+        draw.box = draw.box.Checked();
     // The newest batch of equal state, if every batch after it holds no
     // draw that this one overlaps; boxes are read only for that.
     size_t target = mBatchCount;
@@ -93,8 +94,11 @@ void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* 
     Append(target, draw);
 }
 
-void DrawWindow::AddToNewest(const Draw& draw)
+void DrawWindow::AddToNewest(const Draw& given)
 {
+    Draw draw = given;
+    if (draw.boxKnown)
+        draw.box = draw.box.Checked();
     Append(mBatchCount - 1, draw);
 }
 

@@ -25,14 +25,22 @@ class DrawWindow
 {
 public:
     // Bounds of the recorded positions; everything when they are unknown.
+    // Inside the window a box that is not `all` has x0 <= x1 and y0 <= y1:
+    // a box is checked once, as it comes in, not at every comparison.
     struct Box
     {
         float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
         bool all = true;
 
-        // Touching counts as overlapping.
-        bool Overlaps(const Box& other) const;
+        // Touching counts as overlapping. Both boxes checked.
+        bool Overlaps(const Box& other) const
+        {
+            return all || other.all || !(x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0);
+        }
         void Extend(const Box& other);
+        // The box as the window keeps it: one that is not one (inverted, or
+        // not a number) touches everything.
+        Box Checked() const;
     };
 
     struct Draw

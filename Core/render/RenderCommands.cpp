@@ -33,6 +33,7 @@
 // in one place: the state flush writes the scissor and depth commands
 // through the same calls as the direct ones.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/Buffer.h"
@@ -112,25 +113,33 @@ DrawWindow::Box VertexBox(const VertexBufferImpl& buffer, unsigned first, unsign
     if (position.mGLType != GL_TYPE_FLOAT || position.mCount < 2 || position.mCount > 4 ||
         type.mStride != buffer.mElementSize || position.mOffset + position.mCount * sizeof(float) > type.mStride)
         return box;
+    const size_t stride = type.mStride;
     const unsigned char* at =
-        static_cast<const unsigned char*>(buffer.mData) + static_cast<size_t>(first) * type.mStride + position.mOffset;
+        static_cast<const unsigned char*>(buffer.mData) + static_cast<size_t>(first) * stride + position.mOffset;
+    const unsigned char* const end = at + static_cast<size_t>(count) * stride;
     const bool withW = position.mCount == 4;
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    bool plain = true;
-    for (unsigned k = 0; k < count; ++k, at += type.mStride) {
-        float x = 0.0f, y = 0.0f, w = 1.0f;
-        std::memcpy(&x, at, sizeof x);
-        std::memcpy(&y, at + sizeof x, sizeof y);
-        if (withW)
-            std::memcpy(&w, at + 3 * sizeof x, sizeof w);
-        // x - x is 0 only for a finite x.
-        plain = plain && x - x == 0.0f && y - y == 0.0f && w == 1.0f;
-        x0 = k == 0 ? x : std::min(x0, x);
-        y0 = k == 0 ? y : std::min(y0, y);
-        x1 = k == 0 ? x : std::max(x1, x);
-        y1 = k == 0 ? y : std::max(y1, y);
+    float x0 = 0.0f, y0 = 0.0f;
+    std::memcpy(&x0, at, sizeof x0);
+    std::memcpy(&y0, at + sizeof x0, sizeof y0);
+    float x1 = x0, y1 = y0;
+    // Stays 0 while every coordinate is finite (x - x is 0 only then, else
+    // not a number) and every w is 1.
+    float off = 0.0f;
+    for (; at != end; at += stride) {
+        float xy[2];
+        std::memcpy(xy, at, sizeof xy);
+        off += (xy[0] - xy[0]) + (xy[1] - xy[1]);
+        if (withW) {
+            float w = 1.0f;
+            std::memcpy(&w, at + 3 * sizeof(float), sizeof w);
+            off += std::fabs(w - 1.0f);
+        }
+        x0 = std::min(x0, xy[0]);
+        y0 = std::min(y0, xy[1]);
+        x1 = std::max(x1, xy[0]);
+        y1 = std::max(y1, xy[1]);
     }
-    if (!plain)
+    if (off != 0.0f)
         return box;
     box.x0 = x0;
     box.y0 = y0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -200,6 +201,45 @@ TEST_F(DrawReorderTest, DrawsPastAFullWindowStillJoinItsLastBatch)
         ASSERT_EQ(reordered.pixels.size(), plain.pixels.size());
         EXPECT_LE(reordered.draws, c.reorderedDraws);
         EXPECT_EQ(Differing(plain, reordered), 0u);
+    }
+}
+
+TEST_F(DrawReorderTest, ADrawWithPositionsThatAreNotPlainPointsIsPassedByNone)
+{
+    // Red, blue between, red again apart from both: the second red joins
+    // the first unless blue's extent cannot be told.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float x0, y0, x1, y1; // blue's corners
+        unsigned draws;
+    };
+    const Case cases[] = {
+        {"plain: red passes blue", 20, 20, 26, 26, 2},
+        {"not a number in the first vertex", nan, 20, 26, 26, 3},
+        {"not a number in a later vertex", 20, 20, nan, 26, 3},
+        {"infinite", 20, 20, 26, inf, 3},
+        {"minus infinite", -inf, 20, 26, 26, 3},
+    };
+    CountingRenderOSX& r = Render();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<render::RenderTargetImage> target = MakeTarget(r);
+        ASSERT_TRUE(target);
+        render::RenderState state = GLTestContext::TargetState(*target);
+        ASSERT_EQ(r.BeginScene(), 0);
+        r.SetExternalState(&state, true);
+        const unsigned before = r.mDraws;
+        render::ShaderTextured* shader = mGL.TexMultShader();
+        const math::Matrix4* projection = &target->mProjection;
+        ASSERT_EQ(mGL.DrawQuad(state, shader, projection, mRed->GetTexture(), 0, 0, 6, 6, 0xffffffffu), 0);
+        ASSERT_EQ(mGL.DrawQuad(state, shader, projection, mBlue->GetTexture(), c.x0, c.y0, c.x1, c.y1, 0xffffffffu), 0);
+        ASSERT_EQ(mGL.DrawQuad(state, shader, projection, mRed->GetTexture(), 40, 40, 46, 46, 0xffffffffu), 0);
+        ASSERT_EQ(r.EndScene(), 0);
+        ASSERT_EQ(r.ExecuteCommandsBuffer(), 0);
+        EXPECT_EQ(r.mDraws - before, c.draws);
     }
 }
 
