@@ -57,9 +57,7 @@ const DrawWindow::Box& DrawWindow::BoxOf(Batch& batch) const
 void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size,
                      const Draw& given)
 {
-    Draw draw = given;
-    if (draw.boxKnown)
-        draw.box = draw.box.Checked();
+    Draw draw = Checked(given);
     // The newest batch of equal state, if every batch after it holds no
     // draw that this one overlaps; boxes are read only for that.
     size_t target = mBatchCount;
@@ -94,12 +92,16 @@ void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* 
     Append(target, draw);
 }
 
-void DrawWindow::AddToNewest(const Draw& given)
+void DrawWindow::AddToNewest(const Draw& draw)
 {
-    Draw draw = given;
+    Append(mBatchCount - 1, Checked(draw));
+}
+
+DrawWindow::Draw DrawWindow::Checked(Draw draw)
+{
     if (draw.boxKnown)
         draw.box = draw.box.Checked();
-    Append(mBatchCount - 1, draw);
+    return draw;
 }
 
 void DrawWindow::Append(size_t target, Draw draw)

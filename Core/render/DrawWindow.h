@@ -113,6 +113,8 @@ private:
     static bool SameState(const Batch& batch, ShaderImpl* shader, EBlendType blend, const unsigned char* variables,
                           size_t size);
     void Know(Draw& draw) const;
+    // The draw with its given box checked, as the window keeps it.
+    static Draw Checked(Draw draw);
     // Of all the batch's draws.
     const Box& BoxOf(Batch& batch) const;
 
