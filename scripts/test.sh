@@ -19,7 +19,7 @@ logs=$(mktemp -d "${TMPDIR:-/tmp}/td-test-XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 
 # "<passed> of <total> tests passed" from a ctest log ("... 0 tests failed out
-# of 914"), or why there is no count.
+# of 914") with the failed tests' names, or why there is no count.
 ctest_summary() {
   local counts
   counts=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -1)
@@ -27,8 +27,17 @@ ctest_summary() {
     echo "no tests ran"
   else
     read -r failed total <<<"$counts"
-    echo "$((total - failed)) of $total tests passed"
+    echo "$((total - failed)) of $total tests passed$(failed_names "$1")"
   fi
+}
+
+# " (failed: A.b, C.d)" from ctest's list of failed tests, so that the last
+# line alone says which tests to look at.
+failed_names() {
+  local names
+  names=$(sed -n '/The following tests FAILED:/,$s/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' "$1" |
+    paste -sd, - | sed 's/,/, /g')
+  if [ -n "$names" ]; then echo " (failed: $names)"; fi
 }
 
 status=0
