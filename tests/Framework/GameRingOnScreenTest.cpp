@@ -43,6 +43,9 @@ constexpr int kUnlockOkX = 512, kUnlockOkY = 580;
 constexpr int kRibbonX = 300, kRibbonY = 200;
 constexpr int kQuitX = 512, kQuitY = 546;
 constexpr int kPlankX = 1010, kPlankY = 745;
+// Between the play and the shop buttons, where a click on the menu does
+// nothing.
+constexpr int kBetweenButtonsX = 512, kBetweenButtonsY = 320;
 // The bundled "play.url" names this page.
 const char* const kProjectPage = "https://example.org/kr-pv/";
 
@@ -130,10 +133,10 @@ bool WriteShot(const std::vector<long>& shot, int width, int height, const std::
                                       testing_images::WritePng(width, height, pixels));
 }
 
-// Waits up to ten seconds for a lit pixel in the rectangle.
-bool WaitForLight(shell_test::XClient& x, unsigned long window, int x0, int y0, int x1, int y1)
+// Waits up to ten seconds (or `ms`) for a lit pixel in the rectangle.
+bool WaitForLight(shell_test::XClient& x, unsigned long window, int x0, int y0, int x1, int y1, int ms = 10000)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < ms / 20; ++i) {
         if (Lit(Read(x, window, x0, y0, x1, y1)) > 0)
             return true;
         SDL_Delay(20);
@@ -167,11 +170,17 @@ protected:
         SDL_Delay(700);
         WriteShot(x.ReadRect(window, 0, 0, kScreenWidth, kScreenHeight), kScreenWidth, kScreenHeight, "splash.png");
         EXPECT_EQ(Lit(Read(x, window, kPlankX - 4, kPlankY - 4, kPlankX + 4, kPlankY + 4)), 0);
-        // A click for each of the two splashes; the second opens the menu.
-        for (int splash = 0; splash < 2; ++splash)
-            Click(display, window, 512, 384);
-        ASSERT_TRUE(WaitForLight(x, window, kPlankX - 4, kPlankY - 4, kPlankX + 4, kPlankY + 4))
-            << "no main menu after the splashes";
+        // A click moves on from whichever splash shows, and the second
+        // splash ends by itself too: on a busy machine the first may be over
+        // before a click comes, and a click meant for it then reached the
+        // menu (at the middle of the screen, its shop button). So a click at
+        // a time until the menu shows, where a click more does nothing.
+        bool menu = false;
+        for (int click = 0; click < 10 && !menu; ++click) {
+            Click(display, window, kBetweenButtonsX, kBetweenButtonsY);
+            menu = WaitForLight(x, window, kPlankX - 4, kPlankY - 4, kPlankX + 4, kPlankY + 4, 1000);
+        }
+        ASSERT_TRUE(menu) << "no main menu after the splashes";
     }
 
     shell_test::PrivateDisplay display{kScreenWidth, kScreenHeight};
