@@ -549,7 +549,7 @@ struct ClickFlood
 
 // The running loop in a child on a private display, two seconds of the
 // flood, then what the test does to it while the flood goes on.
-void UnderAFlood(const std::function<void(shell_test::PrivateDisplay&, shell_test::Child&)>& then,
+void UnderAFlood(const std::function<void(shell_test::PrivateDisplay&, ClickFlood&, shell_test::Child&)>& then,
                  shell_test::Child& child)
 {
     shell_test::PrivateDisplay display(1366, 768);
@@ -558,7 +558,7 @@ void UnderAFlood(const std::function<void(shell_test::PrivateDisplay&, shell_tes
         return;
     ClickFlood flood(display.Name());
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    then(display, child);
+    then(display, flood, child);
 }
 
 } // namespace
@@ -574,7 +574,7 @@ TEST(Input, SigtermIsServedDuringAFloodOfClicks)
 #endif
     shell_test::Child child;
     UnderAFlood(
-        [](shell_test::PrivateDisplay&, shell_test::Child& c) {
+        [](shell_test::PrivateDisplay&, ClickFlood&, shell_test::Child& c) {
             // Before, SDL's quit event waited behind the flood for tens of seconds.
             const auto asked = std::chrono::steady_clock::now();
             c.Signal(SIGTERM);
@@ -590,7 +590,11 @@ TEST(Input, TheGameEndsWhenTheXServerGoesAwayDuringAFlood)
 {
     shell_test::Child child;
     UnderAFlood(
-        [](shell_test::PrivateDisplay& display, shell_test::Child& c) {
+        [](shell_test::PrivateDisplay& display, ClickFlood& flood, shell_test::Child& c) {
+            // The clicks under way go on until the server is gone; no more
+            // start after, or they would go to whichever test's server takes
+            // the display's number next.
+            flood.stop = true;
             display.Stop();
             // Before, the exit's clean-up spun at full CPU for ever.
             ASSERT_TRUE(c.Wait(10000)) << c.Out() << c.Err();
