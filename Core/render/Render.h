@@ -305,8 +305,7 @@ protected:
     bool mReorderDraws = false;
     bool mWritingWindow = false;
     DrawWindow mWindow;
-    CommandBuffer mVariableBlock;               // the last variable block taken
-    ShaderImpl* mVariableBlockShader = nullptr; // whose it is
+    ShaderImpl* mVariableBlockShader = nullptr; // whose variable block was taken last
     std::vector<unsigned char> mWindowIndices;  // scratch for the reordering
 
     math::Matrix4 mProjection; // of the back buffer

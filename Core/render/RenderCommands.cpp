@@ -389,25 +389,23 @@ bool Render::HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned min
     draw.minVertex = minVertex;
     draw.vertexCount = vertexCount;
     draw.boxKnown = false;
-    // The program's variable block as the draw sees it; taken again only
-    // after a change (taking it clears the program's flag). Untaken, with
-    // the program and blend of the last draw, which went to the newest
-    // batch: the state is that batch's.
+    // The program's variable block as the draw sees it (taking it clears
+    // the program's flag). Unchanged since it was last taken, with the
+    // program and blend of the last draw, which went to the newest batch:
+    // the state is that batch's.
     ShaderImpl* shader = next.mShader;
     const bool sameBlock = shader == mVariableBlockShader && !shader->mChanged;
     if (fits && sameBlock && mWindow.IsNewestBatch(shader, next.mBlend)) {
         mWindow.AddToNewest(draw);
         return true;
     }
-    if (!sameBlock) {
-        mVariableBlockShader = nullptr;
-        mVariableBlock.Seek(0, base::SEEK_OFFSET_BEGIN);
-        result = shader->WriteToStream(&mVariableBlock);
-        if (result != 0)
-            return true;
-        mVariableBlockShader = shader;
+    const std::vector<unsigned char>* block = shader->TakeVariableBlock();
+    mVariableBlockShader = block ? shader : nullptr;
+    if (!block) {
+        result = 1;
+        return true;
     }
-    mWindow.Add(shader, next.mBlend, mVariableBlock.GetData(), mVariableBlock.GetPosition(), draw);
+    mWindow.Add(shader, next.mBlend, block->data(), block->size(), draw);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "render/ShaderImpl.h"
 
+#include <cstring>
+
+#include "base/MemoryStream.h"
 #include "base/Owned.h"
 #include "render/Render.h"
 
@@ -7,9 +10,22 @@ namespace render {
 
 void ShaderVariable::SetChanged(bool changed)
 {
+    if (!mImpl) {
+        mChanged = changed;
+        return;
+    }
+    // Marking or unmarking a variable moves the block's values.
+    if (changed != mChanged)
+        mImpl->mBlockLaidOut = false;
     mChanged = changed;
-    if (mImpl)
-        mImpl->mChanged = true;
+    mImpl->mChanged = true;
+}
+
+void ShaderVariable::SetValueBytes(const void* bytes, size_t size)
+{
+    if (mImpl && mImpl->mBlockLaidOut && mChanged)
+        std::memcpy(mImpl->mBlock.data() + mBlockOffset, bytes, size);
+    SetChanged(true);
 }
 
 ShaderImpl::ShaderImpl(Render* render) : mRender(render)
@@ -25,28 +41,48 @@ ShaderImpl::~ShaderImpl()
     base::DeleteAll(mVariables);
 }
 
-ZUResultEnum ShaderImpl::WriteToStream(base::Stream* stream)
+ZUResultEnum ShaderImpl::LayOutBlock()
 {
+    base::MemoryStream stream;
     unsigned char count = 0;
     for (const ShaderVariable* variable : mVariables) {
         if (variable->mChanged)
             ++count;
     }
-    if (detail::WriteValue(stream, count) != 0)
+    if (detail::WriteValue(&stream, count) != 0)
         return 1;
     for (size_t index = 0; index < mVariables.size(); ++index) {
         ShaderVariable* variable = mVariables[index];
         if (!variable->mChanged)
             continue;
         const unsigned char byteIndex = static_cast<unsigned char>(index);
-        if (detail::WriteValue(stream, byteIndex) != 0)
+        if (detail::WriteValue(&stream, byteIndex) != 0)
             return 1;
-        const ZUResultEnum result = variable->WriteToStream(stream);
+        variable->mBlockOffset = stream.GetPosition();
+        const ZUResultEnum result = variable->WriteToStream(&stream);
         if (result != 0)
             return result;
     }
-    mChanged = false;
+    mBlock.assign(stream.GetData(), stream.GetData() + stream.GetPosition());
+    mBlockLaidOut = true;
     return 0;
+}
+
+const std::vector<unsigned char>* ShaderImpl::TakeVariableBlock()
+{
+    if (!mBlockLaidOut && LayOutBlock() != 0)
+        return nullptr;
+    mChanged = false;
+    return &mBlock;
+}
+
+ZUResultEnum ShaderImpl::WriteToStream(base::Stream* stream)
+{
+    const std::vector<unsigned char>* block = TakeVariableBlock();
+    if (!block)
+        return 1;
+    const unsigned size = static_cast<unsigned>(block->size());
+    return stream->Write(block->data(), size) == size ? 0 : 1;
 }
 
 ZUResultEnum ShaderImpl::ReadFromStreamAndApply(base::Stream* stream)

@@ -8,6 +8,10 @@
 // variable's index is its position in the program's list, so a program holds
 // at most 255. A variable's own flag is never cleared: once created it is
 // written every time its program's block is.
+//
+// The program keeps its block laid out, and a new value goes into it in
+// place: a texture change costs a copy of a pointer, not a new block.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,7 +67,16 @@ public:
     void SetChanged(bool changed);
 
     ShaderImpl* mImpl;
-    bool mChanged = true;
+    bool mChanged = true; // set through SetChanged: the program's block follows it
+
+protected:
+    // After a new value: its bytes (what WriteToStream writes) go into the
+    // program's block, and the variable is marked changed.
+    void SetValueBytes(const void* bytes, size_t size);
+
+private:
+    friend class ShaderImpl;
+    size_t mBlockOffset = 0; // of the value in the program's block, once laid out
 };
 
 // Streamed marks variables whose values travel through the command stream,
@@ -82,7 +95,7 @@ public:
     void SetValue(const T& value)
     {
         mValue = value;
-        SetChanged(true);
+        SetValueBytes(&mValue, sizeof mValue);
     }
     const T& GetValue() const { return mValue; }
 
@@ -118,7 +131,7 @@ public:
     void SetPointer(const T* value)
     {
         mValue = value;
-        SetChanged(true);
+        SetValueBytes(&mValue, sizeof mValue);
     }
 
     ZUResultEnum WriteToStream(base::Stream* stream) override { return detail::WriteValue(stream, mValue); }
@@ -153,7 +166,7 @@ public:
     void SetTexture(Texture* texture)
     {
         mValue = texture;
-        SetChanged(true);
+        SetValueBytes(&mValue, sizeof mValue);
     }
 
     ZUResultEnum WriteToStream(base::Stream* stream) override { return detail::WriteValue(stream, mValue); }
@@ -201,7 +214,10 @@ public:
     template <bool Streamed>
     ZUResultEnum GetTextureVariableByName(const std::string& name, ShaderTextureVariable<Streamed>*& out);
 
-    // The variable block of every marked variable; clears the program's flag.
+    // The variable block of every marked variable; clears the program's
+    // flag. Null only when the block cannot be laid out.
+    const std::vector<unsigned char>* TakeVariableBlock();
+    // Writes the block TakeVariableBlock gives.
     ZUResultEnum WriteToStream(base::Stream* stream);
     ZUResultEnum ReadFromStreamAndApply(base::Stream* stream);
     void SetAllVariablesChanged();
@@ -211,6 +227,13 @@ public:
     bool mChanged = true;
 
 private:
+    friend class ShaderVariable;
+
+    ZUResultEnum LayOutBlock();
+
+    std::vector<unsigned char> mBlock; // valid while mBlockLaidOut
+    bool mBlockLaidOut = false;        // cleared when the marked variables change
+
     template <typename V, typename VarImpl>
     ZUResultEnum Adopt(VarImpl* varImpl, V*& out)
     {
@@ -223,6 +246,7 @@ private:
         V* variable = new V(this, varImpl);
         mVariables.push_back(variable);
         mChanged = true;
+        mBlockLaidOut = false;
         out = variable;
         return 0;
     }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ std::vector<unsigned char> Bytes(base::MemoryStream& stream)
     return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetPosition());
 }
 
-template <typename T> void Append(std::vector<unsigned char>& bytes, const T& value)
+template <typename T>
+void Append(std::vector<unsigned char>& bytes, const T& value)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(&value);
     bytes.insert(bytes.end(), p, p + sizeof(T));
@@ -91,6 +93,104 @@ TEST(Shader, VariableBlockBytes)
     EXPECT_EQ(program.GetScalarVariableByName("nope", SHADER_PIXEL, missing), 1);
     EXPECT_EQ(missing, a);
     DeleteGpuObject(texture);
+}
+
+TEST(Shader, TheVariableBlockFollowsEveryChange)
+{
+    // The program keeps its block and puts a new value into it in place: the
+    // block it gives is the one it would write from scratch, after each kind
+    // of change.
+    RecordingRender r;
+    CpuProgram program(&r, "uniform vec4 a;\nuniform mat4 m;\n", "uniform sampler2D s;\nuniform vec4 b;\n");
+    ShaderScalarVariable<math::Point4, true>* a = nullptr;
+    ShaderScalarPointer<math::Matrix4, true>* m = nullptr;
+    ShaderTextureVariable<true>* s = nullptr;
+    ASSERT_EQ(program.GetScalarVariableByName("a", SHADER_PIXEL, a), 0);
+    ASSERT_EQ(program.GetScalarPointerByName("m", SHADER_VERTEX, m), 0);
+    ASSERT_EQ(program.GetTextureVariableByName("s", s), 0);
+    const math::Matrix4 first;
+    const math::Matrix4 second;
+    Texture* one = nullptr;
+    Texture* two = nullptr;
+    r.CreateTexture(one);
+    r.CreateTexture(two);
+    a->SetValue(math::Point4(1, 2, 3, 4));
+    m->SetPointer(&first);
+    s->SetTexture(one);
+    ASSERT_NE(program.TakeVariableBlock(), nullptr);
+
+    // Each variable's marked state and value, in index order.
+    struct Expected
+    {
+        bool a, m, s;
+        math::Point4 colour;
+        const math::Matrix4* matrix;
+        Texture* texture;
+    };
+    auto block = [](const Expected& e) {
+        std::vector<unsigned char> bytes = {static_cast<unsigned char>(int(e.a) + int(e.m) + int(e.s))};
+        if (e.a) {
+            bytes.push_back(0);
+            Append(bytes, e.colour);
+        }
+        if (e.m) {
+            bytes.push_back(1);
+            Append(bytes, e.matrix);
+        }
+        if (e.s) {
+            bytes.push_back(2);
+            Append(bytes, e.texture);
+        }
+        return bytes;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        Expected expected;
+    };
+    const math::Point4 colour(1, 2, 3, 4);
+    const math::Point4 other(0.5f, 0, 0, 1);
+    ShaderScalarVariable<math::Point4, true>* b = nullptr;
+    const Step steps[] = {
+        {"another texture", [&] { s->SetTexture(two); }, {true, true, true, colour, &first, two}},
+        {"a value in the middle", [&] { m->SetPointer(&second); }, {true, true, true, colour, &second, two}},
+        {"the first value", [&] { a->SetValue(other); }, {true, true, true, other, &second, two}},
+        {"a variable unmarked", [&] { m->SetChanged(false); }, {true, false, true, other, &second, two}},
+        {"a value after the unmarked one", [&] { s->SetTexture(one); }, {true, false, true, other, &second, one}},
+        {"the unmarked variable set again", [&] { m->SetPointer(&first); }, {true, true, true, other, &first, one}},
+        {"two values at once",
+         [&] {
+             a->SetValue(colour);
+             s->SetTexture(two);
+         },
+         {true, true, true, colour, &first, two}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(program.mChanged);
+        const std::vector<unsigned char>* taken = program.TakeVariableBlock();
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(*taken, block(step.expected));
+        EXPECT_FALSE(program.mChanged);
+        base::MemoryStream stream;
+        ASSERT_EQ(program.WriteToStream(&stream), 0);
+        EXPECT_EQ(Bytes(stream), block(step.expected));
+    }
+
+    // A variable made after the block was laid out joins it.
+    ASSERT_EQ(program.GetScalarVariableByName("b", SHADER_PIXEL, b), 0);
+    b->SetValue(other);
+    std::vector<unsigned char> expected = block({true, true, true, colour, &first, two});
+    expected[0] = 4;
+    expected.push_back(3);
+    Append(expected, other);
+    const std::vector<unsigned char>* taken = program.TakeVariableBlock();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(*taken, expected);
+    DeleteGpuObject(one);
+    DeleteGpuObject(two);
 }
 
 TEST(Shader, AProgramHoldsAtMost255Variables)
@@ -211,8 +311,7 @@ TEST_F(ShaderFiles, FailedLoadsKeepNoProgram)
         {"bad/missingFiles", nullptr, nullptr},
         {"bad/compileError", "#error\n", "uniform sampler2D TextureSampler;\n"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string name = c.name;
         if (c.vertex)
             Write(name + "VS.hlsl", c.vertex);

@@ -4,6 +4,8 @@
 // the window on and off and compared pixel for pixel.
 #include "render/OpenGL/RenderOSX.h"
 
+#include "math/Matrix4.h"
+#include "math/Point3.h"
 #include "render/Image.h"
 
 #include "GLTestContext.h"
@@ -241,6 +243,57 @@ TEST_F(DrawReorderTest, ADrawWithPositionsThatAreNotPlainPointsIsPassedByNone)
         ASSERT_EQ(r.ExecuteCommandsBuffer(), 0);
         EXPECT_EQ(r.mDraws - before, c.draws);
     }
+}
+
+TEST_F(DrawReorderTest, ADrawWhoseProgramVariablesChangedDoesNotJoinTheOldBatch)
+{
+    // Red, blue between, red again apart from both, through another
+    // projection: the program's variables differ, so the second red is a
+    // batch of its own however far it is from the others.
+    math::Matrix4 shifted;
+    auto frame = [&](bool reorder, const math::Matrix4* secondProjection) {
+        Frame out;
+        CountingRenderOSX& r = Render();
+        r.SetReorderDraws(reorder);
+        std::unique_ptr<render::RenderTargetImage> target = MakeTarget(r);
+        if (!target)
+            return out;
+        shifted = target->mProjection;
+        shifted.ApplyTranslation(math::Point3(0.25f, 0.0f, 0.0f)); // 8 pixels to the right
+        render::RenderState state = GLTestContext::TargetState(*target);
+        render::ShaderTextured* shader = mGL.TexMultShader();
+        const math::Matrix4* projection = &target->mProjection;
+        if (secondProjection == nullptr)
+            secondProjection = projection;
+        const unsigned before = r.mDraws;
+        if (r.BeginScene() != 0)
+            return out;
+        r.SetExternalState(&state, true);
+        if (r.Clear(render::CLEAR_COLOR, render::Color(0.1f, 0.1f, 0.1f, 1.0f), 1.0f, 0) != 0 ||
+            mGL.DrawQuad(state, shader, projection, mRed->GetTexture(), 0, 0, 6, 6) != 0 ||
+            mGL.DrawQuad(state, shader, projection, mBlue->GetTexture(), 20, 20, 26, 26) != 0 ||
+            mGL.DrawQuad(state, shader, secondProjection, mRed->GetTexture(), 40, 40, 46, 46) != 0 ||
+            r.EndScene() != 0 || r.ExecuteCommandsBuffer() != 0)
+            return out;
+        out.draws = r.mDraws - before;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                out.pixels.push_back(mGL.ReadTarget(*target, x, y));
+        r.SetReorderDraws(true);
+        return out;
+    };
+    const Frame joined = frame(true, nullptr);
+    ASSERT_EQ(joined.pixels.size(), static_cast<size_t>(kSide * kSide));
+    EXPECT_EQ(joined.draws, 2u) << "with one projection the second red joins the first";
+    const Frame plain = frame(false, &shifted);
+    const Frame reordered = frame(true, &shifted);
+    ASSERT_EQ(plain.pixels.size(), static_cast<size_t>(kSide * kSide));
+    ASSERT_EQ(reordered.pixels.size(), plain.pixels.size());
+    EXPECT_EQ(reordered.draws, 3u);
+    EXPECT_EQ(Differing(plain, reordered), 0u);
+    // The shift shows: joined to the first batch, the draw would have been
+    // drawn through the first projection, unlike the plain frame.
+    EXPECT_NE(Differing(joined, reordered), 0u);
 }
 
 } // namespace
