@@ -84,6 +84,22 @@ constexpr unsigned INDEX16_PIECE_SIZE = 15360;
 constexpr unsigned INDEX32_CACHE_SIZE = 61440;
 constexpr unsigned INDEX32_PIECE_SIZE = 10240;
 
+namespace detail {
+
+// Where the draw window's box reader finds positions in the window's vertex
+// buffer: its format checked once, as the window takes the buffer.
+struct WindowPositions
+{
+    const VertexBufferImpl* buffer = nullptr;
+    unsigned typeId = 0; // the format found, while the buffer keeps it
+    unsigned stride = 0;
+    unsigned offset = 0; // of the position in a vertex
+    bool withW = false;
+    bool readable = false; // float x, y (and z, w) inside each vertex
+};
+
+} // namespace detail
+
 class Render
 {
 public:
@@ -305,6 +321,7 @@ protected:
     bool mReorderDraws = false;
     bool mWritingWindow = false;
     DrawWindow mWindow;
+    detail::WindowPositions mWindowPositions;   // read by the window's box reader
     ShaderImpl* mVariableBlockShader = nullptr; // whose variable block was taken last
     std::vector<unsigned char> mWindowIndices;  // scratch for the reordering
 

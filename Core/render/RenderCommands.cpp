@@ -98,26 +98,41 @@ bool IsMapped(const Buffer* buffer)
     return buffer && buffer->mLocked && buffer->mData;
 }
 
+// The buffer's position format as VertexBox reads it.
+detail::WindowPositions FindPositions(const VertexBufferImpl& buffer)
+{
+    detail::WindowPositions positions;
+    positions.buffer = &buffer;
+    positions.typeId = buffer.mVertexTypeId;
+    positions.stride = buffer.mElementSize;
+    const std::vector<tagVertexTypeInfo>& types = Render::GetVertexTypeInfoVec();
+    if (buffer.mVertexTypeId >= types.size())
+        return positions;
+    const tagVertexTypeInfo& type = types[buffer.mVertexTypeId];
+    const tagVertexVarInfo& position = type.mPosition;
+    positions.offset = position.mOffset;
+    positions.withW = position.mCount == 4;
+    positions.readable = position.mGLType == GL_TYPE_FLOAT && position.mCount >= 2 && position.mCount <= 4 &&
+                         type.mStride == buffer.mElementSize &&
+                         position.mOffset + position.mCount * sizeof(float) <= type.mStride;
+    return positions;
+}
+
 // The box of the positions of vertices first .. first + count - 1, read
 // from the mapped buffer; everything when they cannot be read or are not
 // plain points (not finite, or w other than 1).
-DrawWindow::Box VertexBox(const VertexBufferImpl& buffer, unsigned first, unsigned count)
+DrawWindow::Box VertexBox(const detail::WindowPositions& positions, unsigned first, unsigned count)
 {
     DrawWindow::Box box;
-    const std::vector<tagVertexTypeInfo>& types = Render::GetVertexTypeInfoVec();
-    if (buffer.mVertexTypeId >= types.size() || !IsMapped(&buffer) || count == 0 || first > buffer.mElementCount ||
-        count > buffer.mElementCount - first)
+    const VertexBufferImpl& buffer = *positions.buffer;
+    if (!positions.readable || buffer.mVertexTypeId != positions.typeId || buffer.mElementSize != positions.stride ||
+        !IsMapped(&buffer) || count == 0 || first > buffer.mElementCount || count > buffer.mElementCount - first)
         return box;
-    const tagVertexTypeInfo& type = types[buffer.mVertexTypeId];
-    const tagVertexVarInfo& position = type.mPosition;
-    if (position.mGLType != GL_TYPE_FLOAT || position.mCount < 2 || position.mCount > 4 ||
-        type.mStride != buffer.mElementSize || position.mOffset + position.mCount * sizeof(float) > type.mStride)
-        return box;
-    const size_t stride = type.mStride;
+    const size_t stride = positions.stride;
     const unsigned char* at =
-        static_cast<const unsigned char*>(buffer.mData) + static_cast<size_t>(first) * stride + position.mOffset;
+        static_cast<const unsigned char*>(buffer.mData) + static_cast<size_t>(first) * stride + positions.offset;
     const unsigned char* const end = at + static_cast<size_t>(count) * stride;
-    const bool withW = position.mCount == 4;
+    const bool withW = positions.withW;
     float x0 = 0.0f, y0 = 0.0f;
     std::memcpy(&x0, at, sizeof x0);
     std::memcpy(&y0, at + sizeof x0, sizeof y0);
@@ -149,10 +164,10 @@ DrawWindow::Box VertexBox(const VertexBufferImpl& buffer, unsigned first, unsign
     return box;
 }
 
-// The window's box reader; the context is the window's vertex buffer.
+// The window's box reader; the context is the renderer's WindowPositions.
 DrawWindow::Box WindowVertexBox(const void* context, const DrawWindow::Draw& draw)
 {
-    return VertexBox(*static_cast<const VertexBufferImpl*>(context), draw.minVertex, draw.vertexCount);
+    return VertexBox(*static_cast<const detail::WindowPositions*>(context), draw.minVertex, draw.vertexCount);
 }
 
 } // namespace
@@ -381,7 +396,8 @@ bool Render::HoldDraw(unsigned startIndex, unsigned primitiveCount, unsigned min
         if (result != 0)
             return true;
         mWindow.mState = next;
-        mWindow.SetBoxReader(&WindowVertexBox, next.mVertexBuffer);
+        mWindowPositions = FindPositions(*next.mVertexBuffer);
+        mWindow.SetBoxReader(&WindowVertexBox, &mWindowPositions);
     }
     DrawWindow::Draw draw;
     draw.start = startIndex;
