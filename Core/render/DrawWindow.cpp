@@ -32,6 +32,12 @@ bool DrawWindow::SameState(const Batch& batch, ShaderImpl* shader, EBlendType bl
            (size == 0 || std::memcmp(batch.variables.data(), variables, size) == 0);
 }
 
+void DrawWindow::CheckGivenBox(Draw& draw)
+{
+    if (draw.boxKnown)
+        draw.box = draw.box.Checked();
+}
+
 void DrawWindow::Know(Draw& draw) const
 {
     if (draw.boxKnown)
@@ -57,7 +63,8 @@ const DrawWindow::Box& DrawWindow::BoxOf(Batch& batch) const
 void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* variables, size_t size,
                      const Draw& given)
 {
-    Draw draw = Checked(given);
+    Draw draw = given;
+    CheckGivenBox(draw);
     // The newest batch of equal state, if every batch after it holds no
     // draw that this one overlaps; boxes are read only for that.
     size_t target = mBatchCount;
@@ -94,25 +101,20 @@ void DrawWindow::Add(ShaderImpl* shader, EBlendType blend, const unsigned char* 
 
 void DrawWindow::AddToNewest(const Draw& draw)
 {
-    Append(mBatchCount - 1, Checked(draw));
+    // Checked as the window holds it: no copy to check.
+    CheckGivenBox(Append(mBatchCount - 1, draw));
 }
 
-DrawWindow::Draw DrawWindow::Checked(Draw draw)
-{
-    if (draw.boxKnown)
-        draw.box = draw.box.Checked();
-    return draw;
-}
-
-void DrawWindow::Append(size_t target, Draw draw)
+DrawWindow::Draw& DrawWindow::Append(size_t target, const Draw& draw)
 {
     if (mDraws == 0)
         mStart = draw.start;
-    draw.order = mDraws;
-    mBatches[target].draws.push_back(draw);
+    Draw& kept = mBatches[target].draws.emplace_back(draw);
+    kept.order = mDraws;
     ++mDraws;
     mEnd = draw.start + draw.count;
     mLastToNewest = target + 1 == mBatchCount;
+    return kept;
 }
 
 void DrawWindow::Clear()

@@ -112,14 +112,14 @@ public:
 private:
     static bool SameState(const Batch& batch, ShaderImpl* shader, EBlendType blend, const unsigned char* variables,
                           size_t size);
+    // A box given with the draw, checked as the window takes it in.
+    static void CheckGivenBox(Draw& draw);
     void Know(Draw& draw) const;
-    // The draw with its given box checked, as the window keeps it.
-    static Draw Checked(Draw draw);
     // Of all the batch's draws.
     const Box& BoxOf(Batch& batch) const;
 
-    // Files the draw with batch `target` (mBatchCount: a new one).
-    void Append(size_t target, Draw draw);
+    // Files the draw with batch `target`; the draw as the batch holds it.
+    Draw& Append(size_t target, const Draw& draw);
 
     BoxReader mReader = nullptr;
     const void* mReaderContext = nullptr;

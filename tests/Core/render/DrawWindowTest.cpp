@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -163,6 +164,49 @@ TEST(DrawWindowTest, BoxesAreReadOnlyWhenADrawWouldPassAnother)
     EXPECT_EQ(reader.reads, 4u) << "red reads its own box and blue's new draw";
     EXPECT_EQ(window.GetBatchCount(), 3u) << "and cannot pass it";
     EXPECT_EQ(window.GetDrawCount(), 104u);
+}
+
+TEST(DrawWindowTest, ABoxGivenToTheNewestBatchIsCheckedToo)
+{
+    // Red, then blue twice (the second straight into the newest batch with
+    // the box under test), then red apart from the first blue: red passes
+    // the blues only if the second blue's box is a plain one apart too.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float x0, x1;    // the second blue's, y from 0 to 5
+        size_t redBatch; // of the second red
+    };
+    const Case cases[] = {
+        {"plain and apart", 50, 55, 0},
+        {"not a number", nan, 55, 2},
+        {"inverted", 30, 10, 2},
+    };
+    const unsigned char red = 1, blue = 2;
+    DrawWindow window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.Clear();
+        auto draw = [](unsigned start, float x0, float x1) {
+            DrawWindow::Draw d;
+            d.start = start;
+            d.count = 6;
+            d.box.x0 = x0;
+            d.box.x1 = x1;
+            d.box.y1 = 5.0f;
+            d.box.all = false;
+            return d;
+        };
+        window.Add(kProgramA, render::BLEND_ALPHA, &red, 1, draw(0, 0, 5));
+        window.Add(kProgramA, render::BLEND_ALPHA, &blue, 1, draw(6, 40, 45));
+        ASSERT_TRUE(window.IsNewestBatch(kProgramA, render::BLEND_ALPHA));
+        window.AddToNewest(draw(12, c.x0, c.x1));
+        window.Add(kProgramA, render::BLEND_ALPHA, &red, 1, draw(18, 20, 25));
+        ASSERT_EQ(window.GetBatch(1).draws.size(), 2u);
+        ASSERT_EQ(window.GetBatchCount(), std::max<size_t>(2, c.redBatch + 1));
+        EXPECT_EQ(window.GetBatch(c.redBatch).draws.back().start, 18u);
+    }
 }
 
 } // namespace
