@@ -42,18 +42,32 @@ public:
     ShaderScalarVariable<math::Point4, true>* mColorVar = nullptr;
 };
 
+// A program's first three variables: a vec4, a matrix pointer, a sampler.
+struct ThreeVariables
+{
+    ShaderScalarVariable<math::Point4, true>* a = nullptr;
+    ShaderScalarPointer<math::Matrix4, true>* m = nullptr;
+    ShaderTextureVariable<true>* s = nullptr;
+};
+
+void MakeThreeVariables(CpuProgram& program, ThreeVariables& out)
+{
+    ASSERT_EQ(program.GetScalarVariableByName("a", SHADER_PIXEL, out.a), 0);
+    ASSERT_EQ(program.GetScalarPointerByName("m", SHADER_VERTEX, out.m), 0);
+    ASSERT_EQ(program.GetTextureVariableByName("s", out.s), 0);
+}
+
 } // namespace
 
 TEST(Shader, VariableBlockBytes)
 {
     RecordingRender r;
     CpuProgram program(&r, "uniform vec4 a;\nuniform mat4 m;\n", "uniform sampler2D s;\n");
-    ShaderScalarVariable<math::Point4, true>* a = nullptr;
-    ShaderScalarPointer<math::Matrix4, true>* m = nullptr;
-    ShaderTextureVariable<true>* s = nullptr;
-    ASSERT_EQ(program.GetScalarVariableByName("a", SHADER_PIXEL, a), 0);
-    ASSERT_EQ(program.GetScalarPointerByName("m", SHADER_VERTEX, m), 0);
-    ASSERT_EQ(program.GetTextureVariableByName("s", s), 0);
+    ThreeVariables v;
+    ASSERT_NO_FATAL_FAILURE(MakeThreeVariables(program, v));
+    ShaderScalarVariable<math::Point4, true>* a = v.a;
+    ShaderScalarPointer<math::Matrix4, true>* m = v.m;
+    ShaderTextureVariable<true>* s = v.s;
     const math::Point4 colour(1, 0.5f, 0.25f, 1);
     const math::Matrix4 matrix;
     Texture* texture = nullptr;
@@ -102,12 +116,11 @@ TEST(Shader, TheVariableBlockFollowsEveryChange)
     // of change.
     RecordingRender r;
     CpuProgram program(&r, "uniform vec4 a;\nuniform mat4 m;\n", "uniform sampler2D s;\nuniform vec4 b;\n");
-    ShaderScalarVariable<math::Point4, true>* a = nullptr;
-    ShaderScalarPointer<math::Matrix4, true>* m = nullptr;
-    ShaderTextureVariable<true>* s = nullptr;
-    ASSERT_EQ(program.GetScalarVariableByName("a", SHADER_PIXEL, a), 0);
-    ASSERT_EQ(program.GetScalarPointerByName("m", SHADER_VERTEX, m), 0);
-    ASSERT_EQ(program.GetTextureVariableByName("s", s), 0);
+    ThreeVariables v;
+    ASSERT_NO_FATAL_FAILURE(MakeThreeVariables(program, v));
+    ShaderScalarVariable<math::Point4, true>* a = v.a;
+    ShaderScalarPointer<math::Matrix4, true>* m = v.m;
+    ShaderTextureVariable<true>* s = v.s;
     const math::Matrix4 first;
     const math::Matrix4 second;
     Texture* one = nullptr;

@@ -124,11 +124,16 @@ protected:
         if (r.EndScene() != 0 || r.ExecuteCommandsBuffer() != 0)
             return frame;
         frame.draws = r.mDraws - before;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                frame.pixels.push_back(mGL.ReadTarget(*target, x, y));
+        ReadPixels(*target, frame);
         r.SetReorderDraws(true);
         return frame;
+    }
+
+    void ReadPixels(render::RenderTargetImage& target, Frame& frame)
+    {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                frame.pixels.push_back(mGL.ReadTarget(target, x, y));
     }
 
     static size_t Differing(const Frame& a, const Frame& b)
@@ -276,9 +281,7 @@ TEST_F(DrawReorderTest, ADrawWhoseProgramVariablesChangedDoesNotJoinTheOldBatch)
             r.EndScene() != 0 || r.ExecuteCommandsBuffer() != 0)
             return out;
         out.draws = r.mDraws - before;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                out.pixels.push_back(mGL.ReadTarget(*target, x, y));
+        ReadPixels(*target, out);
         r.SetReorderDraws(true);
         return out;
     };
