@@ -37,21 +37,13 @@ TDPoint::TDPoint(const tinyxml2::XMLElement* element, float mapScale)
     x *= mapScale;
     y *= mapScale;
     attributes = new TDAttributes(element);
+    spawn = attributes->getFloat("spawn") == 1.0f;
+    goal = attributes->getFloat("goal") == 1.0f;
 }
 
 TDPoint::~TDPoint()
 {
     delete attributes;
-}
-
-bool TDPoint::isSpawn() const
-{
-    return attributes->getFloat("spawn") == 1.0f;
-}
-
-bool TDPoint::isGoal() const
-{
-    return attributes->getFloat("goal") == 1.0f;
 }
 
 TDPoints::~TDPoints()

@@ -25,15 +25,20 @@ public:
     TDPoint& operator=(const TDPoint&) = delete;
 
     point2f position() const { return point2f(x, y); }
-    // The named attribute compared as a float.
-    bool isSpawn() const;
-    bool isGoal() const;
+    // The named attribute compared as a float, read once: the attributes
+    // never change, and a flyer asks for the goal every step.
+    bool isSpawn() const { return spawn; }
+    bool isGoal() const { return goal; }
 
     int id = 0;
     float x = 0.0f;
     float y = 0.0f;
     // Owned; never null.
     TDAttributes* attributes = nullptr;
+
+private:
+    bool spawn = false;
+    bool goal = false;
 };
 
 class TDPoints

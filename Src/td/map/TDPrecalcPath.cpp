@@ -104,9 +104,22 @@ void DeleteEntry(TDPathCacheEntry* entry)
     delete entry;
 }
 
+// The last generation handed out, counted across every cache.
+unsigned gLastGeneration = 0;
+
 } // namespace
 
-TDPrecalcPath::TDPrecalcPath(TDMap* owner) : map(owner) {}
+TDPrecalcPath::TDPrecalcPath(TDMap* owner) : map(owner)
+{
+    changed();
+}
+
+void TDPrecalcPath::changed()
+{
+    if (++gLastGeneration == 0)
+        ++gLastGeneration;
+    mGeneration = gLastGeneration;
+}
 
 TDPrecalcPath::~TDPrecalcPath()
 {
@@ -118,6 +131,7 @@ void TDPrecalcPath::clearVector()
     for (TDPathCacheEntry* entry : entries)
         DeleteEntry(entry);
     entries.clear();
+    changed();
 }
 
 int TDPrecalcPath::build()
@@ -183,6 +197,7 @@ int TDPrecalcPath::loadBytes(const std::string& bytes)
         else
             DeleteEntry(entry);
     }
+    changed();
     if (!good) {
         clearVector();
         LOG_LINE(L"path cache file %s is damaged; the lanes are computed") % getCacheFilename();
@@ -327,6 +342,7 @@ void TDPrecalcPath::setPoints(TDLink* link, int lane, const std::vector<TDPathPo
         if (std::find(points.begin(), points.end(), old) == points.end())
             delete old;
     slot = points;
+    changed();
 }
 
 void TDPrecalcPath::getRouteOrCut(TDLink* link, int lane, std::vector<TDPathPoint*>& out)

@@ -81,12 +81,17 @@ public:
     // Deletes every entry with its points.
     void clearVector();
 
+    // Changes with every change of the lanes, counted across every cache, so
+    // that a walker may keep the lane it was handed while this stays the
+    // same. Never 0.
+    unsigned generation() const { return mGeneration; }
+
     // The lane offset of a mob, in map pixels: int((-65 - y) / 65 x 20),
     // truncated towards zero. Enemies ask for their lane by the same number.
     static int laneOffset(float mobY);
 
     // In order of creation, owned. One per link, unless a cache file repeats
-    // a link: lookups then take the first.
+    // a link: lookups then take the first. Read only from outside.
     std::vector<TDPathCacheEntry*> entries;
 
     // Points per cut lane.
@@ -99,6 +104,9 @@ private:
     // Cuts the lane from the link's start point to its end point; false when
     // the level lacks one of them.
     bool cutLane(const TDLink* link, int lane, std::vector<TDPathPoint*>& out) const;
+    // A new generation: the lanes changed.
+    void changed();
 
     TDMap* map;
+    unsigned mGeneration = 0;
 };

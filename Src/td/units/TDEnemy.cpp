@@ -221,18 +221,32 @@ void TDEnemy::update(float dt)
         alive = false;
         return;
     }
-    TDLink* link = map->linkSet != nullptr
-                       ? map->linkSet->linkBetween(PointOf(map, path[pathIndex]), PointOf(map, path[pathIndex + 1]))
-                       : nullptr;
-    const int lane = TDPrecalcPath::laneOffset(mob->y);
-    // A link the level lacks leaves no lane, which ends the link.
-    lanePoints.clear();
-    if (map->pathCache != nullptr)
-        map->pathCache->getRouteOrCut(link, lane, lanePoints);
+    findLane(map, TDPrecalcPath::laneOffset(mob->y));
     if (proto->straight)
         walkStraight(proto, map, dt);
     else
         walkLane(proto, map, dt);
+}
+
+void TDEnemy::findLane(TDMap* map, int lane)
+{
+    const int from = path[pathIndex];
+    const int to = path[pathIndex + 1];
+    TDPrecalcPath* cache = map->pathCache;
+    // The cache hands out the same lane for a link until it changes.
+    if (cache != nullptr && cache->generation() == keptLaneGeneration && from == keptLaneFrom && to == keptLaneTo &&
+        lane == keptLane)
+        return;
+    TDLink* link = map->linkSet != nullptr ? map->linkSet->linkBetween(PointOf(map, from), PointOf(map, to)) : nullptr;
+    // A link the level lacks leaves no lane, which ends the link.
+    lanePoints.clear();
+    if (cache != nullptr)
+        cache->getRouteOrCut(link, lane, lanePoints);
+    // After the lookup: a lane cut for it changed the cache.
+    keptLaneGeneration = cache != nullptr ? cache->generation() : 0;
+    keptLaneFrom = from;
+    keptLaneTo = to;
+    keptLane = lane;
 }
 
 void TDEnemy::walkStraight(TDUnitProto* proto, TDMap* map, float dt)

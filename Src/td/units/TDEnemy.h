@@ -135,8 +135,8 @@ public:
     float visibilityTarget = 1.0f;
     // Seconds of invisibility left.
     float invisibleTime = 0.0f;
-    // The current link's lane, refreshed every step; the points are the
-    // path cache's.
+    // The current link's lane; the points are the path cache's. Looked up
+    // again when the link, the lane or the cache changes.
     std::vector<TDPathPoint*> lanePoints;
     // The largest right and bottom edges over every frame of the sprite.
     float spriteWidth = 0.0f;
@@ -197,6 +197,8 @@ public:
 private:
     void die(TDUnitProto* proto, TDMap* map);
     void explode(TDUnitProto* proto, TDMap* map);
+    // lanePoints for the link at pathIndex, which exists.
+    void findLane(TDMap* map, int lane);
     void walkStraight(TDUnitProto* proto, TDMap* map, float dt);
     void walkLane(TDUnitProto* proto, TDMap* map, float dt);
     // The last answer of getCurrentUpgrade and what it was for; generation 0
@@ -205,4 +207,9 @@ private:
     mutable unsigned keptGeneration = 0;
     mutable int keptUnit = 0;
     mutable int keptLevel = 0;
+    // What lanePoints were looked up for; generation 0 is no lookup yet.
+    unsigned keptLaneGeneration = 0;
+    int keptLaneFrom = 0;
+    int keptLaneTo = 0;
+    int keptLane = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "td/data/TDEmitterWrapper.h"
 #include "td/map/HUDPopups.h"
+#include "td/map/TDLinks.h"
+#include "td/map/TDMap.h"
 #include "td/map/TDPoints.h"
+#include "td/map/TDPrecalcPath.h"
 #include "td/map/TDScoreCounter.h"
 #include "td/units/TDDataLib.h"
 #include "td/units/TDEnemy.h"
@@ -157,6 +160,47 @@ TEST(TDEnemy, TheLaneOfTheRecordsYLiesBesideTheRoad)
         g.StepEnemies();
         // The road runs along +x; its normal points along +y.
         EXPECT_NEAR(enemy->pos.y, 300.0f + row.offset, 1e-3f);
+    }
+}
+
+// An enemy keeps the lane it was handed only while the path cache stays as
+// it was: a lane replaced, or the whole cache emptied (its points deleted),
+// is looked up again at the next step.
+TEST(TDEnemy, AWalkerFollowsItsLaneAsThePathCacheChangesIt)
+{
+    const struct
+    {
+        const char* change;
+        bool empty;
+        float laneY;
+    } rows[] = {{"the lane replaced by one 50 pixels lower", false, 350.0f}, {"the cache emptied", true, 300.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        LevelGame g;
+        g.Load(LevelXml(td_test::kOneLinkRoad, ""));
+        TDEnemy* enemy = g.Spawn(td_test::kWalker);
+        g.StepEnemies();
+        ASSERT_EQ(enemy->lanePoints.size(), 20u);
+        EXPECT_FLOAT_EQ(enemy->pos.y, 300.0f);
+        TDPrecalcPath* cache = g.map->pathCache;
+        if (row.empty) {
+            cache->clearVector();
+        } else {
+            std::vector<TDPathPoint*> lower;
+            for (const TDPathPoint* p : enemy->lanePoints) {
+                lower.push_back(new TDPathPoint(*p));
+                lower.back()->y += 50.0f;
+            }
+            cache->setPoints(g.map->linkSet->links[0], TDPrecalcPath::laneOffset(enemy->mob->y), lower);
+        }
+        const float x = enemy->pos.x;
+        g.StepEnemies();
+        ASSERT_EQ(enemy->lanePoints.size(), 20u);
+        EXPECT_FLOAT_EQ(enemy->pos.y, row.laneY);
+        EXPECT_GT(enemy->pos.x, x);
+        // Stepped on, it keeps to that lane.
+        g.StepEnemies();
+        EXPECT_FLOAT_EQ(enemy->pos.y, row.laneY);
     }
 }
 
