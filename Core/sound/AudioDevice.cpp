@@ -320,6 +320,25 @@ bool AudioDevice::ChannelSetAttribute(Handle channel, unsigned attribute, float 
     return false;
 }
 
+bool AudioDevice::ChannelPlayAtVolume(Handle channel, float volume)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        Channel* c = FindChannel(channel);
+        if (!c)
+            return false;
+        c->volume = Clamp(volume, 0.0f, 1.0f);
+        c->slide.active = false;
+        if (!c->stream) {
+            c->position = 0;
+            c->state = kActivePlaying;
+            return true;
+        }
+    }
+    // A stream restarts outside the lock.
+    return ChannelPlay(channel, true);
+}
+
 bool AudioDevice::ChannelGetAttribute(Handle channel, unsigned attribute, float* value)
 {
     std::lock_guard<std::mutex> lock(mLock);

@@ -80,6 +80,10 @@ public:
 
     // Setting the volume ends a volume slide under way (without its sync).
     bool ChannelSetAttribute(Handle channel, unsigned attribute, float value);
+    // The volume set and the channel played from the beginning, as
+    // ChannelSetAttribute and ChannelPlay with restart do, in one step: a
+    // sound played on every hit takes the lock once.
+    bool ChannelPlayAtVolume(Handle channel, float volume);
     bool ChannelGetAttribute(Handle channel, unsigned attribute, float* value);
     // A linear volume slide over the channel's played time. It ends on its
     // target, or at once when the channel stops or ends; either way the

@@ -67,6 +67,11 @@ void Sound::Play()
     Device().ChannelPlay(mChannel, true);
 }
 
+void Sound::PlayAtVolume(float volume)
+{
+    Device().ChannelPlayAtVolume(mChannel, volume);
+}
+
 void Sound::Stop()
 {
     Device().ChannelPause(mChannel);

@@ -46,6 +46,8 @@ public:
 
     // From the beginning, also when playing or paused.
     void Play();
+    // SetVolume(volume, 0) and Play in one step.
+    void PlayAtVolume(float volume);
     // Pauses.
     void Stop();
     bool IsPlaying();

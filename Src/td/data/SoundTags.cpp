@@ -197,8 +197,7 @@ bool SoundTags::play(SoundTag* record, const std::wstring& tag)
         record->sound = SoundSystem::Instance()->CreateSound(SoundPath(*record));
     if (record->sound != nullptr) {
         TDProfile* profile = MapProfile();
-        record->sound->SetVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume, 0.0f);
-        record->sound->Play();
+        record->sound->PlayAtVolume(profile != nullptr ? profile->getSoundVolume() : kDefaultVolume);
     } else {
         base::RecordMiss(base::MissKind::Sound, tag + L" (" + record->fileName + L" not loaded)");
     }

@@ -170,6 +170,14 @@ TEST_F(Decoders, MusicReadsOnlyThroughTheFileProceduresAndRestarts)
     ASSERT_TRUE(dev.ChannelPlay(m, true));
     EXPECT_GT(music.seeks, seeks);
     EXPECT_EQ(PlayedFrames(dev, m, 10 * kRate), 132300u);
+    // So it does when played at a volume.
+    const int seeksAgain = music.seeks;
+    ASSERT_TRUE(dev.ChannelPlayAtVolume(m, 0.5f));
+    EXPECT_GT(music.seeks, seeksAgain);
+    samples.clear();
+    EXPECT_EQ(PlayedFrames(dev, m, 10 * kRate, &samples), 132300u);
+    Peaks(samples, left, right);
+    EXPECT_NEAR(left, 0.25f, 0.03f);
 
     for (std::thread::id t : music.threads)
         EXPECT_EQ(t, std::this_thread::get_id());

@@ -128,6 +128,61 @@ TEST_F(Offline, SettingTheVolumeCancelsASlide)
     EXPECT_EQ(rec.calls.size(), 1u);
 }
 
+// Played at a volume, a channel sounds as one given the volume and then
+// played from the start: whether stopped, half played or sliding (the slide
+// ends without its sync), the volume clamped.
+TEST_F(Offline, PlayingAtAVolumeIsSettingItAndPlayingFromTheStart)
+{
+    const Handle s = Load(ToneWav(4410, 0.8));
+    const struct
+    {
+        const char* before;
+        bool halfPlayed;
+        bool sliding;
+        float volume;
+    } table[] = {{"stopped", false, false, 0.5f},
+                 {"half played", true, false, 0.25f},
+                 {"sliding", true, true, 0.5f},
+                 {"stopped, too loud", false, false, 2.0f}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.before);
+        const Handle oneStep = dev.SampleGetChannel(s, true);
+        const Handle twoSteps = dev.SampleGetChannel(s, true);
+        SyncRecorder rec;
+        for (const Handle c : {oneStep, twoSteps}) {
+            dev.ChannelSetSync(c, kSyncSlide, 0, SyncRecorder::Proc, &rec);
+            if (!row.halfPlayed)
+                continue;
+            dev.ChannelPlay(c, true);
+            if (row.sliding)
+                dev.ChannelSlideAttribute(c, kAttribVolume, 0.0f, 1000);
+        }
+        if (row.halfPlayed)
+            Mix(2205);
+        ASSERT_TRUE(dev.ChannelPlayAtVolume(oneStep, row.volume));
+        ASSERT_TRUE(dev.ChannelSetAttribute(twoSteps, kAttribVolume, row.volume));
+        ASSERT_TRUE(dev.ChannelPlay(twoSteps, true));
+        float a = -1.0f, b = -2.0f;
+        dev.ChannelGetAttribute(oneStep, kAttribVolume, &a);
+        dev.ChannelGetAttribute(twoSteps, kAttribVolume, &b);
+        EXPECT_FLOAT_EQ(a, std::min(row.volume, 1.0f));
+        EXPECT_EQ(a, b);
+        ASSERT_TRUE(dev.ChannelPause(twoSteps));
+        std::vector<float> alone;
+        EXPECT_EQ(PlayedFrames(dev, oneStep, 10 * kRate, &alone), 4410u);
+        dev.ChannelPause(oneStep);
+        ASSERT_TRUE(dev.ChannelPlay(twoSteps, false));
+        std::vector<float> other;
+        EXPECT_EQ(PlayedFrames(dev, twoSteps, 10 * kRate, &other), 4410u);
+        EXPECT_EQ(alone, other);
+        dev.Poll();
+        EXPECT_TRUE(rec.calls.empty());
+        ASSERT_TRUE(dev.ChannelFree(oneStep));
+        ASSERT_TRUE(dev.ChannelFree(twoSteps));
+    }
+    EXPECT_FALSE(dev.ChannelPlayAtVolume(0, 1.0f));
+}
+
 TEST_F(Offline, EndNotificationOncePerPlay)
 {
     const Handle s = Load(ToneWav(4410, 0.5));
@@ -251,6 +306,7 @@ TEST(AudioDeviceClosed, EveryCallIsAQuietNoOp)
     EXPECT_EQ(dev.SampleLoad(true, wav.data(), 0, static_cast<std::uint32_t>(wav.size()), 10, 0), 0u);
     EXPECT_EQ(dev.SampleGetChannel(1, true), 0u);
     EXPECT_FALSE(dev.ChannelPlay(1, true));
+    EXPECT_FALSE(dev.ChannelPlayAtVolume(1, 1.0f));
     EXPECT_EQ(dev.ChannelIsActive(1), kActiveStopped);
     EXPECT_FALSE(dev.Start());
     EXPECT_FALSE(dev.Pause());
@@ -293,10 +349,12 @@ TEST_F(Offline, SamplesPlayTheirDecodedFramesWhetherMonoOrStereo)
         std::string wav;
     } table[] = {
         {"mono", ToneWav(1000, 0.5)},
-        {"stereo, sides apart", MakeWav(kRate, 2, 1000, [](std::uint32_t i, unsigned c) {
-             return c == 0 ? 0.25 * std::cos(0.01 * i) : -0.5 * std::sin(0.02 * i);
-         })},
-        {"stereo, sides alike", MakeWav(kRate, 2, 1000, [](std::uint32_t i, unsigned) { return 0.3 * std::cos(0.05 * i); })},
+        {"stereo, sides apart", MakeWav(kRate, 2, 1000,
+                                        [](std::uint32_t i, unsigned c) {
+                                            return c == 0 ? 0.25 * std::cos(0.01 * i) : -0.5 * std::sin(0.02 * i);
+                                        })},
+        {"stereo, sides alike",
+         MakeWav(kRate, 2, 1000, [](std::uint32_t i, unsigned) { return 0.3 * std::cos(0.05 * i); })},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);

@@ -212,6 +212,43 @@ TEST_F(SoundTagsTest, ATagMadeFromAFormatAndAnIdPlaysItsRowAndIsFoundAnewInARelo
     EXPECT_TRUE(tags.getTags()[0]->sound->IsPlaying());
 }
 
+// The row a made tag found stays the row when its sound goes and comes back
+// with the level's sounds: played then, it makes the sound or plays the one
+// loaded again, at the profile's volume of the moment.
+TEST_F(SoundTagsTest, ATagMadeFromAFormatAndAnIdPlaysALevelsRowAfterItsSoundsWentAndCameBack)
+{
+    r7::SoundTags& tags = Load("ammo2001hit;first.wav;1;3\n");
+    const wchar_t* const format = L"ammo%dhit";
+    const r7::SoundTag* row = tags.getTags()[0];
+    tags.loadLevelSounds();
+    SetProfileVolume("sound", "0.5");
+    EXPECT_TRUE(tags.playTag(format, 2001));
+    ASSERT_NE(row->sound, nullptr);
+    EXPECT_TRUE(row->sound->IsPlaying());
+    row->sound->Stop();
+    EXPECT_TRUE(tags.releaseLevelSounds());
+    EXPECT_EQ(row->sound, nullptr);
+
+    // Let go: made again as it is played.
+    SetProfileVolume("sound", "0.25");
+    EXPECT_TRUE(tags.playTag(format, 2001));
+    ASSERT_NE(row->sound, nullptr);
+    EXPECT_TRUE(row->sound->IsPlaying());
+    EXPECT_FLOAT_EQ(row->sound->GetVolume(), 0.25f);
+    row->sound->Stop();
+    EXPECT_TRUE(tags.releaseLevelSounds());
+
+    // Loaded again with the level.
+    tags.loadLevelSounds();
+    ASSERT_NE(row->sound, nullptr);
+    EXPECT_FALSE(row->sound->IsPlaying());
+    SetProfileVolume("sound", "0.75");
+    EXPECT_TRUE(tags.playTag(format, 2001));
+    EXPECT_TRUE(row->sound->IsPlaying());
+    EXPECT_FLOAT_EQ(row->sound->GetVolume(), 0.75f);
+    EXPECT_FALSE(tags.playTag(format, 2002));
+}
+
 TEST_F(SoundTagsTest, ProfileWithoutVolumePlaysAtFullVolume)
 {
     r7::SoundTags& tags = Load("simple;click.wav\n");
