@@ -13,11 +13,56 @@
 #include "math/Point2.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class TDDataLib;
 class TDEnemy;
 class TDUnitProto;
+
+// The places sorted into columns and rows of square cells, each column and
+// row a set of the places' indices, so that a question about the places
+// within reach of a point tests only those in the columns and rows around
+// it, in index order. Its answer is the one a test of every place would
+// give: the cells only leave out places that surely fail the test.
+class TDPlaceGrid
+{
+public:
+    // Cell side in pixels; wider when the places spread over more than
+    // kMaxCells cells a side.
+    static constexpr double kCell = 64.0;
+    static constexpr int kMaxCells = 128;
+    // The cells cover at most this far from the origin: places beyond
+    // (far off the map, or not finite) share the edge cells.
+    static constexpr double kFar = 8192.0;
+
+    // Sorts the places in; they must stay as they are while the grid is
+    // asked about them.
+    void build(const std::vector<math::Point2<float>>& places);
+    // The indices of the places p, ascending, for which the tower's range
+    // test reach > dist2f(at, p) holds: exactly those a walk over every
+    // place finds. The list is the grid's own until the next question.
+    const std::vector<uint32_t>& within(const math::Point2<float>& at, float reach);
+
+private:
+    // The cell of a coordinate along one axis: never decreasing as the
+    // coordinate grows, and the edge cells for anything beyond them.
+    static int cellOf(double v, double origin, double inverse, int cells);
+
+    const math::Point2<float>* mPlaces = nullptr;
+    size_t mCount = 0;
+    double mOriginX = 0.0;
+    double mOriginY = 0.0;
+    double mInverse = 1.0 / kCell;
+    int mColumns = 0;
+    int mRows = 0;
+    // 64 places a word; word w of column c is mColumnBits[w * mColumns + c]
+    // (of row r mRowBits[w * mRows + r]), bit b of it place 64 w + b.
+    size_t mWords = 0;
+    std::vector<uint64_t> mColumnBits;
+    std::vector<uint64_t> mRowBits;
+    std::vector<uint32_t> mHits;
+};
 
 class TDEnemyScan
 {
@@ -51,6 +96,19 @@ public:
         return !(dx * dx + dy * dy > bound);
     }
 
+    // The indices, ascending, of the places strictly closer than reach to
+    // at; the list is the scan's own until the next question. The grid is
+    // built at the first question after a take: the bullets' walk asks
+    // none.
+    const std::vector<uint32_t>& placesWithin(const math::Point2<float>& at, float reach)
+    {
+        if (!mGridBuilt) {
+            mGrid.build(places);
+            mGridBuilt = true;
+        }
+        return mGrid.within(at, reach);
+    }
+
     // pos and drawPos of each enemy when taken, in list order.
     std::vector<math::Point2<float>> places;
     std::vector<math::Point2<float>> drawPlaces;
@@ -59,6 +117,8 @@ public:
     std::vector<Hinderer> hinderers;
 
 private:
+    TDPlaceGrid mGrid;
+    bool mGridBuilt = false;
     bool mTaken = false;
     const std::vector<TDEnemy*>* mList = nullptr;
     TDEnemy* const* mData = nullptr;

@@ -255,25 +255,15 @@ void TDTower::getTargetsInRange(std::vector<TDEnemy*>& out, int margin)
     const TDUnitProto* level = getCurrentUpgrade(-1);
     const bool hitsAir = level != nullptr && level->air;
     const std::vector<TDEnemy*>& enemies = m->waveSet->enemies;
-    const TDEnemyScan& scan = m->waveSet->scan;
+    TDEnemyScan& scan = m->waveSet->scan;
     if (scan.covers(enemies)) {
-        // The same tests on the map's copy, the distance first. Read into
-        // locals once: the compiler would load them again for every enemy
-        // (the pushes below might, for all it knows, change them), and this
-        // loop runs for every tower over every enemy.
-        const float reach = float(margin) + range;
-        const float bound = TDEnemyScan::Bound(reach);
-        const math::Point2<float> at = towerPos;
-        const math::Point2<float>* places = scan.places.data();
-        const size_t count = enemies.size();
-        for (size_t i = 0; i < count; ++i) {
-            const math::Point2<float> place = places[i];
-            if (!TDEnemyScan::MayBeWithin(place, at, bound) || !(reach > dist2f(at, place)))
+        // The range test on the map's copy first, over the cells around the
+        // tower; only what passes it reads the enemy.
+        for (const uint32_t i : scan.placesWithin(towerPos, float(margin) + range)) {
+            if (!hitsAir && scan.flying[i] != 0)
                 continue;
             TDEnemy* enemy = enemies[i];
             if (enemy->invisibleTime > 0.0f || enemy->isDying())
-                continue;
-            if (!hitsAir && scan.flying[i] != 0)
                 continue;
             out.push_back(enemy);
         }
