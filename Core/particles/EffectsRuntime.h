@@ -49,6 +49,9 @@ public:
     double GetUpdateTime(EmitterHandle emitter) override;
     bool Update(EmitterHandle emitter, double milliseconds) override;
     bool UpdateByFrame(EmitterHandle emitter, double seconds) override;
+    // An emitter's calls touch that emitter alone; the handle table is only
+    // read by them.
+    bool EmittersSideBySide() const override { return true; }
     void GetEmitterPosition(EmitterHandle emitter, float* xy) override;
     void SetEmitterPosition(EmitterHandle emitter, const float* xy) override;
     void SetEmitterPositionMode(EmitterHandle emitter, bool moveParticles) override;

@@ -22,7 +22,8 @@ using FileHandle = int;
 constexpr int kFindFoldersAndEmitters = 3;
 
 // Loop modes (SetLoopMode).
-enum : int {
+enum : int
+{
     kLoopOnce = 0,    // the emission interval runs once; the emitter then finishes
     kLoopRepeat = 1,  // the emission interval starts over each time it ends
     kLoopForever = 2, // the emitter keeps emitting after its interval's end
@@ -32,7 +33,7 @@ enum : int {
 struct FindRecord
 {
     std::uint32_t cursor = 0;
-    std::uint32_t folder = 0;   // the runtime's folder being enumerated
+    std::uint32_t folder = 0;    // the runtime's folder being enumerated
     std::uint32_t isEmitter = 0; // non-zero: the entry is an emitter; 0: a folder
 };
 
@@ -135,6 +136,10 @@ public:
         const double step = IsInterpolationMode(emitter) ? seconds * 1000.0 : GetUpdateTime(emitter);
         return Update(emitter, step);
     }
+    // Whether the calls for distinct emitters (their updates, stops,
+    // positions and states) may run on several threads at once, while
+    // nothing loads, copies or unloads an emitter meanwhile.
+    virtual bool EmittersSideBySide() const { return false; }
 
     virtual void GetEmitterPosition(EmitterHandle emitter, float* xy) = 0;
     virtual void SetEmitterPosition(EmitterHandle emitter, const float* xy) = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "base/WorkTeam.h"
 #include "math/BBox.h"
 #include "particles/Runtime.h"
 #include "render/BufferCache.h"
@@ -40,7 +42,8 @@ class ParticleColor
 {
 public:
     explicit ParticleColor(const Color& tint)
-        : mTint(tint), mWhite(tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f)
+        : mTint(tint),
+          mWhite(tint.r == 1.0f && tint.g == 1.0f && tint.b == 1.0f && tint.a == 1.0f)
     {
     }
 
@@ -90,13 +93,13 @@ void ExtendBox(math::BBox* box, const SVertex2D* v, unsigned count)
 
 } // namespace
 
-ParticleEmitter::ParticleEmitter(std::uint32_t handle) : mHandle(handle)
-{
-}
+ParticleEmitter::ParticleEmitter(std::uint32_t handle) : mHandle(handle) {}
 
 ParticleEmitter::ParticleEmitter(ParticleEmitter* prototype)
-    : GraphicsFriend(*prototype), mHandle(Runtime().DuplicateEmitter(prototype->mHandle)),
-      mTextureFileName(prototype->mTextureFileName), mUsesStaticAtlas(prototype->mUsesStaticAtlas)
+    : GraphicsFriend(*prototype),
+      mHandle(Runtime().DuplicateEmitter(prototype->mHandle)),
+      mTextureFileName(prototype->mTextureFileName),
+      mUsesStaticAtlas(prototype->mUsesStaticAtlas)
 {
 }
 
@@ -113,12 +116,57 @@ void ParticleEmitter::Update(double seconds)
     particles::Runtime& runtime = Runtime();
     // With interpolation the runtime follows the caller's clock; without it
     // the emitter moves by its own fixed step whatever time passed.
-    if (!runtime.UpdateByFrame(mHandle, seconds))
-    {
+    if (!runtime.UpdateByFrame(mHandle, seconds)) {
         if (mState == STATE_PLAYING)
             runtime.Stop(mHandle);
         mState = STATE_STOPPED;
     }
+}
+
+namespace {
+
+constexpr std::size_t kEmitterPiece = 32;
+
+struct EmitterTeam
+{
+    std::optional<unsigned> helpers;
+    // Never destroyed: emitters may be updated late in the exit sequence.
+    base::WorkTeam* team = nullptr;
+};
+
+EmitterTeam& Team()
+{
+    static EmitterTeam team;
+    return team;
+}
+
+} // namespace
+
+void ForEachEmitterPiece(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body)
+{
+    if (count < kEmittersSideBySideFrom || !Runtime().EmittersSideBySide() || EmitterHelpers() == 0) {
+        body(0, count);
+        return;
+    }
+    EmitterTeam& t = Team();
+    if (t.team == nullptr)
+        t.team = new base::WorkTeam(EmitterHelpers());
+    t.team->ForEach(count, kEmitterPiece, body);
+}
+
+void SetEmitterHelpers(unsigned helpers)
+{
+    EmitterTeam& t = Team();
+    if (t.helpers == helpers)
+        return;
+    t.helpers = helpers;
+    delete t.team;
+    t.team = nullptr;
+}
+
+unsigned EmitterHelpers()
+{
+    return Team().helpers.value_or(base::WorkTeam::DefaultHelpers());
 }
 
 void ParticleEmitter::Prefetch(bool contents) const
@@ -131,8 +179,7 @@ void ParticleEmitter::SetState(TEmitterState state)
     if (state == mState)
         return;
     particles::Runtime& runtime = Runtime();
-    switch (state)
-    {
+    switch (state) {
     case STATE_STOPPED:
         // An interrupted emitter's live particles are simply no longer
         // updated or drawn.
@@ -150,8 +197,7 @@ void ParticleEmitter::SetState(TEmitterState state)
             runtime.EmitterToInterval1(mHandle, INTERVAL_SPEED, nullptr);
         runtime.SetInterrupt(mHandle, true);
         break;
-    default:
-        return;
+    default: return;
     }
     mState = state;
 }
@@ -208,8 +254,7 @@ ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, Parti
     if (result != 0)
         return result;
     const EBlendType savedBlend = g->mState.mBlend;
-    if (info)
-    {
+    if (info) {
         if (info->mBox)
             *info->mBox = math::BBox();
         if (info->mTransformedBox)
@@ -219,33 +264,28 @@ ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, Parti
     // The runtime's count is 16 bits wide.
     unsigned short drawn = 0;
     particles::Runtime& runtime = Runtime();
-    if (mState != STATE_STOPPED && runtime.InInterval(mHandle))
-    {
+    if (mState != STATE_STOPPED && runtime.InInterval(mHandle)) {
         BufferDoubleCache<VertexBuffer<SVertex2D>>* vertexCache = mRender->GetVertexCache<SVertex2D>();
         BufferDoubleCache<IndexBuffer<unsigned short>>* indexCache = mRender->GetIndexCache16();
         // Lists are reserved in chunks that one overflow piece of both
         // caches holds, so a big list still finds room on a full frame.
-        const unsigned chunkQuads =
-            vertexCache && indexCache ? std::min(vertexCache->GetPieceSize() / QUAD_VERTICES,
-                                                 indexCache->GetPieceSize() / QUAD_INDICES)
-                                      : 0;
+        const unsigned chunkQuads = vertexCache && indexCache ? std::min(vertexCache->GetPieceSize() / QUAD_VERTICES,
+                                                                         indexCache->GetPieceSize() / QUAD_INDICES)
+                                                              : 0;
         const tagVertexTypeInfo& type = SVertex2D::mTypeInfo;
         const ParticleColor tint(g->mColor);
         particles::RenderedList list;
         runtime.CreateFirstRenderedParticlesList(mHandle, &list);
-        while (result == 0 && list.count != 0)
-        {
+        while (result == 0 && list.count != 0) {
             const unsigned n = list.count;
             // A list whose atlas image is missing is skipped.
             Image* atlas = ParticleSystem::Instance()->GetAtlas(list.atlas);
-            if (atlas)
-            {
+            if (atlas) {
                 g->SetBlend(list.intense ? BLEND_ADDITIVE : BLEND_ALPHA);
                 result = shader->SetImage(atlas);
                 if (result == 0 && chunkQuads == 0)
                     result = 1;
-                for (unsigned done = 0; result == 0 && done < n;)
-                {
+                for (unsigned done = 0; result == 0 && done < n;) {
                     const unsigned quads = std::min(n - done, chunkQuads);
                     SVertex2D* v = nullptr;
                     unsigned short* indices = nullptr;
@@ -258,16 +298,14 @@ ZUResultEnum ParticleEmitter::DrawParticles(Graphics* g, DrawParam* outer, Parti
                         break;
                     // The runtime hands the particles out a batch at a time.
                     particles::ParticleVertexes batch[PARTICLE_BATCH];
-                    for (unsigned p = 0; p < quads; ++p)
-                    {
+                    for (unsigned p = 0; p < quads; ++p) {
                         const unsigned inBatch = p % PARTICLE_BATCH;
                         if (inBatch == 0)
                             runtime.FillNextParticleVertexes(batch, std::min(quads - p, PARTICLE_BATCH));
                         const particles::ParticleVertexes& particle = batch[inBatch];
                         const unsigned diff = tint.Pack(particle.color);
                         SVertex2D* quad = v + QUAD_VERTICES * p;
-                        for (unsigned c = 0; c < QUAD_VERTICES; ++c)
-                        {
+                        for (unsigned c = 0; c < QUAD_VERTICES; ++c) {
                             const particles::ParticleVertexes::Corner& corner = particle.corners[c];
                             quad[c].pos = math::Point4(corner.x, corner.y, 0.0f, 1.0f);
                             quad[c].diff = diff;

@@ -3,7 +3,9 @@
 // particles; the emitter keeps a small state machine driven by the caller's
 // frame time and turns the runtime's rendered particle lists into textured
 // quads through a drawing context.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/ZUResultEnum.h"
@@ -21,9 +23,9 @@ class DrawParam;
 // Filled by drawing.
 struct ParticlesOutputInfo
 {
-    unsigned mCount = 0;                     // particles drawn
-    math::BBox* mBox = nullptr;              // vertices before the outer draw's transform, or null
-    math::BBox* mTransformedBox = nullptr;   // and after it, or null
+    unsigned mCount = 0;                   // particles drawn
+    math::BBox* mBox = nullptr;            // vertices before the outer draw's transform, or null
+    math::BBox* mTransformedBox = nullptr; // and after it, or null
 };
 
 class ParticleEmitter : public GraphicsFriend
@@ -72,10 +74,23 @@ public:
     void SetLoop(TLoopMode mode);
     void SetRandomMode(bool on);
 
-    std::uint32_t mHandle = 0;       // the runtime's emitter
-    std::string mTextureFileName;    // the effects file's, when it has textures
+    std::uint32_t mHandle = 0;    // the runtime's emitter
+    std::string mTextureFileName; // the effects file's, when it has textures
     bool mUsesStaticAtlas = false;
     TEmitterState mState = STATE_STOPPED;
 };
+
+// For callers that advance thousands of emitters a frame, each mostly
+// waiting on memory: body(begin, end) over consecutive pieces of
+// [0, count), side by side on a few threads when the particle runtime
+// allows it and count is large enough to gain, else in order on this
+// thread. For an item of its piece body may call only one emitter's own
+// functions (Update, SetPosition, GetState ...), never make or delete one.
+constexpr std::size_t kEmittersSideBySideFrom = 256;
+void ForEachEmitterPiece(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body);
+// Threads besides the caller's for it: base::WorkTeam::DefaultHelpers()
+// unless set; 0 keeps every piece on the caller's thread.
+void SetEmitterHelpers(unsigned helpers);
+unsigned EmitterHelpers();
 
 } // namespace render

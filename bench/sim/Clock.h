@@ -21,6 +21,12 @@ inline double Cpu()
     return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
+// Every thread's, the rasteriser's too.
+inline double ProcessCpu()
+{
+    return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
 // The calling thread's time in the kernel, the pages it faulted in and the
 // times it gave up its core or lost it, since it started; the difference of
 // two readings covers the span between them.

@@ -2,10 +2,11 @@
 // the first episode) made heavy (500 enemies,
 // 60 towers, 300 bullets in flight with their trails and hit effects) and
 // played by the real main board on the OpenGL renderer. Prints the median
-// and spread of the main thread's processor time of TDMap::update per tick
+// and spread of TDMap::update per tick (elapsed; its processor time beside)
 // and of the whole frame (update, record, replay and swap), the time from
 // start to the main menu, the level load time and the peak memory.
-// --alternate N runs the measured ticks in turns of N with a frame, with
+// --helpers N sets the particle effects' helper threads (0: the main thread
+// alone). --alternate N runs the measured ticks in turns of N with a frame, with
 // nothing and with --evict MiB written between the ticks, and prints the
 // update's median for each: what a frame costs the next update, against a
 // plain eviction of the caches, under the same load.
@@ -297,6 +298,8 @@ struct Options
     // Ticks per turn of --alternate; 0: a frame between every two ticks.
     int alternate = 0;
     int evictMiB = 256;
+    // Helper threads for the particle effects; -1: the runtime's own choice.
+    int helpers = -1;
 };
 
 // What comes between two measured ticks in a turn of --alternate, in turn.
@@ -344,12 +347,14 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.alternate = std::max(kChangeOverTicks + 1, std::atoi(argv[++i]));
         } else if (a == "--evict" && i + 1 < argc) {
             o.evictMiB = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--helpers" && i + 1 < argc) {
+            o.helpers = std::max(0, std::atoi(argv[++i]));
         } else if (a == "--ticks" && i + 1 < argc) {
             o.ticks = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: td-simbench [--smoke] [--no-draw] [--level N] [--warmup TICKS] "
                                  "[--spacing TICKS] [--ticks TICKS] [--shot FILE.ppm] [--pacing off|N[:DEPTH]] "
-                                 "[--alternate TICKS [--evict MIB]]\n");
+                                 "[--alternate TICKS [--evict MIB]] [--helpers N]\n");
             return false;
         }
     }
@@ -480,7 +485,9 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
     // the level's state on a first draw.
     if (o.draw)
         DrawFrame(renderer, board);
-    std::vector<double> updates, frameCpu, frameWall;
+    // The update's elapsed time, its main thread's processor time and every
+    // thread's (the particle effects move on several).
+    std::vector<double> updates, updatesCpu, updatesAllCpu, frameCpu, frameWall;
     // Per kind of what came before each update, for --alternate.
     std::vector<double> updatesAfter[3];
     std::vector<unsigned char> evicted(o.alternate > 0 ? size_t(o.evictMiB) << 20 : 0);
@@ -500,10 +507,13 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
         const int core0 = sched_getcpu();
         const double wall0 = Wall();
         const double cpu0 = Cpu();
+        const double all0 = ProcessCpu();
         SIM_TOGGLE_COLLECT();
         board.Update(app::kFrameStep);
         SIM_TOGGLE_COLLECT();
         const double cpu1 = Cpu();
+        const double all1 = ProcessCpu();
+        const double wall1 = Wall();
         coreChanges += sched_getcpu() != core0;
         const KernelShare kernel1 = KernelShare::Now();
         inUpdates += kernel1 - kernel0;
@@ -519,8 +529,10 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
         // An update feels what came before it: the turn's kind from its
         // change-over on.
         if (o.alternate > 0 && tick % o.alternate >= kChangeOverTicks)
-            updatesAfter[int(BetweenTicks(o, tick - 1))].push_back(cpu1 - cpu0);
-        updates.push_back(cpu1 - cpu0);
+            updatesAfter[int(BetweenTicks(o, tick - 1))].push_back(wall1 - wall0);
+        updates.push_back(wall1 - wall0);
+        updatesCpu.push_back(cpu1 - cpu0);
+        updatesAllCpu.push_back(all1 - all0);
         if (o.alternate == 0 || between == Between::Frame) {
             frameCpu.push_back(Cpu() - cpu0);
             frameWall.push_back(Wall() - wall0);
@@ -549,8 +561,14 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
                 counts.draws, counts.textureChanges, counts.stateChanges, DescribePacing(renderer).c_str());
     std::printf("  vertices per frame %llu, fragments %.1f M (%.1f M of additive draws)\n", counts.vertices,
                 double(counts.fragments) * 1e-6, double(counts.additiveFragments) * 1e-6);
-    std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
     PrintSpread("TDMap::update per tick", updates, 1.0);
+    const Spread mainCpu = SpreadOf(updatesCpu);
+    const Spread allCpu = SpreadOf(updatesAllCpu);
+    std::printf("  %-28s median %7.3f ms  IQR %7.3f .. %7.3f  (the main thread's processor time)\n", "", mainCpu.median,
+                mainCpu.q1, mainCpu.q3);
+    std::printf("  %-28s median %7.3f ms  IQR %7.3f .. %7.3f  (every thread's: the effects move on %u helpers too)\n",
+                "", allCpu.median, allCpu.q1, allCpu.q3, render::EmitterHelpers());
+    std::printf("  processor time of the main thread (the rasteriser's threads are not in it):\n");
     auto printKernel = [n](const char* what, const KernelShare& k) {
         std::printf("  %-28s system %.3f ms, %.1f minor and %.1f major faults, %.2f voluntary and %.2f involuntary "
                     "switches\n",
@@ -594,6 +612,8 @@ int Play(const Options& o, double start, double windowReady, double windowMiB, C
 
 int Run(const Options& o, double start)
 {
+    if (o.helpers >= 0)
+        render::SetEmitterHelpers(unsigned(o.helpers));
     ToolWindow window("td-simbench", kWidth, kHeight, false);
     if (!window.IsOpen()) {
         std::fprintf(stderr, "td-simbench: no window (%s)\n", SDL_GetError());

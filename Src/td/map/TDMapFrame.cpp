@@ -35,30 +35,39 @@ namespace {
 // thousands of effects their update mostly waits on memory. So the walk asks
 // for the pieces of the effects a few places ahead, each piece some steps
 // after the piece that leads to it.
-void PrefetchAhead(const std::vector<TDEmitterWrapper*>& effects, size_t i)
+void PrefetchAhead(const std::vector<TDEmitterWrapper*>& effects, size_t i, size_t end)
 {
-    const size_t n = effects.size();
-    if (i + 4 < n)
+    if (i + 4 < end)
         base::PrefetchRange(effects[i + 4], sizeof(TDEmitterWrapper));
-    if (i + 2 < n && effects[i + 2]->emitter != nullptr)
+    if (i + 2 < end && effects[i + 2]->emitter != nullptr)
         effects[i + 2]->emitter->Prefetch(false);
-    if (i + 1 < n && effects[i + 1]->emitter != nullptr)
+    if (i + 1 < end && effects[i + 1]->emitter != nullptr)
         effects[i + 1]->emitter->Prefetch(true);
 }
 
-// Deletes the finished wrappers, keeping the order, and advances the others.
+// Advances the effects, side by side in pieces when there are many, then
+// deletes the finished ones, keeping the order.
 void UpdateEffects(std::vector<TDEmitterWrapper*>& effects, float dt)
 {
+    // Kept from frame to frame; the map updates on the main thread only.
+    static std::vector<unsigned char> finished;
+    finished.assign(effects.size(), 0);
+    render::ForEachEmitterPiece(effects.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            PrefetchAhead(effects, i, end);
+            TDEmitterWrapper* effect = effects[i];
+            if (effect->isFinished())
+                finished[i] = 1;
+            else
+                effect->update(dt);
+        }
+    });
     size_t kept = 0;
     for (size_t i = 0; i < effects.size(); ++i) {
-        TDEmitterWrapper* effect = effects[i];
-        PrefetchAhead(effects, i);
-        if (effect->isFinished()) {
-            delete effect;
-            continue;
-        }
-        effect->update(dt);
-        effects[kept++] = effect;
+        if (finished[i])
+            delete effects[i];
+        else
+            effects[kept++] = effects[i];
     }
     effects.resize(kept);
 }

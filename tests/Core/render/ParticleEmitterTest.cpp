@@ -1,7 +1,11 @@
 #include "LogCapture.h"
+#include <cstring>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,8 +13,10 @@
 #include "DrawTestSupport.h"
 #include "Resource/ResourceTexture.h"
 #include "TempDir.h"
+#include "base/WorkTeam.h"
 #include "math/BBox.h"
 #include "math/Transform2D.h"
+#include "particles/EffectsRuntime.h"
 #include "particles/Runtime.h"
 #include "render/BufferCache.h"
 #include "render/Graphics.h"
@@ -676,4 +682,105 @@ TEST_F(ParticleTest, BigListsInPiecesAndErrorsKeepTheBlend)
     // One overflow-sized piece after another, merged into one draw.
     EXPECT_EQ(r.Recorded("DrawIndexed"), Lines{"DrawIndexed 3 2 0 600 0 1200"});
     delete spark;
+}
+
+// A runtime that does not say its emitters may move side by side keeps
+// every piece on the caller's thread: the scripted one here, a fake, a
+// runtime of its own.
+TEST_F(ParticleTest, ARuntimeNotSayingSoGetsOnePieceOnTheCallersThread)
+{
+    SetEmitterHelpers(3);
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    std::set<std::thread::id> where;
+    ForEachEmitterPiece(5000, [&](std::size_t begin, std::size_t end) {
+        pieces.emplace_back(begin, end);
+        where.insert(std::this_thread::get_id());
+    });
+    EXPECT_EQ(pieces, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 5000}}));
+    EXPECT_EQ(where, std::set<std::thread::id>{std::this_thread::get_id()});
+    SetEmitterHelpers(base::WorkTeam::DefaultHelpers());
+}
+
+namespace {
+
+std::vector<particles::ParticleVertexes> VertexesOf(particles::Runtime& rt, std::uint32_t handle)
+{
+    std::vector<particles::ParticleVertexes> out;
+    particles::RenderedList list;
+    for (rt.CreateFirstRenderedParticlesList(handle, &list); list.count; rt.CreateNextRenderedParticlesList(&list))
+        for (std::uint32_t i = 0; i < list.count; ++i) {
+            particles::ParticleVertexes v;
+            rt.GetNextParticleVertexes(&v);
+            out.push_back(v);
+        }
+    return out;
+}
+
+bool SameVertexes(const std::vector<particles::ParticleVertexes>& a, const std::vector<particles::ParticleVertexes>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof a[i]) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Our runtime's emitters move side by side on the helpers when there are
+// many: each must end exactly where moving them one by one leaves it, with
+// the finished ones stopped.
+TEST(EmitterPieces, ManyEmittersMovedSideBySideEndWhereOneByOneLeavesThem)
+{
+    particles::EffectsRuntime rt;
+    particles::SetRuntime(&rt);
+    SetEmitterHelpers(3);
+    {
+        const std::string text =
+            testing_support::ReadFile(testing_support::SourceDir() + "/Core/particles/fixtures/sim.ptc");
+        const particles::FileHandle file = rt.OpenFileInMemory(text.c_str());
+        ASSERT_GE(file, 1);
+        ASSERT_EQ(rt.SetCurrentFolder(file, ""), 0);
+        std::vector<std::unique_ptr<ParticleEmitter>> protos;
+        for (const char* name : {"sparks", "mixed", "burst", "steady", "looping"}) {
+            protos.push_back(std::make_unique<ParticleEmitter>(rt.LoadEmitter(file, name)));
+            ASSERT_NE(protos.back()->mHandle, 0u) << name;
+        }
+        // Two sets alike: emitter i of each is the same effect, placed,
+        // turned and stepped alike, and unlike its neighbours.
+        const std::size_t n = 3 * kEmittersSideBySideFrom;
+        std::vector<std::unique_ptr<ParticleEmitter>> sets[2];
+        for (std::size_t i = 0; i < n; ++i)
+            for (auto& set : sets) {
+                auto e = std::make_unique<ParticleEmitter>(protos[i % protos.size()].get());
+                e->SetPosition(math::Point2<float>(float(i % 37) * 10.0f, float(i / 37) * 10.0f), i % 2 == 0);
+                e->SetRotate(float(i % 360));
+                rt.SetInterpolationMode(e->mHandle, i % 3 != 0);
+                e->SetState(ParticleEmitter::STATE_PLAYING);
+                set.push_back(std::move(e));
+            }
+        for (int step = 0; step < 60; ++step) {
+            const auto seconds = [step](std::size_t i) { return 0.004 * double(1 + (i + std::size_t(step)) % 7); };
+            for (std::size_t i = 0; i < n; ++i)
+                sets[0][i]->Update(seconds(i));
+            ForEachEmitterPiece(n, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    sets[1][i]->Update(seconds(i));
+            });
+        }
+        std::size_t stopped = 0, live = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(sets[0][i]->GetState(), sets[1][i]->GetState()) << "emitter " << i;
+            stopped += sets[0][i]->GetState() == ParticleEmitter::STATE_STOPPED;
+            live += rt.LiveParticles(sets[0][i]->mHandle);
+            ASSERT_TRUE(SameVertexes(VertexesOf(rt, sets[0][i]->mHandle), VertexesOf(rt, sets[1][i]->mHandle)))
+                << "emitter " << i;
+        }
+        // The case has both: emitters that finished on the way and live ones.
+        EXPECT_GT(stopped, 0u);
+        EXPECT_GT(live, 0u);
+    }
+    SetEmitterHelpers(base::WorkTeam::DefaultHelpers());
+    particles::SetRuntime(nullptr);
 }
