@@ -347,16 +347,23 @@ void TDPrecalcPath::setPoints(TDLink* link, int lane, const std::vector<TDPathPo
 
 void TDPrecalcPath::getRouteOrCut(TDLink* link, int lane, std::vector<TDPathPoint*>& out)
 {
+    if (const std::vector<TDPathPoint*>* route = routeOrCut(link, lane))
+        out = *route;
+}
+
+const std::vector<TDPathPoint*>* TDPrecalcPath::routeOrCut(TDLink* link, int lane)
+{
     if (link == nullptr)
-        return;
+        return nullptr;
     const TDPathCacheEntry* entry = findEntry(link);
     if (entry == nullptr || entry->routes.count(lane) == 0) {
         std::vector<TDPathPoint*> points;
         if (!cutLane(link, lane, points))
-            return;
+            return nullptr;
         setPoints(link, lane, points);
+        entry = findEntry(link);
     }
-    getRoute(link, lane, out);
+    return &entry->routes.find(lane)->second;
 }
 
 bool TDPrecalcPath::cutLane(const TDLink* link, int lane, std::vector<TDPathPoint*>& out) const

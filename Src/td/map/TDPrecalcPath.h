@@ -77,6 +77,10 @@ public:
     // no walker is ever left without one (levels whose waves start nowhere
     // the cache was built for, raised or dropped units on other links).
     void getRouteOrCut(TDLink* link, int lane, std::vector<TDPathPoint*>& out);
+    // The cache's own polyline of that lane, cut as getRouteOrCut does; null
+    // when there is none. It stays valid and unchanged while generation()
+    // does.
+    const std::vector<TDPathPoint*>* routeOrCut(TDLink* link, int lane);
 
     // Deletes every entry with its points.
     void clearVector();

@@ -35,6 +35,8 @@ constexpr wchar_t kDragonShadow[] = L"td/data/ui_parts/shadows/dragon_shadow";
 constexpr char kExplosionEffect[] = "mg_00";
 // A lane point's normal pointing up by more than this turns the sprite left.
 constexpr float kFacingLeftNormalY = -0.05f;
+// The lane of an enemy whose link has none.
+const std::vector<TDPathPoint*> kNoLane;
 
 TDPoint* PointOf(const TDMap* map, int id)
 {
@@ -239,9 +241,7 @@ void TDEnemy::findLane(TDMap* map, int lane)
         return;
     TDLink* link = map->linkSet != nullptr ? map->linkSet->linkBetween(PointOf(map, from), PointOf(map, to)) : nullptr;
     // A link the level lacks leaves no lane, which ends the link.
-    lanePoints.clear();
-    if (cache != nullptr)
-        cache->getRouteOrCut(link, lane, lanePoints);
+    route = cache != nullptr ? cache->routeOrCut(link, lane) : nullptr;
     // After the lookup: a lane cut for it changed the cache.
     keptLaneGeneration = cache != nullptr ? cache->generation() : 0;
     keptLaneFrom = from;
@@ -267,8 +267,14 @@ void TDEnemy::walkStraight(TDUnitProto* proto, TDMap* map, float dt)
     drawPos = pos;
 }
 
+const std::vector<TDPathPoint*>& TDEnemy::lanePoints() const
+{
+    return route != nullptr ? *route : kNoLane;
+}
+
 void TDEnemy::walkLane(TDUnitProto* proto, TDMap* map, float dt)
 {
+    const std::vector<TDPathPoint*>& lanePoints = this->lanePoints();
     const float distance = (proto->speed - speedPenalty) * dt * speedFactor;
     linkT = map->findT3(lanePoints, linkT, distance);
     if (linkT >= 1.0f || linkT < 0.0f || std::isnan(linkT)) {

@@ -135,9 +135,10 @@ public:
     float visibilityTarget = 1.0f;
     // Seconds of invisibility left.
     float invisibleTime = 0.0f;
-    // The current link's lane; the points are the path cache's. Looked up
-    // again when the link, the lane or the cache changes.
-    std::vector<TDPathPoint*> lanePoints;
+    // The current link's lane as the path cache holds it, empty when there is
+    // none; looked up again at the next step when the link, the lane or the
+    // cache changes.
+    const std::vector<TDPathPoint*>& lanePoints() const;
     // The largest right and bottom edges over every frame of the sprite.
     float spriteWidth = 0.0f;
     float spriteHeight = 0.0f;
@@ -197,7 +198,7 @@ public:
 private:
     void die(TDUnitProto* proto, TDMap* map);
     void explode(TDUnitProto* proto, TDMap* map);
-    // lanePoints for the link at pathIndex, which exists.
+    // The lane of the link at pathIndex, which exists.
     void findLane(TDMap* map, int lane);
     void walkStraight(TDUnitProto* proto, TDMap* map, float dt);
     void walkLane(TDUnitProto* proto, TDMap* map, float dt);
@@ -207,7 +208,9 @@ private:
     mutable unsigned keptGeneration = 0;
     mutable int keptUnit = 0;
     mutable int keptLevel = 0;
-    // What lanePoints were looked up for; generation 0 is no lookup yet.
+    // The path cache's, or null; and what it was looked up for (generation 0
+    // is no lookup yet).
+    const std::vector<TDPathPoint*>* route = nullptr;
     unsigned keptLaneGeneration = 0;
     int keptLaneFrom = 0;
     int keptLaneTo = 0;

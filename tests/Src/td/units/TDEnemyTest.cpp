@@ -131,7 +131,7 @@ TEST(TDEnemy, AWalkerCrossesALinkOfNPointsNOverNMinusOneTimesFasterThanItsSpeed)
     EXPECT_EQ(enemy->pos, math::Point2<float>(100, 300));
     g.StepEnemies();
     // The lane was cut on demand: 20 points 20 pixels apart.
-    ASSERT_EQ(enemy->lanePoints.size(), 20u);
+    ASSERT_EQ(enemy->lanePoints().size(), 20u);
     EXPECT_NEAR(enemy->drawPos.x, 100.0f + 40.0f * kFrameStep * 20.0f / 19.0f, 1e-3f);
     EXPECT_FLOAT_EQ(enemy->drawPos.y, 300.0f);
     EXPECT_EQ(enemy->drawPos, enemy->pos);
@@ -180,14 +180,14 @@ TEST(TDEnemy, AWalkerFollowsItsLaneAsThePathCacheChangesIt)
         g.Load(LevelXml(td_test::kOneLinkRoad, ""));
         TDEnemy* enemy = g.Spawn(td_test::kWalker);
         g.StepEnemies();
-        ASSERT_EQ(enemy->lanePoints.size(), 20u);
+        ASSERT_EQ(enemy->lanePoints().size(), 20u);
         EXPECT_FLOAT_EQ(enemy->pos.y, 300.0f);
         TDPrecalcPath* cache = g.map->pathCache;
         if (row.empty) {
             cache->clearVector();
         } else {
             std::vector<TDPathPoint*> lower;
-            for (const TDPathPoint* p : enemy->lanePoints) {
+            for (const TDPathPoint* p : enemy->lanePoints()) {
                 lower.push_back(new TDPathPoint(*p));
                 lower.back()->y += 50.0f;
             }
@@ -195,7 +195,7 @@ TEST(TDEnemy, AWalkerFollowsItsLaneAsThePathCacheChangesIt)
         }
         const float x = enemy->pos.x;
         g.StepEnemies();
-        ASSERT_EQ(enemy->lanePoints.size(), 20u);
+        ASSERT_EQ(enemy->lanePoints().size(), 20u);
         EXPECT_FLOAT_EQ(enemy->pos.y, row.laneY);
         EXPECT_GT(enemy->pos.x, x);
         // Stepped on, it keeps to that lane.
