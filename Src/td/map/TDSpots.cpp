@@ -26,6 +26,7 @@ TDMapSpot::TDMapSpot(const tinyxml2::XMLElement* spot) : spotAttributes(new TDAt
     costGold = math::TruncToIntClamped(spotAttributes->getFloat("cost_gold"));
     costReal = math::TruncToIntClamped(spotAttributes->getFloat("cost_real"));
     spotType = math::TruncToIntClamped(spotAttributes->getFloat("type"));
+    radiusMult = spotAttributes->getFloat("radius_mult");
     spotPos = math::Point2<float>(FloatAttribute(spot, "x"), FloatAttribute(spot, "y"));
     isFree = costGold == 0 && costReal == 0;
 }

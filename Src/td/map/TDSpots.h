@@ -29,6 +29,9 @@ public:
     int costReal = 0;
     // 0, 1 or 2 for the unbought pictures; other values are kept as read.
     int spotType = 0;
+    // "radius_mult" as read (0 when absent): a tower's range is read every
+    // time it is asked, and the list never changes.
+    float radiusMult = 0.0f;
     // Owned and never null: the spot's whole name/value list ("radius_mult",
     // "damage_mult", "income_mult", "tower_id", ...).
     TDAttributes* spotAttributes = nullptr;

@@ -203,7 +203,25 @@ void TDTower::setupTower(TDUnitProto* proto)
 TDUnitProto* TDTower::getCurrentUpgrade(int levelId)
 {
     const TDMap* m = map();
-    TDUnitProto* base = m != nullptr && m->dataLib != nullptr ? m->dataLib->getProto(baseId) : nullptr;
+    if (m == nullptr || m->dataLib == nullptr)
+        return nullptr;
+    // The current level is asked for many times a frame: the answer is kept
+    // while the library, the base and the level stay what they were.
+    const unsigned generation = m->dataLib->generation();
+    if (levelId == -1 && generation == keptGeneration && baseId == keptBase && upgradeLevel == keptUpgrade)
+        return keptLevel;
+    TDUnitProto* found = findLevel(m->dataLib->getProto(baseId), levelId);
+    if (levelId == -1) {
+        keptLevel = found;
+        keptGeneration = generation;
+        keptBase = baseId;
+        keptUpgrade = upgradeLevel;
+    }
+    return found;
+}
+
+TDUnitProto* TDTower::findLevel(TDUnitProto* base, int levelId) const
+{
     if (base == nullptr)
         return nullptr;
     const int wanted = levelId == -1 ? upgradeLevel : levelId;
@@ -223,7 +241,7 @@ float TDTower::towerRadius()
 {
     const TDUnitProto* level = getCurrentUpgrade(-1);
     const float r = (level != nullptr ? level->r : 0.0f) + (bonusProto != nullptr ? bonusProto->r : 0.0f);
-    float m = SpotValue(spotEntry, "radius_mult");
+    float m = spotEntry != nullptr && spotEntry->spot != nullptr ? spotEntry->spot->radiusMult : 0.0f;
     if (m == 0.0f)
         m = 1.0f;
     return r * m * 0.5f;

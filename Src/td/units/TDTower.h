@@ -194,6 +194,14 @@ private:
     // The base prototype's id, kept so that the tower never reads a
     // prototype of a library that was rebuilt.
     int baseId = 0;
+    // The last answer of getCurrentUpgrade(-1) and what it was for; the
+    // library's generation is never 0, so 0 is no answer yet.
+    TDUnitProto* keptLevel = nullptr;
+    unsigned keptGeneration = 0;
+    int keptBase = 0;
+    int keptUpgrade = 0;
+    // The level of base that getCurrentUpgrade answers.
+    TDUnitProto* findLevel(TDUnitProto* base, int levelId) const;
 
     // The enemies in range and, when none is, within the approach margin:
     // lists of one update, kept between updates only so that filling them

@@ -1,7 +1,6 @@
 #include "td/units/TDTowerModifiers.h"
 
 #include "td/CurrentGame.h"
-#include "td/data/TDAttributes.h"
 #include "td/data/TDFrameEntry.h"
 #include "td/map/LaneCurves.h"
 #include "td/map/TDMap.h"
@@ -21,9 +20,7 @@ constexpr float kPercent = 100.0f;
 float RadiusFactor(const TDTower* tower)
 {
     const TDFrameEntry* entry = tower->spotEntry;
-    if (entry == nullptr || entry->spot == nullptr || entry->spot->spotAttributes == nullptr)
-        return 1.0f;
-    const float m = entry->spot->spotAttributes->getFloat("radius_mult");
+    const float m = entry != nullptr && entry->spot != nullptr ? entry->spot->radiusMult : 0.0f;
     return m == 0.0f ? 1.0f : m;
 }
 

@@ -1,7 +1,7 @@
+#include "td/map/TDSpots.h"
 #include "td/data/TDAttributes.h"
 #include "td/map/TDCell.h"
 #include "td/map/TDSpotLayout.h"
-#include "td/map/TDSpots.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -75,14 +75,12 @@ TEST(TDMapSpot, PricesAndTypeAreTruncatedAndFreeOnlyWithoutPrices)
     const Case cases[] = {
         {"no children", "<spot/>", 0, 0, 0, true},
         {"gold below 100", "<spot><a name='cost_gold' value='99.9'/></spot>", 99, 0, 0, false},
-        {"crystals only", "<spot><a name='cost_real' value='2'/><a name='type' value='1'/></spot>", 0, 2, 1,
-         false},
-        {"below one is nothing", "<spot><a name='cost_gold' value='0.9'/><a name='type' value='2.99'/></spot>", 0,
-         0, 2, true},
+        {"crystals only", "<spot><a name='cost_real' value='2'/><a name='type' value='1'/></spot>", 0, 2, 1, false},
+        {"below one is nothing", "<spot><a name='cost_gold' value='0.9'/><a name='type' value='2.99'/></spot>", 0, 0, 2,
+         true},
         {"towards zero", "<spot><a name='cost_gold' value='-2.7'/></spot>", -2, 0, 0, false},
-        {"beyond int is clamped",
-         "<spot><a name='cost_gold' value='1e30'/><a name='cost_real' value='-1e30'/></spot>", INT_MAX, INT_MIN, 0,
-         false},
+        {"beyond int is clamped", "<spot><a name='cost_gold' value='1e30'/><a name='cost_real' value='-1e30'/></spot>",
+         INT_MAX, INT_MIN, 0, false},
         {"not a number", "<spot><a name='cost_gold' value='lots'/></spot>", 0, 0, 0, true},
     };
     for (const Case& c : cases) {
@@ -105,9 +103,11 @@ TEST(TDMapSpot, PositionFromAttributesAndTheWholeListKept)
     EXPECT_EQ(spot->spotAttributes->getFloat("radius_mult"), 1.5f);
     EXPECT_EQ(spot->spotAttributes->getFloat("tower_id"), 10000.0f);
     EXPECT_EQ(spot->spotAttributes->getFloat("income_mult"), 0.0f);
+    EXPECT_EQ(spot->radiusMult, 1.5f);
 
     const auto bare = Spot("<spot y='x'/>");
     EXPECT_EQ(bare->spotPos, math::Point2<float>(0.0f, 0.0f));
+    EXPECT_EQ(bare->radiusMult, 0.0f);
 }
 
 TEST(TDSpotLayout, FramesAreNamedAfterTheSpotIndex)
@@ -186,8 +186,7 @@ TEST(TDSpotLayout, BadgesStandInACentredRowBelowTheSpot)
     EXPECT_EQ(td::BadgeCorner(frame, 3, 1).x, 130.0f);
     EXPECT_EQ(td::BadgeCorner(frame, 3, 2).x, 163.0f);
     EXPECT_EQ(td::BadgeCorner(frame, 3, 2).y, 95.0f);
-    EXPECT_EQ(td::BadgeCorner(math::Rect<float>(0.0f, 0.0f, 7.0f, 7.0f), 1, 0),
-              math::Point2<float>(3.0f, 28.5f));
+    EXPECT_EQ(td::BadgeCorner(math::Rect<float>(0.0f, 0.0f, 7.0f, 7.0f), 1, 0), math::Point2<float>(3.0f, 28.5f));
 }
 
 TEST(TDCell, ReadsWholeCoordinatesAndTheFloorOfItsState)

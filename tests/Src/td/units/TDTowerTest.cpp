@@ -473,6 +473,20 @@ TEST(TDTower, LevelsAreLookedUpByLevelIdWithTheLastOneForAMissingCurrentLevel)
     EXPECT_EQ(cannon->getCurrentUpgrade(-1), lib.getProto(td_test::kCannon));
 }
 
+TEST(TDTower, TheCurrentLevelIsLookedUpAgainInALibraryThatChanged)
+{
+    TowerGame g;
+    g.LoadRoad();
+    TDTower* archer = g.Build(td_test::kArcher, 300.0f, 300.0f);
+    ASSERT_NE(archer, nullptr);
+    archer->upgradeLevel = 1;
+    ASSERT_EQ(archer->getCurrentUpgrade(-1), g.map->dataLib->getProto(td_test::kArcher2));
+    // The prototypes it answered with are gone: no answer, not the old one.
+    g.map->dataLib->clear();
+    EXPECT_EQ(archer->getCurrentUpgrade(-1), nullptr);
+    EXPECT_EQ(archer->towerRadius(), 0.0f);
+}
+
 TEST(TDTower, BoostersMoveToTheFrontOfTheTowersWhenModifiersAreRebuilt)
 {
     TowerGame g;
